@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what building and testing q3m needs on Debian 12, when it is missing.
+set -euo pipefail
+pkgs=(build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
+      libbenchmark-dev tmux python3)
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+if [ "$(id -u)" -eq 0 ]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -qq
+  apt-get install -y -qq "${missing[@]}" >/dev/null
+else
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Install them with: sudo apt-get install ${missing[*]}" >&2
+  exit 1
+fi

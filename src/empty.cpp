@@ -1,0 +1,1 @@
+// Placeholder object for a library whose folder holds no code yet.

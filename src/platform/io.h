@@ -1,0 +1,80 @@
+// The program's one console: the screen model, the presenter that shows it, the key
+// source and the clock. Every screen write, key read and wait of the program goes
+// through here, so that tests can swap the presenter, the keys and the clock.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+#include "platform/keys.h"
+#include "platform/screen.h"
+
+namespace plat {
+
+class Presenter {
+ public:
+  virtual ~Presenter() = default;
+  // Draws what changed on the screen model.
+  virtual void Present(const Screen& screen) = 0;
+  virtual void SetTitle(const std::string& /*title*/) {}
+  virtual void Bell(int /*hz*/, int /*ms*/) {}
+  // Gives the terminal back in its normal mode; safe to call more than once.
+  virtual void Restore() {}
+};
+
+// Shows nothing: tests read the screen model itself.
+class HeadlessPresenter final : public Presenter {
+ public:
+  void Present(const Screen&) override {}
+  void SetTitle(const std::string& title) override { title_ = title; }
+  void Bell(int, int) override { ++bells_; }
+  const std::string& Title() const { return title_; }
+  int Bells() const { return bells_; }
+
+ private:
+  std::string title_;
+  int bells_ = 0;
+};
+
+struct Io {
+  Screen screen;
+  std::unique_ptr<Presenter> presenter;
+  std::unique_ptr<KeySource> keys;
+  std::unique_ptr<Clock> clock;
+  uint64_t presented = ~uint64_t(0);
+};
+
+// The console in use. Before Install it is headless, without keys, on the real clock.
+Io& TheIo();
+void Install(std::unique_ptr<Presenter> presenter, std::unique_ptr<KeySource> keys,
+             std::unique_ptr<Clock> clock);
+
+Screen& Scr();
+// Lets the presenter draw what changed. Key reads and sleeps do it by themselves.
+void Present();
+
+KeyCode Inkey();
+bool KeyPending();
+bool KeyHeld(int scan);
+// Sleeps ms milliseconds; a key ends the sleep early and stays queued.
+void SleepKey(int ms);
+// Sleeps ms milliseconds; keys do not shorten it.
+void SleepFixed(int ms);
+// The seconds timer, with fractions.
+double Timer();
+// Local date and time as "mm-dd-yyyy" and "hh:mm:ss", and as seconds since 1970.
+std::string DateText();
+std::string TimeText();
+int64_t LocalEpochSeconds();
+
+// Prints the prompt, then reads one line typed at the cursor with echo (Backspace
+// edits, Enter ends, extended keys are ignored) and ends the screen line.
+std::string LineInput(std::string_view prompt);
+// The prompt followed by "? ", then a line whose entry ends at its first comma.
+std::string Input(std::string_view prompt);
+
+void SetTitle(const std::string& title);
+void Bell(int hz, int ms);
+
+}  // namespace plat

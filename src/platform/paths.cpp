@@ -1,0 +1,300 @@
+#include "platform/paths.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace plat {
+
+namespace {
+
+std::map<char, std::string>& Drives() {
+  static std::map<char, std::string> drives;
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    drives['C'] = "/";
+    for (char l = 'A'; l <= 'Z'; ++l) {
+      std::string var = std::string("Q3M_DRIVE_") + l;
+      if (const char* v = std::getenv(var.c_str()); v && *v) drives[l] = v;
+    }
+  }
+  return drives;
+}
+
+std::string& ExeFolder() {
+  static std::string folder;
+  return folder;
+}
+
+char Upper(char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); }
+
+bool SameNoCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+std::string StripSlash(std::string s) {
+  while (s.size() > 1 && s.back() == '/') s.pop_back();
+  return s;
+}
+
+bool IsDir(const std::string& host) {
+  struct stat st{};
+  return stat(host.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& host) {
+  struct stat st{};
+  return lstat(host.c_str(), &st) == 0;
+}
+
+// Finds a name in a host folder without regard to case; "" when none.
+std::string MatchInFolder(const std::string& folder, const std::string& name) {
+  DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+  if (!d) return "";
+  std::string found;
+  while (dirent* e = readdir(d)) {
+    if (SameNoCase(e->d_name, name)) {
+      found = e->d_name;
+      break;
+    }
+  }
+  closedir(d);
+  return found;
+}
+
+}  // namespace
+
+void SetDriveRoot(char letter, const std::string& hostFolder) {
+  Drives()[Upper(letter)] = StripSlash(hostFolder);
+}
+
+void ResetDriveRoots() {
+  Drives().clear();
+  Drives()['C'] = "/";
+  for (char l = 'A'; l <= 'Z'; ++l) {
+    std::string var = std::string("Q3M_DRIVE_") + l;
+    if (const char* v = std::getenv(var.c_str()); v && *v) Drives()[l] = StripSlash(v);
+  }
+}
+
+std::string DriveLetters() {
+  std::string s;
+  for (auto& [l, root] : Drives()) s.push_back(l);
+  return s;
+}
+
+std::string DriveRoot(char letter) {
+  auto it = Drives().find(Upper(letter));
+  return it == Drives().end() ? "" : it->second;
+}
+
+std::string HostPath(std::string_view name) {
+  std::string s(name);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  std::string out;  // the host path resolved so far; empty means the current folder
+  if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+    out = DriveRoot(s[0]);
+    // An unmapped drive names nothing that can exist or be created.
+    if (out.empty()) out = std::string("/dev/null/") + Upper(s[0]) + ":";
+    s = s.substr(2);
+  } else if (!s.empty() && s[0] == '/') {
+    out = "/";
+  }
+  auto join = [](const std::string& a, const std::string& b) {
+    return a.empty() ? b : (a.back() == '/' ? a + b : a + "/" + b);
+  };
+  bool resolving = true;
+  std::stringstream parts(s);
+  std::string part;
+  while (std::getline(parts, part, '/')) {
+    if (part.empty()) continue;
+    if (resolving && part != "." && part != ".." && !Exists(join(out, part))) {
+      std::string found = MatchInFolder(out.empty() ? "." : out, part);
+      if (found.empty()) resolving = false;  // what follows cannot exist either
+      else part = found;
+    }
+    out = join(out, part);
+  }
+  return out.empty() ? "." : out;
+}
+
+std::string WinPath(std::string_view hostPath) {
+  std::string p(hostPath);
+  if (p.empty() || p[0] != '/') {
+    char buf[PATH_MAX];
+    if (getcwd(buf, sizeof buf)) p = std::string(buf) + "/" + p;
+  }
+  p = StripSlash(p);
+  char best = 0;
+  size_t bestLen = 0;
+  for (auto& [l, root] : Drives()) {
+    bool under = root == "/" ? p[0] == '/'
+                             : (p.compare(0, root.size(), root) == 0 &&
+                                (p.size() == root.size() || p[root.size()] == '/'));
+    size_t len = root == "/" ? 0 : root.size();
+    if (under && (best == 0 || len > bestLen)) {
+      best = l;
+      bestLen = len;
+    }
+  }
+  std::string rest = best ? p.substr(bestLen) : p;
+  if (rest.empty()) rest = "/";
+  std::replace(rest.begin(), rest.end(), '/', '\\');
+  return best ? std::string(1, best) + ":" + rest : rest;
+}
+
+std::string CurDir() {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return "";
+  return WinPath(buf);
+}
+
+bool ChDir(std::string_view folder) { return chdir(HostPath(folder).c_str()) == 0; }
+
+std::string ExePath() {
+  if (ExeFolder().empty()) {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0) {
+      std::string exe(buf, static_cast<size_t>(n));
+      ExeFolder() = exe.substr(0, exe.find_last_of('/'));
+      if (ExeFolder().empty()) ExeFolder() = "/";
+    }
+  }
+  return WinPath(ExeFolder());
+}
+
+void SetExePath(const std::string& hostFolder) { ExeFolder() = StripSlash(hostFolder); }
+
+bool FileExists(std::string_view name) {
+  struct stat st{};
+  return stat(HostPath(name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirExists(std::string_view name) { return IsDir(HostPath(name)); }
+
+bool MkDir(std::string_view name) { return mkdir(HostPath(name).c_str(), 0777) == 0; }
+
+bool RmDir(std::string_view name) { return rmdir(HostPath(name).c_str()) == 0; }
+
+bool Kill(std::string_view name) {
+  std::string host = HostPath(name);
+  return !IsDir(host) && unlink(host.c_str()) == 0;
+}
+
+bool RenameFile(std::string_view from, std::string_view to) {
+  return rename(HostPath(from).c_str(), HostPath(to).c_str()) == 0;
+}
+
+int64_t FileLen(std::string_view name) {
+  struct stat st{};
+  if (stat(HostPath(name).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return -1;
+  return static_cast<int64_t>(st.st_size);
+}
+
+std::vector<DirEntry> ListDir(std::string_view folder) {
+  std::vector<DirEntry> out;
+  std::string host = HostPath(folder.empty() ? std::string_view(".") : folder);
+  DIR* d = opendir(host.c_str());
+  if (!d) return out;
+  bool atRoot = false;
+  {
+    char real[PATH_MAX];
+    std::string r = realpath(host.c_str(), real) ? std::string(real) : host;
+    if (r == "/") atRoot = true;
+    for (auto& [l, root] : Drives()) {
+      char rr[PATH_MAX];
+      if (realpath(root.c_str(), rr) && r == rr) atRoot = true;
+    }
+  }
+  std::vector<DirEntry> rest;
+  DirEntry dot, dotdot;
+  bool haveDot = false, haveDotDot = false;
+  while (dirent* e = readdir(d)) {
+    DirEntry en;
+    en.name = e->d_name;
+    std::string full = host + "/" + en.name;
+    struct stat st{};
+    if (stat(full.c_str(), &st) != 0) {
+      en.system = true;  // a dangling link
+    } else {
+      en.folder = S_ISDIR(st.st_mode);
+      en.system = !S_ISDIR(st.st_mode) && !S_ISREG(st.st_mode);
+      en.archive = S_ISREG(st.st_mode);
+      en.size = en.folder ? 0 : static_cast<int64_t>(st.st_size);
+      en.mtime = static_cast<int64_t>(st.st_mtime);
+      en.readOnly = access(full.c_str(), W_OK) != 0;
+    }
+    if (en.name == ".") {
+      dot = en, haveDot = true;
+    } else if (en.name == "..") {
+      dotdot = en, haveDotDot = true;
+    } else {
+      en.hidden = en.name[0] == '.';
+      rest.push_back(std::move(en));
+    }
+  }
+  closedir(d);
+  if (!atRoot) {
+    if (haveDot) out.push_back(dot);
+    if (haveDotDot) out.push_back(dotdot);
+  }
+  for (auto& e : rest) out.push_back(std::move(e));
+  return out;
+}
+
+bool MatchWild(std::string_view name, std::string_view pattern) {
+  if (pattern == "*.*" || pattern == "*") return true;
+  // Iterative match with back-tracking to the last star.
+  size_t n = 0, p = 0, star = std::string_view::npos, mark = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && (pattern[p] == '?' || Upper(pattern[p]) == Upper(name[n]))) {
+      ++n, ++p;
+    } else if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      mark = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++mark;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
+bool ReadLines(std::string_view name, std::vector<std::string>& lines) {
+  lines.clear();
+  std::ifstream in(HostPath(name), std::ios::binary);
+  if (!in) return false;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+bool WriteLines(std::string_view name, const std::vector<std::string>& lines, bool crlf) {
+  std::ofstream out(HostPath(name), std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  const char* end = crlf ? "\r\n" : "\n";
+  for (const auto& l : lines) out << l << end;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+}  // namespace plat

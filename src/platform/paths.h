@@ -1,0 +1,71 @@
+// Files and folders. The program names files the way its operators know them:
+// "C:\Q3MConfig", backslashes, ".\" sub-folders, drive letters. This is the one place
+// where such names are mapped onto Linux:
+//  - a drive letter X: stands for a host folder, by default C: for "/" and no other;
+//    Q3M_DRIVE_<letter> in the environment (or SetDriveRoot) maps any letter;
+//  - backslashes and slashes both separate folders;
+//  - a name is looked up without regard to letter case, as on the original platform,
+//    so a file written as "LOG.TXT" is found again as "log.txt".
+// The program works with the Windows-shaped form throughout (CurDir and ExePath give
+// it); only the functions here turn it into host paths.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace plat {
+
+void SetDriveRoot(char letter, const std::string& hostFolder);
+// Forgets every mapping but the defaults (and the environment's).
+void ResetDriveRoots();
+// The letters mapped, in order.
+std::string DriveLetters();
+// The host folder of a drive letter, "" when unmapped.
+std::string DriveRoot(char letter);
+
+// The host path of a program name: drive mapped, separators turned, each existing
+// component matched without regard to case. Parts that do not exist keep their spelling.
+std::string HostPath(std::string_view name);
+// The program's form of a host path: drive letter and backslashes.
+std::string WinPath(std::string_view hostPath);
+
+// Current folder and program folder, in the program's form.
+std::string CurDir();
+bool ChDir(std::string_view folder);
+std::string ExePath();
+// Tests and the start-up code name the program folder.
+void SetExePath(const std::string& hostFolder);
+
+bool FileExists(std::string_view name);  // an ordinary file (not a folder)
+bool DirExists(std::string_view name);
+bool MkDir(std::string_view name);
+bool RmDir(std::string_view name);
+bool Kill(std::string_view name);  // deletes a file
+bool RenameFile(std::string_view from, std::string_view to);
+int64_t FileLen(std::string_view name);  // -1 when missing
+
+struct DirEntry {
+  std::string name;
+  bool folder = false;
+  bool hidden = false;    // a leading dot
+  bool system = false;    // not a regular file or folder: devices, sockets, pipes
+  bool readOnly = false;  // no write permission for us
+  bool archive = false;   // an ordinary file
+  int64_t size = 0;
+  int64_t mtime = 0;  // seconds since 1970
+};
+
+// The entries of a folder, "." and ".." first (except at a drive's root), then the
+// others in the host's order. A missing folder gives none.
+std::vector<DirEntry> ListDir(std::string_view folder);
+
+// Wildcard match with "*" and "?", without regard to case; "*.*" matches every name.
+bool MatchWild(std::string_view name, std::string_view pattern);
+
+// Whole text files, as lines without their ends (CR LF or LF); false when unreadable.
+bool ReadLines(std::string_view name, std::vector<std::string>& lines);
+// Writes lines each ended by CR LF (crlf) or LF; false when the file cannot be written.
+bool WriteLines(std::string_view name, const std::vector<std::string>& lines, bool crlf = true);
+
+}  // namespace plat

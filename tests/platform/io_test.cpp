@@ -1,0 +1,76 @@
+#include "platform/io.h"
+
+#include "fixture.h"
+#include "platform/random.h"
+
+class IoTest : public Q3mTest {};
+
+TEST_F(IoTest, SleepThatKeysEndReturnsAtTheKeyAndLeavesItQueued) {
+  PressAt(200, "a");
+  plat::SleepKey(1500);
+  EXPECT_EQ(NowMs(), 200);
+  EXPECT_EQ(plat::Inkey(), "a");
+  EXPECT_EQ(plat::Inkey(), "");
+}
+
+TEST_F(IoTest, SleepThatKeysDoNotShortenLastsItsTime) {
+  PressAt(200, "a");
+  plat::SleepFixed(1500);
+  EXPECT_EQ(NowMs(), 1500);
+  EXPECT_EQ(plat::Inkey(), "a");
+}
+
+TEST_F(IoTest, SleepWithAKeyAlreadyWaitingReturnsAtOnce) {
+  Press({"F9"});
+  plat::SleepKey(1000);
+  EXPECT_EQ(NowMs(), 0);
+  EXPECT_EQ(plat::Inkey(), plat::ExtKey(0x43));
+}
+
+TEST_F(IoTest, TimerAndDateFollowTheVirtualClock) {
+  double t0 = plat::Timer();
+  plat::SleepFixed(2500);
+  EXPECT_DOUBLE_EQ(plat::Timer() - t0, 2.5);
+  EXPECT_EQ(plat::DateText(), "01-01-2026");
+  EXPECT_EQ(plat::TimeText(), "12:00:02");
+}
+
+TEST_F(IoTest, WaitingForeverWithoutKeysFailsInsteadOfHanging) {
+  EXPECT_THROW(
+      for (;;) {
+        if (!plat::Inkey().empty()) break;
+        plat::SleepKey(10);
+      },
+      plat::KeysExhausted);
+}
+
+TEST_F(IoTest, InputEchoesEndsAtTheFirstCommaAndHandlesBackspace) {
+  Press({"1", "2", "x", "Backspace", "3", ",", "9", "Enter"});
+  plat::Scr().Locate(5, 1);
+  std::string got = plat::Input("Value");
+  EXPECT_EQ(got, "123");
+  EXPECT_EQ(Row(5).substr(0, 14), "Value? 123,9  ");
+  EXPECT_EQ(Screen().CsrLin(), 6);
+  EXPECT_EQ(Screen().Pos(), 1);
+}
+
+TEST_F(IoTest, LineInputIgnoresExtendedKeys) {
+  Press({"F1", "a", "Left", "Enter"});
+  EXPECT_EQ(plat::LineInput(""), "a");
+}
+
+TEST(Random, SequenceDependsOnlyOnTheSeed) {
+  plat::Randomize(-10);
+  double a = plat::Rnd(), b = plat::Rnd();
+  plat::Randomize(12345);
+  double other = plat::Rnd();
+  plat::Randomize(-10);
+  EXPECT_EQ(plat::Rnd(), a);
+  EXPECT_EQ(plat::Rnd(), b);
+  EXPECT_NE(other, a);
+  for (int i = 0; i < 1000; ++i) {
+    double r = plat::Rnd();
+    ASSERT_GE(r, 0.0);
+    ASSERT_LT(r, 1.0);
+  }
+}

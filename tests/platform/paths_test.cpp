@@ -1,0 +1,99 @@
+#include "platform/paths.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "fixture.h"
+
+namespace fs = std::filesystem;
+
+class PathsTest : public Q3mTest {
+ protected:
+  void Touch(const std::string& host, const std::string& text = "x") { std::ofstream(host) << text; }
+};
+
+TEST_F(PathsTest, DrivesAndBackslashesMapToHostFolders) {
+  EXPECT_EQ(plat::HostPath("C:\\Q3MConfig"), settingsDir_);
+  EXPECT_EQ(plat::HostPath("c:\\q3mconfig\\new.prm"), settingsDir_ + "/new.prm")
+      << "existing folders are found in any case; new names keep theirs";
+  EXPECT_EQ(plat::HostPath(".\\sub\\a.txt"), "./sub/a.txt");
+  EXPECT_FALSE(plat::DirExists("Q:\\anything")) << "an unmapped drive holds nothing";
+  EXPECT_FALSE(plat::MkDir("Q:\\anything"));
+}
+
+TEST_F(PathsTest, WinPathIsTheInverseOfHostPath) {
+  EXPECT_EQ(plat::WinPath(settingsDir_), "C:\\Q3MConfig");
+  EXPECT_EQ(plat::WinPath(driveC_), "C:\\");
+  EXPECT_EQ(plat::HostPath(plat::CurDir()), progDir_);
+  EXPECT_EQ(plat::HostPath(plat::ExePath()), progDir_);
+}
+
+TEST_F(PathsTest, FilesAreFoundWhateverTheCase) {
+  Touch(settingsDir_ + "/LOG.TXT", "line");
+  EXPECT_TRUE(plat::FileExists("C:\\q3mconfig\\log.txt"));
+  EXPECT_EQ(plat::FileLen("C:\\Q3MCONFIG\\Log.Txt"), 4);
+  EXPECT_FALSE(plat::FileExists("C:\\Q3MConfig")) << "a folder is not a file";
+  EXPECT_EQ(plat::FileLen("C:\\Q3MConfig\\none"), -1);
+}
+
+TEST_F(PathsTest, ChDirAndRelativeNames) {
+  ASSERT_TRUE(plat::ChDir("C:\\Q3MCONFIG"));
+  EXPECT_EQ(plat::CurDir(), "C:\\Q3MConfig");
+  ASSERT_TRUE(plat::WriteLines("a.prm", {"k=1"}));
+  EXPECT_TRUE(fs::exists(settingsDir_ + "/a.prm"));
+  EXPECT_FALSE(plat::ChDir("C:\\missing"));
+}
+
+TEST_F(PathsTest, TextFilesWithCrLfRoundTrip) {
+  ASSERT_TRUE(plat::WriteLines("t.txt", {"one", "", "three"}));
+  std::ifstream in(progDir_ + "/t.txt", std::ios::binary);
+  std::string raw((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(raw, "one\r\n\r\nthree\r\n");
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadLines("T.TXT", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "three"}));
+  EXPECT_FALSE(plat::ReadLines("missing.txt", lines));
+}
+
+TEST_F(PathsTest, ListingGivesAttributes) {
+  fs::create_directory(progDir_ + "/sub");
+  Touch(progDir_ + "/a.hex");
+  Touch(progDir_ + "/.hidden");
+  Touch(progDir_ + "/ro.txt");
+  fs::permissions(progDir_ + "/ro.txt", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  auto list = plat::ListDir(".");
+  ASSERT_GE(list.size(), 6u);
+  EXPECT_EQ(list[0].name, ".");
+  EXPECT_EQ(list[1].name, "..");
+  auto find = [&](const std::string& n) {
+    for (auto& e : list)
+      if (e.name == n) return e;
+    ADD_FAILURE() << n << " not listed";
+    return plat::DirEntry{};
+  };
+  EXPECT_TRUE(find("sub").folder);
+  EXPECT_TRUE(find("a.hex").archive);
+  EXPECT_FALSE(find("a.hex").folder);
+  EXPECT_TRUE(find(".hidden").hidden);
+  if (geteuid() != 0) {
+    EXPECT_TRUE(find("ro.txt").readOnly);  // root may write anything
+  }
+  auto root = plat::ListDir("C:\\");
+  for (auto& e : root) {
+    EXPECT_NE(e.name, "..") << "a drive's root has no parent entry";
+  }
+}
+
+TEST(Wildcards, MatchWithoutRegardToCase) {
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool match;
+  } cases[] = {
+      {"A1.HEX", "*.hex", true}, {"a1.hex", "*.HEX", true}, {"a.hex.bak", "*.hex", false},
+      {"noext", "*.*", true},    {"ab.c", "a?.c", true},    {"abc.c", "a?.c", false},
+      {"x.hex", "*.he", false},  {"", "*", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plat::MatchWild(c.name, c.pattern), c.match) << c.name << " " << c.pattern;
+}

@@ -1,0 +1,64 @@
+// The bench every test stands on: a fresh program state, the headless screen, scripted
+// keys on a virtual clock, and a temporary program folder and settings folder.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/io.h"
+#include "platform/program_end.h"
+#include "platform/scripted_keys.h"
+
+// The statement must end the program with the given exit code.
+#define EXPECT_PROGRAM_END(stmt, expected)                                   \
+  do {                                                                       \
+    try {                                                                    \
+      stmt;                                                                  \
+      ADD_FAILURE() << "the program did not end";                            \
+    } catch (const plat::ProgramEnded& ended__) {                            \
+      EXPECT_EQ(ended__.code, (expected)) << "exit code";                    \
+    }                                                                        \
+  } while (0)
+
+struct StartedProgram {
+  std::string program;
+  std::vector<std::string> args;
+};
+
+class Q3mTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  plat::VirtualClock& Clock() { return *clock_; }
+  plat::ScriptedKeys& Keys() { return *keys_; }
+  plat::Screen& Screen() { return plat::Scr(); }
+  int64_t NowMs() const { return clock_->NowMs(); }
+
+  // Keys typed ahead, by name ("F9", "Ctrl-R", "Shift-Tab", "a"); a text that is no
+  // key name is typed character by character.
+  void Press(std::initializer_list<std::string> names);
+  // A key that arrives at the given virtual time.
+  void PressAt(int64_t ms, const std::string& name);
+
+  // A screen row as text (code page 437 bytes), whole or from a column for a length.
+  std::string Row(int row) const;
+  std::string Text(int row, int col, int len) const;
+  int Fg(int row, int col) const { return plat::Scr().At(row, col).fg; }
+  int Bg(int row, int col) const { return plat::Scr().At(row, col).bg; }
+  // Whether every cell of the range has these colours.
+  bool Coloured(int row, int col, int len, int fg, int bg) const;
+
+  // Host folders of the test: the program folder (the current folder at the start),
+  // and drive C:, under which "C:\Q3MConfig" is the settings folder.
+  std::string root_, progDir_, driveC_, settingsDir_;
+  // Local tools the program started, and the status the next ones report.
+  std::vector<StartedProgram> started_;
+  int programStatus_ = 0;
+
+ private:
+  plat::VirtualClock* clock_ = nullptr;
+  plat::ScriptedKeys* keys_ = nullptr;
+  std::string oldCwd_;
+};
