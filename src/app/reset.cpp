@@ -1,8 +1,13 @@
 #include "app/reset.h"
 
+#include "console/globals.h"
+#include "console/msgline.h"
 #include "platform/random.h"
 
 void ResetProgramState() {
+  G = GlobalVars{};
+  InitGlobalVars();
+  ResetMsgLines();
   // Test patterns repeat from run to run unless a routine reseeds.
   plat::Randomize(0);
 }

@@ -1,0 +1,105 @@
+// Arrays with inclusive bounds lo..hi in each dimension, the shape in which the shared
+// settings and the work buffers are declared ("0..7", "1..512, 0..63").
+//
+//   BArr<int> a;   a.Dim(0, 7);            a(5) = 1;     a.Hi() == 7
+//   BArr2<int> m;  m.Dim(1, 512, 0, 63);   m(1, 63) = 2; m.Lo(2) == 0
+//
+// Elements are stored with the first index varying slowest. Before Dim an array has no
+// elements (Lo 0, Hi -1 in every dimension). An index outside the bounds is a program
+// fault: it throws std::out_of_range naming the index and the bounds, and never touches
+// memory outside the elements.
+#pragma once
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+template <class T, int N>
+class BoundedArray {
+  static_assert(N >= 1 && N <= 3, "one to three dimensions");
+  static_assert(!std::is_same_v<T, bool>, "use uint8_t for flags");
+
+ public:
+  BoundedArray() { lo_.fill(0), hi_.fill(-1); }
+
+  // Allocates lo1, hi1[, lo2, hi2[, lo3, hi3]] with every element value-initialised
+  // (0, empty text). A bound pair with hi below lo gives no elements.
+  template <class... B>
+    requires(sizeof...(B) == 2 * N && (std::is_convertible_v<B, int> && ...))
+  void Dim(B... bounds) {
+    const int b[] = {static_cast<int>(bounds)...};
+    size_t count = 1;
+    for (int d = 0; d < N; ++d) {
+      lo_[size_t(d)] = b[2 * d];
+      hi_[size_t(d)] = b[2 * d + 1];
+      count *= Extent(d);
+    }
+    v_.assign(count, T{});
+  }
+
+  // Back to no elements.
+  void Erase() {
+    v_.clear();
+    v_.shrink_to_fit();
+    lo_.fill(0), hi_.fill(-1);
+  }
+
+  // Bounds of a dimension counted from 1.
+  int Lo(int dim = 1) const { return lo_.at(size_t(dim - 1)); }
+  int Hi(int dim = 1) const { return hi_.at(size_t(dim - 1)); }
+  size_t Size() const { return v_.size(); }
+
+  template <class... I>
+    requires(sizeof...(I) == N && (std::is_convertible_v<I, int> && ...))
+  T& operator()(I... idx) {
+    return v_[Offset({static_cast<int>(idx)...})];
+  }
+  template <class... I>
+    requires(sizeof...(I) == N && (std::is_convertible_v<I, int> && ...))
+  const T& operator()(I... idx) const {
+    return v_[Offset({static_cast<int>(idx)...})];
+  }
+
+  // All elements in storage order, for block copies and fills.
+  T* Data() { return v_.data(); }
+  const T* Data() const { return v_.data(); }
+  void Fill(const T& value) { std::fill(v_.begin(), v_.end(), value); }
+
+ private:
+  size_t Extent(int d) const {
+    return hi_[size_t(d)] < lo_[size_t(d)] ? 0 : size_t(hi_[size_t(d)] - lo_[size_t(d)]) + 1;
+  }
+
+  size_t Offset(const std::array<int, N>& idx) const {
+    size_t off = 0;
+    for (int d = 0; d < N; ++d) {
+      int i = idx[size_t(d)];
+      if (i < lo_[size_t(d)] || i > hi_[size_t(d)]) Fault(idx);
+      off = off * Extent(d) + size_t(i - lo_[size_t(d)]);
+    }
+    return off;
+  }
+
+  [[noreturn]] void Fault(const std::array<int, N>& idx) const {
+    std::string at, bounds;
+    for (int d = 0; d < N; ++d) {
+      const char* sep = d ? ", " : "";
+      at += sep + std::to_string(idx[size_t(d)]);
+      bounds += sep + std::to_string(lo_[size_t(d)]) + ".." + std::to_string(hi_[size_t(d)]);
+    }
+    throw std::out_of_range("array index (" + at + ") outside bounds (" + bounds + ")");
+  }
+
+  std::array<int, N> lo_, hi_;
+  std::vector<T> v_;
+};
+
+template <class T>
+using BArr = BoundedArray<T, 1>;
+template <class T>
+using BArr2 = BoundedArray<T, 2>;
+template <class T>
+using BArr3 = BoundedArray<T, 3>;

@@ -1,0 +1,5 @@
+// Screen drawing of the console toolkit.
+#pragma once
+
+// Colour 7 on gBkColor, then clears the screen and homes the cursor.
+void ClrScr();

@@ -1,0 +1,24 @@
+// Small text helpers shared by the console routines: case, blanks and the reading of a
+// number at the start of a text.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Letters a to z upper-cased; every other byte, chr(255) included, kept.
+std::string UCase(std::string_view s);
+// Blanks removed on the left, the right or both sides.
+std::string LTrim(std::string_view s);
+std::string RTrim(std::string_view s);
+std::string Trim(std::string_view s);
+
+// The whole number at the start of a text: leading blanks, an optional sign, digits;
+// reading stops at the first character that does not belong to it. No digits give 0; a
+// number too large keeps its low 64 bits.
+int64_t ValLng(std::string_view s);
+// The decimal number at the start of a text: leading blanks, an optional sign, digits
+// with an optional decimal point, an optional exponent ("E" or "D"). No number gives 0.
+double Val(std::string_view s);
+
+// The value of a hexadecimal digit (either case), or -1.
+int HexDigit(char c);
