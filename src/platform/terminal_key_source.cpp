@@ -1,0 +1,88 @@
+#include "platform/terminal_key_source.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include "platform/terminal_signals.h"
+
+namespace plat {
+
+namespace {
+int64_t NowMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+TerminalKeys::TerminalKeys(int fd) : fd_(fd), resizeSeen_(TerminalResizes()) {}
+
+void TerminalKeys::CheckResize() {
+  unsigned now = TerminalResizes();
+  if (now == resizeSeen_) return;
+  resizeSeen_ = now;
+  if (onResize_) onResize_();
+}
+
+// The descriptor stays blocking (it is shared with the shell, which must not find it
+// non-blocking afterwards); poll says when a read will not block.
+void TerminalKeys::Pump(int timeoutMs) {
+  if (closed_) {
+    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+    decoder_.Flush(NowMs());
+    return;
+  }
+  pollfd p{fd_, POLLIN, 0};
+  int ready = poll(&p, 1, timeoutMs);
+  if (ready > 0) {
+    char buf[256];
+    ssize_t n = read(fd_, buf, sizeof buf);
+    if (n > 0) {
+      decoder_.Feed(std::string_view(buf, size_t(n)), NowMs());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      closed_ = true;  // end of input: no key will ever come
+    }
+  } else if (ready < 0 && errno != EINTR) {
+    closed_ = true;
+  }
+  decoder_.Flush(NowMs());
+  CheckResize();
+}
+
+KeyCode TerminalKeys::Read() {
+  Pump(0);
+  return decoder_.Next();
+}
+
+bool TerminalKeys::Pending() {
+  Pump(0);
+  return decoder_.Pending();
+}
+
+bool TerminalKeys::WaitFor(int ms) {
+  using namespace std::chrono;
+  const auto end = steady_clock::now() + milliseconds(std::max(ms, 0));
+  Pump(0);
+  while (!decoder_.Pending()) {
+    // Rounded up: the wait never ends before its time.
+    int64_t left = ceil<milliseconds>(end - steady_clock::now()).count();
+    if (left <= 0) return false;
+    // A lone Esc turns into the Esc key at its timeout, which may come before the end.
+    int due = decoder_.FlushDueInMs(NowMs());
+    if (due >= 0) left = std::min<int64_t>(left, due);
+    Pump(int(left));
+  }
+  return true;
+}
+
+bool TerminalKeys::IsHeld(int scan) {
+  Pump(0);
+  return decoder_.IsHeld(scan, NowMs());
+}
+
+}  // namespace plat
+
