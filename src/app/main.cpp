@@ -1,13 +1,26 @@
-// q3m: until start-up and the menus are in place, the program sets up its console,
-// says so and waits for a key.
+// q3m: sets up the shared settings and the console, chooses what answers the PCIe window
+// (the device, or the simulated unit with /SIM) and maps it. Until the rest of start-up
+// and the menus are in place, the program then says so and waits for a key.
+#include <cctype>
 #include <cstdio>
 #include <exception>
+#include <string>
 
+#include "access/pcie.h"
+#include "access/window_select.h"
+#include "app/reset.h"
 #include "platform/io.h"
 #include "platform/program_end.h"
 #include "platform/terminal_install.h"
 
-int main() {
+int main(int argc, char** argv) {
+  ResetProgramState();
+  std::string cmd;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) cmd += ' ';
+    cmd += argv[i];
+  }
+  for (char& c : cmd) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   try {
     plat::InstallTerminal();
   } catch (const std::exception& e) {
@@ -18,8 +31,10 @@ int main() {
   s.ShowCursor(false);
   s.SetColor(7, 0);
   s.Cls();
-  s.Locate(2, 3);
-  s.Print("q3m - the start-up and menus are not built yet. Press any key.");
+  SelectWindowBackend(cmd);
+  Pcie_Init();
+  s.PrintLine("q3m - PCIe window mapped. Start-up and menus are not built yet. Press any key.");
   while (plat::Inkey().empty()) plat::SleepKey(50);
+  Pcie_Close();
   plat::EndProgram(0);
 }

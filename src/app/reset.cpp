@@ -1,5 +1,6 @@
 #include "app/reset.h"
 
+#include "access/pcie.h"
 #include "console/globals.h"
 #include "console/msgline.h"
 #include "platform/random.h"
@@ -8,6 +9,7 @@ void ResetProgramState() {
   G = GlobalVars{};
   InitGlobalVars();
   ResetMsgLines();
+  ResetPcieState();
   // Test patterns repeat from run to run unless a routine reseeds.
   plat::Randomize(0);
 }

@@ -1,0 +1,16 @@
+// Chooses what answers the PCIe window, before Pcie_Init. The switch "/SIM" in the
+// (upper-cased) command line selects the simulated unit, with the built-in healthy,
+// fully fitted scenario or, with "/SIM=<file>", the scenario in that file (found without
+// regard to letter case; a name with blanks is given in double quotes). Without the
+// switch the real device is used: a missing device is reported by Pcie_Init, never
+// replaced by the simulation.
+#pragma once
+#include <string>
+
+// Returns true when the simulated unit was selected. A scenario file that is missing
+// or holds a mistake, or a trace file that cannot be written, is refused: the reason is
+// printed as a line at the cursor, a key is awaited and the program ends with code 0.
+bool SelectWindowBackend(const std::string& upperCommandLine);
+
+// The scenario file named after "/SIM=", "" when none.
+std::string SimScenarioName(const std::string& upperCommandLine);

@@ -1,0 +1,198 @@
+#include "sim/scenario.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/paths.h"
+
+namespace sim {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+  size_t a = 0, b = s.size();
+  while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+  while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+  return s.substr(a, b - a);
+}
+
+const KeyDef* FindKey(const std::string& name) {
+  for (const KeyDef& k : ScenarioKeys())
+    if (name == k.name) return &k;
+  return nullptr;
+}
+
+std::vector<std::string> Split(const std::string& s, const std::string& seps) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (seps.find(c) != std::string::npos) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+bool ParseNumber(const std::string& text, long& v) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  v = std::strtol(text.c_str(), &end, 0);
+  return errno == 0 && end && *end == '\0';
+}
+
+bool ParseHexByte(const std::string& text, uint8_t& v) {
+  if (text.empty() || text.size() > 2) return false;
+  for (char c : text)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  v = static_cast<uint8_t>(std::strtol(text.c_str(), nullptr, 16));
+  return true;
+}
+
+// Whether the value suits the key; otherwise what was expected.
+bool Check(const KeyDef& k, const std::string& value, std::string& expected) {
+  switch (k.kind) {
+    case KeyKind::Choice:
+      for (const std::string& w : Split(k.choices, "|"))
+        if (value == w) return true;
+      expected = std::string("one of ") + k.choices;
+      return false;
+    case KeyKind::Number: {
+      long v = 0;
+      if (ParseNumber(value, v) && v >= k.min && v <= k.max) return true;
+      expected = "a number from " + std::to_string(k.min) + " to " + std::to_string(k.max);
+      return false;
+    }
+    case KeyKind::Bytes: {
+      auto parts = Split(value, ".-, \t");
+      bool ok = int(parts.size()) == k.count;
+      uint8_t b = 0;
+      for (const auto& p : parts) ok = ok && ParseHexByte(p, b);
+      if (ok) return true;
+      expected = std::to_string(k.count) + " hexadecimal bytes such as " + k.def;
+      return false;
+    }
+    case KeyKind::Names: {
+      if (value == "none") return true;
+      auto words = Split(value, ", \t");
+      auto allowed = Split(k.choices, "|");
+      bool ok = !words.empty();
+      for (const auto& w : words) {
+        bool found = false;
+        for (const auto& a : allowed) found = found || w == a;
+        ok = ok && found;
+      }
+      if (ok) return true;
+      expected = std::string("none or a list of ") + k.choices;
+      return false;
+    }
+    case KeyKind::Text:
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+Scenario::Scenario() {
+  for (const KeyDef& k : ScenarioKeys()) values_[k.name] = k.def;
+}
+
+bool Scenario::Set(const std::string& key, const std::string& value, std::string& error) {
+  const KeyDef* k = FindKey(key);
+  if (!k) {
+    error = "unknown key \"" + key + "\"";
+    return false;
+  }
+  std::string expected;
+  if (!Check(*k, value, expected)) {
+    error = key + " = \"" + value + "\" - expected " + expected;
+    return false;
+  }
+  values_[key] = value;
+  return true;
+}
+
+bool Scenario::Parse(const std::vector<std::string>& lines, const std::string& source, std::string& error) {
+  Scenario parsed = *this;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    std::string line = lines[i];
+    if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    line = Trim(line);
+    if (line.empty()) continue;
+    std::string where = "Scenario " + source + " line " + std::to_string(i + 1) + ": ";
+    size_t eq = line.find('=');
+    if (eq == std::string::npos) {
+      error = where + "\"" + line + "\" is not key = value";
+      return false;
+    }
+    std::string why;
+    if (!parsed.Set(Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), why)) {
+      error = where + why;
+      return false;
+    }
+  }
+  *this = std::move(parsed);
+  return true;
+}
+
+bool Scenario::ParseText(const std::string& text, const std::string& source, std::string& error) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return Parse(lines, source, error);
+}
+
+const std::string& Scenario::Value(const std::string& key) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) throw std::logic_error("scenario key not defined: " + key);
+  return it->second;
+}
+
+long Scenario::Number(const std::string& key) const {
+  long v = 0;
+  ParseNumber(Value(key), v);
+  return v;
+}
+
+std::vector<uint8_t> Scenario::Bytes(const std::string& key) const {
+  std::vector<uint8_t> out;
+  for (const auto& p : Split(Value(key), ".-, \t")) {
+    uint8_t b = 0;
+    ParseHexByte(p, b);
+    out.push_back(b);
+  }
+  return out;
+}
+
+bool Scenario::Lists(const std::string& key, const std::string& word) const {
+  for (const auto& w : Split(Value(key), ", \t"))
+    if (w == word) return true;
+  return false;
+}
+
+bool LoadScenarioFile(const std::string& hostPath, const std::string& shownName, Scenario& out,
+                      std::string& error) {
+  std::vector<std::string> lines;
+  if (!plat::ReadLines(hostPath, lines)) {
+    error = "Scenario file not found: " + shownName;
+    return false;
+  }
+  Scenario s;
+  if (!s.Parse(lines, shownName, error)) return false;
+  out = std::move(s);
+  return true;
+}
+
+}  // namespace sim

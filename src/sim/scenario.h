@@ -1,0 +1,61 @@
+// What the simulated unit is made of and how it behaves: fitted boards and modules,
+// their ids and versions, faults to inject, and a trace file. A scenario is a plain text
+// of "key = value" lines; "#" starts a comment; keys not given keep their defaults, which
+// describe a healthy, fully fitted unit. The keys are the table in scenario_keys.cpp.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class KeyKind {
+  Choice,  // one of the words in choices, separated by "|"
+  Number,  // decimal or 0x-hexadecimal, from min to max
+  Bytes,   // count hexadecimal bytes separated by ".", "-", "," or blanks ("01.03")
+  Names,   // "none" or a list of words from choices, separated by "," or blanks
+  Text,    // anything, blanks at both ends removed
+};
+
+struct KeyDef {
+  const char* name;
+  KeyKind kind;
+  const char* def;
+  const char* choices = "";  // Choice and Names
+  long min = 0, max = 0;     // Number
+  int count = 0;             // Bytes
+};
+
+// The known keys.
+const std::vector<KeyDef>& ScenarioKeys();
+
+class Scenario {
+ public:
+  // Every key at its default.
+  Scenario();
+
+  // Reads the lines of a scenario; source names it in messages. A mistake refuses the
+  // whole text: error names the source, the line number and the fault.
+  bool Parse(const std::vector<std::string>& lines, const std::string& source, std::string& error);
+  // Parse of a text with line ends.
+  bool ParseText(const std::string& text, const std::string& source, std::string& error);
+  // One value, checked as a line of a file would be.
+  bool Set(const std::string& key, const std::string& value, std::string& error);
+
+  const std::string& Value(const std::string& key) const;
+  bool Is(const std::string& key, const std::string& word) const { return Value(key) == word; }
+  long Number(const std::string& key) const;
+  std::vector<uint8_t> Bytes(const std::string& key) const;
+  // Whether a Names key lists the word.
+  bool Lists(const std::string& key, const std::string& word) const;
+
+ private:
+  std::map<std::string, std::string> values_;
+};
+
+// Reads a scenario file (a host path); false with a message when it is missing or wrong.
+bool LoadScenarioFile(const std::string& hostPath, const std::string& shownName, Scenario& out,
+                      std::string& error);
+
+}  // namespace sim

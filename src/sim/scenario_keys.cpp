@@ -1,0 +1,49 @@
+// The keys a scenario may set. A model that needs a new key adds its row here.
+#include "sim/scenario.h"
+
+namespace sim {
+
+namespace {
+
+constexpr const char* kPciEntries =
+    "InitPCIAccess|Close|ReadDW|WriteDW|ReadW|WriteW|ReadB|WriteB|ReadDWBuffer|WriteDWBuffer|"
+    "AllocateMemory|ReleaseMemory|ReadWriteConfigSpace|Mmap|MUnmap";
+
+}  // namespace
+
+const std::vector<KeyDef>& ScenarioKeys() {
+  static const std::vector<KeyDef> keys = {
+      // The PCIe device and the two libraries.
+      {"pci.device", KeyKind::Choice, "present", "present|absent"},
+      {"pci.map", KeyKind::Choice, "ok", "ok|refused"},
+      {"pci.library", KeyKind::Choice, "present", "present|missing"},
+      {"pci.library.lacks", KeyKind::Names, "none", kPciEntries},
+      {"boot.library", KeyKind::Choice, "present", "present|missing|unloadable"},
+      {"boot.library.lacks", KeyKind::Names, "none", "_N4MBoot@8|_InitPCIe@4"},
+
+      // Host board: the flag byte of legacy port 0x2A5 and its processor.
+      {"host.flags", KeyKind::Number, "0x0A", "", 0, 255},
+      // running: answers every command; silent: never answers; error: answers the
+      // command host.cpu.fault_cmd (-1: every command) with host.cpu.status.
+      {"host.cpu", KeyKind::Choice, "running", "running|silent|error"},
+      {"host.cpu.status", KeyKind::Number, "3", "", 1, 15},
+      {"host.cpu.fault_cmd", KeyKind::Number, "-1", "", -1, 255},
+      // Microcontroller version (major.minor) and date bytes of command 0x01.
+      {"host.uc.version", KeyKind::Bytes, "01.03", "", 0, 0, 2},
+      {"host.uc.date", KeyKind::Bytes, "22-10-18", "", 0, 0, 3},
+
+      // Genlock board on legacy port 0x300: its presence and its ID byte (port 0x303).
+      {"genlock", KeyKind::Choice, "present", "present|absent"},
+      {"genlock.id", KeyKind::Number, "0xD0", "", 0, 255},
+
+      // Codec modules fitted: bit n = module n.
+      {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},
+
+      // A file that receives every window access and every command run ("" = none); a
+      // relative name starts from the current folder when the unit is built.
+      {"trace", KeyKind::Text, ""},
+  };
+  return keys;
+}
+
+}  // namespace sim

@@ -1,0 +1,35 @@
+#include "sim/trace.h"
+
+#include <cstdio>
+
+namespace sim {
+
+bool Trace::Open(const std::string& hostPath) {
+  Close();
+  out_.open(hostPath, std::ios::binary | std::ios::trunc);
+  return out_.is_open();
+}
+
+std::string Trace::AccessLine(uint32_t off, int width, bool write, uint32_t value) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%05X %d %c %0*X", off, width * 8, write ? 'W' : 'R', width * 2, value);
+  return buf;
+}
+
+void Trace::Access(uint32_t off, int width, bool write, uint32_t value) {
+  if (out_.is_open()) out_ << AccessLine(off, width, write, value) << '\n';
+}
+
+void Trace::Event(const std::string& text) {
+  if (out_.is_open()) out_ << "# " << text << '\n';
+}
+
+void Trace::Flush() {
+  if (out_.is_open()) out_.flush();
+}
+
+void Trace::Close() {
+  if (out_.is_open()) out_.close();
+}
+
+}  // namespace sim

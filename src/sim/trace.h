@@ -1,0 +1,30 @@
+// The simulated unit's trace: one line per window access and per event (a command run,
+// a library call), in the order they happened.
+//   access: "<offset> <width> <R|W> <value>", offset as 5 hexadecimal digits, width in
+//           bits (8, 16, 32), value in 2, 4 or 8 hexadecimal digits: "1C000 8 W 04"
+//   event:  free text after a "# " mark: "# CMD 01 status 0"
+#pragma once
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace sim {
+
+class Trace {
+ public:
+  // Starts writing to a host file (replacing it); false when it cannot be written.
+  bool Open(const std::string& hostPath);
+  bool On() const { return out_.is_open(); }
+  void Access(uint32_t off, int width, bool write, uint32_t value);
+  void Event(const std::string& text);
+  void Flush();
+  void Close();
+
+  // The line an access gives.
+  static std::string AccessLine(uint32_t off, int width, bool write, uint32_t value);
+
+ private:
+  std::ofstream out_;
+};
+
+}  // namespace sim

@@ -1,0 +1,120 @@
+// The simulated unit: the memory behind the PCIe window and the models of the boards
+// that answer it. Every window access of the program arrives here (through the window
+// backend) and is answered at once: a byte range that a model attached goes to that
+// model, everything else is plain memory. Models act synchronously and take time from
+// the platform clock, so under a virtual clock every wait on them is exact.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/pci_access_lib.h"
+#include "sim/scenario.h"
+#include "sim/trace.h"
+
+namespace sim {
+
+// The window: DPRAM from 0, the legacy I/O ports from 0x1B000, the window parameter
+// bytes from 0x1C000, and room above for the register blocks later models attach.
+inline constexpr uint32_t kWindowSize = 0x100000;
+inline constexpr uint32_t kLegacyIo = 0x1B000;
+
+class Unit;
+
+class Model {
+ public:
+  virtual ~Model() = default;
+  virtual const char* Name() const = 0;
+  // Registers the byte ranges and ports the model serves.
+  virtual void Attach(Unit& unit) = 0;
+  // An access of width 1, 2 or 4 bytes that lies wholly in the model's ranges; values
+  // are little-endian. By default the model is plain memory.
+  virtual uint32_t Read(Unit& unit, uint32_t off, int width);
+  virtual void Write(Unit& unit, uint32_t off, int width, uint32_t value);
+};
+
+class Unit {
+ public:
+  explicit Unit(const Scenario& scenario);
+  ~Unit();
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  const Scenario& Scn() const { return scenario_; }
+
+  // The program's accesses: routed to the models and traced. Outside the window a read
+  // gives all ones and a write is dropped.
+  uint32_t Read(uint32_t off, int width);
+  void Write(uint32_t off, int width, uint32_t value);
+
+  // The memory itself, without models and trace (for models and tests).
+  uint8_t* Memory() { return mem_.data(); }
+  uint32_t Peek(uint32_t off, int width) const;
+  void Poke(uint32_t off, int width, uint32_t value);
+
+  // Models. Add takes the model and lets it attach its ranges.
+  template <class M>
+  M& Add(std::unique_ptr<M> model) {
+    M& m = *model;
+    models_.push_back(std::move(model));
+    m.Attach(*this);
+    return m;
+  }
+  // The first model of a type, null when none.
+  template <class M>
+  M* Find() {
+    for (auto& m : models_)
+      if (auto* p = dynamic_cast<M*>(m.get())) return p;
+    return nullptr;
+  }
+  // A byte range first..last (inclusive) served by a model; ranges never overlap.
+  void AttachRange(Model& model, uint32_t first, uint32_t last);
+  // count bytes of the legacy I/O window from port P (data byte 0x1B000 + P).
+  void AttachPorts(Model& model, int port, int count) {
+    AttachRange(model, kLegacyIo + uint32_t(port), kLegacyIo + uint32_t(port + count - 1));
+  }
+  // The model serving a byte, null for plain memory.
+  Model* Owner(uint32_t off) const;
+
+  // Trace of accesses and events (the scenario's "trace" file, or one opened by tests).
+  Trace& Tracer() { return trace_; }
+  // Whether the scenario names a trace file that could not be written.
+  bool TraceFailed() const { return !scenario_.Value("trace").empty() && !trace_.On(); }
+  void Event(const std::string& text) { trace_.Event(text); }
+
+  // The PCI side of the device: its configuration space and what the libraries did.
+  uint8_t* ConfigSpace() { return config_; }
+  // How often each library entry was called ("Mmap", "MUnmap", "Close", ...).
+  int Calls(const std::string& entry) const;
+  void CountCall(const std::string& entry) { ++calls_[entry]; }
+  // Whether the PCI library opened the device.
+  bool deviceOpen = false;
+  // The window address the boot library was handed, null before.
+  uint8_t* bootWindow = nullptr;
+  // The PCI library table this unit offers (entries of pci.library.lacks are null).
+  const plat::PciAccessApi* PciLibrary() const { return &pciApi_; }
+  void SetPciLibrary(const plat::PciAccessApi& api) { pciApi_ = api; }
+
+ private:
+  struct Range {
+    uint32_t first, last;
+    Model* model;
+  };
+  uint32_t Route(uint32_t off, int width, bool write, uint32_t value);
+
+  Scenario scenario_;
+  std::vector<uint8_t> mem_;
+  std::vector<std::unique_ptr<Model>> models_;
+  std::vector<Range> ranges_;  // sorted by first
+  Trace trace_;
+  uint8_t config_[256] = {};
+  std::map<std::string, int> calls_;
+  plat::PciAccessApi pciApi_{};
+};
+
+// Adds the models of every board the scenario fits (models.cpp).
+void BuildModels(Unit& unit);
+
+}  // namespace sim

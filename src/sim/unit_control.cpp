@@ -1,0 +1,37 @@
+#include "sim/unit_control.h"
+
+namespace sim {
+
+namespace {
+constexpr uint32_t Port(int p) { return kLegacyIo + uint32_t(p); }
+}  // namespace
+
+void UnitControl::Attach(Unit& unit) {
+  unit.AttachPorts(*this, kUnitResetPort, 2);  // 0x2A4 and 0x2A5
+  unit.AttachPorts(*this, kModulePowerPort, 1);
+  unit.Poke(Port(kHostFlagsPort), 1, flags_);
+}
+
+uint32_t UnitControl::Read(Unit& unit, uint32_t off, int width) {
+  // The flag byte cannot be overwritten; the others read back what was written.
+  unit.Poke(Port(kHostFlagsPort), 1, flags_);
+  return unit.Peek(off, width);
+}
+
+void UnitControl::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
+  for (int i = 0; i < width; ++i) {
+    uint32_t o = off + uint32_t(i);
+    uint8_t b = uint8_t(value >> (8 * i));
+    if (o == Port(kHostFlagsPort)) continue;
+    unit.Poke(o, 1, b);
+    if (o == Port(kUnitResetPort) && b != reset_) {
+      reset_ = b;
+      unit.Event(b ? "UNIT reset asserted" : "UNIT reset released");
+    } else if (o == Port(kModulePowerPort) && b != power_) {
+      power_ = b;
+      unit.Event(b ? "UNIT module power on" : "UNIT module power off");
+    }
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include "fixture.h"
+#include "sim/scenario.h"
+
+namespace {
+
+TEST(Scenario, TheDefaultIsAHealthyFullyFittedUnit) {
+  sim::Scenario s;
+  EXPECT_TRUE(s.Is("pci.device", "present"));
+  EXPECT_TRUE(s.Is("boot.library", "present"));
+  EXPECT_TRUE(s.Is("host.cpu", "running"));
+  EXPECT_TRUE(s.Is("genlock", "present"));
+  EXPECT_EQ(s.Number("genlock.id") & 0xF0, 0xD0);
+  EXPECT_EQ(s.Number("codec.modules"), 0xFF);
+  EXPECT_FALSE(s.Lists("pci.library.lacks", "Mmap"));
+  EXPECT_EQ(s.Value("trace"), "");
+}
+
+TEST(Scenario, LinesSetKeysAroundCommentsAndBlanks) {
+  sim::Scenario s;
+  std::string error;
+  ASSERT_TRUE(s.ParseText("# a unit with four modules\r\n"
+                          "\n"
+                          "  codec.modules=0x0F   # modules 0 to 3\n"
+                          "host.uc.version = 02.1A\n"
+                          "host.uc.date = 23 01 31\n"
+                          "pci.library.lacks = ReadB, Mmap\n"
+                          "genlock.id = 208\n"
+                          "trace = out dir/t.trc\n",
+                          "t", error))
+      << error;
+  EXPECT_EQ(s.Number("codec.modules"), 0x0F);
+  EXPECT_EQ(s.Bytes("host.uc.version"), (std::vector<uint8_t>{0x02, 0x1A}));
+  EXPECT_EQ(s.Bytes("host.uc.date"), (std::vector<uint8_t>{0x23, 0x01, 0x31}));
+  EXPECT_TRUE(s.Lists("pci.library.lacks", "Mmap"));
+  EXPECT_TRUE(s.Lists("pci.library.lacks", "ReadB"));
+  EXPECT_FALSE(s.Lists("pci.library.lacks", "Close"));
+  EXPECT_EQ(s.Number("genlock.id"), 0xD0);
+  EXPECT_EQ(s.Value("trace"), "out dir/t.trc");
+  EXPECT_TRUE(s.Is("host.cpu", "running")) << "keys not given keep their defaults";
+}
+
+TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {"hostcpu = silent", "Scenario my.scn line 2: unknown key \"hostcpu\""},
+      {"host.cpu silent", "Scenario my.scn line 2: \"host.cpu silent\" is not key = value"},
+      {"host.cpu = asleep", "Scenario my.scn line 2: host.cpu = \"asleep\" - expected one of running|silent|error"},
+      {"host.cpu.status = 16", "Scenario my.scn line 2: host.cpu.status = \"16\" - expected a number from 1 to 15"},
+      {"codec.modules = 0x1G", "Scenario my.scn line 2: codec.modules = \"0x1G\" - expected a number from 0 to 255"},
+      {"host.uc.version = 1.2.3",
+       "Scenario my.scn line 2: host.uc.version = \"1.2.3\" - expected 2 hexadecimal bytes such as 01.03"},
+      {"host.uc.date = 22-10-1000",
+       "Scenario my.scn line 2: host.uc.date = \"22-10-1000\" - expected 3 hexadecimal bytes such as 22-10-18"},
+      {"boot.library.lacks = _N4MBoot@8 Close",
+       "Scenario my.scn line 2: boot.library.lacks = \"_N4MBoot@8 Close\" - expected none or a list of "
+       "_N4MBoot@8|_InitPCIe@4"},
+  };
+  for (const Case& c : cases) {
+    sim::Scenario s;
+    std::string error;
+    EXPECT_FALSE(s.ParseText(std::string("genlock = absent\n") + c.line + "\n", "my.scn", error)) << c.line;
+    EXPECT_EQ(error, c.error);
+    EXPECT_TRUE(s.Is("genlock", "present")) << "nothing of a refused text is taken";
+  }
+}
+
+class ScenarioFileTest : public Q3mTest {};
+
+TEST_F(ScenarioFileTest, FilesAreReadOrReportedMissing) {
+  std::ofstream(progDir_ + "/a.scn") << "genlock = absent\r\nbogus = 1\r\n";
+  sim::Scenario s;
+  std::string error;
+  EXPECT_FALSE(sim::LoadScenarioFile(progDir_ + "/a.scn", "A.SCN", s, error));
+  EXPECT_EQ(error, "Scenario A.SCN line 2: unknown key \"bogus\"");
+  EXPECT_FALSE(sim::LoadScenarioFile(progDir_ + "/none.scn", "NONE.SCN", s, error));
+  EXPECT_EQ(error, "Scenario file not found: NONE.SCN");
+  std::ofstream(progDir_ + "/b.scn") << "genlock = absent\n";
+  ASSERT_TRUE(sim::LoadScenarioFile(progDir_ + "/b.scn", "B.SCN", s, error)) << error;
+  EXPECT_TRUE(s.Is("genlock", "absent"));
+}
+
+}  // namespace
