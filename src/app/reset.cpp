@@ -1,14 +1,18 @@
 #include "app/reset.h"
 
 #include "access/pcie.h"
+#include "console/file_selector.h"
 #include "console/globals.h"
 #include "console/msgline.h"
+#include "console/screen_draw.h"
 #include "platform/random.h"
 
 void ResetProgramState() {
   G = GlobalVars{};
   InitGlobalVars();
   ResetMsgLines();
+  ScreenDrawStartup();
+  ResetFileSelState();
   ResetPcieState();
   // Test patterns repeat from run to run unless a routine reseeds.
   plat::Randomize(0);
