@@ -2,7 +2,7 @@
 # Installs what building and testing q3m needs on Debian 12, when it is missing.
 set -euo pipefail
 pkgs=(build-essential cmake ninja-build pkg-config libncurses-dev libgtest-dev libgmock-dev
-      libbenchmark-dev tmux python3)
+      libbenchmark-dev tmux python3 gputils srecord)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,6 +4,7 @@
 #include "console/file_selector.h"
 #include "console/globals.h"
 #include "console/msgline.h"
+#include "console/param_file.h"
 #include "console/screen_draw.h"
 #include "platform/random.h"
 
@@ -14,6 +15,7 @@ void ResetProgramState() {
   ScreenDrawStartup();
   ResetFileSelState();
   ResetPcieState();
+  ResetParamFileState();
   // Test patterns repeat from run to run unless a routine reseeds.
   plat::Randomize(0);
 }
