@@ -6,6 +6,7 @@
 #include "console/msgline.h"
 #include "console/param_file.h"
 #include "console/screen_draw.h"
+#include "pic/hex_code.h"
 #include "platform/random.h"
 
 void ResetProgramState() {
@@ -16,6 +17,7 @@ void ResetProgramState() {
   ResetFileSelState();
   ResetPcieState();
   ResetParamFileState();
+  ResetHexCodeState();
   // Test patterns repeat from run to run unless a routine reseeds.
   plat::Randomize(0);
 }

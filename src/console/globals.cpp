@@ -60,7 +60,7 @@ void InitGlobalVars() {
   g.gSerTimeout = 225;
   g.gTulpPresence = 0x3FF;
   g.gTulpRescan = 1;
-  g.gHexCodeData.Dim(1, 512, 0, 63);
+  g.gHexCode.Dim(1, 512, 0, 63);
   g.gHexCodeAdd.Dim(1, 512);
   g.gPicBlInfo.Dim(0, 31);
   g.gPicFwList.Dim(1, 3, 1, 200);

@@ -168,7 +168,7 @@ struct GlobalVars {
   int gTulpRescan = 0;      // rescan of the SDI I/O boards enabled
   int gTulpI2cOpt = 0;      // extra option byte of the SDI I/O board I2C command
   int gHexCode_Nline = 0;   // used pages of the PIC code image
-  BArr2<int> gHexCodeData;  // 1..512, 0..63: PIC code image
+  BArr2<int> gHexCode;      // 1..512, 0..63: PIC code image, 64 bytes a page
   BArr<int> gHexCodeAdd;    // 1..512: 24-bit address of each code page
   BArr<int> gPicBlInfo;     // 0..31: PIC bootloader information words
   BArr2<std::string> gPicFwList;  // 1..3, 1..200: firmware list rows

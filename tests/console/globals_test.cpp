@@ -64,9 +64,9 @@ TEST_F(GlobalsTest, ModulePortTables) {
 }
 
 TEST_F(GlobalsTest, ArraysHaveTheirBoundsAndStartEmpty) {
-  EXPECT_EQ(G.gHexCodeData.Lo(1), 1);
-  EXPECT_EQ(G.gHexCodeData.Hi(1), 512);
-  EXPECT_EQ(G.gHexCodeData.Hi(2), 63);
+  EXPECT_EQ(G.gHexCode.Lo(1), 1);
+  EXPECT_EQ(G.gHexCode.Hi(1), 512);
+  EXPECT_EQ(G.gHexCode.Hi(2), 63);
   EXPECT_EQ(G.gCfiTab.Lo(2), -1);
   EXPECT_EQ(G.gCfiTab(1023, -1), 0);
   EXPECT_EQ(G.gRateProfile.Hi(1), 4);

@@ -1,0 +1,75 @@
+// Helpers of the code image tests: HEX records with their checksum, files in the test's
+// folder, and a recorder of the error lines shown while a routine waited for a key.
+#pragma once
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/io.h"
+
+namespace hextest {
+
+// One Intel HEX record, upper-case, with the checksum that makes it good (or that plus
+// sumError, to spoil it).
+inline std::string Rec(int type, int address, const std::vector<int>& data, int sumError = 0) {
+  char b[8];
+  std::string line = ":";
+  int sum = 0;
+  auto put = [&](int byte) {
+    std::snprintf(b, sizeof b, "%02X", byte & 0xFF);
+    line += b;
+    sum += byte;
+  };
+  put(int(data.size()));
+  put(address >> 8);
+  put(address);
+  put(type);
+  for (int d : data) put(d);
+  put(-sum + sumError);
+  return line;
+}
+
+inline const std::string kEnd = ":00000001FF";
+
+// n bytes counting up from first.
+inline std::vector<int> Bytes(int n, int first) {
+  std::vector<int> v;
+  for (int i = 0; i < n; ++i) v.push_back((first + i) & 0xFF);
+  return v;
+}
+
+// Writes the lines, each ended by CR LF, as a file of the current folder.
+inline void WriteFile(const std::string& name, const std::vector<std::string>& lines) {
+  std::ofstream f(name, std::ios::binary);
+  for (const std::string& l : lines) f << l << "\r\n";
+}
+
+inline std::string ReadRaw(const std::string& name) {
+  std::ifstream f(name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+// Keeps the text of every error line (row 24, white on light red) that was on screen
+// when the program looked for a key, without its leading blank and trailing padding.
+class ErrorLines final : public plat::Presenter {
+ public:
+  static ErrorLines& Install() {
+    auto p = std::make_unique<ErrorLines>();
+    ErrorLines& ref = *p;
+    plat::TheIo().presenter = std::move(p);
+    plat::TheIo().presented = ~uint64_t(0);
+    return ref;
+  }
+
+  void Present(const plat::Screen& s) override {
+    if (s.At(24, 2).fg != 15 || s.At(24, 2).bg != 12) return;
+    std::string text = s.RowText(24).substr(2, 77);
+    text.erase(text.find_last_not_of(' ') + 1);
+    shown.push_back(text);
+  }
+
+  std::vector<std::string> shown;
+};
+
+}  // namespace hextest
