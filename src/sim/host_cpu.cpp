@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "platform/io.h"
+#include "sim/codec_modules.h"
+
 namespace sim {
 
 namespace {
@@ -12,13 +15,22 @@ std::string Hex2(uint32_t v) {
   return buf;
 }
 
+// Mailbox offsets of the host-space commands.
+constexpr uint32_t kAddr = 2;
+constexpr uint32_t kValue = 6;
+constexpr uint32_t kData = 16;
+
 }  // namespace
 
 HostCpu::HostCpu(const Scenario& scenario)
     : silent_(scenario.Is("host.cpu", "silent")),
       failing_(scenario.Is("host.cpu", "error")),
       faultCmd_(int(scenario.Number("host.cpu.fault_cmd"))),
-      faultStatus_(uint8_t(scenario.Number("host.cpu.status"))) {
+      faultStatus_(uint8_t(scenario.Number("host.cpu.status"))),
+      busyReads_(scenario.Number("host.cpu.busy_reads")),
+      readNs_(scenario.Number("host.cpu.read_ns")) {
+  refusedI2c_ = i2c_.Place(scenario.Value("host.i2c"));
+
   // Microcontroller version: major, minor, then three date bytes.
   std::vector<uint8_t> version = scenario.Bytes("host.uc.version");
   std::vector<uint8_t> date = scenario.Bytes("host.uc.date");
@@ -28,31 +40,128 @@ HostCpu::HostCpu(const Scenario& scenario)
     for (int i = 0; i < 3; ++i) u.Poke(4 + uint32_t(i), 1, date[size_t(i)]);
     return uint8_t(0);
   });
+
+  TeachHostSpace();
+
+  // I2C: address at 2, bus at 3, write count at 4, read count at 6, bytes from 16.
+  On(0x90, [this](Unit& u) {
+    int address = int(u.Peek(2, 1)), bus = int(u.Peek(3, 1));
+    std::vector<uint8_t> out(u.Peek(4, 1)), in(u.Peek(6, 1));
+    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(u.Peek(kData + uint32_t(i), 1));
+    uint8_t status = i2c_.Transfer(bus, address, out, in);
+    for (size_t i = 0; i < in.size(); ++i) u.Poke(kData + uint32_t(i), 1, in[i]);
+    return status;
+  });
+
+  // Board control registers: byte 2 is 0 to read, 1 to write register byte 3 at 16.
+  On(0xE1, [this](Unit& u) {
+    uint8_t& reg = boardRegs_[u.Peek(3, 1)];
+    switch (u.Peek(2, 1)) {
+      case 0: u.Poke(kData, 1, reg); return uint8_t(0);
+      case 1: reg = uint8_t(u.Peek(kData, 1)); return uint8_t(0);
+      default: return kUnknownCommand;
+    }
+  });
+
+  // One command to the codec modules of the mask in byte 4: every fitted module takes it
+  // (error byte 0); a module of the mask that is not fitted does not answer (0xFF).
+  On(0x72, [](Unit& u) {
+    const CodecModules* mods = u.Find<CodecModules>();
+    uint8_t fitted = mods ? mods->Fitted() : 0;
+    uint32_t mask = u.Peek(4, 1);
+    for (uint32_t m = 0; m < 8; ++m)
+      u.Poke(kData + m, 1, (mask >> m & 1) && !(fitted >> m & 1) ? 0xFF : 0);
+    return uint8_t(0);
+  });
+}
+
+void HostCpu::TeachHostSpace() {
+  // Writes 0x80 to 0x82, reads 0x86 to 0x88, their loops 0x83 to 0x85 and 0x89 to 0x8B:
+  // address at 2 to 5, value at 6 on, of 1, 2 or 4 bytes.
+  for (int w = 0; w < 3; ++w) {
+    const int width = 1 << w;
+    auto write = [this, width](Unit& u) { space_.Write(u.Peek(kAddr, 4), width, u.Peek(kValue, width)); };
+    auto read = [this, width](Unit& u) { u.Poke(kValue, width, space_.Read(u.Peek(kAddr, 4), width)); };
+    On(uint8_t(0x80 + w), [write](Unit& u) { return write(u), uint8_t(0); });
+    On(uint8_t(0x86 + w), [read](Unit& u) { return read(u), uint8_t(0); });
+    OnLoop(uint8_t(0x83 + w), write);
+    OnLoop(uint8_t(0x89 + w), read);
+  }
+}
+
+void HostCpu::On(uint8_t code, Command command) {
+  loops_.erase(code);
+  commands_[code] = std::move(command);
+}
+
+void HostCpu::OnLoop(uint8_t code, LoopStep step) {
+  commands_.erase(code);
+  loops_[code] = std::move(step);
 }
 
 void HostCpu::Attach(Unit& unit) {
+  unit.AttachRange(*this, kHandshake, kLiveLast);
   unit.AttachRange(*this, kResetByte, kResetByte);
   unit.AttachRange(*this, kDoorbell, kDoorbell);
   unit.AttachRange(*this, kErrorAck, kErrorAck);
+  for (const std::string& entry : refusedI2c_) unit.Event("HOST I2C device \"" + entry + "\" left out: not bus:address");
+}
+
+void HostCpu::ChargeRead() {
+  if (readNs_ <= 0) return;
+  auto* clock = dynamic_cast<plat::VirtualClock*>(plat::TheIo().clock.get());
+  if (!clock) return;
+  nsOwed_ += readNs_;
+  clock->Advance(nsOwed_ / 1000);
+  nsOwed_ %= 1000;
+}
+
+uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
+  if (off <= kLiveLast) {
+    ChargeRead();
+    if (loopCode_ >= 0) {
+      loops_[uint8_t(loopCode_)](unit);
+      ++loopPasses_;
+    }
+  }
+  uint32_t v = unit.Peek(off, width);
+  if (off <= kHandshake && kHandshake < off + uint32_t(width) && busyLeft_ > 0 && --busyLeft_ == 0)
+    Finish(unit, busyCode_, busyStatus_);
+  return v;
 }
 
 void HostCpu::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
-  unit.Poke(off, width, value);
-  uint8_t b = uint8_t(value);
-  if (off == kResetByte) {
-    bool held = b != 0;
-    if (held != held_) unit.Event(held ? "HOST held in reset" : "HOST running");
-    held_ = held;
-  } else if (off == kDoorbell) {
-    if (b == 0) Ring(unit);
-  } else if (off == kErrorAck) {
-    if (lastAck_ == 0x0F && b == 0) {
-      ++acks_;
-      errorPending_ = false;
-      unit.Event("HOST error acknowledged");
+  for (int i = 0; i < width; ++i) {
+    uint32_t o = off + uint32_t(i);
+    uint8_t b = uint8_t(value >> (8 * i));
+    unit.Poke(o, 1, b);
+    if (o == kResetByte) {
+      bool held = b != 0;
+      if (held != held_) unit.Event(held ? "HOST held in reset" : "HOST running");
+      held_ = held;
+      if (held) {
+        busyLeft_ = 0;
+        if (loopCode_ >= 0) StopLoop(unit, "by the reset");
+      }
+    } else if (o == kDoorbell) {
+      if (b == 0) Ring(unit);
+    } else if (o == kErrorAck) {
+      if (lastAck_ == 0x0F && b == 0) {
+        ++acks_;
+        errorPending_ = false;
+        unit.Event("HOST error acknowledged");
+      }
+      lastAck_ = b;
+    } else if (o == kHandshake && b == 0 && loopCode_ >= 0) {
+      StopLoop(unit, "by the program");
     }
-    lastAck_ = b;
   }
+}
+
+void HostCpu::StopLoop(Unit& unit, const char* why) {
+  unit.Event("HOST loop " + Hex2(uint32_t(loopCode_)) + " stopped " + why + " after " + std::to_string(loopPasses_) +
+             " passes");
+  loopCode_ = -1;
 }
 
 void HostCpu::Ring(Unit& unit) {
@@ -66,19 +175,37 @@ void HostCpu::Ring(Unit& unit) {
     unit.Event(what + " not answered");
     return;
   }
+  if (loopCode_ >= 0) StopLoop(unit, "by the next command");
+  busyLeft_ = 0;
   uint8_t status;
   if (failing_ && (faultCmd_ < 0 || faultCmd_ == code)) {
     status = faultStatus_;
+  } else if (auto loop = loops_.find(code); loop != loops_.end()) {
+    unit.Event(what + " loop started");
+    loopCode_ = code;
+    loopPasses_ = 1;
+    loop->second(unit);
+    return;
   } else if (auto it = commands_.find(code); it != commands_.end()) {
     status = it->second(unit);
   } else {
     status = kUnknownCommand;
   }
+  if (busyReads_ > 0) {
+    busyLeft_ = busyReads_;
+    busyCode_ = code;
+    busyStatus_ = status;
+    return;
+  }
+  Finish(unit, code, status);
+}
+
+void HostCpu::Finish(Unit& unit, uint8_t code, uint8_t status) {
   status &= 0x0F;
   unit.Poke(kHandshake, 1, status);
   ++run_;
   if (status != 0) errorPending_ = true;
-  unit.Event(what + " status " + Hex2(status));
+  unit.Event("CMD " + Hex2(code) + " status " + Hex2(status));
 }
 
 }  // namespace sim

@@ -3,13 +3,33 @@
 // returns: the command reads its parameters and leaves its reply in the mailbox, then
 // the handshake byte 1 takes the status (high nibble cleared, low nibble 0 = good). The
 // reset byte 0x7FFD holds the processor (1) or lets it run (0); a held processor
-// ignores the doorbell. After an error status the processor waits for the error
-// acknowledge at 0x1B330 (0x0F, then 0).
+// ignores the doorbell and drops a running loop. After an error status the processor
+// waits for the error acknowledge at 0x1B330 (0x0F, then 0).
+//
+// Loop commands do not finish: their access runs at the doorbell and again before each
+// read the program makes of the handshake and reply bytes 1 to 15 (the processor keeps
+// going between the program's reads), until the program writes 0 to byte 1.
+//
+// Time: under the virtual clock each read of bytes 1 to 15 costs the bus time of one
+// window read (host.cpu.read_ns, by default 893 ns, so that the 560 pairs of handshake
+// reads that the program counts as a millisecond take one millisecond). Everything else
+// is instant, so waits on the processor are exact and repeatable.
+//
+// The processor knows: 0x01 (version), the host-space accesses 0x80 to 0x8B (its memory
+// and the host FPGA module's registers, HostSpace), the I2C transfer 0x90 (I2cBus), the
+// board control registers 0xE1 and the multi-module codec command 0x72. Tests teach it
+// more with On and OnLoop. Scenario faults: a silent processor, an error status, and a
+// slow answer that keeps the pending mark for host.cpu.busy_reads handshake reads.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "sim/host_space.h"
+#include "sim/i2c_bus.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -18,6 +38,7 @@ class HostCpu final : public Model {
  public:
   static constexpr uint32_t kCommand = 0x0000;
   static constexpr uint32_t kHandshake = 0x0001;
+  static constexpr uint32_t kLiveLast = 0x000F;  // bytes 1 to 15: handshake and live replies
   static constexpr uint32_t kResetByte = 0x7FFD;
   static constexpr uint32_t kDoorbell = 0x7FFF;
   static constexpr uint32_t kErrorAck = 0x1B330;
@@ -27,34 +48,64 @@ class HostCpu final : public Model {
   // A command's work: parameters and reply through unit.Peek / unit.Poke; returns the
   // status nibble.
   using Command = std::function<uint8_t(Unit&)>;
+  // One pass of a loop command's access.
+  using LoopStep = std::function<void(Unit&)>;
 
   explicit HostCpu(const Scenario& scenario);
   const char* Name() const override { return "host processor"; }
   void Attach(Unit& unit) override;
+  uint32_t Read(Unit& unit, uint32_t off, int width) override;
   void Write(Unit& unit, uint32_t off, int width, uint32_t value) override;
 
-  // Teaches the processor a command code (replacing an earlier one).
-  void On(uint8_t code, Command command) { commands_[code] = std::move(command); }
+  // Teaches the processor a command code (replacing an earlier one of either kind).
+  void On(uint8_t code, Command command);
+  void OnLoop(uint8_t code, LoopStep step);
+
+  HostSpace& Space() { return space_; }
+  I2cBus& I2c() { return i2c_; }
+  std::array<uint8_t, 256>& BoardRegs() { return boardRegs_; }
 
   bool HeldInReset() const { return held_; }
   int CommandsRun() const { return run_; }
   // An error status was given and not yet acknowledged.
   bool ErrorPending() const { return errorPending_; }
   int ErrorAcks() const { return acks_; }
+  // The loop command running (-1 none) and the passes it has made.
+  int LoopRunning() const { return loopCode_; }
+  long LoopPasses() const { return loopPasses_; }
 
  private:
   void Ring(Unit& unit);
+  void Finish(Unit& unit, uint8_t code, uint8_t status);
+  void StopLoop(Unit& unit, const char* why);
+  void ChargeRead();
+  void TeachHostSpace();
 
   std::map<uint8_t, Command> commands_;
+  std::map<uint8_t, LoopStep> loops_;
+  HostSpace space_;
+  I2cBus i2c_;
+  std::vector<std::string> refusedI2c_;
+  std::array<uint8_t, 256> boardRegs_{};
+
   bool silent_ = false;
   bool failing_ = false;
   int faultCmd_ = -1;
   uint8_t faultStatus_ = 0;
+  long busyReads_ = 0;
+  long readNs_ = 0;
+
   bool held_ = false;
   int run_ = 0;
   bool errorPending_ = false;
   int acks_ = 0;
   uint8_t lastAck_ = 0;
+  // A slow answer: reads of byte 1 still to show the pending mark, and what follows.
+  long busyLeft_ = 0;
+  uint8_t busyCode_ = 0, busyStatus_ = 0;
+  int loopCode_ = -1;
+  long loopPasses_ = 0;
+  long nsOwed_ = 0;
 };
 
 }  // namespace sim

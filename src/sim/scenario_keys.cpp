@@ -31,6 +31,15 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // Microcontroller version (major.minor) and date bytes of command 0x01.
       {"host.uc.version", KeyKind::Bytes, "01.03", "", 0, 0, 2},
       {"host.uc.date", KeyKind::Bytes, "22-10-18", "", 0, 0, 3},
+      // A slow processor: after each doorbell the handshake byte still shows the pending
+      // mark for this many reads (a wait of n polls needs 2n reads).
+      {"host.cpu.busy_reads", KeyKind::Number, "0", "", 0, 100000000},
+      // Bus time of one read of the handshake and reply bytes under the virtual clock, in
+      // ns: 893 makes the 560 poll pairs of a millisecond take one. 0: reads are instant.
+      {"host.cpu.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+      // Devices on the host processor's I2C buses: "<bus>:<address>" entries in
+      // hexadecimal, 8-bit address form, separated by blanks or commas ("1:A0 0:30").
+      {"host.i2c", KeyKind::Text, ""},
 
       // Genlock board on legacy port 0x300: its presence and its ID byte (port 0x303).
       {"genlock", KeyKind::Choice, "present", "present|absent"},

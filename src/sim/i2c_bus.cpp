@@ -1,0 +1,63 @@
+#include "sim/i2c_bus.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace sim {
+
+namespace {
+
+bool ParseHex(const std::string& s, long max, int& out) {
+  if (s.empty() || s.size() > 2) return false;
+  for (char c : s)
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+  long v = std::strtol(s.c_str(), nullptr, 16);
+  if (v > max) return false;
+  out = int(v);
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> I2cBus::Place(const std::string& text) {
+  std::vector<std::string> refused;
+  std::string entry;
+  auto take = [&] {
+    if (entry.empty()) return;
+    size_t colon = entry.find(':');
+    int bus = 0, address = 0;
+    if (colon != std::string::npos && ParseHex(entry.substr(0, colon), 0xFF, bus) &&
+        ParseHex(entry.substr(colon + 1), 0xFF, address))
+      Place(bus, address);
+    else
+      refused.push_back(entry);
+    entry.clear();
+  };
+  for (char c : text) {
+    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) take();
+    else entry.push_back(c);
+  }
+  take();
+  return refused;
+}
+
+void I2cBus::Place(int bus, int address) { devices_.try_emplace(Key(bus, address)); }
+
+std::array<uint8_t, 256>* I2cBus::Registers(int bus, int address) {
+  auto it = devices_.find(Key(bus, address));
+  return it == devices_.end() ? nullptr : &it->second.regs;
+}
+
+uint8_t I2cBus::Transfer(int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read) {
+  auto it = devices_.find(Key(bus, address));
+  if (it == devices_.end()) return kNoAck;
+  Device& d = it->second;
+  for (size_t i = 0; i < write.size(); ++i) {
+    if (i == 0) d.pointer = write[0];
+    else d.regs[d.pointer++] = write[i];
+  }
+  for (uint8_t& b : read) b = d.regs[d.pointer++];
+  return kDone;
+}
+
+}  // namespace sim

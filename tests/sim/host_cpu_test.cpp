@@ -1,0 +1,121 @@
+// The simulated host processor: loops, the slow answer, bus time, host space, I2C
+// devices and board registers, seen through raw window accesses.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "access/window.h"
+#include "sim/host_cpu.h"
+#include "sim_fixture.h"
+
+namespace {
+
+class HostCpuTest : public SimTest {
+ protected:
+  sim::HostCpu& Host() { return *Sim().Find<sim::HostCpu>(); }
+  // Parameters (address at 2), code, pending mark, doorbell.
+  void Start(uint8_t code, uint32_t address) {
+    for (uint32_t i = 0; i < 4; ++i) WinWr8(2 + i, uint8_t(address >> (8 * i)));
+    WinWr8(0, code);
+    WinWr8(1, 0x80);
+    WinWr8(kDprDoorbell, 0);
+  }
+};
+
+TEST_F(HostCpuTest, AReadLoopRefreshesItsValueUntilTheProgramWritesZeroToByte1) {
+  Host().Space().Write(0xFF200040, 1, 0x11);
+  Start(0x89, 0xFF200040);
+  EXPECT_EQ(Host().LoopRunning(), 0x89);
+  EXPECT_EQ(WinRd8(1), 0x80) << "a loop is never done";
+  EXPECT_EQ(WinRd8(6), 0x11);
+  Host().Space().Write(0xFF200040, 1, 0x22);
+  EXPECT_EQ(WinRd8(6), 0x22);
+  WinWr8(1, 0);
+  EXPECT_EQ(Host().LoopRunning(), -1);
+  Host().Space().Write(0xFF200040, 1, 0x33);
+  EXPECT_EQ(WinRd8(6), 0x22) << "stopped";
+}
+
+TEST_F(HostCpuTest, WriteLoopsRepeatAndAResetOrTheNextCommandEndsALoop) {
+  WinWr16(6, 0xBEEF);
+  Start(0x84, 0x500);
+  EXPECT_EQ(Host().Space().Read(0x500, 2), 0xBEEFu);
+  Host().Space().Write(0x500, 2, 0);
+  WinRd8(1);
+  EXPECT_EQ(Host().Space().Read(0x500, 2), 0xBEEFu) << "written again";
+  WinWr8(kDprHostReset, 1);
+  EXPECT_EQ(Host().LoopRunning(), -1);
+  WinWr8(kDprHostReset, 0);
+
+  Start(0x8B, 0x500);
+  Start(0x86, 0x500);
+  EXPECT_EQ(Host().LoopRunning(), -1);
+  EXPECT_EQ(WinRd8(1), 0x00);
+}
+
+TEST_F(HostCpuTest, ASlowAnswerKeepsThePendingMarkForItsReads) {
+  InstallSim("host.cpu.busy_reads = 3\nhost.cpu = error\nhost.cpu.status = 4");
+  Start(0x01, 0);
+  std::vector<int> seen;
+  for (int i = 0; i < 5; ++i) seen.push_back(WinRd8(1));
+  EXPECT_EQ(seen, (std::vector<int>{0x80, 0x80, 0x80, 0x04, 0x04}));
+  EXPECT_TRUE(Host().ErrorPending());
+  EXPECT_EQ(WinRd8(2), 0x00) << "reads of other bytes do not count";
+
+  Start(0x01, 0);
+  WinWr8(kDprHostReset, 1);
+  WinWr8(kDprHostReset, 0);
+  EXPECT_EQ(WinRd8(1), 0x80) << "the reset dropped the answer";
+  EXPECT_EQ(WinRd8(1), 0x80);
+  EXPECT_EQ(WinRd8(1), 0x80);
+}
+
+TEST_F(HostCpuTest, HandshakeReadsTakeBusTimeUnderTheVirtualClock) {
+  for (int i = 0; i < 1120; ++i) WinRd8(1);
+  EXPECT_EQ(Clock().NowUs(), 1000) << "560 pairs: one millisecond";
+  for (int i = 0; i < 1000; ++i) WinRd8(0x20);
+  WinWr8(1, 0);
+  EXPECT_EQ(Clock().NowUs(), 1000) << "other bytes and writes are free";
+
+  InstallSim("host.cpu.read_ns = 0");
+  for (int i = 0; i < 1000; ++i) WinRd8(1);
+  EXPECT_EQ(Clock().NowUs(), 1000);
+  InstallSim("host.cpu.read_ns = 2500");
+  for (int i = 0; i < 3; ++i) WinRd8(1);
+  EXPECT_EQ(Clock().NowUs(), 1007) << "fractions carry over";
+  WinRd8(1);
+  EXPECT_EQ(Clock().NowUs(), 1010);
+}
+
+TEST_F(HostCpuTest, TheScenarioPlacesI2cDevices) {
+  InstallSim("host.i2c = 1:A0, 0:31 zz 3:1FF\ntrace = t.trc");
+  EXPECT_NE(Host().I2c().Registers(1, 0xA1), nullptr);
+  EXPECT_NE(Host().I2c().Registers(0, 0x30), nullptr);
+  EXPECT_EQ(Host().I2c().Registers(1, 0x30), nullptr);
+  EXPECT_EQ(Host().I2c().Registers(3, 0xFF), nullptr);
+  std::vector<std::string> lines = TraceLines("t.trc");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# HOST I2C device \"zz\" left out: not bus:address"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# HOST I2C device \"3:1FF\" left out: not bus:address"), lines.end());
+
+  // A probe: nothing written, nothing read.
+  Start(0x90, 0xA0 | 1 << 8);  // address 0xA0, bus 1
+  EXPECT_EQ(WinRd8(1), 0x00);
+  Start(0x90, 0xA2 | 1 << 8);
+  EXPECT_EQ(WinRd8(1), 0x02);
+}
+
+TEST_F(HostCpuTest, BoardRegistersAndTheirUnknownSubCommand) {
+  WinWr8(16, 0x77);
+  Start(0xE1, 0x0901);  // write register 9
+  EXPECT_EQ(WinRd8(1), 0x00);
+  EXPECT_EQ(Host().BoardRegs()[9], 0x77);
+  WinWr8(16, 0);
+  Start(0xE1, 0x0900);  // read it
+  EXPECT_EQ(WinRd8(16), 0x77);
+  Start(0xE1, 0x0902);
+  EXPECT_EQ(WinRd8(1), sim::HostCpu::kUnknownCommand);
+}
+
+}  // namespace
