@@ -1,21 +1,127 @@
 #include "sim/genlock.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/io.h"
+
 namespace sim {
 
 namespace {
+
+constexpr uint32_t kDataByte = kLegacyIo + uint32_t(Genlock::kPort);
+constexpr uint32_t kIndexByte = kDataByte + 1;
 constexpr uint32_t kIdByte = kLegacyIo + uint32_t(Genlock::kIdPort);
+constexpr int kCounterMax = 511;  // 9 bits
+
+constexpr GlkStandard kStandards[] = {
+    {"525i", 0, 525, 30000, 1001, true, 0x40},     {"625i", 1, 625, 25, 1, true, 0x41},
+    {"1080i59", 2, 1125, 30000, 1001, true, 0x20}, {"1080i50", 3, 1125, 25, 1, true, 0x21},
+    {"720p59", 4, 750, 60000, 1001, false, 0x24},  {"720p50", 5, 750, 50, 1, false, 0x25},
+    {"1080p59", 6, 1125, 60000, 1001, false, 0x20}, {"1080p50", 7, 1125, 50, 1, false, 0x21},
+};
+
+// The standard an output-standard code runs, null for the undefined codes.
+const GlkStandard* ByCode(int code) {
+  code &= 0x0F;
+  if (code >= 10) code -= 8;  // 3G-B: the timing of its 1080i, 720p or 1080p twin
+  for (const GlkStandard& s : kStandards)
+    if (s.code == code) return &s;
+  return nullptr;
+}
+
+int64_t NowUs() {
+  plat::Clock& clock = *plat::TheIo().clock;
+  if (auto* v = dynamic_cast<plat::VirtualClock*>(&clock)) return v->NowUs();
+  return std::llround(clock.Seconds() * 1e6);
+}
+
 }  // namespace
 
+const GlkStandard* FindGlkStandard(const char* name) {
+  for (const GlkStandard& s : kStandards)
+    if (std::strcmp(s.name, name) == 0) return &s;
+  return nullptr;
+}
+
+Genlock::Genlock(const Scenario& scenario)
+    : present_(scenario.Is("genlock", "present")),
+      id_(uint8_t(scenario.Number("genlock.id"))),
+      running_(scenario.Is("genlock.counter", "running")),
+      std_(FindGlkStandard(scenario.Value("genlock.std").c_str())),
+      originUs_(NowUs()) {
+  if (!std_) std_ = &kStandards[1];
+  regs_[kRegOutStdLow] = std_->code;
+  regs_[kRegOutStdHigh] = 0x80;
+}
+
+void Genlock::Position(int& line, int& field) const {
+  line = 0;
+  field = 0;
+  if (!running_) return;
+  int64_t t = std::max<int64_t>(NowUs() - originUs_, 0);
+  // The time into the frame in units of 1 / rateNum microseconds; a frame is
+  // rateDen x 10^6 of them.
+  const int64_t frame = std_->rateDen * 1000000;
+  const int64_t intoFrame = (t * std_->rateNum) % frame;
+  int l = int(intoFrame * std_->lines / frame);
+  if (std_->interlaced) {
+    const int firstField = (std_->lines + 1) / 2;
+    if (l >= firstField) {
+      l -= firstField;
+      field = 1;
+    }
+  }
+  line = std::min(l, kCounterMax);
+}
+
+uint8_t Genlock::Register(int index) const {
+  int line = 0, field = 0;
+  switch (index) {
+    case kRegLineLow:
+      Position(line, field);
+      return uint8_t(line & 3);
+    case kRegVcnt:
+      Position(line, field);
+      return uint8_t(field << 7 | line >> 2);
+    case kRegStdFlags:
+      return std_->flags;
+    default:
+      return regs_[size_t(index) & 0xFF];
+  }
+}
+
+void Genlock::WriteRegister(int index, uint8_t value) {
+  regs_[size_t(index) & 0xFF] = value;
+  if (index != kRegOutStdLow) return;
+  const GlkStandard* s = ByCode(value);
+  if (s && s != std_) {
+    std_ = s;
+    originUs_ = NowUs();
+  }
+}
+
 uint32_t Genlock::Read(Unit& unit, uint32_t off, int width) {
+  unit.ChargeReadNs();
   if (!present_) return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u;
-  unit.Poke(kIdByte, 1, id_);
-  return unit.Peek(off, width);
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) {
+    uint32_t o = off + uint32_t(i);
+    uint32_t b = o == kDataByte ? Register(unit.Peek(kIndexByte, 1)) : o == kIdByte ? id_ : unit.Peek(o, 1);
+    v |= b << (8 * i);
+  }
+  return v;
 }
 
 void Genlock::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   if (!present_) return;
-  for (int i = 0; i < width; ++i)
-    if (off + uint32_t(i) != kIdByte) unit.Poke(off + uint32_t(i), 1, uint8_t(value >> (8 * i)));
+  for (int i = 0; i < width; ++i) {
+    uint32_t o = off + uint32_t(i);
+    uint8_t b = uint8_t(value >> (8 * i));
+    if (o == kDataByte) WriteRegister(unit.Peek(kIndexByte, 1), b);
+    else if (o != kIdByte) unit.Poke(o, 1, b);
+  }
 }
 
 }  // namespace sim

@@ -44,6 +44,10 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // Genlock board on legacy port 0x300: its presence and its ID byte (port 0x303).
       {"genlock", KeyKind::Choice, "present", "present|absent"},
       {"genlock.id", KeyKind::Number, "0xD0", "", 0, 255},
+      // The standard it generates (timing of its vertical counter, standard flags and
+      // output-standard word), and whether the counter runs or stands still.
+      {"genlock.std", KeyKind::Choice, "625i", "625i|525i|1080i50|1080i59|720p50|720p59|1080p50|1080p59"},
+      {"genlock.counter", KeyKind::Choice, "running", "running|stopped"},
 
       // Codec modules fitted: bit n = module n.
       {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},

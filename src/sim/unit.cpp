@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "platform/io.h"
 #include "platform/paths.h"
 #include "sim/sim_libraries.h"
 
@@ -126,6 +127,15 @@ void Unit::Write(uint32_t off, int width, uint32_t value) {
   // Logged before the model acts, so that what a write sets off follows it in the trace.
   trace_.Access(off, width, true, value);
   Route(off, width, true, value);
+}
+
+void Unit::ChargeReadNs(int64_t ns) {
+  if (ns <= 0) return;
+  auto* clock = dynamic_cast<plat::VirtualClock*>(plat::TheIo().clock.get());
+  if (!clock) return;
+  nsOwed_ += ns;
+  clock->Advance(nsOwed_ / 1000);
+  nsOwed_ %= 1000;
 }
 
 int Unit::Calls(const std::string& entry) const {

@@ -78,6 +78,15 @@ class Unit {
   // The model serving a byte, null for plain memory.
   Model* Owner(uint32_t off) const;
 
+  // Bus time of one read of a board register through the window, charged by models
+  // whose registers programs poll: 893 ns makes 560 pairs of reads a millisecond, as the
+  // program counts them.
+  static constexpr int64_t kDefaultReadNs = 893;
+  // Advances the platform clock by ns when it is a virtual clock (remainders below a
+  // microsecond add up over calls); under the real clock time passes by itself and
+  // nothing is charged.
+  void ChargeReadNs(int64_t ns = kDefaultReadNs);
+
   // Trace of accesses and events (the scenario's "trace" file, or one opened by tests).
   Trace& Tracer() { return trace_; }
   // Whether the scenario names a trace file that could not be written.
@@ -112,6 +121,7 @@ class Unit {
   uint8_t config_[256] = {};
   std::map<std::string, int> calls_;
   plat::PciAccessApi pciApi_{};
+  int64_t nsOwed_ = 0;  // charged time not yet a whole microsecond
 };
 
 // Adds the models of every board the scenario fits (models.cpp).

@@ -1,0 +1,127 @@
+#include "access/genlock_waits.h"
+
+#include <cstdint>
+
+#include "access/window.h"
+#include "console/globals.h"
+#include "platform/io.h"
+#include "platform/screen.h"
+
+namespace {
+
+constexpr uint8_t kRegVcnt = 1;
+constexpr uint8_t kRegStdFlags = 4;
+
+// The keyboard and the timer are looked at once per this many counter reads (some tens
+// of microseconds): the reads in between stay back to back, and a count lasts at least
+// 4 lines, about 60 us.
+constexpr long kChecksEvery = 32;
+
+// One counter wait: selects register 1 once, then reads it; says when to give up.
+class CounterPoll {
+ public:
+  CounterPoll() : port_(G.gGlkIoBase), start_(plat::Timer()), keyBefore_(plat::KeyPending()) {
+    PortIdxWr8(port_, kRegVcnt);
+  }
+  uint8_t Read() {
+    ++reads_;
+    return PortRd8(port_);
+  }
+  // kGlkWaitDone while the wait may go on.
+  int GiveUp() {
+    if (reads_ % kChecksEvery != 0) return kGlkWaitDone;
+    if (!keyBefore_ && plat::KeyPending()) return kGlkWaitKey;
+    if (plat::Timer() - start_ >= kGlkWaitLimitS) return kGlkWaitNoCounter;
+    return kGlkWaitDone;
+  }
+
+ private:
+  int port_;
+  double start_;
+  bool keyBefore_;
+  long reads_ = 0;
+};
+
+int Count(uint8_t v) { return v & 0x7F; }
+int FieldBit(uint8_t v) { return v >> 7; }
+
+// After each frame or field step: one key read; a key, or a step that gave up, ends the
+// whole wait as a key does.
+bool StepEnds(int step) {
+  bool key = !plat::Inkey().empty();
+  return key || step != kGlkWaitDone;
+}
+
+}  // namespace
+
+int Glk_WaitVcnt(int n, int& field) {
+  CounterPoll poll;
+  uint8_t v = poll.Read();
+  int c = Count(v);
+  if (c > n) {
+    // Wait for the wrap into the next field: a count lower than the one before.
+    int prev = c;
+    do {
+      if (int st = poll.GiveUp(); st != kGlkWaitDone) {
+        field = FieldBit(v);
+        return st;
+      }
+      prev = c;
+      v = poll.Read();
+      c = Count(v);
+    } while (c >= prev);
+  }
+  while (c <= n) {
+    if (int st = poll.GiveUp(); st != kGlkWaitDone) {
+      field = FieldBit(v);
+      return st;
+    }
+    v = poll.Read();
+    c = Count(v);
+  }
+  field = FieldBit(v);
+  return kGlkWaitDone;
+}
+
+int Glk_WaitVcntFld(int f, int n) {
+  int field = 0;
+  int st = Glk_WaitVcnt(n, field);
+  if (st == kGlkWaitDone && field != f) st = Glk_WaitVcnt(n, field);
+  return st;
+}
+
+int Glk_WaitVcntAny(int n) {
+  int field = 0;
+  return Glk_WaitVcnt(n, field);
+}
+
+int Glk_WaitNFrm(int nFrames) {
+  for (int i = 0; i < nFrames; ++i)
+    if (StepEnds(Glk_WaitVcntFld(0, 10))) return -1;
+  return 0;
+}
+
+int Glk_WaitNFld(int nFields) {
+  for (int i = 0; i < nFields; ++i)
+    if (StepEnds(Glk_WaitVcntAny(10))) return -1;
+  return 0;
+}
+
+int Glk_WaitNFrmDot(int nFrames) {
+  for (int i = 1; i <= nFrames; ++i) {
+    plat::SleepFixed(1);
+    if (StepEnds(Glk_WaitVcntFld(0, 10))) return -1;
+    if (i % 24 == 0) plat::Scr().Print(".");
+  }
+  return 0;
+}
+
+void Glk_RdStd() {
+  PortIdxWr8(G.gGlkIoBase, kRegStdFlags);
+  uint8_t flags = PortRd8(G.gGlkIoBase);
+  G.g50Hz = flags & 1;
+  G.gn1125 = (flags >> 2) & 1;
+  G.gHdGl = (flags >> 5) & 1;
+  G.gHdMd = (flags & 0x40) ? 0 : 1;
+  G.gStd = G.gHdMd * 8 + G.gn1125 * 2 + G.g50Hz;
+}
