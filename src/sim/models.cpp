@@ -2,7 +2,10 @@
 #include <memory>
 
 #include "sim/codec_modules.h"
+#include "sim/codec_regs.h"
+#include "sim/codec_tunnel.h"
 #include "sim/genlock.h"
+#include "sim/host_blocks.h"
 #include "sim/host_cpu.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
@@ -12,6 +15,9 @@ namespace sim {
 void BuildModels(Unit& unit) {
   const Scenario& s = unit.Scn();
   unit.Add(std::make_unique<HostCpu>(s));
+  unit.Add(std::make_unique<HostBlocks>(s));
+  unit.Add(std::make_unique<CodecRegs>(s));
+  unit.Add(std::make_unique<CodecTunnel>(s));
   unit.Add(std::make_unique<UnitControl>(s));
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecModules>(s));

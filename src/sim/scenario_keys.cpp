@@ -40,6 +40,13 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // Devices on the host processor's I2C buses: "<bus>:<address>" entries in
       // hexadecimal, 8-bit address form, separated by blanks or commas ("1:A0 0:30").
       {"host.i2c", KeyKind::Text, ""},
+      // Host SDRAM: the size the simple test covers (MB); faulty 32-bit words as
+      // "<address>:<bits>" entries in hexadecimal, separated by blanks or commas, the bits
+      // reading back inverted ("100000:1 3FFFFFC:80000000"); and the length of one pass of
+      // the loop test in the program's reads of the handshake and live bytes.
+      {"host.sdram.size", KeyKind::Number, "256", "", 1, 4096},
+      {"host.sdram.faults", KeyKind::Text, ""},
+      {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
 
       // Genlock board on legacy port 0x300: its presence and its ID byte (port 0x303).
       {"genlock", KeyKind::Choice, "present", "present|absent"},
@@ -51,6 +58,12 @@ const std::vector<KeyDef>& ScenarioKeys() {
 
       // Codec modules fitted: bit n = module n.
       {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},
+      // Codec modules that refuse every frame (bit n = module n), with this acknowledge.
+      {"codec.bad_ack", KeyKind::Number, "0", "", 0, 255},
+      {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},
+      // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
+      // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
+      {"codec.i2c", KeyKind::Text, ""},
 
       // A file that receives every window access and every command run ("" = none); a
       // relative name starts from the current folder when the unit is built.

@@ -1,0 +1,72 @@
+// The register files of the codec modules, whichever road reaches them (the host board's
+// codec tunnel, the codec-board mailbox): per module a register space and its I2C buses,
+// and how the module acknowledges a frame.
+//
+// A module's register space is byte-addressed and little-endian: an 8-bit register is one
+// address, a 16- or 32-bit register covers 2 or 4 consecutive ones, so a 32-bit write
+// reads back as its bytes and halves. Every register starts at 0 and keeps what was
+// written; storage is taken only for the pages written.
+//
+// Scenario: codec.i2c places I2C devices on modules ("<module>:<bus>:<address>" in
+// hexadecimal); codec.bad_ack is a mask of modules that refuse every frame with the
+// acknowledge codec.bad_ack.code.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/host_space.h"
+#include "sim/i2c_bus.h"
+#include "sim/unit.h"
+
+namespace sim {
+
+class CodecRegs final : public Model {
+ public:
+  static constexpr int kModules = 8;
+  // Acknowledges: the operation was carried out; the frame was malformed or the
+  // operation unknown; no module answered (an absent module).
+  static constexpr uint8_t kAckGood = 0x00;
+  static constexpr uint8_t kAckRefused = 0xFE;
+  static constexpr uint8_t kAckNoModule = 0xFF;
+  // I2C status of a device that does not answer its address (0 when it does).
+  static constexpr uint8_t kI2cNoDevice = 1;
+
+  explicit CodecRegs(const Scenario& scenario);
+  const char* Name() const override { return "codec registers"; }
+  void Attach(Unit& unit) override;
+
+  // Little-endian accesses of 1, 2 or 4 bytes to a module's registers (module 0 to 7).
+  uint32_t Reg(int module, uint32_t address, int width) const;
+  void SetReg(int module, uint32_t address, int width, uint32_t value);
+
+  // One I2C transfer on a module's bus: 0, or kI2cNoDevice.
+  uint8_t I2cTransfer(int module, int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read);
+  I2cBus& I2c(int module) { return files_[size_t(module)].i2c; }
+
+  // The I/O board management record of a module (operation 33, mode 0).
+  std::array<uint8_t, 8>& IoBrdInfo(int module) { return files_[size_t(module)].ioBrd; }
+
+  // The acknowledge a module gives every frame before it looks at it: kAckGood, or the
+  // scenario's bad acknowledge.
+  uint8_t Ack(int module) const { return (badAck_ >> module & 1) ? badAckCode_ : kAckGood; }
+  void SetBadAck(int mask, uint8_t code) {
+    badAck_ = mask;
+    badAckCode_ = code;
+  }
+
+ private:
+  struct File {
+    HostSpace regs;
+    I2cBus i2c;
+    std::array<uint8_t, 8> ioBrd{};
+  };
+  std::array<File, kModules> files_;
+  int badAck_ = 0;
+  uint8_t badAckCode_ = 1;
+  std::vector<std::string> refusedI2c_;
+};
+
+}  // namespace sim

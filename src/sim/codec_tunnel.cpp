@@ -1,0 +1,181 @@
+#include "sim/codec_tunnel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+
+#include "sim/codec_modules.h"
+#include "sim/codec_regs.h"
+#include "sim/host_cpu.h"
+
+namespace sim {
+
+namespace {
+
+// Mailbox offsets of command 0x74.
+constexpr uint32_t kModule = 2;
+constexpr uint32_t kKind = 3;
+constexpr uint8_t kKindTunnel = 2;
+constexpr uint32_t kLenOut = 4;
+constexpr uint32_t kLenBack = 6;
+constexpr uint32_t kFrame = 8;
+// A frame never reaches the reset byte.
+constexpr int kFrameMax = int(HostCpu::kResetByte - kFrame);
+
+// Operations and their reply offsets on this road.
+enum Op : uint8_t {
+  kWr16 = 8, kRd16 = 9, kWr8 = 10, kRd8 = 11, kWr32 = 19, kRd32 = 20, kI2c = 21,
+  kStatus = 31, kIoBrd = 33, kDprv = 42, kMulti = 46,
+};
+constexpr int kAddr = 4;
+constexpr int kRd8Reply = 6;
+constexpr int kRd16Reply = 6;
+constexpr int kRd32Reply = 8;
+constexpr int kI2cStatus = 8;
+constexpr int kI2cData = 16;
+constexpr int kIoBrdReply = 4;
+constexpr int kMultiData = 8;
+
+class Frame {
+ public:
+  Frame(const std::vector<uint8_t>& in, std::vector<uint8_t>& out) : in_(in), out_(out) {}
+  int Len() const { return int(in_.size()); }
+  uint8_t At(int i) const { return in_[size_t(i)]; }
+  uint32_t Le(int at, int count) const {
+    uint32_t v = 0;
+    for (int i = 0; i < count; ++i) v |= uint32_t(in_[size_t(at + i)]) << (8 * i);
+    return v;
+  }
+  // Reply bytes beyond the expected reply are dropped.
+  void Put(int at, uint32_t value, int count) {
+    for (int i = 0; i < count; ++i)
+      if (at + i < int(out_.size())) out_[size_t(at + i)] = uint8_t(value >> (8 * i));
+  }
+
+ private:
+  const std::vector<uint8_t>& in_;
+  std::vector<uint8_t>& out_;
+};
+
+// Carries the operation out; false when the frame is malformed or the operation unknown.
+bool Execute(CodecRegs& regs, int m, Frame& f) {
+  const int n = f.Len();
+  switch (f.At(0)) {
+    case kWr8:
+    case kWr16: {
+      const int width = f.At(0) == kWr8 ? 1 : 2;
+      const int addrBytes = n - kAddr - width;
+      if (addrBytes != 2 && addrBytes != 4) return false;
+      regs.SetReg(m, f.Le(kAddr, addrBytes), width, f.Le(kAddr + addrBytes, width));
+      return true;
+    }
+    case kWr32:
+      if (n < 12) return false;
+      regs.SetReg(m, f.Le(kAddr, 4), 4, f.Le(8, 4));
+      return true;
+    case kRd8:
+    case kRd16:
+    case kRd32: {
+      if (n < 8) return false;
+      const int width = f.At(0) == kRd8 ? 1 : f.At(0) == kRd16 ? 2 : 4;
+      const int at = f.At(0) == kRd8 ? kRd8Reply : f.At(0) == kRd16 ? kRd16Reply : kRd32Reply;
+      f.Put(at, regs.Reg(m, f.Le(kAddr, 4), width), width);
+      return true;
+    }
+    case kI2c: {
+      const int nw = f.At(4), nr = f.At(6);
+      if (n < kI2cData + nw) return false;
+      std::vector<uint8_t> out(static_cast<size_t>(nw)), in(static_cast<size_t>(nr));
+      for (int i = 0; i < nw; ++i) out[size_t(i)] = f.At(kI2cData + i);
+      f.Put(kI2cStatus, regs.I2cTransfer(m, f.At(3), f.At(2), out, in), 1);
+      for (int i = 0; i < nr; ++i) f.Put(kI2cData + i, in[size_t(i)], 1);
+      return true;
+    }
+    case kStatus:
+    case kDprv:
+      return true;
+    case kIoBrd: {
+      if (n < 3 || f.At(2) != 0) return false;
+      const auto& info = regs.IoBrdInfo(m);
+      for (int i = 0; i < int(info.size()); ++i) f.Put(kIoBrdReply + i, info[size_t(i)], 1);
+      return true;
+    }
+    case kMulti: {
+      if (n < kMultiData) return false;
+      const int control = f.At(2), count = f.At(3) + 1;
+      const int code = control & 3, step = control >> 4;
+      if (code == 3) return false;
+      const int width = 1 << code;
+      const uint32_t address = f.Le(kAddr, 4);
+      if (control & 8) {
+        // Only the bytes the frame carries are written.
+        const int regsCarried = std::min(count, n - kMultiData) / width;
+        for (int k = 0; k < regsCarried; ++k)
+          regs.SetReg(m, address + uint32_t(k * step), width, f.Le(kMultiData + k * width, width));
+      } else {
+        for (int k = 0; k < count / width; ++k)
+          f.Put(kMultiData + k * width, regs.Reg(m, address + uint32_t(k * step), width), width);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+std::string Hex2(uint32_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
+  return buf;
+}
+
+}  // namespace
+
+std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame,
+                                         int replyLen) {
+  std::vector<uint8_t> reply(size_t(std::max(replyLen, 0)), 0);
+  std::copy_n(frame.begin(), std::min(frame.size(), reply.size()), reply.begin());
+  auto setAck = [&reply](uint8_t ack) {
+    if (reply.size() > 1) reply[1] = ack;
+  };
+  if (!regs || module < 0 || module >= CodecRegs::kModules) {
+    std::fill(reply.begin() + std::min<size_t>(1, reply.size()), reply.end(), CodecRegs::kAckNoModule);
+    return reply;
+  }
+  if (uint8_t ack = regs->Ack(module); ack != CodecRegs::kAckGood) {
+    setAck(ack);
+    return reply;
+  }
+  if (frame.empty()) {
+    setAck(CodecRegs::kAckRefused);
+    return reply;
+  }
+  Frame f(frame, reply);
+  setAck(Execute(*regs, module, f) ? CodecRegs::kAckGood : CodecRegs::kAckRefused);
+  return reply;
+}
+
+void CodecTunnel::Attach(Unit& unit) {
+  if (HostCpu* host = unit.Find<HostCpu>()) host->On(kCommand, [this](Unit& u) { return Run(u); });
+}
+
+uint8_t CodecTunnel::Run(Unit& u) {
+  if (u.Peek(kKind, 1) != kKindTunnel) return HostCpu::kUnknownCommand;
+  const int module = int(u.Peek(kModule, 1));
+  const int nt = std::min(int(u.Peek(kLenOut, 2)), kFrameMax);
+  const int nr = std::min(int(u.Peek(kLenBack, 2)), kFrameMax);
+  std::vector<uint8_t> frame(static_cast<size_t>(nt));
+  for (int i = 0; i < nt; ++i) frame[size_t(i)] = uint8_t(u.Peek(kFrame + uint32_t(i), 1));
+
+  CodecRegs* regs = u.Find<CodecRegs>();
+  const CodecModules* mods = u.Find<CodecModules>();
+  const bool fitted = mods && module < CodecRegs::kModules && (mods->Fitted() >> module & 1);
+  const std::vector<uint8_t> reply = Answer(fitted ? regs : nullptr, module, frame, nr);
+  for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
+  ++frames_;
+  if (nr > 1 && reply[1] != CodecRegs::kAckGood)
+    u.Event("CODEC " + std::to_string(module) + " op " + Hex2(nt > 0 ? frame[0] : 0) + " ack " + Hex2(reply[1]));
+  return 0;
+}
+
+}  // namespace sim
