@@ -1,5 +1,6 @@
 #include "app/reset.h"
 
+#include "access/mdprv_queue.h"
 #include "access/pcie.h"
 #include "console/file_selector.h"
 #include "console/globals.h"
@@ -18,6 +19,7 @@ void ResetProgramState() {
   ResetPcieState();
   ResetParamFileState();
   ResetHexCodeState();
+  ResetMDprvQueue();
   // Test patterns repeat from run to run unless a routine reseeds.
   plat::Randomize(0);
 }

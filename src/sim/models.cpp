@@ -5,8 +5,11 @@
 #include "sim/codec_regs.h"
 #include "sim/codec_tunnel.h"
 #include "sim/genlock.h"
+#include "sim/host_audio.h"
 #include "sim/host_blocks.h"
+#include "sim/host_channels.h"
 #include "sim/host_cpu.h"
+#include "sim/host_services.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
 
@@ -15,7 +18,10 @@ namespace sim {
 void BuildModels(Unit& unit) {
   const Scenario& s = unit.Scn();
   unit.Add(std::make_unique<HostCpu>(s));
+  unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
+  unit.Add(std::make_unique<HostChannels>(s));  // after HostServices: the codec form of 0xA2
+  unit.Add(std::make_unique<HostAudio>(s));
   unit.Add(std::make_unique<CodecRegs>(s));
   unit.Add(std::make_unique<CodecTunnel>(s));
   unit.Add(std::make_unique<UnitControl>(s));

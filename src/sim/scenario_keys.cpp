@@ -40,6 +40,9 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // Devices on the host processor's I2C buses: "<bus>:<address>" entries in
       // hexadecimal, 8-bit address form, separated by blanks or commas ("1:A0 0:30").
       {"host.i2c", KeyKind::Text, ""},
+      // Status requests of the module-DPRAM queue that answer "not yet executed" after
+      // each queue sent.
+      {"host.mdprv.busy", KeyKind::Number, "0", "", 0, 1000000},
       // Host SDRAM: the size the simple test covers (MB); faulty 32-bit words as
       // "<address>:<bits>" entries in hexadecimal, separated by blanks or commas, the bits
       // reading back inverted ("100000:1 3FFFFFC:80000000"); and the length of one pass of

@@ -1,0 +1,51 @@
+#include "sim/host_audio.h"
+
+#include "sim/host_cpu.h"
+#include "sim/host_services.h"
+
+namespace sim {
+
+namespace {
+
+uint8_t Byte(Unit& u, uint32_t off) { return uint8_t(u.Peek(off, 1)); }
+
+}  // namespace
+
+void HostAudio::Attach(Unit& unit) {
+  HostCpu* cpu = unit.Find<HostCpu>();
+  if (!cpu) return;
+  cpu->On(0x93, [this](Unit& u) {
+    u.Poke(4, 1, Register(int(u.Peek(2, 2))));
+    return uint8_t(0);
+  });
+  cpu->On(0x9B, [this](Unit& u) {
+    Register(Byte(u, 2) | Byte(u, 4) << 8) = Byte(u, 3);
+    return uint8_t(0);
+  });
+  cpu->On(0x9D, [this](Unit&) {
+    ++cmd9D_;
+    return uint8_t(0);
+  });
+  cpu->On(0x9F, [this](Unit& u) {
+    modes_ = ChModes{Byte(u, 2), 0, 0};
+    for (uint32_t i = 0; i < 8; ++i) {
+      modes_.firstMask |= (Byte(u, 16 + i) & 1) << i;
+      modes_.secondMask |= (Byte(u, 24 + i) & 1) << i;
+    }
+    return uint8_t(0);
+  });
+  cpu->On(0xFD, [this](Unit& u) { return Compare(u); });
+}
+
+// 4-7: first burst address; 8-11: second; 12-15: length in bursts.
+uint8_t HostAudio::Compare(Unit& u) {
+  HostServices* services = u.Find<HostServices>();
+  const uint32_t a = u.Peek(4, 4), b = u.Peek(8, 4), n = u.Peek(12, 4);
+  if (!services || n > kMaxCompareBursts) return kBadRequest;
+  ++compares_;
+  for (uint32_t k = 0; k < n; ++k)
+    if (services->Hbuf().Read(a + k) != services->Hbuf().Read(b + k)) return kDifferent;
+  return 0;
+}
+
+}  // namespace sim

@@ -1,0 +1,52 @@
+// What the simulated host processor does with the audio board commands and the picture
+// memory compare.
+//
+// - Audio codec registers: a register file of 16-bit addresses, every byte 0 at first;
+//   0x9B writes one (address bits 7-0 at byte 2, value at 3, bits 15-8 at 4), 0x93 reads
+//   one (address at 2-3, value to byte 4). 0x92, the first write form, is also the
+//   host's SDRAM test: the module-bus model serves that code, so the audio write form
+//   does not reach this register file.
+// - 0x9F keeps the channel mode byte and the two masks made from bytes 16-23 and 24-31
+//   (bit i from byte 16 + i, 24 + i); 0x9D is counted.
+// - 0xFD compares two ranges of the picture memory (host_services.h), addresses and
+//   length in bursts of 128 bytes: status 0 when they hold the same bytes, else
+//   kDifferent. A compare of more than kMaxCompareBursts (or without picture memory) is
+//   answered kBadRequest.
+#pragma once
+#include <cstdint>
+#include <map>
+
+#include "sim/unit.h"
+
+namespace sim {
+
+class HostAudio final : public Model {
+ public:
+  static constexpr uint8_t kDifferent = 0x01;
+  static constexpr uint8_t kBadRequest = 0x0D;
+  static constexpr uint32_t kMaxCompareBursts = 1u << 20;  // 128 MB
+
+  struct ChModes {
+    int mode = -1;  // -1 before any was set
+    int firstMask = 0, secondMask = 0;
+  };
+
+  explicit HostAudio(const Scenario&) {}
+  const char* Name() const override { return "host audio"; }
+  void Attach(Unit& unit) override;
+
+  uint8_t& Register(int address) { return regs_[address & 0xFFFF]; }
+  const ChModes& Modes() const { return modes_; }
+  int Cmd9DCount() const { return cmd9D_; }
+  int Compares() const { return compares_; }
+
+ private:
+  uint8_t Compare(Unit& u);
+
+  std::map<int, uint8_t> regs_;
+  ChModes modes_;
+  int cmd9D_ = 0;
+  int compares_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,112 @@
+// What the simulated host processor does with the codec channel commands: the channel
+// data areas of the codec modules (0x52, 0x55), the channel tables (0xA4, and 0xA2 in
+// its codec form), the record tables (0xB6), the output controls (0xA3), the
+// interpolation mode (0xA7), the channel configuration (0xAA) and the module-DPRAM
+// register queue (0xA9). Everything written reads back as it was stored; every byte
+// starts at 0.
+//
+// - Channel data area: 256 blocks of 32 bytes per codec module. A module that is not
+//   fitted (codec.modules) answers kNoModule; a write that would run past the area's
+//   end is answered kBadRequest and nothing is written.
+// - Channel tables are kept per channel index (byte 2) and table index (bytes 4-5): the
+//   512 bytes written, and a second part of 4 bytes per entry that the codecs fill
+//   (SecondPart, for tests). A read gives each of the 64 entries as its 8 written
+//   bytes, then its 4 bytes of the second part.
+// - Record tables are kept per channel index (byte 2) and table selector (byte 4), in
+//   the mailbox's order; a read of more records than were written gives zeros for the
+//   rest. Byte 3 other than 0 or 1 is an unknown command.
+// - The module-DPRAM queue is checked as a whole before any of it is carried out: a
+//   queue that runs past the mailbox, a group whose count runs past the queue or past
+//   register 2047, or a lane field of 4 to 6 is answered kBadRequest. A group with lane
+//   field 7 writes every fitted module, one with lane l the module l + 4 × (bit 7 of
+//   the count byte); writes to modules that are not fitted are dropped. After each
+//   queue the status request (byte 2 = 2) answers "not yet" (1 at byte 2)
+//   host.mdprv.busy times, then 0.
+//
+// The codec form of 0xA2 is handed to the host services model, which tells it from the
+// download form (host_services.h); without that model this one serves 0xA2 alone.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "sim/unit.h"
+
+namespace sim {
+
+class HostChannels final : public Model {
+ public:
+  static constexpr uint8_t kNoModule = 0x0C;
+  static constexpr uint8_t kBadRequest = 0x0D;
+  static constexpr int kAreaBytes = 256 * 32;
+  static constexpr int kTableEntries = 64;
+  static constexpr int kDprams = 4;
+  static constexpr int kDprRegs = 2048;
+  static constexpr int kRecBytes = 16;
+
+  using Area = std::array<uint8_t, kAreaBytes>;
+  struct ChannelTable {
+    std::array<uint8_t, kTableEntries * 8> written{};
+    std::array<uint8_t, kTableEntries * 4> second{};
+  };
+  using Record = std::array<uint8_t, kRecBytes>;
+  // One sent queue: the flag of byte 2 and its entries.
+  struct Queue {
+    int flag;
+    std::vector<uint8_t> entries;
+  };
+  struct ChCfg {
+    std::array<uint8_t, 12> bytes{};  // mailbox bytes 2 to 13
+    bool extended = false;            // bytes 4-5 were 0x1B, 0xA5
+  };
+
+  explicit HostChannels(const Scenario& scenario) : busyAnswers_(scenario.Number("host.mdprv.busy")) {}
+  const char* Name() const override { return "host channels"; }
+  void Attach(Unit& unit) override;
+
+  // The channel data area of a module 0 to 7.
+  Area& ChannelArea(int module) { return areas_[module & 7]; }
+  ChannelTable& Table(int chanIndex16, int tableIndex) { return tables_[{chanIndex16 & 0xFF, tableIndex & 0xFFFF}]; }
+  // The records of a table in the mailbox's order.
+  std::vector<Record>& Records(int chanIndex128, int selector) {
+    return records_[{chanIndex128 & 0xFF, selector & 0xFF}];
+  }
+  // The output control value of a channel, -1 before any was set.
+  int OutCtrl(int channel) const;
+  // The interpolation mode, -1 before any was set.
+  int InterpMode() const { return interp_; }
+  // The last channel configuration, and how many were sent.
+  const ChCfg& LastChCfg() const { return chCfg_; }
+  int ChCfgCount() const { return chCfgCount_; }
+  // A module-DPRAM register (module 0 to 7, DPRAM 0 to 3, register 0 to 2047).
+  uint8_t DprReg(int module, int dpram, int reg) const;
+  const std::vector<Queue>& Queues() const { return queues_; }
+  int StatusRequests() const { return statusRequests_; }
+
+ private:
+  uint8_t WriteBlock(Unit& u);
+  uint8_t ReadBlock(Unit& u);
+  uint8_t WriteTable(Unit& u);
+  uint8_t ReadTable(Unit& u);
+  uint8_t RecordTable(Unit& u);
+  uint8_t MDprv(Unit& u);
+  uint8_t RunQueue(Unit& u, const std::vector<uint8_t>& q);
+  static bool Fitted(Unit& u, int module);
+
+  std::map<int, Area> areas_;
+  std::map<std::pair<int, int>, ChannelTable> tables_;
+  std::map<std::pair<int, int>, std::vector<Record>> records_;
+  std::map<int, int> outCtrl_;
+  int interp_ = -1;
+  ChCfg chCfg_;
+  int chCfgCount_ = 0;
+  std::map<std::pair<int, int>, std::array<uint8_t, kDprRegs>> dprams_;  // (module, DPRAM)
+  std::vector<Queue> queues_;
+  long busyAnswers_;
+  long busyLeft_ = 0;
+  int statusRequests_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,121 @@
+// What the simulated host processor does with its service commands: playback and
+// recording starts on the codec channels (0xA1, 0xA0), the codec transfer table (0x98),
+// picture memory moves (0xA5, 0xA6), the download of a file to its Linux with the update
+// script it carries (0xA2, host form), shell lines (0xA1, host form) and the UDP service
+// (0x91).
+//
+// - Playback and recording starts and the transfer table are taken (status 0) and kept
+//   as they came, for tests and for the codec models; a start form other than 0 to 2 is
+//   an unknown command.
+// - Picture memory (HBUF) is a memory of its own, addressed in bursts of 128 bytes; a
+//   move copies bytes 1:1 between it and the mailbox from byte 256 (so the mailbox's
+//   big-endian words are its byte order). Every byte starts at 0.
+// - Shell lines are recorded, never run.
+// - A download collects the blocks of each stream (mode 1 starts a new one) at their
+//   offsets; the end step closes the stream and reads the target path (byte 308) and
+//   the script name (byte 564) from its header; the script is not run. The check step
+//   is counted as a reboot of the host.
+// - The UDP service hands each request to the UDP peer (udp_peer.h) and puts its reply,
+//   cut to the reply limit, back from byte 32 with its count at 16; nothing received
+//   costs the whole time-out on the platform clock and gives the count 0, with the
+//   status 1 for a request that sent nothing; a peer's negative code is passed on.
+// Blocks that would run past the bulk area (into the reset byte at 0x7FFD) are answered
+// with the status kBadRequest and nothing is moved.
+//
+// The codes 0xA1 and 0xA2 carry two forms. 0xA1 is a shell line when bytes 2 and 3 are
+// 0, byte 4 is a printable character and a 0 ends the text by byte 253; any other 0xA1
+// is a playback start. 0xA2 is a download step when bytes 2 to 5 are 0 and byte 6 is 1
+// or 10, or 0 with a count other than 0 at bytes 8-9 (a channel table read leaves bytes
+// 6 on as they were, zeros on a fresh mailbox); any other 0xA2 is the channel table
+// read, served by the command taught with OnCodecTableRead, else an unknown command.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/host_cpu.h"
+#include "sim/udp_peer.h"
+#include "sim/unit.h"
+
+namespace sim {
+
+// The host board's picture memory, addressed in bursts of 128 bytes; storage is taken
+// only for the bursts written.
+class PictureMemory {
+ public:
+  static constexpr uint32_t kBurst = 128;
+  using Burst = std::array<uint8_t, kBurst>;
+
+  Burst Read(uint32_t burst) const;
+  void Write(uint32_t burst, const Burst& bytes);
+  // One byte at burst × 128 + offset.
+  uint8_t Byte(uint32_t burst, uint32_t offset) const;
+
+ private:
+  std::map<uint32_t, Burst> bursts_;
+};
+
+class HostServices final : public Model {
+ public:
+  static constexpr uint8_t kBadRequest = 0x0D;
+  static constexpr uint8_t kNothingReceived = 0x01;
+
+  // A playback (code 0xA1) or recording (0xA0) start: the mailbox bytes 2 to 22.
+  struct CodecStart {
+    uint8_t code;
+    std::array<uint8_t, 21> bytes;
+    uint8_t At(int offset) const { return bytes[size_t(offset - 2)]; }
+  };
+  // The transfer table as loaded: rows × columns entries of five bytes, row by row.
+  struct DirTable {
+    int rows = 0, columns = 0;
+    std::vector<std::array<uint8_t, 5>> entries;
+  };
+  struct Download {
+    std::vector<uint8_t> stream;
+    bool ended = false;
+    std::string path, script;  // from the header, at the end step
+  };
+
+  explicit HostServices(const Scenario&) : peer_(std::make_unique<UdpPeer>()) {}
+  const char* Name() const override { return "host services"; }
+  // Teaches the host processor its service commands (nothing without one).
+  void Attach(Unit& unit) override;
+
+  PictureMemory& Hbuf() { return hbuf_; }
+  const std::vector<CodecStart>& CodecStarts() const { return starts_; }
+  const DirTable& CodecDirTable() const { return dir_; }
+  const std::vector<std::string>& ShellLines() const { return shell_; }
+  const std::vector<Download>& Downloads() const { return downloads_; }
+  int Reboots() const { return reboots_; }
+  const std::vector<UdpRequest>& UdpRequests() const { return udp_; }
+
+  UdpPeer& Peer() { return *peer_; }
+  void SetUdpPeer(std::unique_ptr<UdpPeer> peer) { peer_ = std::move(peer); }
+  // The codec form of 0xA2 (channel table read), served by whoever models the channels.
+  void OnCodecTableRead(HostCpu::Command command) { codecTableRead_ = std::move(command); }
+
+ private:
+  uint8_t Start(Unit& u, uint8_t code);
+  uint8_t Shell(Unit& u);
+  uint8_t DirTableLoad(Unit& u);
+  uint8_t HbufWrite(Unit& u);
+  uint8_t HbufRead(Unit& u);
+  uint8_t DownloadStep(Unit& u);
+  uint8_t Udp(Unit& u);
+
+  PictureMemory hbuf_;
+  std::vector<CodecStart> starts_;
+  DirTable dir_;
+  std::vector<std::string> shell_;
+  std::vector<Download> downloads_;
+  int reboots_ = 0;
+  std::vector<UdpRequest> udp_;
+  std::unique_ptr<UdpPeer> peer_;
+  HostCpu::Command codecTableRead_;
+};
+
+}  // namespace sim
