@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "platform/io.h"
 #include "sim/codec_modules.h"
 
 namespace sim {
@@ -107,18 +106,9 @@ void HostCpu::Attach(Unit& unit) {
   for (const std::string& entry : refusedI2c_) unit.Event("HOST I2C device \"" + entry + "\" left out: not bus:address");
 }
 
-void HostCpu::ChargeRead() {
-  if (readNs_ <= 0) return;
-  auto* clock = dynamic_cast<plat::VirtualClock*>(plat::TheIo().clock.get());
-  if (!clock) return;
-  nsOwed_ += readNs_;
-  clock->Advance(nsOwed_ / 1000);
-  nsOwed_ %= 1000;
-}
-
 uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
   if (off <= kLiveLast) {
-    ChargeRead();
+    unit.ChargeReadNs(readNs_);
     if (loopCode_ >= 0) {
       loops_[uint8_t(loopCode_)](unit);
       ++loopPasses_;

@@ -78,7 +78,6 @@ class HostCpu final : public Model {
   void Ring(Unit& unit);
   void Finish(Unit& unit, uint8_t code, uint8_t status);
   void StopLoop(Unit& unit, const char* why);
-  void ChargeRead();
   void TeachHostSpace();
 
   std::map<uint8_t, Command> commands_;
@@ -105,7 +104,6 @@ class HostCpu final : public Model {
   uint8_t busyCode_ = 0, busyStatus_ = 0;
   int loopCode_ = -1;
   long loopPasses_ = 0;
-  long nsOwed_ = 0;
 };
 
 }  // namespace sim
