@@ -139,6 +139,10 @@ struct GlobalVars {
   int nMod = 0;            // selected module or selection code (gSelMod)
   int gSelModMask = 0;     // module mask
   int gSelModPort = 0;     // legacy port of the selected module's base board
+  int gSelModIdx = 0;      // the selected module's position on its base board
+  int gSelModIoPort = 0;   // legacy port of the selected module's FPGA (0x306: none)
+  int gVMbxWrBase = 0;     // mailbox slot address that takes the request bytes
+  int gVMbxRdBase = 0;     // mailbox slot address the reply bytes come from
   int gNmmPageCache = 0;   // cached mailbox page, -1 = none
   int gNmmBrdCache = 0;    // cached board selection, -1 = none
   BArr<int> gVMbxReq;      // 0..1023: request bytes of a mailbox exchange

@@ -1,6 +1,9 @@
 // The boards of the unit, in the order they are built. A new model is added here.
 #include <memory>
 
+#include "sim/codec_base_boards.h"
+#include "sim/codec_firmware.h"
+#include "sim/codec_mailbox.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_tunnel.h"
@@ -27,6 +30,9 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<UnitControl>(s));
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecModules>(s));
+  unit.Add(std::make_unique<CodecBaseBoards>(s));
+  unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
+  unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
 }
 
 }  // namespace sim

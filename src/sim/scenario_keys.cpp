@@ -67,6 +67,39 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
       // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
       {"codec.i2c", KeyKind::Text, ""},
+      // Codec base boards on legacy ports 0x310 (board 1, modules 0-3) and 0x312 (board 2,
+      // modules 4-7): identification registers 0 to 3. An ID of 0xFF leaves the board
+      // out; IDE -1 follows codec.modules (bit 6: positions 0 and 1, bit 7: positions 2
+      // and 3). Board 1 alone with an RBF below 11 carries the mailbox's common port on
+      // 0x310 instead of 0x31E.
+      {"codec.base1.id", KeyKind::Number, "0xD0", "", 0, 255},
+      {"codec.base1.ide", KeyKind::Number, "-1", "", -1, 255},
+      {"codec.base1.rbf", KeyKind::Number, "0x0C", "", 0, 255},
+      {"codec.base1.pcb", KeyKind::Number, "0x01", "", 0, 255},
+      {"codec.base2.id", KeyKind::Number, "0xD0", "", 0, 255},
+      {"codec.base2.ide", KeyKind::Number, "-1", "", -1, 255},
+      {"codec.base2.rbf", KeyKind::Number, "0x0C", "", 0, 255},
+      {"codec.base2.pcb", KeyKind::Number, "0x01", "", 0, 255},
+      // Codec-board mailbox: modules that take a request and never acknowledge it;
+      // modules whose ACK still reads busy (0xFF) for codec.mbx.slow_reads reads after
+      // each request; the bus time of one read of the codec-board ports in ns.
+      {"codec.mbx.silent", KeyKind::Number, "0", "", 0, 255},
+      {"codec.mbx.slow", KeyKind::Number, "0", "", 0, 255},
+      {"codec.mbx.slow_reads", KeyKind::Number, "0", "", 0, 100000000},
+      {"codec.mbx.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+      // Codec module firmware: the version (command 16) of every module, per-module
+      // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
+      // blanks or commas), modules that report they have not finished booting, the
+      // information record (command 33), and the codec board's own version.
+      {"codec.version", KeyKind::Bytes, "81.07-20-03-12", "", 0, 0, 5},
+      {"codec.versions", KeyKind::Text, ""},
+      {"codec.booting", KeyKind::Number, "0", "", 0, 255},
+      {"codec.info", KeyKind::Bytes, "00.00.00.00.00.00.00.00", "", 0, 0, 8},
+      {"codec.board.version", KeyKind::Bytes, "0C.01-20-01-15", "", 0, 0, 5},
+      // FPGA configurations of every module: the name of its default configuration, and
+      // the names in its slots 0 to 7 (separated by blanks or commas, "-" an empty slot).
+      {"codec.fpga.default", KeyKind::Text, "TQ27N_DEFAULT"},
+      {"codec.fpga.slots", KeyKind::Text, ""},
 
       // A file that receives every window access and every command run ("" = none); a
       // relative name starts from the current folder when the unit is built.

@@ -1,0 +1,314 @@
+#include "sim/codec_firmware.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "sim/codec_regs.h"
+
+namespace sim {
+
+namespace {
+
+// Commands and their offsets.
+enum Cmd : uint8_t {
+  kWr16 = 8, kRd16 = 9, kWr8 = 10, kRd8 = 11, kWrBytes = 12, kRdBytes = 13, kVersion = 16, kWr32 = 19,
+  kRd32 = 20, kI2c = 21, kWr32Bus = 28, kRd32Bus = 29, kInfo = 33, kFile = 34, kConfigs = 39, kBlk = 46,
+};
+constexpr int kAddr = 4;
+constexpr int kData = 8;
+constexpr int kRd8Reply = 6;
+constexpr int kRd16TunnelReply = 6;
+constexpr int kI2cStatus = 8;
+constexpr int kI2cData = 16;
+constexpr int kVersionAt = 2;
+constexpr int kBootFlagAt = 7;
+constexpr int kInfoAt = 4;
+constexpr int kNameAt = 4;
+constexpr int kFileData = 12;
+constexpr int kScriptText = 6;
+constexpr int kRbfData = 16;
+constexpr char kDefaultWord[] = "DEFAULT";
+
+uint32_t Le(std::span<const uint8_t> s, int at, int count) {
+  uint32_t v = 0;
+  for (int i = 0; i < count; ++i) v |= uint32_t(s[size_t(at + i)]) << (8 * i);
+  return v;
+}
+
+void Put(std::span<uint8_t> s, int at, uint32_t value, int count) {
+  for (int i = 0; i < count; ++i) s[size_t(at + i)] = uint8_t(value >> (8 * i));
+}
+
+// Characters from at up to the first NUL, at most max of them.
+std::string Text(std::span<const uint8_t> s, int at, int max) {
+  std::string t;
+  for (int i = at; i < at + max && i < int(s.size()) && s[size_t(i)] != 0; ++i) t.push_back(char(s[size_t(i)]));
+  return t;
+}
+
+// A name into 64 bytes, NUL-padded.
+void PutName(std::span<uint8_t> s, int at, const std::string& name) {
+  for (int i = 0; i < CodecFirmware::kNameLen; ++i)
+    s[size_t(at + i)] = i < int(name.size()) && i < CodecFirmware::kNameLen - 1 ? uint8_t(name[size_t(i)]) : 0;
+}
+
+// Places bytes at an offset of a growing store; false when it would pass the limit.
+bool Place(std::vector<uint8_t>& store, uint32_t offset, std::span<const uint8_t> bytes) {
+  if (uint64_t(offset) + bytes.size() > CodecFirmware::kFileMax) return false;
+  if (store.size() < offset + bytes.size()) store.resize(offset + bytes.size());
+  std::copy(bytes.begin(), bytes.end(), store.begin() + offset);
+  return true;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
+// "<module>:<five hexadecimal bytes>", the bytes separated by ".", "-" or "/".
+bool ParseVersion(const std::string& entry, int& module, std::array<uint8_t, CodecFirmware::kVersionLen>& v) {
+  if (entry.size() < 3 || entry[1] != ':' || entry[0] < '0' || entry[0] > '7') return false;
+  module = entry[0] - '0';
+  int n = 0, digits = 0, value = 0;
+  for (size_t i = 2; i <= entry.size(); ++i) {
+    const char c = i < entry.size() ? entry[i] : '.';
+    if (std::isxdigit(static_cast<unsigned char>(c))) {
+      if (++digits > 2) return false;
+      value = value * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
+    } else if (c == '.' || c == '-' || c == '/') {
+      if (digits == 0 || n == CodecFirmware::kVersionLen) return false;
+      v[size_t(n++)] = uint8_t(value);
+      digits = value = 0;
+    } else {
+      return false;
+    }
+  }
+  return n == CodecFirmware::kVersionLen;
+}
+
+}  // namespace
+
+CodecFirmware::CodecFirmware(const Scenario& s) : defaultName_(s.Value("codec.fpga.default")) {
+  const std::vector<uint8_t> version = s.Bytes("codec.version");
+  const std::vector<uint8_t> board = s.Bytes("codec.board.version");
+  const std::vector<uint8_t> info = s.Bytes("codec.info");
+  std::copy_n(board.begin(), std::min(board.size(), boardVersion_.size()), boardVersion_.begin());
+  std::copy_n(info.begin(), std::min(info.size(), info_.size()), info_.begin());
+  const long booting = s.Number("codec.booting");
+  const std::vector<std::string> slots = Words(s.Value("codec.fpga.slots"));
+  for (int m = 0; m < kModules; ++m) {
+    Module& mod = mods_[size_t(m)];
+    std::copy_n(version.begin(), std::min(version.size(), mod.version.size()), mod.version.begin());
+    mod.booting = (booting >> m & 1) != 0;
+    mod.running = defaultName_;
+    for (size_t i = 0; i < slots.size() && i < size_t(kSlots); ++i)
+      if (slots[i] != "-") mod.slots[i].name = slots[i];
+  }
+  if (slots.size() > size_t(kSlots)) refused_.push_back("codec.fpga.slots: more than 8 slots");
+  for (const std::string& entry : Words(s.Value("codec.versions"))) {
+    int m = 0;
+    std::array<uint8_t, kVersionLen> v{};
+    if (ParseVersion(entry, m, v)) mods_[size_t(m)].version = v;
+    else refused_.push_back("codec.versions: \"" + entry + "\"");
+  }
+}
+
+void CodecFirmware::Attach(Unit& unit) {
+  regs_ = unit.Find<CodecRegs>();
+  if (regs_)
+    for (int m = 0; m < kModules; ++m) regs_->IoBrdInfo(m) = info_;
+  for (const std::string& r : refused_) unit.Event("CODEC firmware: left out " + r);
+}
+
+uint8_t CodecFirmware::Execute(int m, std::span<uint8_t> s) {
+  if (m < 0 || m >= kModules || int(s.size()) < kRequestLen) return kAckRefused;
+  if (regs_) {
+    if (const uint8_t ack = regs_->Ack(m); ack != CodecRegs::kAckGood) return ack;
+  }
+  Module& mod = mods_[size_t(m)];
+  switch (s[0]) {
+    case kVersion:
+      std::copy(mod.version.begin(), mod.version.end(), s.begin() + kVersionAt);
+      s[kBootFlagAt] = mod.booting ? 0 : 1;
+      return 0;
+    case kFile:
+      return FileCommand(mod, s);
+    case kConfigs:
+      return SlotCommand(mod, s);
+    default:
+      return regs_ ? Registers(m, s) : kAckRefused;
+  }
+}
+
+uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
+  CodecRegs& r = *regs_;
+  const uint32_t address = Le(s, kAddr, 4);
+  switch (s[0]) {
+    case kWr8: r.SetReg(m, address, 1, s[kData]); return 0;
+    case kWr16: r.SetReg(m, address, 2, Le(s, kData, 2)); return 0;
+    case kWr32: r.SetReg(m, address, 4, Le(s, kData, 4)); return 0;
+    case kWr32Bus: r.SetReg(m, address - kBusBase, 4, Le(s, kData, 4)); return 0;
+    case kRd8: s[kRd8Reply] = uint8_t(r.Reg(m, address, 1)); return 0;
+    case kRd16: {
+      const uint32_t v = r.Reg(m, address, 2);
+      Put(s, kRd16TunnelReply, v, 2);
+      Put(s, kData, v, 2);
+      return 0;
+    }
+    case kRd32: Put(s, kData, r.Reg(m, address, 4), 4); return 0;
+    case kRd32Bus: Put(s, kData, r.Reg(m, address - kBusBase, 4), 4); return 0;
+    case kWrBytes:
+    case kRdBytes: {
+      const int count = int(Le(s, 2, 2));
+      if (count > kRequestLen - kData) return kAckRefused;
+      for (int k = 0; k < count; ++k) {
+        if (s[0] == kWrBytes) r.SetReg(m, address + uint32_t(k), 1, s[size_t(kData + k)]);
+        else s[size_t(kData + k)] = uint8_t(r.Reg(m, address + uint32_t(k), 1));
+      }
+      return 0;
+    }
+    case kBlk: {
+      const int control = s[2], count = s[3] + 1, code = control & 3, step = control >> 4;
+      if (code == 3) return kAckRefused;
+      const int width = 1 << code;
+      for (int k = 0; k < count / width; ++k) {
+        const uint32_t a = address + uint32_t(k * step);
+        const int at = kData + k * width;
+        if (control & 8) r.SetReg(m, a, width, Le(s, at, width));
+        else Put(s, at, r.Reg(m, a, width), width);
+      }
+      return 0;
+    }
+    case kI2c: {
+      const int nw = s[4], nr = s[6];
+      std::vector<uint8_t> out(s.begin() + kI2cData, s.begin() + kI2cData + nw), in(size_t(nr), 0);
+      s[kI2cStatus] = r.I2cTransfer(m, s[3], s[2], out, in);
+      std::copy(in.begin(), in.end(), s.begin() + kI2cData);
+      return 0;
+    }
+    case kInfo: {
+      if (s[2] != 0) return kAckRefused;
+      const auto& info = r.IoBrdInfo(m);
+      std::copy(info.begin(), info.end(), s.begin() + kInfoAt);
+      return 0;
+    }
+    default:
+      return kAckRefused;
+  }
+}
+
+uint8_t CodecFirmware::FileCommand(Module& mod, std::span<uint8_t> s) {
+  switch (s[2]) {
+    case 0: {
+      const int control = s[3] & 3, length = int(Le(s, 4, 2));
+      const uint32_t offset = Le(s, 8, 4);
+      if (length > kRequestLen - kFileData) return kAckRefused;
+      if (control & 1) {
+        mod.file.clear();
+        mod.fileOpen = true;
+        mod.fileBlocks = 0;
+      }
+      if (!mod.fileOpen) return kAckNoTransfer;
+      if (!Place(mod.file, offset, s.subspan(kFileData, size_t(length)))) return kAckRefused;
+      ++mod.fileBlocks;
+      return 0;
+    }
+    case 1:
+      mod.scripts.emplace_back();
+      return 0;
+    case 2: {
+      const int length = int(Le(s, 4, 2));
+      if (length < 1 || length > kRequestLen - kScriptText) return kAckRefused;
+      mod.scripts.push_back(Text(s, kScriptText, length));
+      return 0;
+    }
+    case 10:
+      ++mod.reboots;
+      return 0;
+    default:
+      return kAckRefused;
+  }
+}
+
+uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
+  auto find = [&mod](const std::string& name) -> Config* {
+    for (Config& c : mod.slots)
+      if (!c.name.empty() && c.name == name) return &c;
+    return nullptr;
+  };
+  switch (s[2]) {
+    case 0:
+      PutName(s, kNameAt, mod.running);
+      return 0;
+    case 1: {
+      const std::string name = Text(s, kNameAt, kNameLen);
+      s[kNameAt] = uint8_t((find(name) ? 1 : 0) | (!name.empty() && name == mod.downloaded ? 2 : 0));
+      return 0;
+    }
+    case 3: {
+      const std::string name = Text(s, kNameAt, kNameLen);
+      if (name == kDefaultWord) mod.running = defaultName_;
+      else if (find(name)) mod.running = name;
+      else return kAckNoConfig;
+      return 0;
+    }
+    case 4: {
+      const int control = s[3];
+      if ((control & 7) == 1) {
+        mod.rbfIn = Config{Text(s, kNameAt, kNameLen), {}};
+        mod.rbfOpen = true;
+        mod.rbfBlocks = mod.rbfBadSums = 0;
+        return 0;
+      }
+      if (!mod.rbfOpen) return kAckNoTransfer;
+      if ((control & 7) == 0) {
+        const int length = int(Le(s, 4, 2));
+        if (length > kRequestLen - kRbfData) return kAckRefused;
+        const auto block = s.subspan(kRbfData, size_t(length));
+        uint32_t sum = 0;
+        for (uint8_t b : block) sum += b;
+        if (sum != Le(s, 12, 4)) {
+          ++mod.rbfBadSums;
+          return kAckBadSum;
+        }
+        if (!Place(mod.rbfIn.data, Le(s, 8, 4), block)) return kAckRefused;
+        ++mod.rbfBlocks;
+        return 0;
+      }
+      if ((control & 7) != 2) return kAckRefused;
+      mod.rbfOpen = false;
+      if (mod.rbfIn.name.empty()) return kAckRefused;
+      Config* slot = find(mod.rbfIn.name);
+      for (size_t i = 0; !slot && i < mod.slots.size(); ++i)
+        if (mod.slots[i].name.empty()) slot = &mod.slots[i];
+      if (!slot) return kAckNoSlot;
+      *slot = std::move(mod.rbfIn);
+      mod.downloaded = slot->name;
+      return 0;
+    }
+    case 5: {
+      if (s[3] >= kSlots) return kAckNoSlot;
+      PutName(s, kNameAt, mod.slots[s[3]].name);
+      return 0;
+    }
+    case 10:
+      if (Le(s, 4, 4) != kClearGuard1 || Le(s, 8, 4) != kClearGuard2) return kAckBadGuard;
+      for (Config& c : mod.slots) c = Config{};
+      mod.downloaded.clear();
+      return 0;
+    default:
+      return kAckRefused;
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,114 @@
+// The firmware of the codec modules as the codec-board mailbox reaches it: what a module
+// does with the request standing in its slot, and the stores it keeps besides its
+// registers. The registers, I2C buses, information record and the scenario's bad
+// acknowledge are the module's register file (CodecRegs), shared with the host tunnel,
+// so a value written by one road reads back by the other.
+//
+// A request is the module's 1024-byte slot image (byte 0 command, byte 1 ACK, parameters
+// from byte 2, little-endian); the reply overwrites the parameters at the command's
+// reply offsets and Execute returns the ACK: 0 done, otherwise an error code (kAck*).
+//   8/9/10/11/19/20  16-, 8- and 32-bit registers at the address in bytes 4-7 (reads
+//                    answer at byte 6 for 8 bits, at 8 for 16 and 32 bits; a 16-bit read
+//                    also stands at 6-7, where the tunnel's reader takes it)
+//   28/29            32-bit register at bus address 0xFF200000 + offset
+//   12/13            byte blocks: count in bytes 2-3, data from byte 8
+//   46               item blocks: byte 2 step × 16 + width code (+ 8 write), byte 3
+//                    count - 1, data from byte 8
+//   21               I2C: device 2, bus 3, counts 4 and 6, data from 16; status at 8
+//   16               version: five bytes from byte 2, the boot flag at byte 7
+//   33               information record (mode 0 in byte 2): eight bytes from byte 4
+//   34               sub 0 file block (control 3, length 4-5, offset 8-11, data from
+//                    12; control bit 0 starts a new file), sub 1 default script, sub 2
+//                    named script (length 4-5, text from 6), sub 10 reboot
+//   39               configuration slots: sub 0 running name, 1 check a name, 3 select
+//                    by name ("DEFAULT": the default), 4 transfer (0x81 start with the
+//                    name at 4-67, control 0 blocks with length 4-5, offset 8-11, sum
+//                    12-15, data from 16; 0x82 end stores it in its slot), 5 slot name,
+//                    10 clear all slots when bytes 4-7 and 8-11 hold the guard words
+//                    Names are 64 bytes, NUL-terminated or padded.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "sim/unit.h"
+
+namespace sim {
+
+class CodecRegs;
+
+class CodecFirmware final : public Model {
+ public:
+  static constexpr int kModules = 8;
+  static constexpr int kSlots = 8;
+  static constexpr int kRequestLen = 1024;
+  static constexpr int kNameLen = 64;
+  static constexpr int kVersionLen = 5;
+  static constexpr uint32_t kBusBase = 0xFF200000u;
+  // The guard words the slot clearing must carry.
+  static constexpr uint32_t kClearGuard1 = 0x534C4F54u;
+  static constexpr uint32_t kClearGuard2 = 0x434C5221u;
+  // The largest file or configuration the module takes (offset + length).
+  static constexpr uint32_t kFileMax = 64u << 20;
+  // ACK codes: unknown command or malformed request; a block whose sum does not match;
+  // no configuration of that name; guard words wrong; no such or no free slot; a block
+  // outside a transfer.
+  static constexpr uint8_t kAckRefused = 0xFE;
+  static constexpr uint8_t kAckBadSum = 0x02;
+  static constexpr uint8_t kAckNoConfig = 0x03;
+  static constexpr uint8_t kAckBadGuard = 0x04;
+  static constexpr uint8_t kAckNoSlot = 0x05;
+  static constexpr uint8_t kAckNoTransfer = 0x06;
+
+  struct Config {
+    std::string name;
+    std::vector<uint8_t> data;
+  };
+  struct Module {
+    std::array<uint8_t, kVersionLen> version{};
+    bool booting = false;
+    // Command 34.
+    std::vector<uint8_t> file;
+    bool fileOpen = false;
+    int fileBlocks = 0;
+    std::vector<std::string> scripts;  // "" = the default script
+    int reboots = 0;
+    // Command 39.
+    std::array<Config, kSlots> slots;
+    std::string running;
+    std::string downloaded;
+    bool rbfOpen = false;
+    Config rbfIn;
+    int rbfBlocks = 0;
+    int rbfBadSums = 0;
+  };
+
+  explicit CodecFirmware(const Scenario& scenario);
+  const char* Name() const override { return "codec firmware"; }
+  // Finds the register files and gives them the scenario's information record.
+  void Attach(Unit& unit) override;
+
+  // Carries out the request in module m's slot image (kRequestLen bytes); the ACK.
+  uint8_t Execute(int m, std::span<uint8_t> slot);
+
+  Module& Mod(int m) { return mods_[size_t(m)]; }
+  const std::string& DefaultName() const { return defaultName_; }
+  // The codec board's own version, answered on the shared area.
+  const std::array<uint8_t, kVersionLen>& BoardVersion() const { return boardVersion_; }
+
+ private:
+  uint8_t Registers(int m, std::span<uint8_t> s);
+  uint8_t FileCommand(Module& mod, std::span<uint8_t> s);
+  uint8_t SlotCommand(Module& mod, std::span<uint8_t> s);
+
+  CodecRegs* regs_ = nullptr;
+  std::array<Module, kModules> mods_;
+  std::array<uint8_t, kVersionLen> boardVersion_{};
+  std::array<uint8_t, 8> info_{};
+  std::string defaultName_;
+  std::vector<std::string> refused_;
+};
+
+}  // namespace sim

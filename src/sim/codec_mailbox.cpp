@@ -1,0 +1,235 @@
+#include "sim/codec_mailbox.h"
+
+#include <cstdio>
+#include <string>
+
+#include "sim/codec_base_boards.h"
+#include "sim/codec_firmware.h"
+#include "sim/codec_modules.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kModules = 8;
+constexpr int kRegFirst = 0x20, kRegLast = 0x3F;
+constexpr int kHighBank = 0x200;
+constexpr int kRequestPage = 1;
+constexpr int kVersionAt = 2, kVersionLen = 5;
+
+std::string Hex2(unsigned v) {
+  char buf[4];
+  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
+  return buf;
+}
+
+}  // namespace
+
+CodecMailbox::CodecMailbox(const Scenario& s)
+    : readNs_(s.Number("codec.mbx.read_ns")),
+      silent_(int(s.Number("codec.mbx.silent"))),
+      slow_(int(s.Number("codec.mbx.slow"))),
+      slowReads_(s.Number("codec.mbx.slow_reads")),
+      mem_(size_t(kPages) * kSpan, 0) {}
+
+void CodecMailbox::Attach(Unit& unit) {
+  bases_ = unit.Find<CodecBaseBoards>();
+  firmware_ = unit.Find<CodecFirmware>();
+  unit.AttachPorts(*this, CodecBaseBoards::kPort1, 4);       // 0x310 to 0x313
+  unit.AttachPorts(*this, CodecBaseBoards::kCommonPort, 2);  // 0x31E, 0x31F
+}
+
+uint8_t CodecMailbox::Byte(int page, int address) const {
+  address &= 0x3FF;
+  if (address >= kRegFirst && address <= kRegLast) return regs_[size_t(address - kRegFirst)];
+  return mem_[At(page, address)];
+}
+
+void CodecMailbox::SetByte(int page, int address, uint8_t value) {
+  address &= 0x3FF;
+  if (address >= kRegFirst && address <= kRegLast) regs_[size_t(address - kRegFirst)] = value;
+  else mem_[At(page, address)] = value;
+}
+
+std::vector<uint8_t> CodecMailbox::Slot(int m, int count) const {
+  const int base = m < 0 ? 0 : SlotAddr(m);
+  std::vector<uint8_t> out;
+  for (int i = 0; i < count && i < kSlotBytes; ++i)
+    out.push_back(Byte(kRequestPage + i / kSlotLen, base + i % kSlotLen));
+  return out;
+}
+
+CodecMailbox::PortKind CodecMailbox::Kind(int port) const {
+  const int common = bases_ ? bases_->CommonPort() : CodecBaseBoards::kCommonPort;
+  if (port == common) return kCommon;
+  if (port == CodecBaseBoards::kPort1) return kBase1;
+  if (port == CodecBaseBoards::kPort2) return kBase2;
+  return kNone;
+}
+
+bool CodecMailbox::Floats(int port) const {
+  if (!bases_) return true;
+  if (port == CodecBaseBoards::kPort1) return !bases_->Fitted(1);
+  if (port == CodecBaseBoards::kPort2) return !bases_->Fitted(2);
+  // The common port of its own: there while a base board is.
+  return Kind(port) != kCommon || !(bases_->Fitted(1) || bases_->Fitted(2));
+}
+
+bool CodecMailbox::Streaming(int port) const {
+  const int common = bases_ ? bases_->CommonPort() : CodecBaseBoards::kCommonPort;
+  const uint8_t c = ctl_[PortIdx(common)];
+  return (c == kData || c == kDataInc) && ctlSeq_[PortIdx(common)] > ctlSeq_[PortIdx(port)];
+}
+
+uint32_t CodecMailbox::Read(Unit& unit, uint32_t off, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) {
+    const int p = int(off + uint32_t(i) - kLegacyIo);
+    const int port = p & ~1;
+    unit.ChargeReadNs(readNs_);
+    uint8_t b = 0xFF;
+    if (!Floats(port)) b = (p & 1) ? ctl_[PortIdx(port)] : DataRead(unit, port);
+    v |= uint32_t(b) << (8 * i);
+  }
+  return v;
+}
+
+void CodecMailbox::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
+  for (int i = 0; i < width; ++i) {
+    const int p = int(off + uint32_t(i) - kLegacyIo);
+    const int port = p & ~1;
+    const uint8_t b = uint8_t(value >> (8 * i));
+    if (Floats(port)) continue;
+    if (p & 1) {
+      ctl_[PortIdx(port)] = b;
+      ctlSeq_[PortIdx(port)] = ++seq_;
+    } else {
+      DataWrite(unit, port, b);
+    }
+  }
+}
+
+uint8_t CodecMailbox::DataRead(Unit&, int port) {
+  const PortKind kind = Kind(port);
+  const uint8_t c = ctl_[PortIdx(port)];
+  const int board = kind == kBase2 ? 2 : 1;
+  const bool basePort = port == CodecBaseBoards::kPort1 || port == CodecBaseBoards::kPort2;
+  if (kind == kCommon) {
+    switch (c) {
+      case kData: return MbxRead(false);
+      case kDataInc: return MbxRead(true);
+      case kAddrLow: return uint8_t(address_);
+      case kBoard: return uint8_t(select_);
+      default:
+        // Old layout: the other indices are the base board's own registers.
+        return basePort ? bases_->Reg(board, c) : ownRegs_[c];
+    }
+  }
+  if (Streaming(port)) return MbxRead(ctl_[PortIdx(bases_->CommonPort())] == kDataInc);
+  return bases_->Reg(board, c);
+}
+
+void CodecMailbox::DataWrite(Unit& unit, int port, uint8_t value) {
+  const PortKind kind = Kind(port);
+  const uint8_t c = ctl_[PortIdx(port)];
+  const int board = kind == kBase2 ? 2 : 1;
+  const bool basePort = port == CodecBaseBoards::kPort1 || port == CodecBaseBoards::kPort2;
+  if (kind == kCommon) {
+    switch (c) {
+      case kAddrLow: address_ = value; return;
+      case kAddrHigh: address_ = kHighBank | value; return;
+      case kData: MbxWrite(unit, value, false); return;
+      case kDataInc: MbxWrite(unit, value, true); return;
+      case kBoard: select_ = value; return;
+      default:
+        if (basePort) bases_->SetReg(board, c, value);
+        else ownRegs_[c] = value;
+        return;
+    }
+  }
+  if (Streaming(port)) MbxWrite(unit, value, ctl_[PortIdx(bases_->CommonPort())] == kDataInc);
+  else bases_->SetReg(board, c, value);
+}
+
+uint8_t CodecMailbox::MbxRead(bool advance) {
+  const int a = address_;
+  uint8_t v = Byte(page_, a);
+  if (page_ == kRequestPage) {
+    for (int m = 0; m < kModules; ++m) {
+      if (a != SlotAddr(m) + 1) continue;
+      ++ackReads_[size_t(m)];
+      if (hold_[size_t(m)] > 0 && --hold_[size_t(m)] == 0) SetByte(page_, a, final_[size_t(m)]);
+    }
+  }
+  if (advance) address_ = (address_ + 1) & 0x3FF;
+  return v;
+}
+
+void CodecMailbox::MbxWrite(Unit& unit, uint8_t value, bool advance) {
+  const int a = address_;
+  if (a == kPageReg) {
+    page_ = value;
+  } else if (a == kDoorbell) {
+    const uint8_t before = bell_;
+    bell_ = value;
+    if (before == 0 && value == 1) Ring(unit);
+  }
+  SetByte(page_, a, value);
+  const bool banked = a < kRegFirst || a > kRegLast;
+  if (banked && page_ == kRequestPage) written_.set(size_t(a));
+  if (advance) address_ = (address_ + 1) & 0x3FF;
+}
+
+void CodecMailbox::Ring(Unit& unit) {
+  if (select_ != 1) {
+    unit.Event("MBX doorbell ignored: codec boards not selected (select " + Hex2(unsigned(select_)) + ")");
+    written_.reset();
+    return;
+  }
+  ++doorbells_;
+  const CodecModules* mods = unit.Find<CodecModules>();
+  const int fitted = mods ? mods->Fitted() : 0;
+  const bool sharedCommand = written_.test(0);
+  const bool sharedParams = written_.test(1);
+  const uint8_t shared = Byte(kRequestPage, 0);
+  for (int m = 0; m < kModules; ++m) {
+    if (!(fitted >> m & 1) || !bases_ || !bases_->Fitted(CodecBaseBoards::BoardOf(m))) continue;
+    const int slot = SlotAddr(m);
+    if (written_.test(size_t(slot))) {
+      Serve(unit, m, Byte(kRequestPage, slot), !written_.test(size_t(slot + 1)) && sharedParams, false);
+    } else if (sharedCommand) {
+      Serve(unit, m, shared, true, true);
+    }
+  }
+  if (sharedCommand && shared == kVersionCmd && firmware_) {
+    const auto& v = firmware_->BoardVersion();
+    for (int i = 0; i < kVersionLen; ++i) SetByte(kRequestPage, kVersionAt + i, v[size_t(i)]);
+  }
+  written_.reset();
+}
+
+void CodecMailbox::Serve(Unit& unit, int m, uint8_t command, bool sharedParams, bool sharedCommand) {
+  const size_t mi = size_t(m);
+  const int slot = SlotAddr(m);
+  hold_[mi] = 0;
+  if (silent_ >> m & 1) {
+    SetByte(kRequestPage, slot + 1, kAckBusy);
+    hold_[mi] = -1;
+    unit.Event("MBX " + std::to_string(m) + " cmd " + Hex2(command) + " taken, never acknowledged");
+    return;
+  }
+  std::vector<uint8_t> image = Slot(sharedParams ? -1 : m, kSlotBytes);
+  image[0] = command;
+  const uint8_t ack = firmware_ ? firmware_->Execute(m, image) : uint8_t(0xFE);
+  if (sharedCommand) image[0] = uint8_t(command | kSharedMark);
+  image[1] = ack;
+  for (int i = 0; i < kSlotBytes; ++i) SetByte(kRequestPage + i / kSlotLen, slot + i % kSlotLen, image[size_t(i)]);
+  if ((slow_ >> m & 1) && slowReads_ > 0) {
+    final_[mi] = ack;
+    hold_[mi] = slowReads_;
+    SetByte(kRequestPage, slot + 1, kAckBusy);
+  }
+  unit.Event("MBX " + std::to_string(m) + " cmd " + Hex2(command) + " ack " + Hex2(ack));
+}
+
+}  // namespace sim

@@ -1,0 +1,119 @@
+// The codec-board mailbox as the PC reaches it through the legacy I/O window: the ports
+// 0x310 and 0x312 (base boards 1 and 2) and 0x31E (the common port), each a data byte at
+// window 0x1B000 + port and a control byte at 0x1B001 + port.
+//
+// The common port (0x310 itself when board 1 is alone with an old RBF version) takes the
+// mailbox's control bytes: 0x0E loads an address (bits 8 and 9 clear) from the next data
+// write, 0x03 one of the high bank (0x200 + the byte), 0x0C makes the next data accesses
+// reach the byte at the address, 0x0D the same with the address advancing after each,
+// 0x0F makes the next data write the codec-board select. Its other control values reach
+// registers of its own (the fan registers 0x40 to 0x43; they keep what was written).
+// A base port's data byte reaches the mailbox while the common port's last control byte
+// is 0x0C or 0x0D and was written after the base port's own control byte; otherwise it
+// reaches the base-board register whose index that control byte holds (CodecBaseBoards).
+//
+// Mailbox: 10-bit addresses; 0x020 to 0x03F are registers outside the pages (0x2A the
+// page register, 0x2C the doorbell); every other address is banked by the page (256
+// pages). The shared area is 0x000-0x01F, module n's slot 0x040 + 32 n (n 0 to 5) and
+// 0x180 + 32 n (n 6, 7); byte i of a slot lies on page 1 + i / 32.
+//
+// Doorbell: a write of 1 to 0x2C after a write of 0, while the codec boards are selected
+// (select 1; otherwise the doorbell is ignored and an event says so). Then each fitted
+// module whose base board is fitted looks at the command bytes written (on page 1) since
+// the last doorbell:
+//   - its own slot's command byte: the request is its slot, or, when its byte 1 was not
+//     written but the shared area's was (a module mask), the shared area's parameters;
+//   - otherwise the shared area's command byte: the shared area's request (all modules);
+//     the module marks its slot's byte 0 with the command + 0x80.
+// The module copies the request into its slot, carries it out (CodecFirmware) and sets
+// its ACK byte (slot + 1 on page 1): 0xFF while it works, then 0 or an error code. A
+// module of codec.mbx.silent leaves the ACK at 0xFF for good; one of codec.mbx.slow
+// shows 0xFF for codec.mbx.slow_reads reads of its ACK byte before the result. A
+// version request (16) in the shared area is also answered by the codec board itself:
+// its version on shared addresses 2 to 6 of page 1.
+//
+// A port of a board that is not fitted floats (reads 0xFF, writes are lost). Every read
+// of these ports costs codec.mbx.read_ns of bus time (Unit::ChargeReadNs).
+#pragma once
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "sim/unit.h"
+
+namespace sim {
+
+class CodecBaseBoards;
+class CodecFirmware;
+
+class CodecMailbox final : public Model {
+ public:
+  static constexpr int kAddrLow = 0x0E, kAddrHigh = 0x03, kData = 0x0C, kDataInc = 0x0D, kBoard = 0x0F;
+  static constexpr int kPageReg = 0x2A;
+  static constexpr int kDoorbell = 0x2C;
+  static constexpr int kPages = 256;
+  static constexpr int kSpan = 1024;  // addresses
+  static constexpr int kSlotLen = 32;
+  static constexpr int kSlotBytes = 1024;  // request bytes of a slot, pages 1 to 32
+  static constexpr uint8_t kAckBusy = 0xFF;
+  static constexpr uint8_t kVersionCmd = 16;
+  static constexpr uint8_t kSharedMark = 0x80;
+
+  explicit CodecMailbox(const Scenario& scenario);
+  const char* Name() const override { return "codec-board mailbox"; }
+  void Attach(Unit& unit) override;
+  uint32_t Read(Unit& unit, uint32_t off, int width) override;
+  void Write(Unit& unit, uint32_t off, int width, uint32_t value) override;
+
+  static int SlotAddr(int module) { return module >= 6 ? 0x180 + 32 * module : 0x40 + 32 * module; }
+  // A mailbox byte without side effects.
+  uint8_t Byte(int page, int address) const;
+  void SetByte(int page, int address, uint8_t value);
+  // count bytes of module m's slot from byte 0, or of the shared area (m = -1).
+  std::vector<uint8_t> Slot(int m, int count) const;
+  int Page() const { return page_; }
+  int BoardSelect() const { return select_; }
+  int Doorbells() const { return doorbells_; }
+  // Reads of a module's ACK byte so far.
+  int64_t AckReads(int m) const { return ackReads_[size_t(m)]; }
+
+ private:
+  enum PortKind { kBase1, kBase2, kCommon, kNone };
+  PortKind Kind(int port) const;
+  bool Floats(int port) const;
+  uint8_t DataRead(Unit& unit, int port);
+  void DataWrite(Unit& unit, int port, uint8_t value);
+  bool Streaming(int port) const;
+  uint8_t MbxRead(bool advance);
+  void MbxWrite(Unit& unit, uint8_t value, bool advance);
+  void Ring(Unit& unit);
+  void Serve(Unit& unit, int m, uint8_t command, bool sharedParams, bool sharedCommand);
+  size_t At(int page, int address) const { return size_t(page & 0xFF) * kSpan + size_t(address & 0x3FF); }
+  static size_t PortIdx(int port) { return size_t(port & 0xF) >> 1; }
+
+  CodecBaseBoards* bases_ = nullptr;
+  CodecFirmware* firmware_ = nullptr;
+  int64_t readNs_;
+  int silent_, slow_;
+  int64_t slowReads_;
+
+  std::vector<uint8_t> mem_;
+  std::array<uint8_t, 32> regs_{};        // 0x020-0x03F
+  std::array<uint8_t, 256> ownRegs_{};    // the common port's own registers
+  std::array<uint8_t, 16> ctl_{};         // control byte per port (by PortIdx)
+  std::array<uint64_t, 16> ctlSeq_{};     // when it was written
+  uint64_t seq_ = 0;
+  int address_ = 0;
+  int page_ = 0;
+  int select_ = 0;
+  uint8_t bell_ = 0;
+  int doorbells_ = 0;
+  std::bitset<kSpan> written_;            // page 1 addresses written since the doorbell
+  std::array<int64_t, 8> hold_{};         // ACK reads still shown busy, -1 for ever
+  std::array<uint8_t, 8> final_{};        // the ACK after the hold
+  std::array<int64_t, 8> ackReads_{};
+};
+
+}  // namespace sim
