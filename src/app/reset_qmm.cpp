@@ -2,6 +2,7 @@
 
 #include "access/window.h"
 #include "console/globals.h"
+#include "host_storage/q4m_regs.h"
 #include "platform/io.h"
 
 namespace {
@@ -32,9 +33,10 @@ void ResetQmm(int mode) {
     }
     return;
   }
-  // On a Q4M the module's microcontroller switches the processor (run mode 2 for a
-  // pulse, 4 to release, 3 to hold); that run-mode command is not available yet, so
-  // only the two host I/O registers are set here.
+  // On a Q4M the processor is the host module's HPS, which the module's microcontroller
+  // switches: run mode 2 for a pulse, 4 to release, 3 to hold.
+  int runMode = mode == 2 ? 2 : mode == 1 ? 4 : 3;
+  TQ27Q_RunMode(runMode);
   Q4mIoWr(0x0D, 0x3F);
   Q4mIoWr(0x0C, 0xA0);
 }

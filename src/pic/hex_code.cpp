@@ -16,6 +16,7 @@ constexpr int kMaxPages = 512;
 constexpr int kMaxRecordBytes = 16;
 
 bool imageWhole = false;
+std::string imageFile;
 
 // The two-character field at a 1-based position, read as hexadecimal: reading stops at
 // the first character that is not a digit, and characters past the line's end count as
@@ -54,6 +55,7 @@ bool GetHexCode(const std::string& fileName, int ByteWide) {
   // Only pages that both tables hold are used, so a mismatch cannot reach outside them.
   const int capacity = std::min({kMaxPages, G.gHexCodeAdd.Hi(), G.gHexCode.Hi(1)});
 
+  imageFile = fileName;
   G.gHexCode_Nline = 0;
   const int oddFill = ByteWide != 0 ? 0xFF : 0x3F;
   for (int p = 1; p <= capacity; ++p) {
@@ -142,6 +144,8 @@ bool GetHexCode(const std::string& fileName, int ByteWide) {
 
 bool HexCodeWhole() { return imageWhole; }
 
+const std::string& HexCodeFile() { return imageFile; }
+
 void FillHexCodeBad() {
   for (int p = 1; p <= G.gHexCode_Nline; ++p) {
     for (int k = 0; k < 32; ++k) {
@@ -154,4 +158,5 @@ void FillHexCodeBad() {
 void ResetHexCodeState() {
   gPicPgWords.Dim(0, 31);
   imageWhole = false;
+  imageFile.clear();
 }

@@ -27,6 +27,8 @@ extern BArr<int> gPicPgWords;
 bool GetHexCode(const std::string& fileName, int ByteWide);
 // What the last GetHexCode returned; false before any load.
 bool HexCodeWhole();
+// The file name the last GetHexCode was given; "" before any load.
+const std::string& HexCodeFile();
 
 // Word k (0 to 31) of page p as the word-wide PICs hold it: byte 2k + 1 x 256 + byte 2k.
 inline int HexCodeWord(int p, int k) { return G.gHexCode(p, 2 * k + 1) * 256 + G.gHexCode(p, 2 * k); }

@@ -4,6 +4,7 @@
 #include "sim/codec_base_boards.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_mailbox.h"
+#include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_tunnel.h"
@@ -12,6 +13,7 @@
 #include "sim/host_blocks.h"
 #include "sim/host_channels.h"
 #include "sim/host_cpu.h"
+#include "sim/host_regfile.h"
 #include "sim/host_services.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
@@ -21,6 +23,7 @@ namespace sim {
 void BuildModels(Unit& unit) {
   const Scenario& s = unit.Scn();
   unit.Add(std::make_unique<HostCpu>(s));
+  unit.Add(std::make_unique<HostRegFile>(s));
   unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
   unit.Add(std::make_unique<HostChannels>(s));  // after HostServices: the codec form of 0xA2
@@ -31,6 +34,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecModules>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
+  unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
 }

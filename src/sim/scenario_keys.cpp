@@ -101,6 +101,28 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"codec.fpga.default", KeyKind::Text, "TQ27N_DEFAULT"},
       {"codec.fpga.slots", KeyKind::Text, ""},
 
+      // Gen-4 host board register file on legacy port 0x350: fitted or not, and its
+      // identification registers 0 to 3 (ID, PCB, component and ST1, "Cit").
+      {"q4m", KeyKind::Choice, "present", "present|absent"},
+      {"q4m.id", KeyKind::Number, "0xD0", "", 0, 255},
+      {"q4m.pcb", KeyKind::Number, "0x02", "", 0, 255},
+      {"q4m.comp", KeyKind::Number, "0x21", "", 0, 255},
+      {"q4m.cit", KeyKind::Number, "0x11", "", 0, 255},
+      // PICs of the FPGA modules: the host board's (tq27q) and the storage board's
+      // (tq27l) answer or not; the codec modules' (tq27n) answer where the bit of the
+      // module is set and the module is fitted. Whether each application starts with the
+      // module powered and running, and the versions it reports (bootloader major.minor,
+      // application major.minor).
+      {"pic.tq27q", KeyKind::Choice, "present", "present|absent"},
+      {"pic.tq27q.power", KeyKind::Choice, "on", "on|off"},
+      {"pic.tq27q.version", KeyKind::Bytes, "01.02.01.05", "", 0, 0, 4},
+      {"pic.tq27l", KeyKind::Choice, "present", "present|absent"},
+      {"pic.tq27l.power", KeyKind::Choice, "on", "on|off"},
+      {"pic.tq27l.version", KeyKind::Bytes, "01.02.02.01", "", 0, 0, 4},
+      {"pic.tq27n", KeyKind::Number, "0xFF", "", 0, 255},
+      {"pic.tq27n.power", KeyKind::Choice, "on", "on|off"},
+      {"pic.tq27n.version", KeyKind::Bytes, "01.02.01.03", "", 0, 0, 4},
+
       // A file that receives every window access and every command run ("" = none); a
       // relative name starts from the current folder when the unit is built.
       {"trace", KeyKind::Text, ""},

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "console/globals.h"
+#include "error_lines.h"
 #include "sim/host_cpu.h"
+#include "sim/host_regfile.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -56,21 +58,53 @@ TEST_F(ResetQmmTest, AHeldProcessorStaysHeldUntilReleasedOrPulsed) {
   EXPECT_FALSE(host.HeldInReset());
 }
 
-TEST_F(ResetQmmTest, AQ4mNeverTouchesTheResetByte) {
-  for (int mode : {0, 1, 2, 3}) {
+TEST_F(ResetQmmTest, AQ4mSetsTheRunModeOfItsHostModuleThenTwoIoRegisters) {
+  using Bytes = std::vector<uint8_t>;
+  const Bytes query = {0x1B, 'G', 0x40, 0x40, 0x40};
+  const Bytes hold = {0x27, 0x27, 0x27}, run = {0x3F, 0x3F, 0x3F};
+  struct Case {
+    int mode;
+    Bytes commands;  // after the status query
+    bool running;
+    int hpsStarts;
+  } cases[] = {
+      {2, {0x27, 0x27, 0x27, 0x3F, 0x3F, 0x3F}, true, 1},  // run mode 2: a pulse of the HPS
+      {1, run, true, 0},                                  // run mode 4: released
+      {0, hold, false, 0},                                // run mode 3: held
+      {3, hold, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mode " + std::to_string(c.mode));
     InstallSim("trace = t.trc");
     G.gEnQ3M = 3;
     G.gQ4mIoBase = 0x350;
-    ResetQmm(mode);
-    EXPECT_EQ(TraceAccesses("t.trc"),
+    ResetQmm(c.mode);
+    sim::ModulePic& pic = Sim().Find<sim::HostRegFile>()->Pic(sim::HostRegFile::kUartQ);
+    Bytes sent = query;
+    sent.insert(sent.end(), c.commands.begin(), c.commands.end());
+    EXPECT_EQ(pic.Received(), sent);
+    EXPECT_EQ(pic.PoweredAndRunning(), c.running);
+    EXPECT_EQ(pic.HpsStarts(), c.hpsStarts);
+    const std::vector<std::string> trace = TraceAccesses("t.trc");
+    ASSERT_GE(trace.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(trace.end() - 4, trace.end()),
               (std::vector<std::string>{"1B351 8 W 0D", "1B350 8 W 3F", "1B351 8 W 0C", "1B350 8 W A0"}))
-        << "mode " << mode << ": index at port + 1, then data";
+        << "after the run mode, index at port + 1, then data";
+    for (const std::string& line : trace) ASSERT_NE(line.substr(0, 5), "07FFD") << "the reset byte is never written";
     EXPECT_FALSE(Sim().Find<sim::HostCpu>()->HeldInReset());
+    EXPECT_EQ(Sim().Find<sim::HostRegFile>()->Reg(0x0D), 0x3F);
+    EXPECT_EQ(Sim().Find<sim::HostRegFile>()->Reg(0x0C), 0xA0);
   }
-  InstallSim("trace = t.trc");
-  G.gQ4mIoBase = 0x360;
+
+  // A host module that does not answer: its message, and the registers all the same.
+  InstallSim("pic.tq27q = absent");
+  auto& errors = ErrorLineLog::Install();
+  G.gEnQ3M = 3;
+  Press({"x"});
   ResetQmm(2);
-  EXPECT_EQ(TraceAccesses("t.trc").front(), "1B361 8 W 0D");
+  EXPECT_EQ(errors.shown, std::vector<std::string>{"No TQ27Q Module detected!"});
+  EXPECT_EQ(Sim().Find<sim::HostRegFile>()->Reg(0x0D), 0x3F);
+  EXPECT_EQ(Sim().Find<sim::HostRegFile>()->Reg(0x0C), 0xA0);
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#include "sim/codec_module_pics.h"
+
+#include <algorithm>
+
+#include "sim/codec_base_boards.h"
+
+namespace sim {
+
+CodecModulePics::CodecModulePics(const Scenario& scenario) {
+  const long fitted = scenario.Number("codec.modules") & scenario.Number("pic.tq27n");
+  for (int m = 0; m < kModules; ++m)
+    links_[size_t(m)] = std::make_unique<Link>(PicSetupFrom(scenario, PicKind::TQ27N, (fitted >> m & 1) != 0));
+}
+
+void CodecModulePics::Attach(Unit& unit) {
+  CodecBaseBoards* bases = unit.Find<CodecBaseBoards>();
+  if (!bases) return;
+  for (int m = 0; m < kModules; ++m)
+    bases->SetUart(
+        CodecBaseBoards::BoardOf(m), m % 4, [this, m](int reg) { return Read(m, reg); },
+        [this, m](int reg, uint8_t value) { Write(m, reg, value); });
+}
+
+ModulePic& CodecModulePics::Pic(int m) {
+  link(m).uart.Sync();
+  return link(m).pic;
+}
+
+uint8_t CodecModulePics::Read(int m, int reg) {
+  PicUart& u = link(m).uart;
+  switch (reg) {
+    case 0:
+      return u.TxBusy() ? 0x02 : 0x00;
+    case 1:
+      return uint8_t(std::min(u.RxCount(), 127) | (u.Overflow() ? 0x80 : 0));
+    case 2:
+      return u.Framing() ? 1 : 0;
+    default:
+      return u.RxTake();
+  }
+}
+
+void CodecModulePics::Write(int m, int reg, uint8_t value) {
+  Link& l = link(m);
+  switch (reg) {
+    case 0:
+      l.uart.Send(value);
+      break;
+    case 1:
+      if (value & 0x01) l.uart.FlushRx();
+      if (value & 0x80) l.uart.ClearOverflow();
+      break;
+    case 2:
+      if (value == 1) l.uart.ClearFraming();
+      else l.ctl = value;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace sim

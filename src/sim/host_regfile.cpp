@@ -1,0 +1,110 @@
+#include "sim/host_regfile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sim {
+
+namespace {
+
+constexpr uint32_t kDataByte = kLegacyIo + uint32_t(HostRegFile::kPort);
+constexpr uint32_t kIndexByte = kDataByte + 1;
+constexpr int kBaud = 9600;
+
+}  // namespace
+
+HostRegFile::HostRegFile(const Scenario& scenario)
+    : present_(scenario.Is("q4m", "present")),
+      q_(std::make_unique<PicLink>(PicSetupFrom(scenario, PicKind::TQ27Q, scenario.Is("pic.tq27q", "present")))),
+      l_(std::make_unique<PicLink>(PicSetupFrom(scenario, PicKind::TQ27L, scenario.Is("pic.tq27l", "present")))) {
+  regs_[0] = uint8_t(scenario.Number("q4m.id"));
+  regs_[1] = uint8_t(scenario.Number("q4m.pcb"));
+  regs_[2] = uint8_t(scenario.Number("q4m.comp"));
+  regs_[3] = uint8_t(scenario.Number("q4m.cit"));
+  SetLine(*q_);
+  SetLine(*l_);
+}
+
+void HostRegFile::SetLine(PicLink& link) {
+  bool up = link.running && link.divisor > 0;
+  if (up) {
+    const double baud = double(kClockHz) / link.divisor;
+    up = std::fabs(baud - kBaud) <= kBaud * 0.02;
+  }
+  link.uart.SetLineUp(up);
+}
+
+uint8_t HostRegFile::ReadRegister(int index) {
+  const int base = index >= kUartL && index < kUartL + 8 ? kUartL : index >= kUartQ && index < kUartQ + 8 ? kUartQ : -1;
+  if (base < 0) return regs_[size_t(index)];
+  PicUart& u = Link(base).uart;
+  switch (index - base) {
+    case 2:
+      return u.TxBusy() ? 0x02 : 0x00;
+    case 4:
+      return u.RxTake();
+    case 5:
+      return uint8_t(std::min(u.RxCount(), 127) | ((u.Overflow() || u.Framing()) ? 0x80 : 0));
+    case 6:
+      return uint8_t((u.Framing() ? 0x01 : 0) | (u.Overflow() ? 0x80 : 0));
+    default:
+      return 0;
+  }
+}
+
+void HostRegFile::WriteRegister(int index, uint8_t value) {
+  const int base = index >= kUartL && index < kUartL + 8 ? kUartL : index >= kUartQ && index < kUartQ + 8 ? kUartQ : -1;
+  if (base < 0) {
+    if (index > 3) regs_[size_t(index)] = value;  // the identification is read-only
+    return;
+  }
+  PicLink& link = Link(base);
+  switch (index - base) {
+    case 0:
+      link.divisor = (link.divisor & 0xFF00) | value;
+      SetLine(link);
+      break;
+    case 1:
+      link.divisor = (link.divisor & 0x00FF) | value << 8;
+      SetLine(link);
+      break;
+    case 2:
+      link.uart.Send(value);
+      break;
+    case 3:
+      link.running = (value & 1) != 0;
+      SetLine(link);
+      break;
+    case 6:
+      if (value & 0x01) link.uart.ClearFraming();
+      if (value & 0x80) link.uart.ClearOverflow();
+      if (value & 0x40) link.uart.FlushRx();
+      break;
+    default:
+      break;
+  }
+}
+
+uint32_t HostRegFile::Read(Unit& unit, uint32_t off, int width) {
+  unit.ChargeReadNs();
+  if (!present_) return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u;
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) {
+    const uint32_t o = off + uint32_t(i);
+    const uint32_t b = o == kDataByte ? ReadRegister(unit.Peek(kIndexByte, 1)) : unit.Peek(o, 1);
+    v |= b << (8 * i);
+  }
+  return v;
+}
+
+void HostRegFile::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
+  if (!present_) return;
+  for (int i = 0; i < width; ++i) {
+    const uint32_t o = off + uint32_t(i);
+    const uint8_t b = uint8_t(value >> (8 * i));
+    if (o == kDataByte) WriteRegister(unit.Peek(kIndexByte, 1), b);
+    else unit.Poke(o, 1, b);
+  }
+}
+
+}  // namespace sim

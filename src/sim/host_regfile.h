@@ -1,0 +1,71 @@
+// The gen-4 host board's FPGA register file behind the legacy port pair at 0x350: the
+// index is written to window byte 0x1B351, the register is read or written at 0x1B350.
+//   0     board ID (q4m.id, 0xD0 on the Q4M)          read-only
+//   1     PCB revision (q4m.pcb)                      read-only
+//   2     component revision in bits 3-0, ST1 in bits 7-4 (q4m.comp)   read-only
+//   3     "Cit" byte (q4m.cit)                        read-only
+//   32-38 UART to the TQ27Q module's PIC, 40-46 UART to the TQ27L module's PIC:
+//         +0, +1 divisor low and high byte (write), +2 write: byte to send, read: bit 1
+//         transmitter busy, +3 write 1: the UART runs, +4 read: next received byte,
+//         +5 read: bits 0-6 bytes waiting, bit 7 an error is flagged, +6 read: bit 0
+//         framing error, bit 7 overflow; write: bit 0 clears the framing error, bit 7
+//         the overflow, bit 6 empties the receive FIFO (0xC1 does all three)
+//   other control registers: read back what was written (0 at first)
+// A UART carries bytes only once it runs with the divisor of 9600 baud from the
+// 125 MHz clock (13021, within 2 %); until then its line is silent. A board that is not
+// fitted (q4m = absent) leaves the port floating: reads give 0xFF, writes go nowhere.
+// Every read of the data byte costs the bus time of one read, so a program polling a
+// UART under the virtual clock sees time pass.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "sim/module_pic.h"
+#include "sim/unit.h"
+
+namespace sim {
+
+class HostRegFile final : public Model {
+ public:
+  static constexpr int kPort = 0x350;
+  static constexpr int kUartQ = 32;  // TQ27Q, host board
+  static constexpr int kUartL = 40;  // TQ27L, storage board
+  static constexpr int kClockHz = 125000000;
+
+  explicit HostRegFile(const Scenario& scenario);
+  const char* Name() const override { return "host register file"; }
+  void Attach(Unit& unit) override { unit.AttachPorts(*this, kPort, 2); }
+  uint32_t Read(Unit& unit, uint32_t off, int width) override;
+  void Write(Unit& unit, uint32_t off, int width, uint32_t value) override;
+
+  bool Present() const { return present_; }
+  // A register as the program would read it (UART registers excluded: no side effect).
+  uint8_t Reg(int index) const { return regs_[size_t(index) & 0xFF]; }
+  // The PIC and UART behind UART base 32 or 40; the PIC as it stands now on the clock.
+  ModulePic& Pic(int base) {
+    Link(base).uart.Sync();
+    return Link(base).pic;
+  }
+  PicUart& Uart(int base) { return Link(base).uart; }
+  int Divisor(int base) { return Link(base).divisor; }
+
+ private:
+  struct PicLink {
+    explicit PicLink(const PicSetup& s) : pic(s), uart(pic) {}
+    ModulePic pic;
+    PicUart uart;
+    int divisor = 0;
+    bool running = false;
+  };
+  PicLink& Link(int base) { return base == kUartL ? *l_ : *q_; }
+  uint8_t ReadRegister(int index);
+  void WriteRegister(int index, uint8_t value);
+  static void SetLine(PicLink& link);
+
+  bool present_;
+  std::array<uint8_t, 256> regs_{};
+  std::unique_ptr<PicLink> q_, l_;
+};
+
+}  // namespace sim

@@ -1,0 +1,299 @@
+#include "sim/module_pic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/io.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kEsc = 0x1B;
+constexpr int64_t kMs = 1000000;
+constexpr int64_t kCopyGapNs = 20 * kMs;   // copies further apart start a new count
+constexpr int64_t kStallNs = 100 * kMs;    // a bootloader command left unfinished
+constexpr uint8_t kStagePsu = 0x02, kStageDdr = 0x04, kStageHps = 0x08, kStageRest = 0x10;
+
+// The ten-bit reading of a rail, as the PIC's converter gives it (5 V full scale).
+int Code(double volts) { return std::clamp(int(std::lround(volts * 1024.0 / 5.0)), 0, 1023); }
+
+}  // namespace
+
+PicSetup PicSetupFrom(const Scenario& scenario, PicKind kind, bool present) {
+  const std::string key = kind == PicKind::TQ27Q ? "pic.tq27q" : kind == PicKind::TQ27L ? "pic.tq27l" : "pic.tq27n";
+  PicSetup s;
+  s.kind = kind;
+  s.present = present;
+  s.poweredAtStart = scenario.Is(key + ".power", "on");
+  const std::vector<uint8_t> v = scenario.Bytes(key + ".version");
+  for (size_t i = 0; i < s.version.size() && i < v.size(); ++i) s.version[i] = v[i];
+  return s;
+}
+
+int64_t SimNowNs() {
+  plat::Clock& clock = *plat::TheIo().clock;
+  if (auto* v = dynamic_cast<plat::VirtualClock*>(&clock)) return v->NowUs() * 1000;
+  return std::llround(clock.Seconds() * 1e9);
+}
+
+// ---------------------------------------------------------------------------------------
+// The PIC.
+
+ModulePic::ModulePic(const PicSetup& setup) : setup_(setup), flash_(kFlashWords, kErased) {
+  // A bootloader below the application area and a factory application above it.
+  for (int w = 0; w < kFlashWords; ++w)
+    flash_[size_t(w)] = w < kAppStart ? uint16_t(0x3000 | (w & 0xFF)) : uint16_t((w * 7 + 0x123) & 0x3FFF);
+  StartApplication();
+}
+
+void ModulePic::StartApplication() {
+  boot_ = false;
+  core095_ = true;
+  stages_ = setup_.poweredAtStart ? uint8_t(kStagePsu | kStageDdr | kStageHps | kStageRest) : 0;
+  cyRun_ = setup_.poweredAtStart;
+  lastByte_ = -1;
+  copies_ = 0;
+}
+
+uint8_t ModulePic::State() const {
+  uint8_t s = 0;
+  if (stages_ & kStageRest) s |= 0x80 | 0x10;
+  if (stages_ & kStagePsu) s |= 0x40 | 0x02;
+  if (cyRun_ && (stages_ & kStageRest)) s |= 0x20;
+  if (stages_ & kStageHps) s |= 0x08;
+  if (stages_ & kStageDdr) s |= 0x04;
+  if (core095_) s |= 0x01;
+  return s;
+}
+
+std::vector<uint8_t> ModulePic::StatusRecord() const {
+  const bool psu = stages_ & kStagePsu, ddr = stages_ & kStageDdr, rest = stages_ & kStageRest;
+  const double second = setup_.kind == PicKind::TQ27N ? 0.95 : setup_.kind == PicKind::TQ27Q ? 3.3 : 0.9;
+  const double rails[7] = {psu ? (core095_ ? 0.95 : 0.90) : 0, psu ? second : 0, rest ? 1.03 : 0, ddr ? 1.2 : 0,
+                           psu ? 1.8 : 0, psu ? 3.0 : 0, 5.0};
+  std::vector<uint8_t> r;
+  for (double v : rails) {
+    const int code = Code(v);
+    r.push_back(uint8_t(code >> 2));
+    r.push_back(uint8_t((code & 3) << 6));
+  }
+  r.push_back(State());
+  for (uint8_t b : setup_.version) r.push_back(b);
+  return r;
+}
+
+void ModulePic::SetPower(uint8_t cmd) {
+  const uint8_t before = stages_;
+  stages_ = cmd & 0x1E;
+  core095_ = cmd & 1;
+  cyRun_ = (stages_ & kStageRest) != 0;
+  const uint8_t base = kStagePsu | kStageDdr;
+  if ((stages_ & kStageHps) && !(before & kStageHps) && (stages_ & base) == base) ++hpsStarts_;
+}
+
+void ModulePic::AppCommand(uint8_t cmd, Answer& out) {
+  if (cmd >= 0x20 && cmd <= 0x3F) {
+    if (!suppliesHeld_) SetPower(cmd);
+  } else if (cmd == 0x40) {
+    out.delayNs = kMs;
+    out.bytes = StatusRecord();
+    out.bytes.resize(size_t(std::clamp(statusBytes_, 0, 19)));
+  } else if (cmd == 0x41) {
+    cyRun_ = true;
+  } else if (cmd == 0x42) {
+    cyRun_ = false;
+  } else if (cmd == 0x43) {
+    out.delayNs = kMs;
+    out.bytes = {uint8_t((stages_ & kStagePsu) ? 0x80 : 0x00)};  // Pon, no fault
+  } else if (cmd == 0x50) {
+    boot_ = true;
+    stages_ = 0;
+    cyRun_ = false;
+    cmd_.clear();
+  }
+}
+
+ModulePic::Answer ModulePic::Take(uint8_t byte, int64_t ns) {
+  Answer out;
+  if (!setup_.present) return out;
+  received_.push_back(byte);
+  if (boot_) {
+    BootByte(byte, ns, out);
+    return out;
+  }
+  if (byte == lastByte_ && ns - lastNs_ <= kCopyGapNs) {
+    ++copies_;
+  } else {
+    lastByte_ = byte;
+    copies_ = 1;
+  }
+  lastNs_ = ns;
+  if (copies_ == 3) {
+    lastByte_ = -1;
+    copies_ = 0;
+    AppCommand(byte, out);
+  }
+  return out;
+}
+
+void ModulePic::BootByte(uint8_t byte, int64_t ns, Answer& out) {
+  if (!cmd_.empty() && ns - cmdNs_ > kStallNs) cmd_.clear();
+  if (cmd_.empty()) {
+    if (byte == kEsc) {
+      cmd_.push_back(byte);
+      cmdNs_ = ns;
+    }
+    return;
+  }
+  cmd_.push_back(byte);
+  BootCommand(out);
+}
+
+void ModulePic::BootCommand(Answer& out) {
+  // cmd_ holds ESC and what followed so far; a command that cannot be one is dropped.
+  auto keyword = [this](const char* word) {
+    const size_t n = std::strlen(word);
+    for (size_t i = 1; i < cmd_.size() && i <= n; ++i)
+      if (cmd_[i] != uint8_t(word[i - 1])) return false;
+    return true;
+  };
+  auto address = [this](size_t at) { return cmd_[at] * 256 + cmd_[at + 1]; };
+  auto inApp = [](int a) { return a >= kAppStart && a < kFlashWords && a % kPageWords == 0; };
+
+  const uint8_t c = cmd_[1];
+  if (c == 'G') {
+    cmd_.clear();
+    if (flash_[kAppStart] != kErased) StartApplication();
+  } else if (c == 'V') {
+    cmd_.clear();
+    out.delayNs = kMs / 2;
+    out.bytes.assign(setup_.version.begin(), setup_.version.end());
+  } else if (c == 'R') {
+    if (cmd_.size() < 4) return;
+    const int a = address(2);
+    cmd_.clear();
+    out.delayNs = kMs;
+    for (int w = 0; w < kPageWords; ++w) {
+      const uint16_t v = Flash(a + w);
+      out.bytes.push_back(uint8_t(v >> 8));
+      out.bytes.push_back(uint8_t(v));
+    }
+  } else if (c == 'E') {
+    if (!keyword("ERASE")) {
+      cmd_.clear();
+      return;
+    }
+    if (cmd_.size() < 8) return;
+    const int a = address(6);
+    cmd_.clear();
+    out.delayNs = 2 * kMs;
+    if (!inApp(a)) {
+      out.bytes = {0x01};
+      return;
+    }
+    std::fill_n(flash_.begin() + a, kPageWords, kErased);
+    ++erased_;
+    out.bytes = {0x00};
+  } else if (c == 'W') {
+    if (!keyword("WRITE")) {
+      cmd_.clear();
+      return;
+    }
+    if (cmd_.size() < 8 + 2 * kPageWords) return;
+    const int a = address(6);
+    out.delayNs = 3 * kMs;
+    if (inApp(a)) {
+      for (int w = 0; w < kPageWords; ++w)
+        flash_[size_t(a + w)] = uint16_t((cmd_[size_t(8 + 2 * w)] << 8 | cmd_[size_t(9 + 2 * w)]) & 0x3FFF);
+      ++written_;
+      out.bytes = {0x00};
+    } else {
+      out.bytes = {0x01};
+    }
+    cmd_.clear();
+  } else {
+    cmd_.clear();
+  }
+}
+
+uint16_t ModulePic::Flash(int word) const {
+  return word >= 0 && word < kFlashWords ? flash_[size_t(word)] : kErased;
+}
+
+void ModulePic::SetFlash(int word, uint16_t value) {
+  if (word >= 0 && word < kFlashWords) flash_[size_t(word)] = value & 0x3FFF;
+}
+
+// ---------------------------------------------------------------------------------------
+// The UART and its line.
+
+void PicUart::Sync() {
+  const int64_t now = SimNowNs();
+  while (!events_.empty() && events_.begin()->first <= now) {
+    const int64_t t = events_.begin()->first;
+    const Event e = events_.begin()->second;
+    events_.erase(events_.begin());
+    if (!lineUp_) continue;
+    if (e.toPic) {
+      ModulePic::Answer a = pic_.Take(e.byte, t);
+      for (uint8_t b : a.bytes) {
+        const int64_t end = std::max(t + a.delayNs, picFreeNs_) + kByteNs;
+        picFreeNs_ = end;
+        events_.emplace(end, Event{false, b});
+      }
+    } else if (int(rx_.size()) >= kRxFifo) {
+      overflow_ = true;
+    } else {
+      rx_.push_back(e.byte);
+      if (framingNext_) {
+        framing_ = true;
+        framingNext_ = false;
+      }
+    }
+  }
+}
+
+void PicUart::Send(uint8_t byte) {
+  Sync();
+  if (held_) return;
+  const int64_t end = std::max(SimNowNs(), txFreeNs_) + kByteNs;
+  txFreeNs_ = end;
+  events_.emplace(end, Event{true, byte});
+}
+
+bool PicUart::TxBusy() {
+  Sync();
+  return held_ || txFreeNs_ > SimNowNs();
+}
+
+int PicUart::RxCount() {
+  Sync();
+  return int(rx_.size());
+}
+
+uint8_t PicUart::RxTake() {
+  Sync();
+  if (rx_.empty()) return 0;
+  uint8_t b = rx_.front();
+  rx_.pop_front();
+  return b;
+}
+
+bool PicUart::Overflow() {
+  Sync();
+  return overflow_;
+}
+
+bool PicUart::Framing() {
+  Sync();
+  return framing_;
+}
+
+void PicUart::FlushRx() {
+  Sync();
+  rx_.clear();
+}
+
+}  // namespace sim

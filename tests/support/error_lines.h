@@ -1,0 +1,37 @@
+// Keeps the text of every error line (row 24, white on light red) that was on screen when
+// the program showed it, without its leading blank and trailing padding, in order.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/io.h"
+
+class ErrorLineLog final : public plat::Presenter {
+ public:
+  // Puts a new log in place of the console's presenter and returns it.
+  static ErrorLineLog& Install() {
+    auto p = std::make_unique<ErrorLineLog>();
+    ErrorLineLog& ref = *p;
+    plat::TheIo().presenter = std::move(p);
+    plat::TheIo().presented = ~uint64_t(0);
+    return ref;
+  }
+
+  void Present(const plat::Screen& s) override {
+    const bool error = s.At(24, 2).fg == 15 && s.At(24, 2).bg == 12;
+    if (!error) {
+      onScreen_ = false;
+      return;
+    }
+    std::string text = s.RowText(24).substr(2, 77);
+    text.erase(text.find_last_not_of(' ') + 1);
+    if (!onScreen_ || shown.empty() || shown.back() != text) shown.push_back(text);
+    onScreen_ = true;
+  }
+
+  std::vector<std::string> shown;
+
+ private:
+  bool onScreen_ = false;
+};
