@@ -186,6 +186,12 @@ struct GlobalVars {
   // Transceivers; the rest of the register map comes with the module selector code.
   int gGxBase = 0;
   int GxCfgReg = 0;
+  int GxBuildDate = 0, GxBuildTime = 0;  // FPGA build date and time registers
+  int GxIpCtl = 0;                       // control register of the IP stream cores
+  int GxCalMaskTx = 0, GxCalMaskRx = 0;  // lane masks of a transmit / receive calibration
+  int GxTempHist = 0, GxTemp = 0;        // temperature history and sensor
+  int GxIndWin = 0;                      // indirect register window
+  int GxIpCore0 = 0, GxIpCore1 = 0;      // the two IP stream cores
   BArr<int> gOdiPhaseTab;   // 1..128: eye-monitor phase steps
   BArr3<int> gRateProfile;  // 0..4, 0..2, 0..23: rate profiles (register, mask, value)
 

@@ -41,6 +41,8 @@ class CodecRegs final : public Model {
   // Little-endian accesses of 1, 2 or 4 bytes to a module's registers (module 0 to 7).
   uint32_t Reg(int module, uint32_t address, int width) const;
   void SetReg(int module, uint32_t address, int width, uint32_t value);
+  // A module's register space itself, for the models that give parts of it behaviour.
+  HostSpace& Space(int module) { return files_[size_t(module)].regs; }
 
   // One I2C transfer on a module's bus: 0, or kI2cNoDevice.
   uint8_t I2cTransfer(int module, int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read);

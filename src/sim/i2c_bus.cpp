@@ -49,6 +49,8 @@ std::array<uint8_t, 256>* I2cBus::Registers(int bus, int address) {
 }
 
 uint8_t I2cBus::Transfer(int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read) {
+  if (forward_) return forward_->Transfer(bus, address, write, read);
+  if (nak_) return kNoAck;
   auto it = devices_.find(Key(bus, address));
   if (it == devices_.end()) return kNoAck;
   Device& d = it->second;

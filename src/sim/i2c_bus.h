@@ -31,6 +31,12 @@ class I2cBus {
   // One transfer: the bytes written, then read.size() bytes read into read.
   uint8_t Transfer(int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read);
 
+  // Another bus whose devices answer every transfer of this one (one set of devices
+  // reached by two roads); null: this bus's own devices.
+  void ForwardTo(I2cBus* other) { forward_ = other; }
+  // Every device stops acknowledging its address (a bus fault).
+  void SetNak(bool on) { nak_ = on; }
+
  private:
   struct Device {
     std::array<uint8_t, 256> regs{};
@@ -38,6 +44,8 @@ class I2cBus {
   };
   static int Key(int bus, int address) { return (bus & 0xFF) << 8 | (address & 0xFE); }
   std::map<int, Device> devices_;
+  I2cBus* forward_ = nullptr;
+  bool nak_ = false;
 };
 
 }  // namespace sim

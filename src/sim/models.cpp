@@ -1,6 +1,7 @@
 // The boards of the unit, in the order they are built. A new model is added here.
 #include <memory>
 
+#include "sim/board_linux.h"
 #include "sim/codec_base_boards.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_mailbox.h"
@@ -8,6 +9,7 @@
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_tunnel.h"
+#include "sim/fpga_module.h"
 #include "sim/genlock.h"
 #include "sim/host_audio.h"
 #include "sim/host_blocks.h"
@@ -30,6 +32,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostAudio>(s));
   unit.Add(std::make_unique<CodecRegs>(s));
   unit.Add(std::make_unique<CodecTunnel>(s));
+  unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<UnitControl>(s));
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecModules>(s));
@@ -37,6 +40,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
+  unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices: its UDP peer
 }
 
 }  // namespace sim

@@ -123,6 +123,41 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"pic.tq27n.power", KeyKind::Choice, "on", "on|off"},
       {"pic.tq27n.version", KeyKind::Bytes, "01.02.01.03", "", 0, 0, 4},
 
+      // FPGA modules: "boards", each selector road reaches its own board's module;
+      // "single", one module (codec module 0) answers on every road. Transceiver block:
+      // reads of the busy flag after each lane register write, or a flag that never
+      // clears. SPI port: address bytes (3 flash, 2 EEPROM), identification bytes, status
+      // reads a write cycle lasts, or a device that never finishes one. I2C: every device
+      // on the modules' buses answers, or none acknowledges.
+      {"fpga.wiring", KeyKind::Choice, "boards", "boards|single"},
+      {"fpga.xcvr", KeyKind::Choice, "ready", "ready|stuck"},
+      {"fpga.xcvr.busy_reads", KeyKind::Number, "1", "", 0, 1000000},
+      {"fpga.spi", KeyKind::Choice, "ready", "ready|stuck"},
+      {"fpga.spi.address", KeyKind::Number, "3", "", 2, 3},
+      {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
+      {"fpga.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
+      {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
+
+      // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
+      // entries separated by blanks or commas, the module (0 to 7) being the codec
+      // register file that the board's FPGA registers are; their service port, version
+      // text and flag word (bit 0: datagrams without acknowledgement welcome); requests
+      // lost while Linux starts (at power-up and after each reboot). Faults for the
+      // command linux.fault.cmd (-1: every command), from its request
+      // linux.fault.after + 1 on, for linux.fault.count requests (0: for good): silent
+      // (the datagram is lost), error (refused with linux.fault.status), late (the reply
+      // comes after the host's time-out and waits in its receive queue).
+      {"linux.boards", KeyKind::Text, "0@169.254.0.3"},
+      {"linux.port", KeyKind::Number, "1979", "", 1, 65535},
+      {"linux.version", KeyKind::Text, "TQ27L Linux Kernel 4.19.0 - Flags : 00000001"},
+      {"linux.flags", KeyKind::Number, "1", "", 0, 0xFFFFFFFFL},
+      {"linux.boot_requests", KeyKind::Number, "0", "", 0, 1000000},
+      {"linux.fault", KeyKind::Choice, "none", "none|silent|error|late"},
+      {"linux.fault.cmd", KeyKind::Number, "-1", "", -1, 0xFFFF},
+      {"linux.fault.status", KeyKind::Number, "1", "", 1, 255},
+      {"linux.fault.after", KeyKind::Number, "0", "", 0, 100000000},
+      {"linux.fault.count", KeyKind::Number, "0", "", 0, 100000000},
+
       // A file that receives every window access and every command run ("" = none); a
       // relative name starts from the current folder when the unit is built.
       {"trace", KeyKind::Text, ""},

@@ -1,0 +1,179 @@
+// The Linux systems of the boards as the host board's UDP service reaches them (mailbox
+// command 0x91): each runs the UDP command service on its address and port and answers
+// the command datagrams (big-endian fields; reply byte 0 the status, 0 = good).
+//
+// - 0x0001 version: the version text and a zero byte from reply byte 1.
+// - 0x0009 flags: the flag word at reply bytes 4-7 (bit 0: datagrams without
+//   acknowledgement are welcome).
+// - 0x0002 / 0x0003 typed reads and writes of 8 to 64 bits, single or as buffers, with
+//   or without the fixed-address flag. Addresses from 0xFF200000 are the registers of
+//   the board's FPGA module: the register file of a codec module (CodecRegs), the same
+//   one the codec tunnel and the codec-board mailbox reach, at address - 0xFF200000.
+//   Lower addresses are the board's DDR memory.
+// - 0x0011 batches of 8- and 32-bit reads and writes on the same addresses.
+// - 0x8002 / 0x8003 DDR words and 0x0014 DDR bytes (target 0 is the same DDR, every
+//   other target a memory of its own); data as stored.
+// - 0x0005 I2C on the module's buses (CodecRegs; a device that does not answer gives
+//   status 1), 0x0007 SPI (recorded; the module's SPI port, FpgaModules::Flash, answers
+//   unless a test does).
+// - 0x000F file transfer: data packets are kept per file (the first-packet flag starts
+//   one), a run request records the script named in the file's descriptor (not run), a
+//   reboot is counted and takes the board away for linux.boot_requests requests.
+// - 0x8000 PCI configuration (plain registers per bus, device and function, all 0 at
+//   the start), 0x8005 / 0x8006 SAS disk transfers (recorded), 0x800A a SAS PHY record
+//   (32 zero bytes unless a test sets them), 0x0017 (recorded).
+// Unknown codes get status kUnknown, malformed requests kRefused. A datagram with its
+// no-acknowledge byte set is carried out without a reply.
+//
+// Scenario: linux.boards places the boards ("<module>@<IPv4>" entries: the codec
+// module whose register file is the board's FPGA module), linux.port their service
+// port, linux.version and linux.flags their answers, linux.boot_requests the requests
+// lost while Linux starts. Faults (linux.fault, for the command linux.fault.cmd or all,
+// from its request linux.fault.after + 1 on, for linux.fault.count requests or for
+// good): silent (the datagram is lost), error (refused with linux.fault.status) and
+// late (carried out, but the reply arrives after the host's time-out: it waits in the
+// host's receive queue and is what the next exchange receives, so every reply after it
+// comes one exchange late until a receive-only request drains the queue).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/host_space.h"
+#include "sim/udp_peer.h"
+#include "sim/unit.h"
+
+namespace sim {
+
+class BoardLinux {
+ public:
+  static constexpr uint8_t kGood = 0x00;
+  static constexpr uint8_t kRefused = 0xFD;
+  static constexpr uint8_t kUnknown = 0xFE;
+  static constexpr uint32_t kFpgaBase = 0xFF200000u;
+
+  enum class Fault { None, Silent, Error, Late };
+
+  // One file as received: its bytes at their offsets.
+  struct File {
+    std::vector<uint8_t> bytes;
+    // From the update descriptor at its head: kind, remote path (byte 308), script
+    // name (byte 564), and the data from the offset its bytes 2-3 give.
+    uint32_t Kind() const;
+    std::string Path() const;
+    std::string Script() const;
+    std::vector<uint8_t> Data() const;
+  };
+  struct ScriptRun {
+    size_t file;  // index in Files()
+    std::string path, script;
+    int timeoutMs;
+  };
+  struct SpiTransfer {
+    std::vector<uint8_t> written;
+    int readCount;
+  };
+  struct SasTransfer {
+    uint16_t code;
+    uint32_t offset, count;
+  };
+  using SpiAnswer = std::function<void(const std::vector<uint8_t>& written, std::vector<uint8_t>& read)>;
+
+  BoardLinux(uint32_t address, int module, const Scenario& scenario);
+
+  uint32_t Address() const { return address_; }
+  int Module() const { return module_; }
+
+  // The UdpPeer contract for a request addressed to this board.
+  int Exchange(Unit& unit, const UdpRequest& request, std::vector<uint8_t>& reply);
+
+  void SetVersion(const std::string& text) { version_ = text; }
+  void SetFlags(uint32_t flags) { flags_ = flags; }
+  void SetFault(Fault fault, int command = -1, uint8_t status = 1, long after = 0, long count = 0);
+
+  // What the board received and did.
+  long Datagrams() const { return datagrams_; }
+  const std::vector<File>& Files() const { return files_; }
+  const std::vector<ScriptRun>& Runs() const { return runs_; }
+  int Reboots() const { return reboots_; }
+  const std::vector<SpiTransfer>& SpiTransfers() const { return spi_; }
+  void OnSpi(SpiAnswer answer) { spiAnswer_ = std::move(answer); }
+  const std::vector<SasTransfer>& SasTransfers() const { return sas_; }
+  const std::vector<int32_t>& Cmd23s() const { return cmd23_; }
+  std::array<uint8_t, 32>& SasPhy(uint32_t port) { return sasPhy_[port]; }
+  // Replies waiting in the host's receive queue.
+  size_t LateReplies() const { return late_.size(); }
+
+  // Memory and registers (little-endian accesses of 1 to 4 bytes).
+  HostSpace& Ddr(int target = 0) { return ddr_[target]; }
+  uint32_t Read(Unit& unit, uint32_t address, int width);
+  void Write(Unit& unit, uint32_t address, int width, uint32_t value);
+  // PCI configuration register of bus:device.function.
+  uint32_t PciReg(int bus, int device, int function, uint32_t reg) const;
+  void SetPciReg(int bus, int device, int function, uint32_t reg, uint32_t value);
+
+ private:
+  std::vector<uint8_t> Serve(Unit& unit, const std::vector<uint8_t>& d, int timeoutMs);
+  std::vector<uint8_t> Typed(Unit& unit, const std::vector<uint8_t>& d, bool write);
+  std::vector<uint8_t> Batch(Unit& unit, const std::vector<uint8_t>& d);
+  std::vector<uint8_t> FileCmd(const std::vector<uint8_t>& d, int timeoutMs);
+  std::vector<uint8_t> DdrCmd(const std::vector<uint8_t>& d);
+  std::vector<uint8_t> Bus(Unit& unit, const std::vector<uint8_t>& d, bool spi);
+  std::vector<uint8_t> Other(const std::vector<uint8_t>& d, int code);
+  Fault FaultFor(int code);
+  uint64_t ReadWide(Unit& unit, uint32_t address, int bytes);
+  void WriteWide(Unit& unit, uint32_t address, int bytes, uint64_t value);
+
+  uint32_t address_;
+  int module_;
+  std::string version_;
+  uint32_t flags_;
+  long bootRequests_, bootLeft_;
+  Fault fault_ = Fault::None;
+  int faultCmd_ = -1;
+  uint8_t faultStatus_ = 1;
+  long faultAfter_ = 0, faultCount_ = 0, faultSeen_ = 0;
+
+  long datagrams_ = 0;
+  std::deque<std::vector<uint8_t>> late_;
+  std::vector<File> files_;
+  std::vector<ScriptRun> runs_;
+  int reboots_ = 0;
+  std::vector<SpiTransfer> spi_;
+  SpiAnswer spiAnswer_;
+  std::vector<SasTransfer> sas_;
+  std::vector<int32_t> cmd23_;
+  std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
+  std::map<int, HostSpace> ddr_;
+  HostSpace fpga_;  // the FPGA registers when no codec register file is fitted
+  HostSpace pci_;
+};
+
+// The boards' Linux systems of the scenario, installed as the host services' UDP peer:
+// a datagram to an address and port where no board listens finds nothing.
+class BoardLinuxNet final : public Model {
+ public:
+  explicit BoardLinuxNet(const Scenario& scenario);
+  const char* Name() const override { return "board Linux"; }
+  void Attach(Unit& unit) override;
+
+  int Exchange(Unit& unit, const UdpRequest& request, std::vector<uint8_t>& reply);
+
+  size_t Boards() const { return boards_.size(); }
+  BoardLinux& Board(size_t i) { return *boards_.at(i); }
+  // The board on an address, null when none.
+  BoardLinux* At(uint32_t address);
+  int Port() const { return port_; }
+
+ private:
+  std::vector<std::unique_ptr<BoardLinux>> boards_;
+  std::vector<std::string> refused_;
+  int port_;
+};
+
+}  // namespace sim

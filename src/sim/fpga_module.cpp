@@ -1,0 +1,231 @@
+#include "sim/fpga_module.h"
+
+#include <algorithm>
+
+#include "sim/codec_regs.h"
+#include "sim/host_cpu.h"
+
+namespace sim {
+
+// GxBlock ----------------------------------------------------------------------------
+
+GxBlock::GxBlock(HostSpace& space, uint32_t base, long busyReads, bool stuck)
+    : space_(space), base_(base), busyReads_(busyReads), stuck_(stuck) {
+  space.Attach(base, base + kWindow - 1, *this);
+  space.Attach(base + kCfg, base + kCfg, *this);
+}
+
+uint32_t GxBlock::Read(uint32_t address, int width) {
+  if (address - base_ == kCfg && width == 1) {
+    ++cfgReads_;
+    const bool busy = stuck_ || busyLeft_ > 0;
+    if (busyLeft_ > 0) --busyLeft_;
+    return (space_.Plain(address, 1) & ~uint32_t(kBusy)) | (busy ? kBusy : 0);
+  }
+  return space_.Plain(address, width);
+}
+
+void GxBlock::Write(uint32_t address, int width, uint32_t value) {
+  const uint32_t off = address - base_;
+  if (off == kCfg) {
+    space_.SetPlain(address, width, value);
+    Select(int(value & 0xFF));
+    return;
+  }
+  ++writes_;
+  if (off >= 4 && !BusTaken(channel_)) ++untaken_;
+  space_.SetPlain(address, width, value);
+  busyLeft_ = busyReads_;
+  if (off < 4 && (Word(channel_, 0) & 3) == 1) {
+    const uint32_t request = Word(channel_, kCalReq);
+    cals_.push_back({channel_, request, space_.Read(base_ + kCalMaskTx, 4), space_.Read(base_ + kCalMaskRx, 4)});
+    SetWord(channel_, kCalReq, request & ~0x23u);
+  }
+}
+
+void GxBlock::Select(int channel) {
+  if (channel == channel_) return;
+  Lane& out = LaneOf(channel_);
+  for (uint32_t i = 0; i < kWindow; ++i) out[i] = uint8_t(space_.Plain(base_ + i, 1));
+  const Lane& in = LaneOf(channel);
+  for (uint32_t i = 0; i < kWindow; ++i) space_.SetPlain(base_ + i, 1, in[i]);
+  channel_ = channel;
+}
+
+uint32_t GxBlock::Word(int channel, int word) const {
+  if (word < 0 || word >= int(kWindow / 4)) return 0;
+  if (channel == channel_) return space_.Plain(base_ + 4 * uint32_t(word), 4);
+  auto it = lanes_.find(channel);
+  if (it == lanes_.end()) return 0;
+  uint32_t v = 0;
+  for (int i = 0; i < 4; ++i) v |= uint32_t(it->second[size_t(4 * word + i)]) << (8 * i);
+  return v;
+}
+
+void GxBlock::SetWord(int channel, int word, uint32_t value) {
+  if (word < 0 || word >= int(kWindow / 4)) return;
+  if (channel == channel_) return space_.SetPlain(base_ + 4 * uint32_t(word), 4, value);
+  Lane& lane = LaneOf(channel);
+  for (int i = 0; i < 4; ++i) lane[size_t(4 * word + i)] = uint8_t(value >> (8 * i));
+}
+
+// SpiFlash ---------------------------------------------------------------------------
+
+SpiFlash::SpiFlash(int addrBytes, std::array<uint8_t, 3> id, long busyReads, bool stuck)
+    : addrBytes_(addrBytes == 2 ? 2 : 3), id_(id), busyReads_(busyReads), stuck_(stuck) {}
+
+uint8_t SpiFlash::Status() const { return uint8_t(statusReg_ | (wel_ ? kWel : 0) | (Busy() ? kWip : 0)); }
+
+uint8_t SpiFlash::Byte(uint32_t address) const {
+  auto it = mem_.find(address / kPage);
+  return it == mem_.end() ? 0xFF : it->second[address % kPage];
+}
+
+void SpiFlash::SetByte(uint32_t address, uint8_t value) {
+  auto [it, fresh] = mem_.try_emplace(address / kPage);
+  if (fresh) it->second.fill(0xFF);
+  it->second[address % kPage] = value;
+}
+
+uint32_t SpiFlash::Address(std::span<const uint8_t> write) const {
+  uint32_t a = 0;
+  for (int i = 1; i <= addrBytes_; ++i) a = a << 8 | (size_t(i) < write.size() ? write[size_t(i)] : 0);
+  return a;
+}
+
+void SpiFlash::StartCycle() {
+  wel_ = false;
+  busyLeft_ = busyReads_;
+}
+
+void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read) {
+  std::fill(read.begin(), read.end(), uint8_t(0xFF));  // nothing drives the line
+  if (write.empty()) return;
+  const uint8_t cmd = write[0];
+  if (cmd == kRdStatus) {
+    for (uint8_t& b : read) {
+      b = Status();
+      ++statusReads_;
+      if (busyLeft_ > 0) --busyLeft_;
+    }
+    return;
+  }
+  if (Busy()) return;  // a device in its write cycle ignores everything else
+  const size_t head = size_t(1 + addrBytes_);
+  switch (cmd) {
+    case kRdId:
+      for (size_t i = 0; i < read.size() && i < id_.size(); ++i) read[i] = id_[i];
+      break;
+    case kWrEn:
+      wel_ = true;
+      break;
+    case kWrDis:
+      wel_ = false;
+      break;
+    case kWrStatus:
+      if (!wel_ || write.size() < 2) break;
+      statusReg_ = write[1] & 0xFC;
+      StartCycle();
+      break;
+    case kRead: {
+      uint32_t a = Address(write);
+      for (uint8_t& b : read) b = Byte(a++);
+      break;
+    }
+    case kProgram: {
+      if (!wel_ || write.size() < head) break;
+      // The address wraps within its page.
+      const uint32_t page = addrBytes_ == 3 ? 256 : 32;
+      const uint32_t start = Address(write);
+      for (size_t i = head; i < write.size(); ++i) {
+        const uint32_t a = (start & ~(page - 1)) | ((start + uint32_t(i - head)) & (page - 1));
+        SetByte(a, addrBytes_ == 3 ? uint8_t(Byte(a) & write[i]) : write[i]);
+      }
+      ++programs_;
+      StartCycle();
+      break;
+    }
+    case kErase: {
+      if (!wel_ || write.size() < head) break;
+      const uint32_t first = Address(write) & ~(kSector - 1);
+      for (uint32_t p = first / kPage; p < (first + kSector) / kPage; ++p) mem_.erase(p);
+      ++erases_;
+      StartCycle();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// FpgaModules ------------------------------------------------------------------------
+
+// A part of one space that another space's registers answer.
+class FpgaModules::Alias final : public SpaceDevice {
+ public:
+  Alias(HostSpace& from, uint32_t first, uint32_t last, HostSpace& to, uint32_t toBase)
+      : first_(first), to_(to), toBase_(toBase) {
+    from.Attach(first, last, *this);
+  }
+  uint32_t Read(uint32_t address, int width) override { return to_.Read(address - first_ + toBase_, width); }
+  void Write(uint32_t address, int width, uint32_t value) override {
+    to_.Write(address - first_ + toBase_, width, value);
+  }
+
+ private:
+  uint32_t first_;
+  HostSpace& to_;
+  uint32_t toBase_;
+};
+
+FpgaModules::FpgaModules(const Scenario& s)
+    : single_(s.Is("fpga.wiring", "single")),
+      xcvrBusyReads_(s.Number("fpga.xcvr.busy_reads")),
+      xcvrStuck_(s.Is("fpga.xcvr", "stuck")),
+      i2cNak_(s.Is("fpga.i2c", "nak")) {
+  const std::vector<uint8_t> id = s.Bytes("fpga.spi.id");
+  std::array<uint8_t, 3> id3{};
+  std::copy_n(id.begin(), std::min(id.size(), id3.size()), id3.begin());
+  flash_ = std::make_unique<SpiFlash>(int(s.Number("fpga.spi.address")), id3, s.Number("fpga.spi.busy_reads"),
+                                      s.Is("fpga.spi", "stuck"));
+}
+
+FpgaModules::~FpgaModules() = default;
+
+void FpgaModules::Attach(Unit& unit) {
+  HostCpu* cpu = unit.Find<HostCpu>();
+  CodecRegs* regs = unit.Find<CodecRegs>();
+  if (single_ && regs) {
+    HostSpace& one = regs->Space(0);
+    codecGx_[0] = std::make_unique<GxBlock>(one, 0, xcvrBusyReads_, xcvrStuck_);
+    for (int m = 1; m < kCodecModules; ++m) {
+      aliases_.push_back(std::make_unique<Alias>(regs->Space(m), 0, 0xFFFFFFFFu, one, 0));
+      regs->I2c(m).ForwardTo(&regs->I2c(0));
+    }
+    if (cpu) {
+      aliases_.push_back(std::make_unique<Alias>(cpu->Space(), HostSpace::kFpgaBase, 0xFFFFFFFFu, one, 0));
+      cpu->I2c().ForwardTo(&regs->I2c(0));
+    }
+    regs->I2c(0).SetNak(i2cNak_);
+    return;
+  }
+  if (cpu) {
+    hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
+    cpu->I2c().SetNak(i2cNak_);
+  }
+  if (regs) {
+    for (int m = 0; m < kCodecModules; ++m) {
+      codecGx_[size_t(m)] = std::make_unique<GxBlock>(regs->Space(m), 0, xcvrBusyReads_, xcvrStuck_);
+      regs->I2c(m).SetNak(i2cNak_);
+    }
+  }
+}
+
+GxBlock* FpgaModules::HostGx() { return single_ ? codecGx_[0].get() : hostGx_.get(); }
+
+GxBlock* FpgaModules::CodecGx(int module) {
+  if (module < 0 || module >= kCodecModules) return nullptr;
+  return single_ ? codecGx_[0].get() : codecGx_[size_t(module)].get();
+}
+
+}  // namespace sim

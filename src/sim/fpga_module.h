@@ -1,0 +1,169 @@
+// The FPGA modules (TQ27m) as the module selector's roads reach them: the host board's
+// module, whose registers the host processor sees from 0xFF200000 (selector path 1),
+// and the codec modules, whose register files (CodecRegs) the codec-board mailbox
+// (path 0) and the host board's codec tunnel (path 2) share, so a register written by
+// one of those two roads reads back by the other. Register offset o of a module is
+// host address 0xFF200000 + o, codec register address o, or codec bus address
+// 0xFF200000 + o.
+//
+// What a module adds to a plain register file lives here and is attached to the
+// module's register space (HostSpace devices), so that every road meets the same
+// behaviour and no register is stored twice:
+//  - the transceiver block (GxBlock): the reconfiguration channel select at offset
+//    0x1000, a byte register whose byte reads give the busy flag in bit 6 (the other
+//    bits and wider accesses read back what was written), and the lane window at offsets
+//    0 to 0x7FF: register word w of the selected channel at 4 × w, each channel with
+//    words of its own (the window shows the selected channel's; a new selection swaps
+//    them). Bits 1-0 of word 0 hand the reconfiguration bus over (2 the program takes
+//    it, 3 it gives it back, 1 it gives it back and starts the calibration requested in
+//    word 0x100; the calibration consumes request bits 0, 1 and 5). Every write to the
+//    lane window keeps the busy flag set for fpga.xcvr.busy_reads byte reads.
+//  - the SPI port (SpiFlash): a serial flash with 24-bit addresses, or an EEPROM with
+//    16-bit addresses, behind the module that the boards' Linux service drives (SPI is
+//    served on the UDP road only).
+//
+// Wiring (fpga.wiring): "boards", each road reaches the module of its own board, as the
+// unit is built; "single", a bench where one module (codec module 0) answers on every
+// road: the host processor's module registers and I2C buses and those of every codec
+// module lead to it.
+//
+// Scenario faults: fpga.xcvr = stuck (the busy bit never clears), fpga.spi = stuck (the
+// flash never leaves its write cycle and ignores every command but the status read),
+// fpga.i2c = nak (no device on the modules' I2C buses acknowledges).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "sim/host_space.h"
+#include "sim/unit.h"
+
+namespace sim {
+
+class GxBlock final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kCfg = 0x1000;
+  static constexpr uint32_t kWindow = 0x800;  // 512 words
+  static constexpr uint8_t kBusy = 0x40;
+  static constexpr int kCalReq = 0x100;
+  static constexpr uint32_t kCalMaskTx = 0x1054, kCalMaskRx = 0x1058;
+
+  // A calibration started by a give-back with 1.
+  struct Calibration {
+    int channel;
+    uint32_t request;  // word 0x100 at the start
+    uint32_t txMask, rxMask;
+  };
+
+  // The block of the module whose register offset 0 is at base in space.
+  GxBlock(HostSpace& space, uint32_t base, long busyReads, bool stuck);
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t address, int width, uint32_t value) override;
+
+  int Channel() const { return channel_; }
+  uint32_t Word(int channel, int word) const;
+  void SetWord(int channel, int word, uint32_t value);
+  // Whether the program holds the reconfiguration bus of a channel (word 0 bits 1-0 = 2).
+  bool BusTaken(int channel) const { return (Word(channel, 0) & 3) == 2; }
+  void SetStuck(bool on) { stuck_ = on; }
+
+  long CfgReads() const { return cfgReads_; }
+  long Writes() const { return writes_; }
+  // Writes to words other than 0 while the program did not hold the channel's bus.
+  long UntakenWrites() const { return untaken_; }
+  const std::vector<Calibration>& Calibrations() const { return cals_; }
+
+ private:
+  using Lane = std::array<uint8_t, kWindow>;
+  Lane& LaneOf(int channel) { return lanes_.try_emplace(channel, Lane{}).first->second; }
+  // Keeps the window of the channel selected so far and shows the new one's.
+  void Select(int channel);
+
+  HostSpace& space_;
+  uint32_t base_;
+  long busyReads_;
+  bool stuck_;
+  int channel_ = 0;
+  long busyLeft_ = 0;
+  long cfgReads_ = 0, writes_ = 0, untaken_ = 0;
+  std::map<int, Lane> lanes_;  // the channels not selected
+  std::vector<Calibration> cals_;
+};
+
+class SpiFlash {
+ public:
+  static constexpr uint8_t kRdId = 0x9F, kRdStatus = 0x05, kWrStatus = 0x01, kWrEn = 0x06, kWrDis = 0x04,
+                           kRead = 0x03, kProgram = 0x02, kErase = 0xD8;
+  static constexpr uint8_t kWip = 0x01, kWel = 0x02;
+  static constexpr uint32_t kSector = 0x10000;
+
+  // addrBytes 3: a flash (pages of 256 bytes, programming clears bits, sector erase);
+  // 2: an EEPROM (pages of 32 bytes, writes replace bytes). A write cycle keeps the
+  // busy bit for busyReads status reads; stuck: for ever.
+  SpiFlash(int addrBytes, std::array<uint8_t, 3> id, long busyReads, bool stuck);
+
+  // One transaction: the bytes written, then read.size() bytes read.
+  void Transfer(std::span<const uint8_t> write, std::span<uint8_t> read);
+
+  uint8_t Byte(uint32_t address) const;
+  void SetByte(uint32_t address, uint8_t value);
+  uint8_t Status() const;
+  long StatusReads() const { return statusReads_; }
+  int Programs() const { return programs_; }
+  int Erases() const { return erases_; }
+  int AddrBytes() const { return addrBytes_; }
+
+ private:
+  static constexpr uint32_t kPage = 4096;
+  using Page = std::array<uint8_t, kPage>;
+  bool Busy() const { return stuck_ || busyLeft_ > 0; }
+  uint32_t Address(std::span<const uint8_t> write) const;
+  void StartCycle();
+
+  int addrBytes_;
+  std::array<uint8_t, 3> id_;
+  long busyReads_;
+  bool stuck_;
+  bool wel_ = false;
+  uint8_t statusReg_ = 0;  // bits 7-2 as written
+  long busyLeft_ = 0;
+  long statusReads_ = 0;
+  int programs_ = 0, erases_ = 0;
+  std::map<uint32_t, Page> mem_;  // missing pages are erased (0xFF)
+};
+
+class FpgaModules final : public Model {
+ public:
+  static constexpr int kCodecModules = 8;
+
+  explicit FpgaModules(const Scenario& scenario);
+  ~FpgaModules() override;
+  const char* Name() const override { return "FPGA modules"; }
+  // Finds the host processor and the codec register files and gives the modules their
+  // behaviour (and, for the single wiring, one register space).
+  void Attach(Unit& unit) override;
+
+  bool Single() const { return single_; }
+  // The transceiver blocks (single wiring: all the one module's); null when the unit
+  // has no such module.
+  GxBlock* HostGx();
+  GxBlock* CodecGx(int module);
+  // The SPI port of the module behind the boards' Linux service.
+  SpiFlash& Flash() { return *flash_; }
+
+ private:
+  class Alias;
+  bool single_;
+  long xcvrBusyReads_;
+  bool xcvrStuck_;
+  bool i2cNak_;
+  std::unique_ptr<GxBlock> hostGx_;
+  std::array<std::unique_ptr<GxBlock>, kCodecModules> codecGx_;
+  std::vector<std::unique_ptr<Alias>> aliases_;
+  std::unique_ptr<SpiFlash> flash_;
+};
+
+}  // namespace sim

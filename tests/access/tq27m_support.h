@@ -1,0 +1,44 @@
+// A bench for the module selector routines: the simulated unit with the host board, the
+// codec boards and the FPGA modules, the detected hardware set as the boot leaves it
+// (all eight codec modules, paths 1 to 3 available, generation-4 codec boards behind a
+// Q4M host), the transceiver register map and tables loaded, and the screens recorded.
+#pragma once
+#include <string>
+
+#include "../console/frames.h"
+#include "access/tq27m_tables.h"
+#include "console/globals.h"
+#include "sim/codec_regs.h"
+#include "sim/fpga_module.h"
+#include "sim/host_cpu.h"
+#include "sim/host_services.h"
+#include "sim_fixture.h"
+
+class Tq27mTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    frames_ = &Frames::Install();
+    Install("");
+  }
+  void Install(const std::string& scenario) {
+    InstallSim(scenario);
+    G.gModAct = 0xFF;
+    G.gEnN4M = 1;
+    G.gEnQ3M = 3;
+    G.gPath1Avail = G.gPath2Avail = G.gPath3Avail = 1;
+    G.gNmmPageCache = G.gNmmBrdCache = -1;
+    TQ27m_SetGxRegMap(0);
+    TQ27m_LoadOdiPhaseTab();
+    TQ27m_LoadRateProfiles();
+    frames_->shots.clear();
+  }
+  sim::HostCpu& Host() { return *Sim().Find<sim::HostCpu>(); }
+  sim::CodecRegs& Regs() { return *Sim().Find<sim::CodecRegs>(); }
+  sim::FpgaModules& Fpga() { return *Sim().Find<sim::FpgaModules>(); }
+  sim::HostServices& Services() { return *Sim().Find<sim::HostServices>(); }
+  // Whether the error line showed the text, and how many error lines were shown.
+  bool Shown(const std::string& text) const { return frames_->Shown(24, 3, text, 15, 12); }
+
+  Frames* frames_ = nullptr;
+};

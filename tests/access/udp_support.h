@@ -1,0 +1,44 @@
+// A bench for the UDP command layer: the simulated unit with its boards' Linux systems
+// behind the host board's UDP service, UDP routed through the host board (gUdp_PC = 0),
+// and the screens recorded.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "../console/frames.h"
+#include "console/globals.h"
+#include "sim/board_linux.h"
+#include "sim/codec_regs.h"
+#include "sim/host_services.h"
+#include "sim_fixture.h"
+
+class UdpTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    frames_ = &Frames::Install();
+    G.gUdp_PC = 0;
+  }
+  sim::HostServices& Services() { return *Sim().Find<sim::HostServices>(); }
+  sim::BoardLinux& Board() { return Sim().Find<sim::BoardLinuxNet>()->Board(0); }
+  sim::CodecRegs& Regs() { return *Sim().Find<sim::CodecRegs>(); }
+  // The datagrams the host board sent (receive-only requests included).
+  const std::vector<sim::UdpRequest>& Sent() { return Services().UdpRequests(); }
+  // The first n bytes of a datagram.
+  static std::vector<uint8_t> Head(const sim::UdpRequest& r, size_t n) {
+    return {r.datagram.begin(), r.datagram.begin() + long(std::min(n, r.datagram.size()))};
+  }
+  // An error line on row 24.
+  bool Shown(const std::string& text) const { return frames_->Shown(24, 3, text, 15, 12); }
+  // Whether some screen shown held the text anywhere.
+  bool Anywhere(const std::string& text) const {
+    for (const plat::Screen& s : frames_->shots)
+      for (int r = 1; r <= 25; ++r)
+        if (s.RowText(r).find(text) != std::string::npos) return true;
+    for (int r = 1; r <= 25; ++r)
+      if (Row(r).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  Frames* frames_ = nullptr;
+};

@@ -1,0 +1,179 @@
+// The boards' Linux UDP command service as the simulated host board reaches it: where
+// datagrams go, what each board does with them, and the scenario's faults.
+#include "sim/board_linux.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "sim/codec_regs.h"
+#include "sim/host_services.h"
+#include "sim_fixture.h"
+
+namespace {
+
+constexpr uint32_t kPreset1 = 0xA9FE0003;  // 169.254.0.3
+constexpr uint32_t kPreset2 = 0xC0A87F6F;  // 192.168.127.111
+
+class BoardLinuxTest : public SimTest {
+ protected:
+  sim::BoardLinuxNet& Net() { return *Sim().Find<sim::BoardLinuxNet>(); }
+  // One exchange as the host processor makes it (an empty datagram: receive only).
+  std::vector<uint8_t> Ask(std::vector<uint8_t> datagram, uint32_t address = kPreset1, int port = 1979) {
+    sim::UdpRequest r;
+    r.address = address;
+    r.port = port;
+    if (!datagram.empty()) datagram.resize(std::max<size_t>(datagram.size(), 64));
+    r.datagram = datagram;
+    r.maxReply = 2048;
+    r.timeoutMs = 200;
+    std::vector<uint8_t> reply = {0xEE};
+    EXPECT_EQ(Sim().Find<sim::HostServices>()->Peer().Exchange(Sim(), r, reply), 0);
+    return reply;
+  }
+  static std::vector<uint8_t> Rd32(uint32_t a) {
+    return {0, 2, 0, 0, 2, 0, 0, 1, uint8_t(a >> 24), uint8_t(a >> 16), uint8_t(a >> 8), uint8_t(a)};
+  }
+  static std::vector<uint8_t> Wr32(uint32_t a, uint32_t v) {
+    return {0,
+            3,
+            0,
+            0,
+            2,
+            0,
+            0,
+            1,
+            uint8_t(a >> 24),
+            uint8_t(a >> 16),
+            uint8_t(a >> 8),
+            uint8_t(a),
+            uint8_t(v >> 24),
+            uint8_t(v >> 16),
+            uint8_t(v >> 8),
+            uint8_t(v)};
+  }
+  static std::vector<uint8_t> Version() { return {0, 1, 0, 0}; }
+  static std::vector<uint8_t> Reply32(uint32_t v) {
+    return {0, 0, 0, 0, uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  }
+};
+
+TEST_F(BoardLinuxTest, EachBoardOnItsAddressAndPortWithItsOwnModule) {
+  InstallSim("linux.boards = 0@169.254.0.3, 2@192.168.127.111 9@1.2.3.4 0@1.2.3 3@169.254.0.3\ntrace = t.trc");
+  ASSERT_EQ(Net().Boards(), 2u);
+  EXPECT_EQ(Ask(Wr32(0xFF204000, 0x11), kPreset1), (std::vector<uint8_t>{0, 0, 0, 0}));
+  EXPECT_EQ(Ask(Wr32(0xFF204000, 0x22), kPreset2), (std::vector<uint8_t>{0, 0, 0, 0}));
+  sim::CodecRegs& regs = *Sim().Find<sim::CodecRegs>();
+  EXPECT_EQ(regs.Reg(0, 0x4000, 4), 0x11u);
+  EXPECT_EQ(regs.Reg(2, 0x4000, 4), 0x22u);
+  EXPECT_EQ(Ask(Rd32(0xFF204000), kPreset2), Reply32(0x22));
+  // Nobody listens elsewhere.
+  EXPECT_TRUE(Ask(Rd32(0xFF204000), 0x01020304).empty());
+  EXPECT_TRUE(Ask(Rd32(0xFF204000), kPreset1, 1980).empty());
+  // Entries that are not module@address, or name an address twice, are left out.
+  int refused = 0;
+  for (const std::string& line : TraceLines("t.trc")) refused += line.find("LINUX board") != std::string::npos;
+  EXPECT_EQ(refused, 3);
+}
+
+TEST_F(BoardLinuxTest, RegistersAboveTheFpgaBaseAndDdrBelow) {
+  sim::CodecRegs& regs = *Sim().Find<sim::CodecRegs>();
+  regs.SetReg(0, 0x4100, 4, 0xA1B2C3D4);
+  EXPECT_EQ(Ask(Rd32(0xFF204100)), Reply32(0xA1B2C3D4)) << "register values go big-endian";
+  // 64-bit elements, three of them, fixed address: all from the same place.
+  std::vector<uint8_t> r = Ask({0, 2, 0, 0, 3, 1, 0, 3, 0xFF, 0x20, 0x41, 0x00});
+  ASSERT_EQ(r.size(), 4u + 24);
+  EXPECT_EQ(std::vector<uint8_t>(r.begin() + 20, r.end()), (std::vector<uint8_t>{0, 0, 0, 0, 0xA1, 0xB2, 0xC3, 0xD4}));
+  Ask(Wr32(0x5000, 0x55667788));
+  EXPECT_EQ(Net().Board(0).Ddr().Read(0x5000, 4), 0x55667788u);
+  EXPECT_EQ(regs.Reg(0, 0x5000, 4), 0u) << "not a register";
+  // DDR words (0x8002): word address, bytes as stored.
+  EXPECT_EQ(Ask({0x80, 2, 0, 0, 0, 0, 0x14, 0x00, 0, 0, 0, 4}),
+            (std::vector<uint8_t>{0, 0, 0, 0, 0x88, 0x77, 0x66, 0x55}));
+}
+
+TEST_F(BoardLinuxTest, NoAcknowledgeMeansCarriedOutWithoutReply) {
+  std::vector<uint8_t> d = Wr32(0xFF204000, 7);
+  d[2] = 1;
+  EXPECT_TRUE(Ask(d).empty());
+  EXPECT_EQ(Sim().Find<sim::CodecRegs>()->Reg(0, 0x4000, 4), 7u);
+}
+
+TEST_F(BoardLinuxTest, LateRepliesWaitInTheReceiveQueue) {
+  InstallSim("linux.fault = late\nlinux.fault.cmd = 2\nlinux.fault.count = 1");
+  Sim().Find<sim::CodecRegs>()->SetReg(0, 0x4000, 4, 0xAB);
+  EXPECT_TRUE(Ask(Rd32(0xFF204000)).empty()) << "not within the time-out";
+  EXPECT_EQ(Net().Board(0).LateReplies(), 1u);
+  std::vector<uint8_t> v = Ask(Version());
+  EXPECT_EQ(v, Reply32(0xAB)) << "the next exchange receives the late reply";
+  v = Ask({});
+  EXPECT_EQ(v[0], 0);
+  EXPECT_EQ(std::string(v.begin() + 1, v.begin() + 6), "TQ27L") << "a receive-only request drains the queue";
+  EXPECT_TRUE(Ask({}).empty());
+  EXPECT_EQ(Ask(Rd32(0xFF204000)), Reply32(0xAB)) << "in time again";
+}
+
+TEST_F(BoardLinuxTest, FaultsForACommandFromARequestOnForACount) {
+  InstallSim(
+      "linux.fault = error\nlinux.fault.cmd = 2\nlinux.fault.status = 9\nlinux.fault.after = 1\n"
+      "linux.fault.count = 2");
+  EXPECT_EQ(Ask(Rd32(0xFF204000))[0], 0);
+  EXPECT_EQ(Ask(Version())[0], 0) << "another command";
+  EXPECT_EQ(Ask(Rd32(0xFF204000)), (std::vector<uint8_t>{9, 0, 0, 0}));
+  EXPECT_EQ(Ask(Rd32(0xFF204000)), (std::vector<uint8_t>{9, 0, 0, 0}));
+  EXPECT_EQ(Ask(Rd32(0xFF204000))[0], 0);
+
+  InstallSim("linux.fault = silent");
+  EXPECT_TRUE(Ask(Wr32(0xFF204000, 3)).empty());
+  EXPECT_EQ(Sim().Find<sim::CodecRegs>()->Reg(0, 0x4000, 4), 0u) << "the datagram was lost";
+}
+
+TEST_F(BoardLinuxTest, FilesScriptsAndReboots) {
+  InstallSim("linux.boot_requests = 1");
+  EXPECT_TRUE(Ask(Version()).empty()) << "still starting";
+  // Run request without a file, data without a first packet: refused.
+  EXPECT_EQ(Ask({0, 0x0F, 0, 0, 1})[0], sim::BoardLinux::kRefused);
+  EXPECT_EQ(Ask({0, 0x0F, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0x42})[0], sim::BoardLinux::kRefused);
+  // A header of 1024 bytes naming path and script, then two data bytes at 1024.
+  std::vector<uint8_t> h = {0, 0x0F, 0, 0, 0, 1, 0x04, 0x00, 0, 0, 0, 0};
+  h.resize(12 + 1024);
+  h[12] = 1;
+  h[14] = 0x00;
+  h[15] = 0x04;
+  h[16] = 12;
+  const std::string path = "/tmp/x.tar.gz", script = "x.sh";
+  std::copy(path.begin(), path.end(), h.begin() + 12 + 308);
+  std::copy(script.begin(), script.end(), h.begin() + 12 + 564);
+  EXPECT_EQ(Ask(h)[0], 0);
+  EXPECT_EQ(Ask({0, 0x0F, 0, 0, 0, 0, 0, 2, 0, 0, 0x04, 0x00, 0x42, 0x43})[0], 0);
+  EXPECT_EQ(Ask({0, 0x0F, 0, 0, 1})[0], 0);
+  sim::BoardLinux& b = Net().Board(0);
+  ASSERT_EQ(b.Files().size(), 1u);
+  EXPECT_EQ(b.Files()[0].Data(), (std::vector<uint8_t>{0x42, 0x43}));
+  ASSERT_EQ(b.Runs().size(), 1u);
+  EXPECT_EQ(b.Runs()[0].path, path);
+  EXPECT_EQ(b.Runs()[0].script, script);
+  EXPECT_EQ(b.Runs()[0].timeoutMs, 200);
+
+  EXPECT_EQ(Ask({0, 0x0F, 0, 0, 10})[0], 0) << "answered before it goes down";
+  EXPECT_EQ(b.Reboots(), 1);
+  EXPECT_TRUE(Ask(Version()).empty());
+  EXPECT_EQ(Ask(Version())[0], 0);
+}
+
+TEST_F(BoardLinuxTest, BatchesAndMalformedRequests) {
+  Sim().Find<sim::CodecRegs>()->SetReg(0, 0x4000, 4, 0x01020304);
+  // write 8 bits at 0x4004, read 8 bits there, read 32 bits at 0x4000
+  std::vector<uint8_t> d = {0,    0x11, 0,    0,    0,    16,   3, 0xFF, 0x20, 0x40, 0x04,
+                            0x99, 0,    0xFF, 0x20, 0x40, 0x04, 2, 0xFF, 0x20, 0x40, 0x00};
+  EXPECT_EQ(Ask(d), (std::vector<uint8_t>{0, 0, 0, 0, 1, 0x99, 4, 1, 2, 3, 4}));
+  d[6] = 7;  // an unknown op
+  EXPECT_EQ(Ask(d)[0], sim::BoardLinux::kRefused);
+
+  EXPECT_EQ(Ask({0x12, 0x34, 0, 0})[0], sim::BoardLinux::kUnknown);
+  EXPECT_EQ(Ask({0, 2, 0, 0, 4, 0, 0, 1})[0], sim::BoardLinux::kRefused) << "no width code 4";
+  EXPECT_EQ(Ask({0, 2, 0, 0, 2, 0, 0x01, 0x6E})[0], sim::BoardLinux::kRefused) << "366 words: too many";
+}
+
+}  // namespace

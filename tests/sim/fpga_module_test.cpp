@@ -1,0 +1,177 @@
+// The simulated FPGA modules: the transceiver block and the SPI flash as devices of a
+// module's register space, and how the roads are wired to the modules.
+#include "sim/fpga_module.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "sim/codec_regs.h"
+#include "sim/host_cpu.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+TEST(GxBlockTest, EachChannelKeepsItsOwnLaneWords) {
+  sim::HostSpace space;
+  sim::GxBlock gx(space, 0x1000000, 0, false);
+  const uint32_t b = 0x1000000;
+  space.Write(b + 0x1000, 1, 7);
+  space.Write(b + 4 * 0x105, 4, 0x43);
+  space.Write(b + 0x1000, 1, 6);
+  EXPECT_EQ(space.Read(b + 4 * 0x105, 4), 0u) << "channel 6 has words of its own";
+  space.Write(b + 4 * 0x105, 2, 0x1234);
+  space.Write(b + 0x1000, 1, 7);
+  EXPECT_EQ(space.Read(b + 4 * 0x105, 4), 0x43u);
+  EXPECT_EQ(gx.Word(6, 0x105), 0x1234u);
+  EXPECT_EQ(gx.Word(7, 0x105), 0x43u);
+  gx.SetWord(6, 0x106, 0x99);
+  space.Write(b + 0x1000, 1, 6);
+  EXPECT_EQ(space.Read(b + 4 * 0x106, 1), 0x99u);
+  EXPECT_EQ(space.Read(b + 0x800, 4), 0u) << "past the window: plain registers";
+}
+
+TEST(GxBlockTest, ByteReadsOfTheSelectRegisterShowBusyAfterEachWrite) {
+  sim::HostSpace space;
+  sim::GxBlock gx(space, 0, 2, false);
+  space.Write(0x1000, 1, 0x41);
+  EXPECT_EQ(space.Read(0x1000, 1), 0x01u) << "bit 6 of the channel is not the busy flag";
+  space.Write(0x0010, 4, 1);
+  EXPECT_EQ(space.Read(0x1000, 1), 0x41u);
+  EXPECT_EQ(space.Read(0x1000, 1), 0x41u);
+  EXPECT_EQ(space.Read(0x1000, 1), 0x01u) << "free after two busy reads";
+  EXPECT_EQ(space.Read(0x1000, 4), 0x41u) << "a wide read sees the register as written";
+  EXPECT_EQ(gx.CfgReads(), 4);
+  gx.SetStuck(true);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(space.Read(0x1000, 1) & 0x40, 0x40u);
+}
+
+TEST(GxBlockTest, GivingTheBusBackWithOneStartsTheRequestedCalibration) {
+  sim::HostSpace space;
+  sim::GxBlock gx(space, 0, 0, false);
+  space.Write(0x1000, 1, 5);
+  space.Write(0x1058, 4, 1u << 2);
+  space.Write(0, 4, 2);
+  EXPECT_TRUE(gx.BusTaken(5));
+  space.Write(4 * 0x100, 4, 0x62);
+  EXPECT_EQ(gx.UntakenWrites(), 0);
+  space.Write(0, 4, 3);
+  EXPECT_TRUE(gx.Calibrations().empty()) << "a plain give-back";
+  space.Write(4 * 0x101, 4, 1);
+  EXPECT_EQ(gx.UntakenWrites(), 1);
+  space.Write(0, 4, 1);
+  ASSERT_EQ(gx.Calibrations().size(), 1u);
+  EXPECT_EQ(gx.Calibrations()[0].channel, 5);
+  EXPECT_EQ(gx.Calibrations()[0].request, 0x62u);
+  EXPECT_EQ(gx.Calibrations()[0].rxMask, 4u);
+  EXPECT_EQ(gx.Word(5, 0x100), 0x40u) << "the calibration requests are consumed, the adaptation request stays";
+}
+
+TEST(SpiFlashTest, ProgrammingNeedsWriteEnableAndWrapsInItsPage) {
+  sim::SpiFlash f(3, {0xC2, 0x20, 0x18}, 2, false);
+  Bytes none;
+  Bytes st(1);
+  f.Transfer(Bytes{0x02, 0, 1, 0xFE, 0x11}, none);
+  EXPECT_EQ(f.Byte(0x1FE), 0xFF) << "no write enable";
+  f.Transfer(Bytes{0x06}, none);
+  f.Transfer(Bytes{0x05}, st);
+  EXPECT_EQ(st[0], 0x02) << "write enable latched";
+  f.Transfer(Bytes{0x02, 0, 1, 0xFE, 0x11, 0x22, 0x33}, none);
+  EXPECT_EQ(f.Byte(0x1FE), 0x11);
+  EXPECT_EQ(f.Byte(0x1FF), 0x22);
+  EXPECT_EQ(f.Byte(0x100), 0x33) << "the address wraps within the page";
+  f.Transfer(Bytes{0x06}, none);
+  EXPECT_EQ(f.Status(), 0x01) << "busy, and a busy device ignores the write enable";
+  f.Transfer(Bytes{0x05}, st);
+  f.Transfer(Bytes{0x05}, st);
+  EXPECT_EQ(st[0], 0x01);
+  f.Transfer(Bytes{0x05}, st);
+  EXPECT_EQ(st[0], 0x00);
+  EXPECT_EQ(f.StatusReads(), 4);
+  f.Transfer(Bytes{0x06}, none);
+  f.Transfer(Bytes{0x02, 0, 1, 0xFE, 0xF0}, none);
+  EXPECT_EQ(f.Byte(0x1FE), 0x10) << "programming only clears bits";
+  Bytes rd(3);
+  f.Transfer(Bytes{0x9F}, rd);
+  EXPECT_EQ(rd, (Bytes{0xFF, 0xFF, 0xFF})) << "still busy";
+  for (int i = 0; i < 2; ++i) f.Transfer(Bytes{0x05}, st);
+  f.Transfer(Bytes{0x9F}, rd);
+  EXPECT_EQ(rd, (Bytes{0xC2, 0x20, 0x18}));
+  f.Transfer(Bytes{0x03, 0, 1, 0xFE}, rd);
+  EXPECT_EQ(rd, (Bytes{0x10, 0x22, 0xFF}));
+}
+
+TEST(SpiFlashTest, EraseClearsItsSectorAndAStuckDeviceNeverFinishes) {
+  sim::SpiFlash f(3, {}, 0, false);
+  Bytes none;
+  f.SetByte(0x12FFFF, 0);
+  f.SetByte(0x130000, 0);
+  f.Transfer(Bytes{0x06}, none);
+  f.Transfer(Bytes{0xD8, 0x12, 0x80, 0x00}, none);
+  EXPECT_EQ(f.Byte(0x12FFFF), 0xFF);
+  EXPECT_EQ(f.Byte(0x130000), 0x00) << "the next sector kept";
+
+  sim::SpiFlash stuck(2, {}, 0, true);
+  Bytes st(1);
+  for (int i = 0; i < 10; ++i) stuck.Transfer(Bytes{0x05}, st);
+  EXPECT_EQ(st[0] & 1, 1);
+  stuck.Transfer(Bytes{0x06}, none);
+  stuck.Transfer(Bytes{0x02, 0, 0, 0x55}, none);
+  EXPECT_EQ(stuck.Byte(0), 0xFF);
+}
+
+TEST(SpiFlashTest, AnEepromWritesWholeBytesInPagesOf32) {
+  sim::SpiFlash e(2, {}, 0, false);
+  Bytes none;
+  e.SetByte(0x45, 0x0F);
+  e.Transfer(Bytes{0x06}, none);
+  e.Transfer(Bytes{0x02, 0x00, 0x5F, 0xA0, 0xB0}, none);
+  EXPECT_EQ(e.Byte(0x5F), 0xA0);
+  EXPECT_EQ(e.Byte(0x40), 0xB0) << "wraps at 32 bytes";
+  Bytes rd(2);
+  e.Transfer(Bytes{0x03, 0x00, 0x5F}, rd);
+  EXPECT_EQ(rd, (Bytes{0xA0, 0xFF}));
+}
+
+class FpgaWiringTest : public SimTest {
+ protected:
+  sim::HostCpu& Host() { return *Sim().Find<sim::HostCpu>(); }
+  sim::CodecRegs& Regs() { return *Sim().Find<sim::CodecRegs>(); }
+  sim::FpgaModules& Fpga() { return *Sim().Find<sim::FpgaModules>(); }
+};
+
+TEST_F(FpgaWiringTest, EachBoardHasItsModuleUnlessTheBenchHasOne) {
+  InstallSim("codec.i2c = 0:1:50\nhost.i2c = 1:60");
+  Host().Space().Write(0xFF200010, 4, 0x1111);
+  Regs().SetReg(5, 0x10, 4, 0x5555);
+  EXPECT_EQ(Regs().Reg(0, 0x10, 4), 0u);
+  EXPECT_NE(Fpga().HostGx(), Fpga().CodecGx(0));
+  EXPECT_NE(Fpga().CodecGx(1), Fpga().CodecGx(0));
+  Bytes none, one(1);
+  EXPECT_EQ(Host().I2c().Transfer(1, 0x60, none, one), sim::I2cBus::kDone);
+  EXPECT_NE(Host().I2c().Transfer(1, 0x50, none, one), sim::I2cBus::kDone);
+
+  InstallSim("fpga.wiring = single\ncodec.i2c = 0:1:50\nhost.i2c = 1:60");
+  Host().Space().Write(0xFF200010, 4, 0x1111);
+  EXPECT_EQ(Regs().Reg(0, 0x10, 4), 0x1111u);
+  Regs().SetReg(5, 0x14, 4, 0x5555);
+  EXPECT_EQ(Host().Space().Read(0xFF200014, 4), 0x5555u);
+  EXPECT_EQ(Host().Space().Read(0x00000014, 4), 0u) << "the host's own memory is not the module";
+  EXPECT_EQ(Fpga().HostGx(), Fpga().CodecGx(0));
+  EXPECT_EQ(Fpga().CodecGx(7), Fpga().CodecGx(0));
+  Regs().SetReg(3, 0x1000, 1, 9);
+  EXPECT_EQ(Fpga().CodecGx(0)->Channel(), 9);
+  EXPECT_EQ(Host().I2c().Transfer(1, 0x50, none, one), sim::I2cBus::kDone) << "the module's device";
+  EXPECT_EQ(Regs().I2cTransfer(6, 1, 0x50, none, one), 0);
+}
+
+TEST_F(FpgaWiringTest, NoDeviceAcknowledgesOnABusFault) {
+  InstallSim("fpga.i2c = nak\ncodec.i2c = 2:1:50\nhost.i2c = 1:60");
+  Bytes none, one(1);
+  EXPECT_EQ(Host().I2c().Transfer(1, 0x60, none, one), sim::I2cBus::kNoAck);
+  EXPECT_EQ(Regs().I2cTransfer(2, 1, 0x50, none, one), sim::CodecRegs::kI2cNoDevice);
+}
+
+}  // namespace
