@@ -1,12 +1,14 @@
-// q3m: sets up the shared settings and the console, chooses what answers the PCIe window
-// (the device, or the simulated unit with /SIM) and maps it. Until the rest of start-up
-// and the menus are in place, the program then says so and waits for a key.
+// q3m: sets up the shared settings and the transceiver tables, then the console, chooses
+// what answers the PCIe window (the device, or the simulated unit with /SIM) and maps it.
+// Until the rest of start-up and the menus are in place, the program then says so and
+// waits for a key.
 #include <cctype>
 #include <cstdio>
 #include <exception>
 #include <string>
 
 #include "access/pcie.h"
+#include "access/tq27m_tables.h"
 #include "access/window_select.h"
 #include "app/reset.h"
 #include "platform/io.h"
@@ -15,6 +17,9 @@
 
 int main(int argc, char** argv) {
   ResetProgramState();
+  TQ27m_LoadOdiPhaseTab();
+  TQ27m_LoadRateProfiles();
+  TQ27m_SetGxRegMap(0);
   std::string cmd;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) cmd += ' ';
