@@ -10,6 +10,7 @@
 #include "access/host_mailbox.h"
 #include "console/globals.h"
 #include "console/msgline.h"
+#include "console/numtext.h"
 #include "platform/io.h"
 
 namespace {
@@ -21,12 +22,6 @@ constexpr int kNoAckYet = 0xFF;
 constexpr int kModCmdLen = 32;
 constexpr int kModCmdTimeoutMs = 1000;
 constexpr int kRevVDualFlag = 201;  // codec base board whose op-42 flags carry bit 1
-
-std::string Hex(int value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%X", unsigned(value));
-  return buf;
-}
 
 // "XX " for each mailbox byte first to last.
 std::string MailboxBytes(int first, int last) {

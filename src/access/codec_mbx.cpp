@@ -15,12 +15,6 @@ constexpr int kModules = 8;
 constexpr int kPageFirst = 1;  // request byte 0 lies on page 1
 constexpr int kParkPage = 0xFF;
 
-std::string Hex(uint32_t value, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", digits, value);
-  return buf;
-}
-
 // The modules that can be present: bits 0 to gModMax (and never above module 7).
 int PresentMask() {
   const int last = std::clamp(G.gModMax, -1, kModules - 1);

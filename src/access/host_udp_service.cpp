@@ -11,6 +11,7 @@
 #include "access/host_mailbox.h"
 #include "access/window.h"
 #include "console/msgline.h"
+#include "console/numtext.h"
 
 namespace {
 
@@ -22,12 +23,6 @@ constexpr uint32_t kTimeout = 14;
 constexpr uint32_t kResult = 16;
 constexpr uint32_t kDatagram = 32;
 constexpr int kFailed = -99;
-
-std::string Hex(uint32_t v) {
-  char buf[12];
-  std::snprintf(buf, sizeof buf, "%X", v);
-  return buf;
-}
 
 // The time-out in units of 10 ms, rounded to the nearest unit (halves to even).
 uint16_t TimeoutUnits(int timeoutMs) { return uint16_t(std::lrint((double(timeoutMs) + 9.0) / 10.0)); }

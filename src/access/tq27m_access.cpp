@@ -16,15 +16,10 @@
 #include "console/bytes.h"
 #include "console/globals.h"
 #include "console/msgline.h"
+#include "console/numtext.h"
 #include "console/text.h"
 
 namespace {
-
-std::string Hex(unsigned value) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%X", value);
-  return buf;
-}
 
 uint32_t Bus(int32_t offset) { return kTq27mBusBase + uint32_t(offset); }
 

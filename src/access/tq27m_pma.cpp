@@ -15,12 +15,6 @@
 
 namespace {
 
-std::string Hex(unsigned value, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", digits, value);
-  return buf;
-}
-
 // A field written as a magnitude with a sign bit (sign 0: as is).
 struct Field {
   int word, mask, sign;

@@ -5,15 +5,10 @@
 #include "access/codec_mbx.h"
 #include "console/globals.h"
 #include "console/msgline.h"
+#include "console/numtext.h"
 #include "platform/io.h"
 
 namespace {
-
-std::string Hex(unsigned value, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", digits, value);
-  return buf;
-}
 
 constexpr int kLabel = 7;
 constexpr int kValue = 10;

@@ -25,7 +25,9 @@ void RdQmmCurName(std::string& name) {
 
 namespace {
 
-std::string Hex(uint32_t v, int digits = 0) {
+// The right-most hexadecimal digits, as many as digits asks (all when 0), so that a
+// status field never grows past its width.
+std::string HexRight(uint32_t v, int digits = 0) {
   char b[16];
   if (digits > 0) {
     uint32_t mask = digits >= 8 ? 0xFFFFFFFFu : (1u << (4 * digits)) - 1;
@@ -63,7 +65,7 @@ std::string StandardField() {
   } else {
     PortIdxWr8(port, 0x12);
     int n = PortRd8(port) & 0x0F;
-    f += n < 8 ? std::string("Sx") : "S" + Hex(uint32_t(n & 7));
+    f += n < 8 ? std::string("Sx") : "S" + HexRight(uint32_t(n & 7));
   }
   PortIdxWr8(port, 2);
   int a = PortRd8(port) >> 5;
@@ -79,13 +81,13 @@ void DisMainStatus(int dumpOffset) {
   const GlobalVars& g = G;
   const std::string stdField = StandardField();
   const std::string vField =
-      "V:" + (g.gNCodV == 0 ? std::string("--") : Hex(uint32_t(g.gMod0 + 1)) + Hex(uint32_t(g.gMod1 + 1))) + " " +
+      "V:" + (g.gNCodV == 0 ? std::string("--") : HexRight(uint32_t(g.gMod0 + 1)) + HexRight(uint32_t(g.gMod1 + 1))) + " " +
       g.gRevVTxt + std::string(7, ' ');
-  const std::string aField = "A:" + Hex(uint32_t(g.gRevA), 2) + "." + Hex(uint32_t(g.gRevAe), 2) + "." +
-                             Hex(uint32_t(g.gRevAe2), 2);
-  const std::string hField = "H:" + Hex(uint32_t(g.gRevRvq), 2) + "." + Hex(uint32_t(g.gHboot));
-  const std::string rField = "R:" + Hex(uint32_t(g.gL4mKind), 1) + "   ";
-  const std::string fField = "F:" + Hex(uint32_t(g.gQyMd)) + (g.gBeepOn == 1 ? "  " : " !");
+  const std::string aField = "A:" + HexRight(uint32_t(g.gRevA), 2) + "." + HexRight(uint32_t(g.gRevAe), 2) + "." +
+                             HexRight(uint32_t(g.gRevAe2), 2);
+  const std::string hField = "H:" + HexRight(uint32_t(g.gRevRvq), 2) + "." + HexRight(uint32_t(g.gHboot));
+  const std::string rField = "R:" + HexRight(uint32_t(g.gL4mKind), 1) + "   ";
+  const std::string fField = "F:" + HexRight(uint32_t(g.gQyMd)) + (g.gBeepOn == 1 ? "  " : " !");
 
   std::string line2;
   if (g.gEnN4M == 1) {

@@ -102,3 +102,9 @@ std::string Ip32_to_dat(int32_t value) {
   return StrT(int32_t(v >> 24)) + "." + StrT(int32_t((v >> 16) & 255)) + "." +
          StrT(int32_t((v >> 8) & 255)) + "." + StrT(int32_t(v & 255));
 }
+
+std::string Hex(uint32_t value, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%0*X", digits < 0 ? 0 : digits > 8 ? 8 : digits, unsigned(value));
+  return buf;
+}

@@ -33,5 +33,7 @@ std::string StrFit(std::string_view text, int w, int alignment);
 // The low 8 bits as binary digits, most significant first; Bin8Dot as "xxxx.xxxx".
 std::string Bin8(int32_t value);
 std::string Bin8Dot(int32_t value);
+// The 32 bits as upper-case hexadecimal digits, zero-padded to at least digits.
+std::string Hex(uint32_t value, int digits = 0);
 // Dotted IPv4 text, bits 31 to 24 first.
 std::string Ip32_to_dat(int32_t value);

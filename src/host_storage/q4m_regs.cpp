@@ -29,12 +29,6 @@ void Q4mWr(int index, int value) {
   PortWr8(G.gQ4mIoBase, uint8_t(value));
 }
 
-std::string Hex(int v, int digits) {
-  char b[12];
-  std::snprintf(b, sizeof b, "%0*X", digits, unsigned(v));
-  return b;
-}
-
 void GetPicSta(int base, int& found, std::string& versions, int& state) {
   const int port = G.gQ4mIoBase;
   Picx_UartInit(kPicUartClockHz, kPicUartBaud, port, base);

@@ -12,12 +12,6 @@
 
 namespace {
 
-std::string Hex(unsigned value, int digits) {
-  char b[12];
-  std::snprintf(b, sizeof b, "%0*X", digits, value);
-  return b;
-}
-
 }  // namespace
 
 void SaveHexCodeTxt() {

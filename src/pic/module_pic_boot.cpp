@@ -16,12 +16,6 @@ constexpr int kPageWords = 32;
 constexpr int kAppFirstByte = 2 * kPicAppFirstWord;  // 0x400
 constexpr int kFlashEndByte = 0x2000;
 
-std::string Hex(int v, int digits) {
-  char b[12];
-  std::snprintf(b, sizeof b, "%0*X", digits, unsigned(v));
-  return b;
-}
-
 // The command name, then the word address high byte first.
 std::string AddrCmd(const char* name, int wordAddress) {
   return std::string("\x1B") + name + char((wordAddress >> 8) & 0xFF) + char(wordAddress & 0xFF);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/numtext.h"
 #include "platform/pcie_window.h"
 #include "sim/codec_modules.h"
 
@@ -36,12 +37,6 @@ class SimWindow final : public plat::WindowBackend {
 };
 
 bool SimWindowActive() { return dynamic_cast<SimWindow*>(&plat::Window()) != nullptr; }
-
-std::string Hex(uint32_t v, int digits) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%0*X", digits, v);
-  return buf;
-}
 
 // --- PCI access library stand-in -------------------------------------------------------
 

@@ -95,3 +95,11 @@ TEST(NumText, BinaryAndAddressTexts) {
   EXPECT_EQ(Ip32_to_dat(int32_t(0xC0A87F6Fu)), "192.168.127.111");
   EXPECT_EQ(Ip32_to_dat(0), "0.0.0.0");
 }
+
+TEST(NumText, HexPadsToAtLeastItsDigitsAndShowsAll32Bits) {
+  EXPECT_EQ(Hex(0xAB), "AB");
+  EXPECT_EQ(Hex(0xAB, 4), "00AB");
+  EXPECT_EQ(Hex(0x12345, 2), "12345") << "never cut";
+  EXPECT_EQ(Hex(uint32_t(-1)), "FFFFFFFF");
+  EXPECT_EQ(Hex(5, 20), "00000005") << "at most the eight digits of 32 bits";
+}
