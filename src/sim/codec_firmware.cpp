@@ -60,21 +60,6 @@ bool Place(std::vector<uint8_t>& store, uint32_t offset, std::span<const uint8_t
   return true;
 }
 
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
-  for (char c : text) {
-    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(c);
-    }
-  }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
-}
-
 // "<module>:<five hexadecimal bytes>", the bytes separated by ".", "-" or "/".
 bool ParseVersion(const std::string& entry, int& module, std::array<uint8_t, CodecFirmware::kVersionLen>& v) {
   if (entry.size() < 3 || entry[1] != ':' || entry[0] < '0' || entry[0] > '7') return false;
@@ -105,7 +90,7 @@ CodecFirmware::CodecFirmware(const Scenario& s) : defaultName_(s.Value("codec.fp
   std::copy_n(board.begin(), std::min(board.size(), boardVersion_.size()), boardVersion_.begin());
   std::copy_n(info.begin(), std::min(info.size(), info_.size()), info_.begin());
   const long booting = s.Number("codec.booting");
-  const std::vector<std::string> slots = Words(s.Value("codec.fpga.slots"));
+  const std::vector<std::string> slots = ListEntries(s.Value("codec.fpga.slots"));
   for (int m = 0; m < kModules; ++m) {
     Module& mod = mods_[size_t(m)];
     std::copy_n(version.begin(), std::min(version.size(), mod.version.size()), mod.version.begin());
@@ -115,7 +100,7 @@ CodecFirmware::CodecFirmware(const Scenario& s) : defaultName_(s.Value("codec.fp
       if (slots[i] != "-") mod.slots[i].name = slots[i];
   }
   if (slots.size() > size_t(kSlots)) refused_.push_back("codec.fpga.slots: more than 8 slots");
-  for (const std::string& entry : Words(s.Value("codec.versions"))) {
+  for (const std::string& entry : ListEntries(s.Value("codec.versions"))) {
     int m = 0;
     std::array<uint8_t, kVersionLen> v{};
     if (ParseVersion(entry, m, v)) mods_[size_t(m)].version = v;

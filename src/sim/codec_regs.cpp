@@ -8,19 +8,11 @@ CodecRegs::CodecRegs(const Scenario& scenario)
     : badAck_(int(scenario.Number("codec.bad_ack"))), badAckCode_(uint8_t(scenario.Number("codec.bad_ack.code"))) {
   // "<module>:<bus>:<address>": the module's digit, then a bus entry as the host
   // processor's buses take it.
-  std::string entry;
-  auto take = [&] {
-    if (entry.empty()) return;
+  for (const std::string& entry : ListEntries(scenario.Value("codec.i2c"))) {
     bool placed = entry.size() > 2 && entry[1] == ':' && entry[0] >= '0' && entry[0] <= '7' &&
                   files_[size_t(entry[0] - '0')].i2c.Place(entry.substr(2)).empty();
     if (!placed) refusedI2c_.push_back(entry);
-    entry.clear();
-  };
-  for (char c : scenario.Value("codec.i2c")) {
-    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) take();
-    else entry.push_back(c);
   }
-  take();
 }
 
 void CodecRegs::Attach(Unit& unit) {

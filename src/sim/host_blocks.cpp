@@ -49,9 +49,7 @@ bool ParseHex32(const std::string& s, uint32_t& out) {
 // the same word add their bits. Entries that are no such pair come back refused.
 std::vector<HostBlocks::Fault> ParseFaults(const std::string& text, std::vector<std::string>& refused) {
   std::map<uint32_t, uint32_t> words;
-  std::string entry;
-  auto take = [&] {
-    if (entry.empty()) return;
+  for (const std::string& entry : ListEntries(text)) {
     size_t colon = entry.find(':');
     uint32_t address = 0, bits = 0;
     if (colon != std::string::npos && ParseHex32(entry.substr(0, colon), address) &&
@@ -59,13 +57,7 @@ std::vector<HostBlocks::Fault> ParseFaults(const std::string& text, std::vector<
       words[address & ~3u] |= bits;
     else
       refused.push_back(entry);
-    entry.clear();
-  };
-  for (char c : text) {
-    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) take();
-    else entry.push_back(c);
   }
-  take();
   std::vector<HostBlocks::Fault> out;
   for (auto [address, bits] : words) out.push_back({address, bits});
   return out;

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "sim/scenario.h"
+
 namespace sim {
 
 namespace {
@@ -21,9 +23,7 @@ bool ParseHex(const std::string& s, long max, int& out) {
 
 std::vector<std::string> I2cBus::Place(const std::string& text) {
   std::vector<std::string> refused;
-  std::string entry;
-  auto take = [&] {
-    if (entry.empty()) return;
+  for (const std::string& entry : ListEntries(text)) {
     size_t colon = entry.find(':');
     int bus = 0, address = 0;
     if (colon != std::string::npos && ParseHex(entry.substr(0, colon), 0xFF, bus) &&
@@ -31,13 +31,7 @@ std::vector<std::string> I2cBus::Place(const std::string& text) {
       Place(bus, address);
     else
       refused.push_back(entry);
-    entry.clear();
-  };
-  for (char c : text) {
-    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) take();
-    else entry.push_back(c);
   }
-  take();
   return refused;
 }
 

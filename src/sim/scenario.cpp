@@ -195,4 +195,19 @@ bool LoadScenarioFile(const std::string& hostPath, const std::string& shownName,
   return true;
 }
 
+std::vector<std::string> ListEntries(const std::string& text) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : text) {
+    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
+      if (!cur.empty()) out.push_back(cur);
+      cur.clear();
+    } else {
+      cur.push_back(c);
+    }
+  }
+  if (!cur.empty()) out.push_back(cur);
+  return out;
+}
+
 }  // namespace sim

@@ -30,6 +30,9 @@ struct KeyDef {
 // The known keys.
 const std::vector<KeyDef>& ScenarioKeys();
 
+// The entries of a list value, separated by blanks or commas ("1:A0, 0:30").
+std::vector<std::string> ListEntries(const std::string& text);
+
 class Scenario {
  public:
   // Every key at its default.
