@@ -23,17 +23,6 @@ constexpr int kModCmdLen = 32;
 constexpr int kModCmdTimeoutMs = 1000;
 constexpr int kRevVDualFlag = 201;  // codec base board whose op-42 flags carry bit 1
 
-// "XX " for each mailbox byte first to last.
-std::string MailboxBytes(int first, int last) {
-  std::string out;
-  char buf[8];
-  for (int i = first; i <= last; ++i) {
-    std::snprintf(buf, sizeof buf, "%02X ", DprRd8(uint32_t(i)));
-    out += buf;
-  }
-  return out;
-}
-
 void ShowPause(const std::string& text, bool beep) {
   plat::KeyCode key;
   if (beep) Beep2();
@@ -134,7 +123,7 @@ void WrCmdDprv(int sel, int first, int second, int flags, int b6, int b7, int b1
     f[7] = b7 & 0xFF;
     CodTunnelXfer(m, kModCmdLen, 2, f);
     if ((f[kCodAck] & 0xFF) != 0)
-      ShowPause("WrCmdDprv Cmd:" + MailboxBytes(0, 3) + " " + MailboxBytes(128, 134) + "   N3MErr:" + Hex(f[kCodAck]),
+      ShowPause("WrCmdDprv Cmd:" + DprHexBytes(0, 3) + " " + DprHexBytes(128, 134) + "   N3MErr:" + Hex(f[kCodAck]),
                 true);
   }
 }

@@ -25,17 +25,6 @@ int ByteAt(std::span<T> data, int i) {
   return i < int(data.size()) ? int(data[size_t(i)]) & 0xFF : 0;
 }
 
-// "XX " for each mailbox byte first to last.
-std::string Bytes(int first, int last) {
-  std::string out;
-  char buf[8];
-  for (int i = first; i <= last; ++i) {
-    std::snprintf(buf, sizeof buf, "%02X ", DprRd8(uint32_t(i)));
-    out += buf;
-  }
-  return out;
-}
-
 void ShowPause(const std::string& text) {
   plat::KeyCode key;
   Beep2();
@@ -62,7 +51,7 @@ void SendNmm(int mask, int size, std::span<T> data, int timeout, int sentMask, i
   for (int m = 0; m <= lastModule; ++m)
     if ((mask >> m & 1) && DprRd8(kData + uint32_t(m)) != 0) ++errors;
   if (errors > 0)
-    ShowPause("WrCmdNMM Cmd:" + Bytes(0, 6) + " " + Bytes(8, 10) + errTag + Bytes(16, 16 + lastModule));
+    ShowPause("WrCmdNMM Cmd:" + DprHexBytes(0, 6) + " " + DprHexBytes(8, 10) + errTag + DprHexBytes(16, 16 + lastModule));
 }
 
 void Simple(uint8_t code) {

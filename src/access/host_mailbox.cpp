@@ -49,6 +49,16 @@ uint32_t DprRdLe(uint32_t off, int count) {
   return v;
 }
 
+std::string DprHexBytes(int first, int last) {
+  std::string out;
+  char buf[8];
+  for (int i = first; i <= last; ++i) {
+    std::snprintf(buf, sizeof buf, "%02X ", DprRd8(uint32_t(i)));
+    out += buf;
+  }
+  return out;
+}
+
 void DprIssue(uint8_t code) {
   WinWr8(kDprCmd, code);
   WinWr8(kDprAck, kDprPending);

@@ -7,6 +7,7 @@
 // WaitDprAck). Multi-byte values are little-endian and go byte by byte.
 #pragma once
 #include <cstdint>
+#include <string>
 
 // Mailbox layout.
 inline constexpr uint32_t kDprCmd = 0;         // command code
@@ -31,6 +32,8 @@ void DprWr8(uint32_t off, int value);
 // count bytes little-endian from off (count 1 to 4).
 void DprWrLe(uint32_t off, uint32_t value, int count);
 uint32_t DprRdLe(uint32_t off, int count);
+// "XX " for each mailbox byte from first to last, as the command error lines show them.
+std::string DprHexBytes(int first, int last);
 // The command code and the pending mark, in that order.
 void DprIssue(uint8_t code);
 // The doorbell alone, for the commands that run until the program stops them.
