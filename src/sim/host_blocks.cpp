@@ -34,17 +34,6 @@ constexpr uint32_t kScanSize = 4;
 constexpr uint32_t kScanErrors = 12;
 constexpr uint32_t kReport = 16;
 
-bool ParseHex32(const std::string& s, uint32_t& out) {
-  if (s.empty() || s.size() > 8) return false;
-  uint32_t v = 0;
-  for (char c : s) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-    v = v << 4 | uint32_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
-  }
-  out = v;
-  return true;
-}
-
 // "<address>:<bits>" entries in hexadecimal, separated by blanks or commas; entries of
 // the same word add their bits. Entries that are no such pair come back refused.
 std::vector<HostBlocks::Fault> ParseFaults(const std::string& text, std::vector<std::string>& refused) {
@@ -52,8 +41,8 @@ std::vector<HostBlocks::Fault> ParseFaults(const std::string& text, std::vector<
   for (const std::string& entry : ListEntries(text)) {
     size_t colon = entry.find(':');
     uint32_t address = 0, bits = 0;
-    if (colon != std::string::npos && ParseHex32(entry.substr(0, colon), address) &&
-        ParseHex32(entry.substr(colon + 1), bits) && bits != 0)
+    if (colon != std::string::npos && ParseHexEntry(entry.substr(0, colon), 8, address) &&
+        ParseHexEntry(entry.substr(colon + 1), 8, bits) && bits != 0)
       words[address & ~3u] |= bits;
     else
       refused.push_back(entry);

@@ -1,34 +1,19 @@
 #include "sim/i2c_bus.h"
 
 #include <cctype>
-#include <cstdlib>
 
 #include "sim/scenario.h"
 
 namespace sim {
 
-namespace {
-
-bool ParseHex(const std::string& s, long max, int& out) {
-  if (s.empty() || s.size() > 2) return false;
-  for (char c : s)
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
-  long v = std::strtol(s.c_str(), nullptr, 16);
-  if (v > max) return false;
-  out = int(v);
-  return true;
-}
-
-}  // namespace
-
 std::vector<std::string> I2cBus::Place(const std::string& text) {
   std::vector<std::string> refused;
   for (const std::string& entry : ListEntries(text)) {
     size_t colon = entry.find(':');
-    int bus = 0, address = 0;
-    if (colon != std::string::npos && ParseHex(entry.substr(0, colon), 0xFF, bus) &&
-        ParseHex(entry.substr(colon + 1), 0xFF, address))
-      Place(bus, address);
+    uint32_t bus = 0, address = 0;
+    if (colon != std::string::npos && ParseHexEntry(entry.substr(0, colon), 2, bus) &&
+        ParseHexEntry(entry.substr(colon + 1), 2, address))
+      Place(int(bus), int(address));
     else
       refused.push_back(entry);
   }

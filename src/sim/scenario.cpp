@@ -195,19 +195,17 @@ bool LoadScenarioFile(const std::string& hostPath, const std::string& shownName,
   return true;
 }
 
-std::vector<std::string> ListEntries(const std::string& text) {
-  std::vector<std::string> out;
-  std::string cur;
+std::vector<std::string> ListEntries(const std::string& text) { return Split(text, ", \t\r\n\v\f"); }
+
+bool ParseHexEntry(const std::string& text, int maxDigits, uint32_t& value) {
+  if (text.empty() || int(text.size()) > maxDigits) return false;
+  uint32_t v = 0;
   for (char c : text) {
-    if (c == ',' || std::isspace(static_cast<unsigned char>(c))) {
-      if (!cur.empty()) out.push_back(cur);
-      cur.clear();
-    } else {
-      cur.push_back(c);
-    }
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return false;
+    v = v << 4 | uint32_t(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
   }
-  if (!cur.empty()) out.push_back(cur);
-  return out;
+  value = v;
+  return true;
 }
 
 }  // namespace sim

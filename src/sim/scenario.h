@@ -32,6 +32,8 @@ const std::vector<KeyDef>& ScenarioKeys();
 
 // The entries of a list value, separated by blanks or commas ("1:A0, 0:30").
 std::vector<std::string> ListEntries(const std::string& text);
+// A hexadecimal number of 1 to maxDigits digits (at most 8) of a list entry.
+bool ParseHexEntry(const std::string& text, int maxDigits, uint32_t& value);
 
 class Scenario {
  public:
