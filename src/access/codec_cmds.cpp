@@ -8,9 +8,9 @@
 #include "access/codec_tunnel.h"
 #include "access/host_cmds.h"
 #include "access/host_mailbox.h"
-#include "console/globals.h"
+#include "access/settings.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 #include "platform/io.h"
 
 namespace {

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "access/settings.h"
 #include "access/window.h"
-#include "console/globals.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_req.h"
-#include "console/globals.h"
+#include "access/settings.h"
 #include "console/msgline.h"
 
 namespace {

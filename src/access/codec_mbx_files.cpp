@@ -6,7 +6,7 @@
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_cmds.h"
 #include "access/codec_mbx_req.h"
-#include "console/globals.h"
+#include "access/settings.h"
 
 namespace {
 

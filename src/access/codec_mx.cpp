@@ -6,7 +6,7 @@
 #include <string>
 
 #include "access/codec_tunnel.h"
-#include "console/globals.h"
+#include "access/settings.h"
 #include "console/msgline.h"
 
 namespace {

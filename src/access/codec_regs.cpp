@@ -4,7 +4,7 @@
 
 #include "access/codec_tunnel.h"
 #include "access/host_cmds.h"
-#include "console/globals.h"
+#include "access/settings.h"
 #include "console/msgline.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
-#include "console/globals.h"
+#include "access/settings.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "access/settings.h"
 #include "access/window.h"
-#include "console/globals.h"
 #include "platform/io.h"
 #include "platform/screen.h"
 

@@ -6,9 +6,9 @@
 
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
-#include "console/globals.h"
+#include "access/settings.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 
 namespace {
 

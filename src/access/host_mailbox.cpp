@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "access/settings.h"
 #include "access/window.h"
-#include "app/reset_qmm.h"
-#include "console/globals.h"
+#include "console/keycodes.h"
 #include "console/msgline.h"
 #include "platform/io.h"
 
@@ -15,7 +15,7 @@ namespace {
 constexpr int kDefaultBudgetMs = 100;
 constexpr int kTimoBytes = 16;
 constexpr int kErrStaBytes = 22;
-const plat::KeyCode kCtrlR = "\x12";
+HostResetFn gHostReset = nullptr;
 
 // " XX" for each mailbox byte from 0 up to count - 1.
 std::string MailboxBytes(int count) {
@@ -88,13 +88,15 @@ void WaitDprAck(int& ms, int check) {
     // just below a whole millisecond from losing it.
     int64_t elapsed = int64_t(std::floor((plat::Timer() - t0) * 1000.0 + 1e-6));
     ShowPause("Timo " + std::to_string(elapsed) + "mS " + MailboxBytes(kTimoBytes), key);
-    if (key == kCtrlR) ResetQmm(2);
+    if (key == KeyCtrlR && gHostReset) gHostReset(2);
   } else if ((status & 0x0F) != 0 && check == 1) {
     WinWr8(kDprErrAckByte, 0x0F);
     WinWr8(kDprErrAckByte, 0);
     ShowPause("Wack ErSta: " + MailboxBytes(kErrStaBytes), key);
   }
 }
+
+void SetHostResetHook(HostResetFn reset) { gHostReset = reset; }
 
 void WaitDprAck(const int& ms, int check) {
   int budget = ms;

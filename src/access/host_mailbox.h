@@ -26,6 +26,11 @@ inline constexpr uint8_t kDprPending = 0x80;
 void WaitDprAck(int& ms, int check);
 void WaitDprAck(const int& ms, int check);
 
+// The host processor reset that Ctrl-R after a time-out asks for. It lives above this
+// layer; the program start installs it (ResetQmm). Until then Ctrl-R does nothing.
+using HostResetFn = void (*)(int mode);
+void SetHostResetHook(HostResetFn reset);
+
 // Mailbox byte access for the command routines.
 uint8_t DprRd8(uint32_t off);
 void DprWr8(uint32_t off, int value);

@@ -13,7 +13,7 @@
 #pragma once
 #include <cstdint>
 
-#include "console/barray.h"
+#include "base/barray.h"
 
 void CodPlay(int source, int module, int fieldCount, uint32_t startAddress, int waitField, int loopMode);
 // syncField: the codec sync field; 0 or more sends 0x80 OR (NOT field AND 1), negative 0.

@@ -6,7 +6,7 @@
 #include "access/host_buffer.h"
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
-#include "console/globals.h"
+#include "access/settings.h"
 #include "console/msgline.h"
 #include "platform/io.h"
 

@@ -10,8 +10,8 @@
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
 #include "access/window.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
+#include "access/settings.h"
 #include "access/window.h"
-#include "console/globals.h"
 #include "console/msgline.h"
 #include "platform/keys.h"
 

@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "access/pcie_libs.h"
+#include "access/settings.h"
 #include "access/window.h"
-#include "console/globals.h"
 #include "console/msgline.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 #include "platform/pci_sysfs.h"
 #include "platform/pcie_window.h"
 #include "platform/program_end.h"
-#include "sim/sim_libraries.h"
 
 namespace {
 
@@ -231,7 +230,6 @@ const plat::PciAccessApi& PcieDll() { return St().dll; }
 
 void ResetPcieState() {
   St() = PcieState{};
-  sim::Uninstall();
   plat::ResetPciSysfs();
   plat::ClearWindow();
   UseRealPcieLibraries();

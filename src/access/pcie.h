@@ -51,5 +51,5 @@ bool CallN4MBoot(uint32_t moduleMask, const std::string& codeFolder, int& status
 const plat::PciAccessApi* PcieDllHandle();
 const plat::PciAccessApi& PcieDll();
 
-// Back to the start: nothing loaded or mapped, no simulated unit, real libraries.
+// Back to the start: nothing loaded or mapped, real libraries.
 void ResetPcieState();

@@ -1,7 +1,6 @@
 #include "access/pcie_libs.h"
 
 #include "platform/pci_sysfs.h"
-#include "sim/sim_libraries.h"
 
 namespace {
 
@@ -23,10 +22,6 @@ void SetPcieLibraries(PciLibraryLoader pci, std::unique_ptr<plat::BootLibraryLoa
 }
 
 void UseRealPcieLibraries() { Libs() = Libraries{}; }
-
-void UseSimulatedPcieLibraries() {
-  SetPcieLibraries([] { return sim::PciLibrary(); }, std::make_unique<sim::BootLibraryStandIn>());
-}
 
 const PciLibraryLoader& PciLibLoader() { return Libs().pci; }
 

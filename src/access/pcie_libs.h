@@ -1,7 +1,7 @@
 // Where the access layer gets its two libraries from: the PCI access library (a table
 // of 15 entries, null when it does not load) and the host board's boot library. The
 // real ones are the sysfs PCI layer and shared objects through the dynamic loader; the
-// simulated unit brings stand-ins for both.
+// program's entry puts the simulated unit's stand-ins in their place with "/SIM".
 #pragma once
 #include <functional>
 #include <memory>
@@ -19,8 +19,6 @@ using PciLibraryLoader = std::function<const plat::PciAccessApi*()>;
 void SetPcieLibraries(PciLibraryLoader pci, std::unique_ptr<plat::BootLibraryLoader> boot);
 // The sysfs PCI layer and the dynamic loader (the state after ResetPcieState).
 void UseRealPcieLibraries();
-// The active simulated unit's stand-ins.
-void UseSimulatedPcieLibraries();
 
 const PciLibraryLoader& PciLibLoader();
 plat::BootLibraryLoader& BootLibLoader();

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "access/channel_cmds.h"
+#include "access/dpr_dump.h"
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
 #include "access/pcie.h"
-#include "console/bytes.h"
-#include "console/dump_helpers.h"
+#include "base/bytes.h"
 #include "console/mem_page_view.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <string>
 
+#include "access/dpr_dump.h"
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
-#include "console/dump_helpers.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "platform/io.h"

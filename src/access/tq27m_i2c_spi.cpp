@@ -4,9 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "access/codec_cmds.h"
-#include "access/codec_mbx_cmds.h"
-#include "access/host_cmds.h"
+#include "access/sx_road.h"
 #include "access/tq27m_select.h"
 #include "access/udp_bus.h"
 #include "console/msgline.h"
@@ -71,26 +69,8 @@ void SpiOne(int Sx, int command) {
 }  // namespace
 
 void TQ27m_I2C(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
-  switch (Sx & 0xFF) {
-    case kSxPathPc:
-      TQ27m_SelDprMod(Sx);
-      VXfer(bus, address, writeCount, readCount, status, data);
-      break;
-    case kSxPathHost:
-      TQ27m_SelDprMod(Sx);
-      I2cCmd(bus, address, writeCount, readCount, status, data);
-      break;
-    case kSxPathCodec:
-      TQ27m_SelDprMod(Sx);
-      CodI2cCmd(SxModule(Sx), bus, address, writeCount, readCount, status, data);
-      break;
-    case kSxPathUdp:
-      TQ27m_SelIP_Brd(Sx);
-      UI2C(bus, address, writeCount, readCount, status, data);
-      break;
-    default:
-      ErrMsg("I2C - Invalid value for Sx: 0x" + SxHex(Sx));
-  }
+  if (const SxRoad* road = SxRoadFor("I2C", Sx, &SxRoad::i2c))
+    road->i2c(Sx, bus, address, writeCount, readCount, status, data);
 }
 
 void TQ27m_I2cWr2(int Sx, int bus, int address, int sub, int value) {

@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "access/access_vars.h"
 #include "access/tq27m_access.h"
-#include "console/globals.h"
 
 // Channels: 2 × lane receive, 2 × lane + 1 transmit, and the two PLLs.
 inline int GxRxCh(int lane) { return 2 * lane; }
@@ -25,11 +25,11 @@ inline constexpr int kGxCalPllB = 0x01;
 inline constexpr int kGxCalRx = 0x02;  // PLL A on channel 0x41
 inline constexpr int kGxCalTx = 0x20;
 
-inline int32_t GxWordAddr(int word) { return G.gGxBase + 4 * word; }
+inline int32_t GxWordAddr(int word) { return access_layer::G.gGxBase + 4 * word; }
 
-inline void GxSelect(int Sx, int channel) { Tq27m_Wr(Sx, G.GxCfgReg, channel); }
-inline void GxTakeBus(int Sx) { TQ27m_RdWr32(Sx, G.gGxBase, 3, kGxTake); }
-inline void GxGiveBus(int Sx, int how = kGxGiveBack) { TQ27m_RdWr32(Sx, G.gGxBase, 3, how); }
+inline void GxSelect(int Sx, int channel) { Tq27m_Wr(Sx, access_layer::G.GxCfgReg, channel); }
+inline void GxTakeBus(int Sx) { TQ27m_RdWr32(Sx, access_layer::G.gGxBase, 3, kGxTake); }
+inline void GxGiveBus(int Sx, int how = kGxGiveBack) { TQ27m_RdWr32(Sx, access_layer::G.gGxBase, 3, how); }
 inline void GxModify(int Sx, int word, int mask, int value) { TQ27m_RdWr32(Sx, GxWordAddr(word), mask, value); }
 inline int32_t GxRead(int Sx, int word) {
   int32_t v = 0;
@@ -38,6 +38,6 @@ inline int32_t GxRead(int Sx, int word) {
 }
 // The calibration lane masks.
 inline void GxCalMasks(int Sx, int tx, int rx) {
-  Tq27m_Wr32(Sx, G.GxCalMaskTx, tx);
-  Tq27m_Wr32(Sx, G.GxCalMaskRx, rx);
+  Tq27m_Wr32(Sx, access_layer::G.GxCalMaskTx, tx);
+  Tq27m_Wr32(Sx, access_layer::G.GxCalMaskRx, rx);
 }

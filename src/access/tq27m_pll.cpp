@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "access/tq27m_lane.h"
-#include "console/numtext.h"
+#include "base/numtext.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "access/settings.h"
 #include "access/tq27m_lane.h"
 #include "access/tq27m_select.h"
 #include "access/tq27m_tables.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 #include "platform/paths.h"
 
 namespace {

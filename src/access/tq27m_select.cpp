@@ -3,9 +3,10 @@
 #include <cstdio>
 
 #include "access/codec_mbx.h"
-#include "console/globals.h"
+#include "access/settings.h"
+#include "access/sx_road.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 #include "platform/io.h"
 
 namespace {
@@ -15,27 +16,19 @@ constexpr int kValue = 10;
 constexpr int kModules = 8;
 
 bool PathUsable(int path) {
-  switch (path) {
-    case kSxPathPc:
-      return G.gModAct != 0;
-    case kSxPathHost:
-      return G.gPath1Avail == 1;
-    case kSxPathCodec:
-      return G.gPath2Avail == 1 && G.gModAct != 0;
-    case kSxPathUdp:
-      return G.gPath3Avail == 1;
-    default:
-      return false;
-  }
+  const SxRoad* road = SxRoadOf(path);
+  return road && road->usable();
 }
 
 }  // namespace
 
 std::string SxHex(int Sx) { return Hex(unsigned(Sx), 1); }
 
+void SxRefuse(const char* routine, int Sx) { ErrMsg(std::string(routine) + " - Invalid value for Sx: 0x" + SxHex(Sx)); }
+
 bool SxCheck(const char* routine, int Sx) {
   if (SxServed(Sx)) return true;
-  ErrMsg(std::string(routine) + " - Invalid value for Sx: 0x" + SxHex(Sx));
+  SxRefuse(routine, Sx);
   return false;
 }
 

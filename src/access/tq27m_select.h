@@ -37,6 +37,8 @@ std::string SxHex(int Sx);
 // When the selector is not served: "<routine> - Invalid value for Sx: 0x<Sx>" on the
 // error line, and false.
 bool SxCheck(const char* routine, int Sx);
+// That message alone.
+void SxRefuse(const char* routine, int Sx);
 
 // Repairs a selector to one that reaches something: the UDP target is cleared, a path
 // that is not available is replaced by the first available one, an absent codec module

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/globals.h"
+#include "access/settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "access/udp_access.h"
 
+#include "access/settings.h"
 #include "access/udp_cmd.h"
-#include "console/globals.h"
 #include "platform/io.h"
 
 namespace {

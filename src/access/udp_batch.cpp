@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
+#include "access/settings.h"
 #include "access/udp_cmd.h"
-#include "console/globals.h"
 #include "console/msgline.h"
 
 namespace {

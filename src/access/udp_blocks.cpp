@@ -4,8 +4,8 @@
 #include <cstring>
 #include <functional>
 
+#include "access/settings.h"
 #include "access/udp_cmd.h"
-#include "console/globals.h"
 #include "console/msgline.h"
 #include "platform/io.h"
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "access/settings.h"
 #include "access/udp_cmd.h"
-#include "console/globals.h"
 #include "console/msgline.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "access/host_udp_service.h"
-#include "console/globals.h"
+#include "access/settings.h"
 #include "console/msgline.h"
 
 int Udp_SndCmd(std::span<uint8_t> request, int requestLen, std::span<uint8_t> reply, int replyLimit, int timeoutMs) {

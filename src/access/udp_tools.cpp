@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "console/globals.h"
+#include "access/settings.h"
+#include "base/text.h"
 #include "console/msgline.h"
-#include "console/text.h"
 #include "platform/io.h"
 
 int UParseFlags(const std::string& version, int32_t& flags) {

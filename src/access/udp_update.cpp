@@ -10,9 +10,9 @@
 #include <new>
 #include <string>
 
+#include "access/settings.h"
 #include "access/udp_access.h"
 #include "access/udp_cmd.h"
-#include "console/globals.h"
 #include "console/msgline.h"
 #include "platform/io.h"
 #include "platform/paths.h"

@@ -3,11 +3,11 @@
 #include <vector>
 
 #include "access/host_udp_service.h"
+#include "access/settings.h"
 #include "access/udp_access.h"
 #include "access/udp_update.h"
-#include "console/globals.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 #include "platform/io.h"
 
 namespace {

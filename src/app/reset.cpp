@@ -1,25 +1,20 @@
 #include "app/reset.h"
 
-#include "access/mdprv_queue.h"
-#include "access/pcie.h"
-#include "console/file_selector.h"
-#include "console/globals.h"
-#include "console/msgline.h"
-#include "console/param_file.h"
-#include "console/screen_draw.h"
-#include "pic/hex_code.h"
+#include "access/access_state.h"
+#include "access/host_mailbox.h"
+#include "app/globals.h"
+#include "app/reset_qmm.h"
+#include "console/console_state.h"
+#include "pic/pic_state.h"
 #include "platform/random.h"
 
 void ResetProgramState() {
-  G = GlobalVars{};
   InitGlobalVars();
-  ResetMsgLines();
-  ScreenDrawStartup();
-  ResetFileSelState();
-  ResetPcieState();
-  ResetParamFileState();
-  ResetHexCodeState();
-  ResetMDprvQueue();
+  ResetConsoleState();
+  ResetAccessState();
+  ResetPicState();
+  // What the access layer asks of the layers above it.
+  SetHostResetHook(&ResetQmm);
   // Test patterns repeat from run to run unless a routine reseeds.
   plat::Randomize(0);
 }

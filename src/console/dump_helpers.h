@@ -1,22 +1,12 @@
-// Host-DPRAM dump lines and the small helpers that live beside them: number texts,
-// a sliding-window average, a bit mask, bit-array text, a byte-buffer dump file and the
-// fatal-error stop.
+// Small helpers of the console toolkit: number texts, a sliding-window average, a bit
+// mask, bit-array text, a byte-buffer dump file and the fatal-error stop.
 #pragma once
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
-#include "console/barray.h"
-
-// One line of the 16 DPRAM bytes from the offset at the cursor: offset, hexadecimal
-// bytes and characters; the line is ended.
-void DprDumpLine(int offset);
-// count lines for offset, offset + 16, ...
-void DprDump(int offset, int count);
-// Full-screen DPRAM viewer: Home, End, Up, Down, PgUp, PgDn move the offset (kept within
-// 0 to 0x7F00), "Q" or Esc leave. The offset keeps its last value.
-void DprDumpView(const std::string& title, int& offset);
+#include "base/barray.h"
 
 // "0x" and the upper-case hexadecimal digits of the 32-bit value, no leading zeros.
 std::string Str0x(int32_t value);

@@ -1,11 +1,11 @@
 #include "console/file_selector.h"
 
+#include "base/text.h"
 #include "console/file_selector_lists.h"
 #include "console/files.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
-#include "console/text.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 
@@ -14,7 +14,6 @@ namespace {
 constexpr int kMaxFolders = 300;
 constexpr int kMaxFiles = 2500;
 constexpr int kListRows = 14;
-const plat::KeyCode kCtrlA = "\x01";
 
 // Kept for the whole run between calls.
 struct SelState {
@@ -268,7 +267,7 @@ void FileDirSel(const std::string& title, const std::string& info, std::string& 
         result = fileUnderCursor;
         return;
       }
-    } else if (key == kCtrlA) {
+    } else if (key == KeyCtrlA) {
       if (pane == kPaneFiles && mode < 1 && fileMode && AnsweredYes(" Select All Files, Sure [N]?")) {
         ClrScr();
         result.clear();

@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-#include "console/barray.h"
+#include "base/barray.h"
 #include "platform/keys.h"
 
 // Modes: 1 allows creating a name (Ins) and asks before an existing file is returned;

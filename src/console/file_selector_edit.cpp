@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "console/file_selector_lists.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
-#include "console/text.h"
 #include "platform/io.h"
 #include "platform/program_end.h"
 

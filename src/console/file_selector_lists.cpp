@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
+#include "base/text_split.h"
 #include "console/keycodes.h"
-#include "console/text.h"
-#include "console/text_split.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 

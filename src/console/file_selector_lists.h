@@ -4,7 +4,7 @@
 #pragma once
 #include <string>
 
-#include "console/barray.h"
+#include "base/barray.h"
 #include "platform/keys.h"
 
 // The entry that takes the last slot of a list when a folder holds more entries than fit.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/text.h"
+#include "base/text.h"
 #include "platform/paths.h"
 
 int FileExist(std::string_view path) {

@@ -74,6 +74,8 @@ inline const plat::KeyCode KeyCtrlEndU = plat::ExtKey(0x55);    // = KeyShiftF2
 inline const plat::KeyCode KeyCtrlPgDnU = plat::ExtKey(0x56);   // = KeyShiftF3
 inline const plat::KeyCode KeyCtrlHomeU = plat::ExtKey(0x57);   // = KeyShiftF4
 
+inline const plat::KeyCode KeyCtrlA = "\x01";
+inline const plat::KeyCode KeyCtrlR = "\x12";
 inline const plat::KeyCode KeyTab = "\t";
 inline const plat::KeyCode KeyEnter = "\r";
 inline const plat::KeyCode KeyEsc = "\x1b";

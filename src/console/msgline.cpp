@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "console/barray.h"
-#include "console/globals.h"
+#include "base/barray.h"
 #include "console/keycodes.h"
 #include "console/screen_draw.h"
+#include "console/settings.h"
 #include "platform/io.h"
 #include "platform/program_end.h"
 
@@ -151,7 +151,7 @@ void ErrPauseF9(int row, int bg, int fg, std::string& text, plat::KeyCode& key) 
   for (;;) {
     WaitKey(key);
     if (key == KeyF10 || key == KeyF11) AbortProgram();
-    if (key == KeyF9 || key == "\x12") break;  // Ctrl-R
+    if (key == KeyF9 || key == KeyCtrlR) break;
     s.SetColor(fg, bg);
     s.Locate(row, 2);
     s.Print(kPauseHint);

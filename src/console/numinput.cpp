@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "console/bytes.h"
+#include "base/bytes.h"
+#include "base/text.h"
 #include "console/msgline.h"
-#include "console/text.h"
 #include "platform/io.h"
 #include "platform/program_end.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "console/globals.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
+#include "console/settings.h"
 #include "platform/io.h"
 
 namespace {

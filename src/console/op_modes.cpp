@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "console/globals.h"
 #include "console/msgline.h"
+#include "console/settings.h"
 #include "platform/keys.h"
 
 namespace {

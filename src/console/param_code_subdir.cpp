@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/globals.h"
+#include "base/text.h"
 #include "console/param_file.h"
 #include "console/param_io.h"
-#include "console/text.h"
+#include "console/settings.h"
 
 namespace {
 

@@ -5,13 +5,11 @@
 #include <string_view>
 #include <vector>
 
-#include "access/pcie.h"
-#include "console/globals.h"
-#include "console/numtext.h"
+#include "base/numtext.h"
+#include "base/text.h"
 #include "console/op_modes.h"
 #include "console/param_io.h"
-#include "console/text.h"
-#include "platform/program_end.h"
+#include "console/settings.h"
 
 namespace {
 
@@ -19,45 +17,45 @@ namespace {
 // text (exactly one of the two members is set).
 struct ParamKey {
   const char* key;
-  int GlobalVars::* number;
-  std::string GlobalVars::* text;
+  int ConsoleVars::* number;
+  std::string ConsoleVars::* text;
 };
 
 // The 30 lines in the order they are written, then the older name of the operating
 // mode, which is read but never written.
 constexpr int kWrittenKeys = 30;
 const ParamKey kParamKeys[] = {
-    {"gPrmLastImport$=", nullptr, &GlobalVars::gPrmLastImport},
-    {"gDualRbf=", &GlobalVars::gDualRbf, nullptr},
-    {"gFpgaRbfConf=", &GlobalVars::gFpgaRbfConf, nullptr},
-    {"gSlowDecMode=", &GlobalVars::gSlowDecMode, nullptr},
-    {"gN3mFwOpMode=", &GlobalVars::gNmmFwOpMode, nullptr},
-    {"gXDCamEnable=", &GlobalVars::gXDCamEnable, nullptr},
-    {"gLowResMask=", &GlobalVars::gLowResMask, nullptr},
-    {"gN4mStartFeat=", &GlobalVars::gN4mStartFeat, nullptr},
-    {"gChIni_VidMode=", &GlobalVars::gChIni_VidMode, nullptr},
-    {"gChIni_AudMode=", &GlobalVars::gChIni_AudMode, nullptr},
-    {"gCodExtReg=", &GlobalVars::gCodExtReg, nullptr},
-    {"gCodMpgReg=", &GlobalVars::gCodMpgReg, nullptr},
-    {"gCodSfMin=", &GlobalVars::gCodSfMin, nullptr},
-    {"gCodTzKb=", &GlobalVars::gCodTzKb, nullptr},
-    {"gCodn64p=", &GlobalVars::gCodn64p, nullptr},
-    {"gCodJxSel=", &GlobalVars::gCodJxSel, nullptr},
-    {"gSelMvpOut=", &GlobalVars::gSelMvpOut, nullptr},
-    {"gCod3E3Reg=", &GlobalVars::gCod3E3Reg, nullptr},
-    {"gCodVancReg=", &GlobalVars::gCodVancReg, nullptr},
-    {"gStdExt=", &GlobalVars::gStdExt, nullptr},
-    {"gCodLenSeq=", &GlobalVars::gCodLenSeq, nullptr},
-    {"gCodSyncMd=", &GlobalVars::gCodSyncMd, nullptr},
-    {"gZove_lnk_Mode=", &GlobalVars::gZove_lnk_Mode, nullptr},
-    {"gZove_Ini_Swo=", nullptr, &GlobalVars::gZove_Ini_Swo},
-    {"gZove_SwiMode=", &GlobalVars::gZove_SwiMode, nullptr},
-    {"gZove_TfMode=", nullptr, &GlobalVars::gZove_TfMode},
-    {"gZove_Cfg=", &GlobalVars::gZove_Cfg, nullptr},
-    {"gCodecFtFlags=", &GlobalVars::gCodecFtFlags, nullptr},
-    {"gOpMode=", &GlobalVars::gOpMode, nullptr},
-    {"gEnGxRcfg=", &GlobalVars::gEnGxRcfg, nullptr},
-    {"gLinkedMode=", &GlobalVars::gNmmFwOpMode, nullptr},
+    {"gPrmLastImport$=", nullptr, &ConsoleVars::gPrmLastImport},
+    {"gDualRbf=", &ConsoleVars::gDualRbf, nullptr},
+    {"gFpgaRbfConf=", &ConsoleVars::gFpgaRbfConf, nullptr},
+    {"gSlowDecMode=", &ConsoleVars::gSlowDecMode, nullptr},
+    {"gN3mFwOpMode=", &ConsoleVars::gNmmFwOpMode, nullptr},
+    {"gXDCamEnable=", &ConsoleVars::gXDCamEnable, nullptr},
+    {"gLowResMask=", &ConsoleVars::gLowResMask, nullptr},
+    {"gN4mStartFeat=", &ConsoleVars::gN4mStartFeat, nullptr},
+    {"gChIni_VidMode=", &ConsoleVars::gChIni_VidMode, nullptr},
+    {"gChIni_AudMode=", &ConsoleVars::gChIni_AudMode, nullptr},
+    {"gCodExtReg=", &ConsoleVars::gCodExtReg, nullptr},
+    {"gCodMpgReg=", &ConsoleVars::gCodMpgReg, nullptr},
+    {"gCodSfMin=", &ConsoleVars::gCodSfMin, nullptr},
+    {"gCodTzKb=", &ConsoleVars::gCodTzKb, nullptr},
+    {"gCodn64p=", &ConsoleVars::gCodn64p, nullptr},
+    {"gCodJxSel=", &ConsoleVars::gCodJxSel, nullptr},
+    {"gSelMvpOut=", &ConsoleVars::gSelMvpOut, nullptr},
+    {"gCod3E3Reg=", &ConsoleVars::gCod3E3Reg, nullptr},
+    {"gCodVancReg=", &ConsoleVars::gCodVancReg, nullptr},
+    {"gStdExt=", &ConsoleVars::gStdExt, nullptr},
+    {"gCodLenSeq=", &ConsoleVars::gCodLenSeq, nullptr},
+    {"gCodSyncMd=", &ConsoleVars::gCodSyncMd, nullptr},
+    {"gZove_lnk_Mode=", &ConsoleVars::gZove_lnk_Mode, nullptr},
+    {"gZove_Ini_Swo=", nullptr, &ConsoleVars::gZove_Ini_Swo},
+    {"gZove_SwiMode=", &ConsoleVars::gZove_SwiMode, nullptr},
+    {"gZove_TfMode=", nullptr, &ConsoleVars::gZove_TfMode},
+    {"gZove_Cfg=", &ConsoleVars::gZove_Cfg, nullptr},
+    {"gCodecFtFlags=", &ConsoleVars::gCodecFtFlags, nullptr},
+    {"gOpMode=", &ConsoleVars::gOpMode, nullptr},
+    {"gEnGxRcfg=", &ConsoleVars::gEnGxRcfg, nullptr},
+    {"gLinkedMode=", &ConsoleVars::gNmmFwOpMode, nullptr},
 };
 
 // What the reader assumes for the settings a file may leave out.
@@ -131,8 +129,3 @@ void GetParam(const std::string& folder, const std::string& fileName) {
   SetVar_NmmFwOpMode();
 }
 
-void QuitPrg() {
-  SaveParam(G.gParamPth, G.gParamFin, 1);
-  Pcie_Close();
-  plat::EndProgram(0);
-}

@@ -33,9 +33,5 @@ void GetCodeSubDir(const std::string& folder, const std::string& fileName);
 // Only the settings change; the caller recomputes the mode variables if it needs them.
 void CodParam_Preset(int backup, int preset, int restore);
 
-// Ends the program: rewrites the parameter file in the settings folder when it exists,
-// releases the PCIe window and leaves with exit code 0.
-[[noreturn]] void QuitPrg();
-
 // Empties the codec parameter save area (program start and every test).
 void ResetParamFileState();

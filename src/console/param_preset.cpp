@@ -3,41 +3,41 @@
 #include <array>
 #include <optional>
 
-#include "console/globals.h"
 #include "console/param_file.h"
+#include "console/settings.h"
 
 namespace {
 
 // A setting with its value in presets 1, 2 and 3; no value means the preset keeps it.
 struct PresetRow {
-  int GlobalVars::* setting;
+  int ConsoleVars::* setting;
   std::array<std::optional<int>, 3> preset;
 };
 
 constexpr std::nullopt_t kKept = std::nullopt;
 
 const PresetRow kCodParams[] = {
-    {&GlobalVars::gFpgaRbfConf, {0, 0, 0}},
-    {&GlobalVars::gSlowDecMode, {0, 0, 0}},
-    {&GlobalVars::gNmmFwOpMode, {1, 2, 1}},
-    {&GlobalVars::gXDCamEnable, {0, 0, 0}},
-    {&GlobalVars::gLowResMask, {0, 0, 0}},
-    {&GlobalVars::gN4mStartFeat, {0, 0, 0}},
-    {&GlobalVars::gChIni_VidMode, {5, kKept, 5}},
-    {&GlobalVars::gChIni_AudMode, {0x11, kKept, 0x11}},
-    {&GlobalVars::gCodExtReg, {1, 0x20, 0x20}},
-    {&GlobalVars::gCodMpgReg, {0x80, 0x80, 0x80}},
-    {&GlobalVars::gCodSfMin, {0x800F, 5, 0x8001}},
-    {&GlobalVars::gCodTzKb, {200000, 100000, 200000}},
-    {&GlobalVars::gCodn64p, {30, 30, 23}},
-    {&GlobalVars::gCodJxSel, {2, 2, 2}},
-    {&GlobalVars::gSelMvpOut, {0, 0, 0}},
-    {&GlobalVars::gCod3E3Reg, {kKept, kKept, kKept}},
-    {&GlobalVars::gCodVancReg, {0, 0, 0}},
-    {&GlobalVars::gStdExt, {0x80, kKept, 0x80}},
-    {&GlobalVars::gCodLenSeq, {5, 5, 5}},
-    {&GlobalVars::gCodSyncMd, {1, 1, 1}},
-    {&GlobalVars::gCodecFtFlags, {0, 0, 0}},
+    {&ConsoleVars::gFpgaRbfConf, {0, 0, 0}},
+    {&ConsoleVars::gSlowDecMode, {0, 0, 0}},
+    {&ConsoleVars::gNmmFwOpMode, {1, 2, 1}},
+    {&ConsoleVars::gXDCamEnable, {0, 0, 0}},
+    {&ConsoleVars::gLowResMask, {0, 0, 0}},
+    {&ConsoleVars::gN4mStartFeat, {0, 0, 0}},
+    {&ConsoleVars::gChIni_VidMode, {5, kKept, 5}},
+    {&ConsoleVars::gChIni_AudMode, {0x11, kKept, 0x11}},
+    {&ConsoleVars::gCodExtReg, {1, 0x20, 0x20}},
+    {&ConsoleVars::gCodMpgReg, {0x80, 0x80, 0x80}},
+    {&ConsoleVars::gCodSfMin, {0x800F, 5, 0x8001}},
+    {&ConsoleVars::gCodTzKb, {200000, 100000, 200000}},
+    {&ConsoleVars::gCodn64p, {30, 30, 23}},
+    {&ConsoleVars::gCodJxSel, {2, 2, 2}},
+    {&ConsoleVars::gSelMvpOut, {0, 0, 0}},
+    {&ConsoleVars::gCod3E3Reg, {kKept, kKept, kKept}},
+    {&ConsoleVars::gCodVancReg, {0, 0, 0}},
+    {&ConsoleVars::gStdExt, {0x80, kKept, 0x80}},
+    {&ConsoleVars::gCodLenSeq, {5, 5, 5}},
+    {&ConsoleVars::gCodSyncMd, {1, 1, 1}},
+    {&ConsoleVars::gCodecFtFlags, {0, 0, 0}},
 };
 constexpr size_t kCodParamCount = std::size(kCodParams);
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "console/globals.h"
+#include "console/settings.h"
 #include "platform/io.h"
 
 void ClrScr() {

@@ -2,10 +2,10 @@
 
 #include <vector>
 
-#include "console/barray.h"
+#include "base/barray.h"
+#include "base/numtext.h"
 #include "console/dump_helpers.h"
-#include "console/globals.h"
-#include "console/numtext.h"
+#include "console/settings.h"
 #include "console/text_viewer.h"
 
 namespace {
@@ -24,7 +24,7 @@ struct Group {
 std::string I(int v) { return Str0x(v); }
 
 std::vector<Group> Groups() {
-  const GlobalVars& g = G;
+  const ConsoleVars& g = G;
   return {
       {"variable GP", 17,
        {{"gQ3mTDCh", I(g.gQ3mTDCh)},

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/numtext.h"
+#include "base/text.h"
 #include "console/files.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
-#include "console/text.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 

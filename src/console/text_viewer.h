@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "console/barray.h"
+#include "base/barray.h"
 
 // Shows lines 1 to count of the array. A count of 0 returns at once; a negative count or
 // one above the array's upper bound is reported on row 24 and nothing is shown. Returns

@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/numtext.h"
+#include "base/text.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
-#include "console/text.h"
 #include "platform/io.h"
 
 namespace {

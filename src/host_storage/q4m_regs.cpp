@@ -3,9 +3,9 @@
 #include <cstdio>
 
 #include "access/window.h"
-#include "console/globals.h"
+#include "app/globals.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 #include "pic/module_pic_cmds.h"
 #include "pic/module_pic_uart.h"
 #include "platform/io.h"

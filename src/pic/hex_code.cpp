@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "base/text.h"
 #include "console/files.h"
 #include "console/msgline.h"
-#include "console/text.h"
 #include "platform/paths.h"
 
 BArr<int> gPicPgWords;

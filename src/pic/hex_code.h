@@ -9,8 +9,8 @@
 #pragma once
 #include <string>
 
-#include "console/barray.h"
-#include "console/globals.h"
+#include "app/globals.h"
+#include "base/barray.h"
 
 // The 32-word page buffer (0..31) that bootloader page reads fill and page writes send.
 extern BArr<int> gPicPgWords;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 #include "console/screen_draw.h"
 #include "pic/hex_code.h"
 #include "platform/io.h"

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "console/globals.h"
+#include "app/globals.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 #include "pic/hex_code.h"
 #include "pic/module_pic_link.h"
 #include "platform/io.h"

@@ -16,7 +16,7 @@
 #pragma once
 #include <string>
 
-#include "console/barray.h"
+#include "base/barray.h"
 
 inline constexpr int kPicAppFirstWord = 0x200;
 inline constexpr int kPicAppLastPage = 0xFE0;

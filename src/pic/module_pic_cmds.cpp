@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "access/codec_mbx.h"
-#include "console/globals.h"
+#include "app/globals.h"
 #include "pic/module_pic_link.h"
 #include "platform/io.h"
 

@@ -5,9 +5,9 @@
 #include <functional>
 
 #include "access/window.h"
-#include "console/globals.h"
+#include "app/globals.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
-#include "console/numtext.h"
 #include "platform/io.h"
 
 namespace {

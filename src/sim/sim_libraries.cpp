@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "console/numtext.h"
+#include "base/numtext.h"
 #include "platform/pcie_window.h"
 #include "sim/codec_modules.h"
 

@@ -7,7 +7,7 @@
 
 #include "../console/frames.h"
 #include "access/codec_mbx.h"
-#include "console/globals.h"
+#include "app/globals.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_mailbox.h"
 #include "sim/codec_regs.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../console/frames.h"
-#include "console/globals.h"
+#include "app/globals.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_tunnel.h"
 #include "sim/host_cpu.h"

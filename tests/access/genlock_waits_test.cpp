@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "console/globals.h"
+#include "app/globals.h"
 #include "platform/screen.h"
 #include "sim/genlock.h"
 #include "sim_fixture.h"

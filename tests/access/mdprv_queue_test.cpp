@@ -10,7 +10,7 @@
 
 #include "../console/frames.h"
 #include "access/host_mailbox.h"
-#include "console/globals.h"
+#include "app/globals.h"
 #include "sim/host_channels.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"

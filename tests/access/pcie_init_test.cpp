@@ -7,7 +7,7 @@
 
 #include "access/pcie.h"
 #include "access/window.h"
-#include "console/globals.h"
+#include "app/globals.h"
 #include "platform/paths.h"
 #include "platform/pcie_window.h"
 #include "sim/codec_modules.h"

@@ -9,9 +9,9 @@
 
 #include "../console/frames.h"
 #include "access/host_mailbox.h"
+#include "platform/random.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
-#include "platform/random.h"
 
 namespace {
 

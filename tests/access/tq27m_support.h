@@ -7,7 +7,7 @@
 
 #include "../console/frames.h"
 #include "access/tq27m_tables.h"
-#include "console/globals.h"
+#include "app/globals.h"
 #include "sim/codec_regs.h"
 #include "sim/fpga_module.h"
 #include "sim/host_cpu.h"

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "console/globals.h"
+#include "app/globals.h"
 #include "fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "access/udp_cmd.h"
-#include "console/bytes.h"
+#include "base/bytes.h"
 #include "udp_support.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/globals.h"
+#include "app/globals.h"
 #include "error_lines.h"
 #include "sim/host_cpu.h"
 #include "sim/host_regfile.h"

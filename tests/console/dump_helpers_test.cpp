@@ -1,6 +1,8 @@
 #include "console/dump_helpers.h"
-#include "console/globals.h"
+
+#include "app/globals.h"
 #include "fixture.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -116,6 +118,26 @@ TEST_F(Q3mTest, FatalErrorReportsWaitsAndEnds) {
   EXPECT_PROGRAM_END(FatalError("boom"), 0);
   EXPECT_EQ(Text(1, 1, 17), "Fatal Error: boom");
   EXPECT_EQ(Keys().Left(), 0u);
+}
+
+TEST_F(Q3mTest, DumpArrayWritesSixteenToALineAndShowsTheFile) {
+  BArr<uint8_t> buf;
+  buf.Dim(0, 40);
+  for (int i = 0; i <= 40; ++i) buf(i) = uint8_t(i * 3);
+  Press({"Esc"});
+  DumpArray(buf, 2, 20);
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadLines("DumpArray.txt", lines));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "0002  06 09 0C 0F 12 15 18 1B 1E 21 24 27 2A 2D 30 33 ");
+  EXPECT_EQ(lines[1], "0012  36 39 3C ");
+  EXPECT_EQ(Text(1, 4, 19), "File: DumpArray.txt");
+  // Indices past the buffer are not dumped.
+  Press({"Esc"});
+  DumpArray(buf, 32, 99);
+  ASSERT_TRUE(plat::ReadLines("DumpArray.txt", lines));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "0020  60 63 66 69 6C 6F 72 75 78 ");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "console/globals.h"
+#include "app/globals.h"
 #include "console/keycodes.h"
 #include "fixture.h"
 #include "platform/paths.h"

@@ -1,8 +1,8 @@
-#include "console/globals.h"
+#include "app/globals.h"
 
 #include "app/reset.h"
+#include "base/text.h"
 #include "console/keycodes.h"
-#include "console/text.h"
 #include "fixture.h"
 
 class GlobalsTest : public Q3mTest {};

@@ -1,6 +1,6 @@
 #include "console/numinput.h"
 
-#include "console/bytes.h"
+#include "base/bytes.h"
 #include "fixture.h"
 #include "frames.h"
 

@@ -1,6 +1,6 @@
 #include "console/screen_draw.h"
 
-#include "console/globals.h"
+#include "app/globals.h"
 #include "fixture.h"
 
 namespace {

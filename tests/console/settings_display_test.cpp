@@ -1,4 +1,4 @@
-#include "console/globals.h"
+#include "app/globals.h"
 #include "console/settings_display.h"
 #include "fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/globals.h"
+#include "app/globals.h"
 #include "error_lines.h"
 #include "pic/module_pic_cmds.h"
 #include "sim/host_regfile.h"

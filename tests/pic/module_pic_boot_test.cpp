@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "console/text.h"
+#include "base/text.h"
 #include "error_lines.h"
 #include "hex_support.h"
 #include "pic/hex_code.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/globals.h"
+#include "app/globals.h"
 #include "pic/module_pic_uart.h"
 #include "sim/host_regfile.h"
 #include "sim_fixture.h"

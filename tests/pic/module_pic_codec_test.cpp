@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "access/codec_mbx.h"
-#include "console/globals.h"
-#include "console/text.h"
+#include "app/globals.h"
+#include "base/text.h"
 #include "error_lines.h"
 #include "hex_support.h"
 #include "pic/hex_code.h"

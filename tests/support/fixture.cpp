@@ -9,6 +9,7 @@
 #include "app/reset.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "sim/sim_libraries.h"
 
 namespace fs = std::filesystem;
 
@@ -41,6 +42,8 @@ void Q3mTest::SetUp() {
     started_.push_back({p, a});
     return programStatus_;
   });
+  // A unit a test left installed goes with the rest of the state.
+  sim::Uninstall();
   ResetProgramState();
 }
 

@@ -4,8 +4,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "access/pcie_libs.h"
-#include "console/globals.h"
+#include "app/globals.h"
+#include "entry/sim_unit.h"
 #include "sim/scenario.h"
 #include "sim/sim_libraries.h"
 
@@ -23,8 +23,7 @@ sim::Unit& SimTest::InstallSim(const std::string& scenarioText, bool map) {
   sim::Scenario scenario;
   std::string error;
   EXPECT_TRUE(scenario.ParseText(scenarioText, "test", error)) << error;
-  sim::Install(std::make_unique<sim::Unit>(scenario));
-  UseSimulatedPcieLibraries();
+  UseSimulatedUnit(std::make_unique<sim::Unit>(scenario));
   G.gPcieBase = map ? sim::MapWindow() : nullptr;
   return Sim();
 }

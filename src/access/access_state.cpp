@@ -1,0 +1,11 @@
+#include "access/access_state.h"
+
+#include "access/host_mailbox.h"
+#include "access/mdprv_queue.h"
+#include "access/pcie.h"
+
+void ResetAccessState() {
+  ResetPcieState();
+  ResetMDprvQueue();
+  SetHostResetHook(nullptr);
+}

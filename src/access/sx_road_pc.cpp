@@ -1,0 +1,45 @@
+// Path 0: the codec board straight from the PC, through the codec-board mailbox of the
+// selected module. Register offsets go as they are.
+#include "access/codec_mbx_cmds.h"
+#include "access/settings.h"
+#include "access/sx_road.h"
+
+namespace {
+
+void Wr8(int Sx, int32_t offset, int byte) {
+  TQ27m_SelDprMod(Sx);
+  VWr8(uint32_t(offset), byte);
+}
+
+void Rd8(int Sx, int32_t offset, int& byte) {
+  TQ27m_SelDprMod(Sx);
+  byte = VRd8(uint32_t(offset));
+}
+
+void Wr32(int Sx, int32_t offset, int32_t value) {
+  TQ27m_SelDprMod(Sx);
+  VWr32(offset, uint32_t(value));
+}
+
+void Rd32(int Sx, int32_t offset, int32_t& value) {
+  TQ27m_SelDprMod(Sx);
+  value = int32_t(VRd32(offset));
+}
+
+void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
+  TQ27m_SelDprMod(Sx);
+  VXfer(bus, address, writeCount, readCount, status, data);
+}
+
+}  // namespace
+
+const SxRoad kSxRoadPc = {
+    .usable = [] { return G.gModAct != 0; },
+    .wr8 = Wr8,
+    .rd8 = Rd8,
+    .wr32 = Wr32,
+    .rd32 = Rd32,
+    .i2c = I2c,
+    .rdDdr = nullptr,
+    .wrDdr = nullptr,
+};

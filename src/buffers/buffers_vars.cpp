@@ -1,0 +1,8 @@
+#include "buffers/buffers_vars.h"
+
+void InitBuffersVars(BuffersVars& g) {
+  g.gHbufRdBuf.Dim(0, 91023);
+  g.gHbufWrBuf.Dim(0, 91023);
+  g.gPicTab.Dim(0, 9511);
+  g.gDprWork.Dim(0, 9511);
+}

@@ -1,0 +1,7 @@
+#include "codec/codec_vars.h"
+
+void InitCodecVars(CodecVars& g) {
+  g.gLrPic0.Dim(0, 543, 0, 959);
+  g.gLrPic1.Dim(0, 543, 0, 479);
+  g.gLrPic2.Dim(0, 543, 0, 479);
+}

@@ -1,1 +1,0 @@
-// Placeholder object for a library whose folder holds no code yet.

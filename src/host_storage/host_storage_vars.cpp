@@ -1,0 +1,3 @@
+#include "host_storage/host_storage_vars.h"
+
+void InitHostStorageVars(HostStorageVars& g) { g.gL4mTfText.Dim(0, 1000); }

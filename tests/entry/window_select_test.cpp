@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "access/pcie.h"
+#include "access/pcie_libs.h"
+#include "app/globals.h"
+#include "entry/window_select.h"
+#include "fixture.h"
+#include "platform/pci_sysfs.h"
+#include "sim/sim_libraries.h"
+
+namespace {
+
+class WindowSelectTest : public Q3mTest {
+ protected:
+  std::string Title() { return static_cast<plat::HeadlessPresenter&>(*plat::TheIo().presenter).Title(); }
+};
+
+TEST_F(WindowSelectTest, WithoutTheSwitchTheRealDeviceIsUsedAndNeverTheSimulation) {
+  std::filesystem::create_directories(root_ + "/sys");
+  plat::SetPciSysfsRoot(root_ + "/sys");
+  EXPECT_FALSE(SelectWindowBackend("Q3M.EXE /DEBUG"));
+  EXPECT_EQ(sim::Active(), nullptr);
+  EXPECT_EQ(PciLibLoader()(), plat::SysfsPciLibrary());
+  Press({"a"});
+  EXPECT_PROGRAM_END(Pcie_Init(), 0);
+  EXPECT_EQ(Row(1).substr(0, 27), "Cannot Open Selected Device");
+}
+
+TEST_F(WindowSelectTest, TheSwitchSelectsTheBuiltInHealthyUnit) {
+  EXPECT_TRUE(SelectWindowBackend("/DEBUG /SIM /BOOT"));
+  ASSERT_NE(sim::Active(), nullptr);
+  EXPECT_EQ(Title(), "q3m - simulated unit");
+  Pcie_Init();
+  EXPECT_EQ(G.gPcieBase, sim::Active()->Memory());
+}
+
+TEST_F(WindowSelectTest, AScenarioFileIsFoundWhateverTheCaseOfItsUpperCasedName) {
+  std::filesystem::create_directories(driveC_ + "/Scn");
+  std::ofstream(driveC_ + "/Scn/Silent host.scn") << "host.cpu = silent\n";
+  std::ofstream(progDir_ + "/my.scn") << "genlock = absent\n";
+  EXPECT_EQ(SimScenarioName("/SIM=C:\\SCN\\X.SCN /AGLK"), "C:\\SCN\\X.SCN");
+  EXPECT_EQ(SimScenarioName("/SIM=\"C:\\SCN\\SILENT HOST.SCN\" /AGLK"), "C:\\SCN\\SILENT HOST.SCN");
+
+  ASSERT_TRUE(SelectWindowBackend("/SIM=\"C:\\SCN\\SILENT HOST.SCN\" /AGLK"));
+  EXPECT_TRUE(sim::Active()->Scn().Is("host.cpu", "silent"));
+  ASSERT_TRUE(SelectWindowBackend("/SIM=MY.SCN"));
+  EXPECT_TRUE(sim::Active()->Scn().Is("genlock", "absent"));
+}
+
+TEST_F(WindowSelectTest, AFaultyScenarioIsRefusedAtStart) {
+  std::ofstream(progDir_ + "/bad.scn") << "# unit\ngenlock = absent\nhost.cpux = silent\n";
+  struct Case {
+    const char* cmd;
+    const char* line;
+  } cases[] = {
+      {"/SIM=BAD.SCN", "Scenario BAD.SCN line 3: unknown key \"host.cpux\""},
+      {"/SIM=NONE.SCN", "Scenario file not found: NONE.SCN"},
+      {"/SIM= /DEBUG", "Scenario file not found: "},
+  };
+  for (const Case& c : cases) {
+    Screen().Cls();
+    Press({"a"});
+    EXPECT_PROGRAM_END(SelectWindowBackend(c.cmd), 0);
+    EXPECT_EQ(Row(1).substr(0, std::string(c.line).size()), c.line);
+    EXPECT_EQ(Keys().Left(), 0u);
+    EXPECT_EQ(sim::Active(), nullptr);
+  }
+}
+
+TEST_F(WindowSelectTest, ATraceFileThatCannotBeWrittenIsRefused) {
+  std::ofstream(progDir_ + "/t.scn") << "trace = no/such/folder/t.trc\n";
+  Press({"a"});
+  EXPECT_PROGRAM_END(SelectWindowBackend("/SIM=T.SCN"), 0);
+  EXPECT_EQ(Row(1).substr(0, 51), "Trace file cannot be written: no/such/folder/t.trc ");
+}
+
+}  // namespace
