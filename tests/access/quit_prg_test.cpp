@@ -2,26 +2,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "access/pcie.h"
 #include "app/globals.h"
+#include "host_files.h"
 #include "sim_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadRaw(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteRaw(const std::string& host, const std::string& text) { std::ofstream(host, std::ios::binary) << text; }
 
 class QuitPrgTest : public SimTest {
  protected:

@@ -15,20 +15,12 @@
 #include "app/globals.h"
 #include "fixture.h"
 #include "frames.h"
+#include "host_files.h"
 #include "sim_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string ReadRaw(const std::string& host) {
-  std::ifstream in(host, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-
-void WriteRaw(const std::string& host, const std::string& text) { std::ofstream(host, std::ios::binary) << text; }
 
 std::string CrLf(std::initializer_list<std::string> lines) {
   std::string s;

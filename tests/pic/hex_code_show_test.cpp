@@ -27,7 +27,7 @@ TEST_F(HexCodeShowTest, HexcodeTxtHoldsCountAndOnePageALine) {
   for (int k = 0; k < 32; ++k) erased += "FF 3F ";
   std::string page1 = "FF 0F " + erased.substr(6);
   std::string page2 = "12 AB " + erased.substr(6);
-  const std::string raw = hextest::ReadRaw("HEXCODE.TXT");
+  const std::string raw = ReadRaw("HEXCODE.TXT");
   EXPECT_EQ(raw, "gHexCode_Nline= 2\r\n" + Row201("300000", page1) + "\r\n" + Row201("300400", page2) + "\r\n");
   EXPECT_EQ(Row201("300000", page1).size(), 201u);
 
@@ -38,7 +38,7 @@ TEST_F(HexCodeShowTest, HexcodeTxtHoldsCountAndOnePageALine) {
 
 TEST_F(HexCodeShowTest, EmptyImageGivesTheCountLineOnly) {
   SaveHexCodeTxt();
-  EXPECT_EQ(hextest::ReadRaw("Hexcode.txt"), "gHexCode_Nline= 0\r\n");
+  EXPECT_EQ(ReadRaw("Hexcode.txt"), "gHexCode_Nline= 0\r\n");
 }
 
 TEST_F(HexCodeShowTest, FileThatCannotBeWrittenIsReportedNotAnnounced) {

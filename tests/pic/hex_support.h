@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "host_files.h"
 #include "platform/io.h"
 
 namespace hextest {
@@ -43,11 +44,6 @@ inline std::vector<int> Bytes(int n, int first) {
 inline void WriteFile(const std::string& name, const std::vector<std::string>& lines) {
   std::ofstream f(name, std::ios::binary);
   for (const std::string& l : lines) f << l << "\r\n";
-}
-
-inline std::string ReadRaw(const std::string& name) {
-  std::ifstream f(name, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(f), {});
 }
 
 // Keeps the text of every error line (row 24, white on light red) that was on screen
