@@ -97,7 +97,7 @@ void ScreenInit() {
   s.ShowCursor(true);
   int width = 0, height = 0;
   ModeSize(G.gScreenMode, width, height);
-  s.SetGraphicsMode(width, height);
+  s.OpenGraphics(width, height, 8, 1);
   for (int i = 0; i < 256; ++i) s.SetPalette(i, plat::StandardColour(i));
   struct Entry {
     int index;

@@ -24,6 +24,19 @@ Io& Fresh() {
 }
 }  // namespace
 
+void HeadlessPresenter::Present(const Screen& screen) {
+  if (screen.ShowsPicture()) {
+    changed_ = copy_.Follow(screen).size();
+  } else {
+    copy_.Forget();
+    changed_ = 0;
+  }
+}
+
+bool HeadlessPresenter::WritePng(const std::string& path, std::string* error) const {
+  return plat::WritePng(path, copy_.Pic(), error);
+}
+
 Io& TheIo() {
   Io& io = Fresh();
   if (!io.clock) io.clock = std::make_unique<RealClock>();

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/keys.h"
+#include "platform/picture.h"
 #include "platform/screen.h"
 
 namespace plat {
@@ -23,10 +24,16 @@ class Presenter {
   virtual void Restore() {}
 };
 
-// Shows nothing: tests read the screen model itself.
+// Shows nothing: tests read the screen model itself. It keeps the picture a graphics
+// screen last presented, which tests compare and can write as a PNG file.
 class HeadlessPresenter final : public Presenter {
  public:
-  void Present(const Screen&) override {}
+  void Present(const Screen& screen) override;
+  // The picture presented last; empty when the screen showed text.
+  const Picture& Shown() const { return copy_.Pic(); }
+  // The tiles that the last presentation changed.
+  size_t TilesChanged() const { return changed_; }
+  bool WritePng(const std::string& path, std::string* error = nullptr) const;
   void SetTitle(const std::string& title) override { title_ = title; }
   void Bell(int, int) override { ++bells_; }
   const std::string& Title() const { return title_; }
@@ -35,6 +42,8 @@ class HeadlessPresenter final : public Presenter {
  private:
   std::string title_;
   int bells_ = 0;
+  PictureCopy copy_;
+  size_t changed_ = 0;
 };
 
 struct Io {

@@ -14,7 +14,7 @@ constexpr Rgb kStandard[16] = {
 
 Rgb StandardColour(int index) { return kStandard[index & 15]; }
 
-Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols) {
+Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols), pages_(1) {
   for (int i = 0; i < 256; ++i) palette_[i] = kStandard[i & 15];
   SetTextSize(rows, cols);
 }
@@ -22,9 +22,13 @@ Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols) {
 void Screen::SetTextSize(int rows, int cols) {
   rows_ = std::max(1, rows);
   cols_ = std::max(1, cols);
-  cells_.assign(static_cast<size_t>(rows_ * cols_), Cell{' ', uint8_t(fg_), uint8_t(bg_)});
+  for (Page& p : pages_) {
+    p.cells.assign(size_t(rows_ * cols_), Blank());
+    if (Graphics()) ClearPage(p);
+  }
   row_ = col_ = 1;
   ++gen_;
+  ++viewGen_;
 }
 
 void Screen::Locate(int row, int col) {
@@ -46,8 +50,10 @@ void Screen::ShowCursor(bool on) {
 }
 
 void Screen::ScrollUp() {
-  std::move(cells_.begin() + cols_, cells_.end(), cells_.begin());
-  std::fill(cells_.end() - cols_, cells_.end(), Cell{' ', uint8_t(fg_), uint8_t(bg_)});
+  std::vector<Cell>& cells = Draw().cells;
+  std::move(cells.begin() + cols_, cells.end(), cells.begin());
+  std::fill(cells.end() - cols_, cells.end(), Blank());
+  if (Graphics()) ScrollPixels();
 }
 
 void Screen::Advance() {
@@ -55,20 +61,20 @@ void Screen::Advance() {
 }
 
 void Screen::Print(std::string_view text) {
+  ++gen_;
   for (char ch : text) {
-    CellRef(row_, col_) = Cell{static_cast<uint8_t>(ch), uint8_t(fg_), uint8_t(bg_)};
+    SetCell(row_, col_, Cell{static_cast<uint8_t>(ch), uint8_t(fg_), uint8_t(bg_)});
     Advance();
   }
-  ++gen_;
 }
 
 void Screen::NewLine() {
+  ++gen_;
   col_ = 1;
   if (++row_ > rows_) {
     row_ = rows_;
     ScrollUp();
   }
-  ++gen_;
 }
 
 void Screen::NextZone() {
@@ -82,20 +88,26 @@ void Screen::NextZone() {
 }
 
 void Screen::Cls() {
-  std::fill(cells_.begin(), cells_.end(), Cell{' ', uint8_t(fg_), uint8_t(bg_)});
-  row_ = col_ = 1;
   ++gen_;
+  std::fill(Draw().cells.begin(), Draw().cells.end(), Blank());
+  if (Graphics()) ClearPage(Draw());
+  row_ = col_ = 1;
 }
 
 void Screen::Put(int row, int col, Cell c) {
   if (row < 1 || row > rows_ || col < 1 || col > cols_) return;
-  CellRef(row, col) = c;
   ++gen_;
+  SetCell(row, col, c);
 }
 
 Cell Screen::At(int row, int col) const {
   if (row < 1 || row > rows_ || col < 1 || col > cols_) return Cell{};
-  return cells_[static_cast<size_t>((row - 1) * cols_ + (col - 1))];
+  return Draw().cells[size_t((row - 1) * cols_ + (col - 1))];
+}
+
+Cell Screen::ShownAt(int row, int col) const {
+  if (row < 1 || row > rows_ || col < 1 || col > cols_) return Cell{};
+  return pages_[size_t(shown_)].cells[size_t((row - 1) * cols_ + (col - 1))];
 }
 
 std::string Screen::RowText(int row) const {
@@ -104,29 +116,13 @@ std::string Screen::RowText(int row) const {
   return s;
 }
 
-void Screen::SetGraphicsMode(int width, int height) {
-  pw_ = std::max(0, width);
-  ph_ = std::max(0, height);
-  pixels_.assign(static_cast<size_t>(pw_) * static_cast<size_t>(ph_), 0);
-  ++gen_;
-}
-
 void Screen::SetPalette(int index, Rgb rgb) {
   palette_[index & 255] = rgb;
   ++gen_;
+  // True-colour pixels keep their colours; palette pixels change with the palette.
+  if (!TrueColour()) ++viewGen_;
 }
 
 Rgb Screen::Palette(int index) const { return palette_[index & 255]; }
-
-void Screen::SetPixel(int x, int y, uint8_t colour) {
-  if (x < 0 || y < 0 || x >= pw_ || y >= ph_) return;
-  pixels_[static_cast<size_t>(y) * static_cast<size_t>(pw_) + static_cast<size_t>(x)] = colour;
-  ++gen_;
-}
-
-uint8_t Screen::Pixel(int x, int y) const {
-  if (x < 0 || y < 0 || x >= pw_ || y >= ph_) return 0;
-  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(pw_) + static_cast<size_t>(x)];
-}
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 // terminal speaks.
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace plat {
 
@@ -12,5 +13,8 @@ char32_t Cp437ToUnicode(uint8_t byte);
 // The code page 437 byte of a typed character at or above U+0080, or -1 when the code
 // page has none. Characters below U+0080 are their own bytes and not looked up here.
 int UnicodeToCp437(char32_t ch);
+
+// Appends the character as UTF-8 (code points below U+10000).
+void AppendUtf8(std::string& out, char32_t c);
 
 }  // namespace plat

@@ -81,19 +81,6 @@ bool XtermLike() {
                      [&](std::string_view f) { return t.substr(0, f.size()) == f; });
 }
 
-void AppendUtf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += char(c);
-  } else if (c < 0x800) {
-    out += char(0xC0 | (c >> 6));
-    out += char(0x80 | (c & 0x3F));
-  } else {
-    out += char(0xE0 | (c >> 12));
-    out += char(0x80 | ((c >> 6) & 0x3F));
-    out += char(0x80 | (c & 0x3F));
-  }
-}
-
 void WriteAll(const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {

@@ -100,11 +100,11 @@ TEST(Screen, LocateClampsAndOtherTextSizesWork) {
 
 TEST(Screen, PixelsAndPalette) {
   Screen s;
-  s.SetGraphicsMode(640, 400);
-  s.SetPixel(639, 399, 12);
-  s.SetPixel(640, 0, 3);  // outside: ignored
-  EXPECT_EQ(s.Pixel(639, 399), 12);
-  EXPECT_EQ(s.Pixel(640, 0), 0);
+  s.OpenGraphics(640, 400);
+  s.PSet(639, 399, 12);
+  s.PSet(640, 0, 3);  // outside: ignored
+  EXPECT_EQ(s.Point(639, 399), 12u);
+  EXPECT_EQ(s.Point(640, 0), 0u);
   EXPECT_EQ(s.Palette(12), plat::StandardColour(12));
   s.SetPalette(12, {230, 0, 0});
   EXPECT_EQ(s.Palette(12), (plat::Rgb{230, 0, 0}));
