@@ -15,8 +15,12 @@ constexpr Rgb kStandard[16] = {
 Rgb StandardColour(int index) { return kStandard[index & 15]; }
 
 Screen::Screen(int rows, int cols) : rows_(rows), cols_(cols), pages_(1) {
-  for (int i = 0; i < 256; ++i) palette_[i] = kStandard[i & 15];
+  ResetPalette();
   SetTextSize(rows, cols);
+}
+
+void Screen::ResetPalette() {
+  for (int i = 0; i < 256; ++i) palette_[i] = kStandard[i & 15];
 }
 
 void Screen::SetTextSize(int rows, int cols) {

@@ -82,9 +82,10 @@ class Screen {
   // Opens a graphics screen of width x height pixels (at most kMaxWidth x kMaxHeight),
   // depth 8 (palette) or 24 (true colour), one or two pages; the text grid becomes
   // height / 16 rows of width / 8 columns, both pages are cleared, page 0 is drawn on
-  // and shown.
+  // and shown, and the palette is the standard one again.
   void OpenGraphics(int width, int height, int depth = 8, int pages = 1);
-  // Back to a text screen of rows x cols; the pixels are given up.
+  // Back to a text screen of rows x cols with the standard palette; the pixels are
+  // given up.
   void OpenText(int rows = 25, int cols = 80);
   bool Graphics() const { return pw_ > 0; }
   int PixelWidth() const { return pw_; }
@@ -152,6 +153,7 @@ class Screen {
   void ScrollUp();
   void Advance();
   void ClearPage(Page& p);
+  void ResetPalette();
   // Pixel helpers of screen_graphics.cpp.
   void SetCell(int row, int col, Cell c);
   void RenderCell(int row, int col);

@@ -18,6 +18,7 @@ void Screen::OpenGraphics(int width, int height, int depth, int pages) {
   pages_.assign(size_t(std::clamp(pages, 1, 2)), Page{});
   draw_ = shown_ = 0;
   drawn_ = false;
+  ResetPalette();
   ++viewGen_;
   // Clears both pages, now of the new size.
   SetTextSize(std::max(1, ph_ / kCellHeight), std::max(1, pw_ / kCellWidth));
@@ -29,6 +30,7 @@ void Screen::OpenText(int rows, int cols) {
   pages_.assign(1, Page{});
   draw_ = shown_ = 0;
   drawn_ = false;
+  ResetPalette();
   ++viewGen_;
   SetTextSize(rows, cols);
 }

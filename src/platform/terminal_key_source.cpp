@@ -13,6 +13,9 @@
 namespace plat {
 
 namespace {
+// How often a live key feed is read while the terminal has nothing.
+constexpr int kFeedPollMs = 10;
+
 int64_t NowMs() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
@@ -29,25 +32,32 @@ void TerminalKeys::CheckResize() {
 }
 
 // The descriptor stays blocking (it is shared with the shell, which must not find it
-// non-blocking afterwards); poll says when a read will not block.
+// non-blocking afterwards); poll says when a read will not block. While a key feed is
+// live the wait is cut into short slices, between which the feed is read.
 void TerminalKeys::Pump(int timeoutMs) {
+  const bool feed = feed_ && feed_->Live();
+  const int slice = feed ? std::min(timeoutMs, kFeedPollMs) : timeoutMs;
   if (closed_) {
-    if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-    decoder_.Flush(NowMs());
-    return;
-  }
-  pollfd p{fd_, POLLIN, 0};
-  int ready = poll(&p, 1, timeoutMs);
-  if (ready > 0) {
-    char buf[256];
-    ssize_t n = read(fd_, buf, sizeof buf);
-    if (n > 0) {
-      decoder_.Feed(std::string_view(buf, size_t(n)), NowMs());
-    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-      closed_ = true;  // end of input: no key will ever come
+    if (slice > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+  } else {
+    pollfd p{fd_, POLLIN, 0};
+    int ready = poll(&p, 1, slice);
+    if (ready > 0) {
+      char buf[256];
+      ssize_t n = read(fd_, buf, sizeof buf);
+      if (n > 0) {
+        decoder_.Feed(std::string_view(buf, size_t(n)), NowMs());
+      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        closed_ = true;  // end of input: no key will ever come from the terminal
+      }
+    } else if (ready < 0 && errno != EINTR) {
+      closed_ = true;
     }
-  } else if (ready < 0 && errno != EINTR) {
-    closed_ = true;
+  }
+  if (feed) {
+    std::string bytes;
+    feed_->Take(bytes);
+    decoder_.Feed(bytes, NowMs());
   }
   decoder_.Flush(NowMs());
   CheckResize();

@@ -136,21 +136,27 @@ void TerminalPresenter::Resume() {
   // The next refresh takes the terminal back; the shell may have changed its modes.
   tcgetattr(STDIN_FILENO, &shellModes_);
   active_ = true;
+  inPicture_ = false;
   clearok(curscr, TRUE);
   shownRows_ = shownCols_ = 0;
   cursorShown_ = -1;
   ArmTerminalRestore(shellModes_, LeaveBytes());
 }
 
-void TerminalPresenter::FollowSize(const Screen& screen) {
-  bool all = false;
+// Takes a new terminal size into curses.
+void TerminalPresenter::FollowResize() {
   if (const unsigned resizes = TerminalResizes(); resizes != resizeSeen_) {
     resizeSeen_ = resizes;
     winsize ws{};
     if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
     clearok(curscr, TRUE);
-    all = true;
+    shownRows_ = shownCols_ = 0;
   }
+}
+
+void TerminalPresenter::FollowSize(const Screen& screen) {
+  FollowResize();
+  bool all = false;
   if (colours_->Follow(screen)) all = true;
   if (screen.Rows() != shownRows_ || screen.Cols() != shownCols_) all = true;
   if (!all) return;
@@ -202,9 +208,35 @@ void TerminalPresenter::PlaceCursor(const Screen& screen, int rows, int cols) {
   if (show) wmove(stdscr, row - 1, col - 1);
 }
 
+void TerminalPresenter::PresentPicture(const Screen& screen) {
+  FollowResize();
+  std::string out;
+  if (!inPicture_) {
+    inPicture_ = true;
+    halfBlock_.Forget();
+    out += "\x1b[?25l";  // no cursor over a picture
+  }
+  halfBlock_.Draw(screen, LINES, COLS, out);
+  WriteAll(out);
+}
+
+// Curses forgets what it showed: it clears the picture away and draws the text anew.
+void TerminalPresenter::LeavePicture() {
+  inPicture_ = false;
+  WriteAll("\x1b[0m");
+  clearok(curscr, TRUE);
+  shownRows_ = shownCols_ = 0;
+  cursorShown_ = -1;
+}
+
 void TerminalPresenter::Present(const Screen& screen) {
   if (!curses_) return;
   if (!active_) Resume();
+  if (pictures_ && utf8_ && screen.ShowsPicture()) {
+    PresentPicture(screen);
+    return;
+  }
+  if (inPicture_) LeavePicture();
   FollowSize(screen);
   if (LINES < 1 || COLS < 1) return;
   const bool small = LINES < screen.Rows() || COLS < screen.Cols();
@@ -213,7 +245,7 @@ void TerminalPresenter::Present(const Screen& screen) {
   const int cols = std::min(screen.Cols(), COLS);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
-      const Cell cell = screen.At(r + 1, c + 1);
+      const Cell cell = screen.ShownAt(r + 1, c + 1);
       Cell& shown = shown_[size_t(r) * size_t(shownCols_) + size_t(c)];
       if (cell == shown) continue;
       DrawCell(r, c, cell);

@@ -1,5 +1,8 @@
 // Shows the screen model on the terminal with ncursesw: code page 437 as Unicode, the
-// 16 colours, the cursor. curses only draws; keys are read by TerminalKeys.
+// 16 colours, the cursor. curses only draws; keys are read by TerminalKeys. A graphics
+// screen that shows a picture is drawn as half-block cells in 24-bit colour, unless
+// pictures are shown elsewhere (SetPictures); the text screen is drawn whole again
+// when it comes back.
 #pragma once
 #include <termios.h>
 
@@ -8,6 +11,7 @@
 #include <vector>
 
 #include "platform/io.h"
+#include "platform/terminal_picture.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -34,8 +38,13 @@ class TerminalPresenter final : public Presenter {
   // The terminal's bell; it has no pitch or length.
   void Bell(int hz, int ms) override;
   void Restore() override;
+  // Whether this presenter draws pictures (else it shows a graphics screen's text only).
+  void SetPictures(bool on) { pictures_ = on; }
 
  private:
+  void PresentPicture(const Screen& screen);
+  void LeavePicture();
+  void FollowResize();
   void Resume();
   void FollowSize(const Screen& screen);
   void DrawCell(int row, int col, const Cell& cell);
@@ -53,6 +62,9 @@ class TerminalPresenter final : public Presenter {
   // What the terminal shows of the screen model, to draw only what changed.
   std::vector<Cell> shown_;
   int shownRows_ = 0, shownCols_ = 0;
+  bool pictures_ = true;
+  bool inPicture_ = false;  // the terminal shows a picture, drawn past curses
+  HalfBlockPicture halfBlock_;
 };
 
 }  // namespace plat
