@@ -195,6 +195,8 @@ ParsedKey Csi(std::string_view s) {
   if (!IsFinal(s[end])) return Skip(end);  // a byte no sequence holds: a new key
   const size_t used = end + 1;
   const char final = s[end];
+  // The primary device attributes the terminal sends when asked: "ESC [ ? 62 ; 4 c".
+  if (s[2] == '?' && final == 'c') return ParsedKey{ParsedKey::kReport, used, KeyCode(s.substr(3, end - 3)), 0};
   const Params p = ReadParams(s.substr(2, end - 2));
   if (!p.ok) return Skip(used);
   const int mods = p.count == 2 ? XtermMods(p.n[1]) : 0;

@@ -14,6 +14,7 @@ struct ParsedKey {
     kKey,   // `key` was read from the first `used` bytes
     kSkip,  // the first `used` bytes mean no key we know: drop them whole
     kWait,  // the bytes so far begin a key but do not finish it
+    kReport,  // the terminal's answer to a question: `key` holds its parameters
   };
   Step step = kWait;
   size_t used = 0;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/terminal_features.h"
 #include "platform/terminal_signals.h"
 
 namespace plat {
@@ -60,6 +61,7 @@ void TerminalKeys::Pump(int timeoutMs) {
     decoder_.Feed(bytes, NowMs());
   }
   decoder_.Flush(NowMs());
+  if (!decoder_.DeviceAttributes().empty()) NoteDeviceAttributes(decoder_.DeviceAttributes());
   CheckResize();
 }
 

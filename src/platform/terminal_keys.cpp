@@ -44,6 +44,7 @@ void KeyDecoder::Decode(int64_t nowMs, bool giveUp) {
       k = GiveUpKey(rest);
     }
     pos += k.used;
+    if (k.step == ParsedKey::kReport) attributes_ = k.key;
     if (k.step != ParsedKey::kKey) continue;
     if (k.physical) arrivedMs_[size_t(k.physical)] = nowMs;
     if (k.key.size() == 2) arrivedMs_[uint8_t(k.key[1])] = nowMs;

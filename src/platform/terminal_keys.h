@@ -37,6 +37,9 @@ class KeyDecoder {
   int FlushDueInMs(int64_t nowMs) const;
 
   bool Pending() const { return !keys_.empty(); }
+  // The parameters of the terminal's last device attributes report ("62;4"), "" until
+  // one came. Reports are no keys.
+  const std::string& DeviceAttributes() const { return attributes_; }
   // The first decoded key, or "" when none waits.
   KeyCode Next();
 
@@ -51,6 +54,7 @@ class KeyDecoder {
   std::string unread_;  // bytes of a key that has not finished yet
   int64_t lastByteMs_ = 0;
   std::deque<KeyCode> keys_;
+  std::string attributes_;
   std::array<int64_t, 256> arrivedMs_;
 };
 

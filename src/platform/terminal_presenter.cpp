@@ -15,6 +15,7 @@
 
 #include "platform/terminal_colours.h"
 #include "platform/terminal_cp437.h"
+#include "platform/terminal_features.h"
 #include "platform/terminal_signals.h"
 
 namespace plat {
@@ -111,6 +112,8 @@ TerminalPresenter::TerminalPresenter() : colours_(std::make_unique<TerminalColou
   // itself and wants the screen up to date while keys are typed ahead.
   typeahead(-1);
   colours_->Start();
+  // The answer comes with the keys; it tells whether pictures can go in sixel.
+  WriteAll(std::string(kAskDeviceAttributes));
   resizeSeen_ = TerminalResizes();
   active_ = true;
   ArmTerminalRestore(shellModes_, LeaveBytes());
@@ -136,7 +139,7 @@ void TerminalPresenter::Resume() {
   // The next refresh takes the terminal back; the shell may have changed its modes.
   tcgetattr(STDIN_FILENO, &shellModes_);
   active_ = true;
-  inPicture_ = false;
+  inPicture_ = Drawn::kNone;
   clearok(curscr, TRUE);
   shownRows_ = shownCols_ = 0;
   cursorShown_ = -1;
@@ -210,19 +213,29 @@ void TerminalPresenter::PlaceCursor(const Screen& screen, int rows, int cols) {
 
 void TerminalPresenter::PresentPicture(const Screen& screen) {
   FollowResize();
+  TerminalArea area{LINES, COLS, 0, 0};
+  winsize ws{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) area = TerminalArea{ws.ws_row, ws.ws_col, ws.ws_xpixel, ws.ws_ypixel};
+  const Drawn how =
+      TerminalHasSixel() && SixelPicture::Fits(screen, area) ? Drawn::kSixel : Drawn::kHalfBlock;
   std::string out;
-  if (!inPicture_) {
-    inPicture_ = true;
+  if (how != inPicture_) {
+    inPicture_ = how;
     halfBlock_.Forget();
+    sixel_.Forget();
     out += "\x1b[?25l";  // no cursor over a picture
   }
-  halfBlock_.Draw(screen, LINES, COLS, out);
+  if (how == Drawn::kSixel) {
+    sixel_.Draw(screen, area, out);
+  } else {
+    halfBlock_.Draw(screen, area.rows, area.cols, out);
+  }
   WriteAll(out);
 }
 
 // Curses forgets what it showed: it clears the picture away and draws the text anew.
 void TerminalPresenter::LeavePicture() {
-  inPicture_ = false;
+  inPicture_ = Drawn::kNone;
   WriteAll("\x1b[0m");
   clearok(curscr, TRUE);
   shownRows_ = shownCols_ = 0;
@@ -236,7 +249,7 @@ void TerminalPresenter::Present(const Screen& screen) {
     PresentPicture(screen);
     return;
   }
-  if (inPicture_) LeavePicture();
+  if (inPicture_ != Drawn::kNone) LeavePicture();
   FollowSize(screen);
   if (LINES < 1 || COLS < 1) return;
   const bool small = LINES < screen.Rows() || COLS < screen.Cols();

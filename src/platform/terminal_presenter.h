@@ -1,8 +1,9 @@
 // Shows the screen model on the terminal with ncursesw: code page 437 as Unicode, the
 // 16 colours, the cursor. curses only draws; keys are read by TerminalKeys. A graphics
-// screen that shows a picture is drawn as half-block cells in 24-bit colour, unless
-// pictures are shown elsewhere (SetPictures); the text screen is drawn whole again
-// when it comes back.
+// screen that shows a picture is drawn at full resolution in sixel where the terminal
+// says it can and the picture fits, else as half-block cells in 24-bit colour; unless
+// pictures are shown elsewhere (SetPictures). The text screen is drawn whole again when
+// it comes back.
 #pragma once
 #include <termios.h>
 
@@ -12,6 +13,7 @@
 
 #include "platform/io.h"
 #include "platform/terminal_picture.h"
+#include "platform/terminal_sixel.h"
 
 struct screen;  // ncurses' SCREEN
 
@@ -63,8 +65,10 @@ class TerminalPresenter final : public Presenter {
   std::vector<Cell> shown_;
   int shownRows_ = 0, shownCols_ = 0;
   bool pictures_ = true;
-  bool inPicture_ = false;  // the terminal shows a picture, drawn past curses
+  enum class Drawn { kNone, kHalfBlock, kSixel };
+  Drawn inPicture_ = Drawn::kNone;  // how the terminal shows a picture, drawn past curses
   HalfBlockPicture halfBlock_;
+  SixelPicture sixel_;
 };
 
 }  // namespace plat
