@@ -104,6 +104,9 @@ TEST_F(ScreenDrawTest, ScreenInitOpensTheGraphicsConsole) {
   ScreenInit();
   EXPECT_EQ(Screen().PixelWidth(), 640);
   EXPECT_EQ(Screen().PixelHeight(), 400);
+  EXPECT_FALSE(Screen().TrueColour());
+  EXPECT_EQ(Screen().Pages(), 1);
+  EXPECT_FALSE(Screen().ShowsPicture()) << "text only: shown as the text console, no window";
   EXPECT_EQ(Screen().Rows(), 25);
   EXPECT_EQ(Screen().Cols(), 80);
   EXPECT_TRUE(Screen().CursorVisible());
