@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/reset.h"
 #include "console/screen_draw.h"
 #include "platform/io.h"
 #include "platform/picture.h"
@@ -84,7 +85,7 @@ std::string Hex(const plat::KeyCode& k) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   g_png = argv[1];
-  ScreenDrawStartup();
+  ResetProgramState();
   plat::InstallTerminal();
   plat::SetTitle("gfxdemo");
   TextScreen();
