@@ -213,9 +213,10 @@ void TerminalPresenter::PlaceCursor(const Screen& screen, int rows, int cols) {
 
 void TerminalPresenter::PresentPicture(const Screen& screen) {
   FollowResize();
+  // The pixel size is 0 where the terminal does not tell it; sixel then stays unused.
   TerminalArea area{LINES, COLS, 0, 0};
   winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) area = TerminalArea{ws.ws_row, ws.ws_col, ws.ws_xpixel, ws.ws_ypixel};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) area.xpixel = ws.ws_xpixel, area.ypixel = ws.ws_ypixel;
   const Drawn how =
       TerminalHasSixel() && SixelPicture::Fits(screen, area) ? Drawn::kSixel : Drawn::kHalfBlock;
   std::string out;

@@ -23,6 +23,10 @@ GFXDEMO = os.path.abspath(sys.argv[1])
 SOCKET = ""
 ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "DISPLAY", "WAYLAND_DISPLAY")}
 ENV["LC_ALL"] = "C.UTF-8"
+# Under the leak checker: libdbus, which SDL's video starts, keeps one buffer until the
+# process ends (this SDL does not shut D-Bus down).
+ENV["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "lsan_sdl.supp")]))
 # Colours the picture is drawn in (gfxdemo sets them).
 RED = (230, 0, 0)
 BLACK = (0, 0, 0)
