@@ -219,13 +219,15 @@ void TerminalPresenter::PresentPicture(const Screen& screen) {
   if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) area.xpixel = ws.ws_xpixel, area.ypixel = ws.ws_ypixel;
   const Drawn how =
       TerminalHasSixel() && SixelPicture::Fits(screen, area) ? Drawn::kSixel : Drawn::kHalfBlock;
-  std::string out;
   if (how != inPicture_) {
     inPicture_ = how;
     halfBlock_.Forget();
     sixel_.Forget();
-    out += "\x1b[?25l";  // no cursor over a picture
+    // No cursor over a picture; through curses, which then knows it for the way back.
+    if (cursorShown_ != 0) curs_set(0);
+    cursorShown_ = 0;
   }
+  std::string out;
   if (how == Drawn::kSixel) {
     sixel_.Draw(screen, area, out);
   } else {
@@ -240,7 +242,6 @@ void TerminalPresenter::LeavePicture() {
   WriteAll("\x1b[0m");
   clearok(curscr, TRUE);
   shownRows_ = shownCols_ = 0;
-  cursorShown_ = -1;
 }
 
 void TerminalPresenter::Present(const Screen& screen) {
