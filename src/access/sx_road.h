@@ -27,6 +27,13 @@ struct SxRoad {
   void (*rd32)(int Sx, int32_t offset, int32_t& value);
   // One transfer on a module I2C bus.
   void (*i2c)(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data);
+  // A serial link's UART (its register block in the module): the receive status register
+  // as the road reads it (16 bits through the host mailbox, 32 bits on the other roads),
+  // and count bytes (at most 8) taken in one request from the receive FIFO's data
+  // register, a fixed address, into bytes from index 0 (null where the road takes them
+  // one by one with rd8).
+  void (*rdUartStatus)(int Sx, int32_t offset, int32_t& value);
+  void (*rdUartFifo)(int Sx, int32_t offset, int count, std::span<int32_t> bytes);
   // Module memory in 32-bit words (null where the road does not reach it).
   void (*rdDdr)(int Sx, int64_t address, std::span<int32_t> words, int count);
   void (*wrDdr)(int Sx, int64_t address, std::span<const int32_t> words, int count);

@@ -32,6 +32,13 @@ void Rd32(int Sx, int32_t offset, int32_t& value) {
   RdQmm32(Tq27mBus(offset), value);
 }
 
+void Rd16(int Sx, int32_t offset, int32_t& value) {
+  TQ27m_SelDprMod(Sx);
+  int v = 0;
+  RdQmm16(Tq27mBus(offset), v);
+  value = v;
+}
+
 void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
   TQ27m_SelDprMod(Sx);
   I2cCmd(bus, address, writeCount, readCount, status, data);
@@ -78,6 +85,8 @@ const SxRoad kSxRoadHost = {
     .wr32 = Wr32,
     .rd32 = Rd32,
     .i2c = I2c,
+    .rdUartStatus = Rd16,
+    .rdUartFifo = nullptr,
     .rdDdr = RdDdr,
     .wrDdr = WrDdr,
 };

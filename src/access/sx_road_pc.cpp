@@ -26,6 +26,11 @@ void Rd32(int Sx, int32_t offset, int32_t& value) {
   value = int32_t(VRd32(offset));
 }
 
+void RdUartFifo(int Sx, int32_t offset, int count, std::span<int32_t> bytes) {
+  TQ27m_SelDprMod(Sx);
+  VRdBlk(uint32_t(offset), 0, count, 0, bytes, 0);
+}
+
 void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
   TQ27m_SelDprMod(Sx);
   VXfer(bus, address, writeCount, readCount, status, data);
@@ -40,6 +45,8 @@ const SxRoad kSxRoadPc = {
     .wr32 = Wr32,
     .rd32 = Rd32,
     .i2c = I2c,
+    .rdUartStatus = Rd32,
+    .rdUartFifo = RdUartFifo,
     .rdDdr = nullptr,
     .wrDdr = nullptr,
 };

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "access/codec_cmds.h"
+#include "access/codec_mx.h"
 #include "access/codec_regs.h"
 #include "access/settings.h"
 #include "access/sx_road.h"
@@ -43,6 +44,12 @@ void Rd32(int Sx, int32_t offset, int32_t& value) {
   RdCod32(uint32_t(offset), value, SxModule(Sx));
 }
 
+void RdUartFifo(int Sx, int32_t offset, int count, std::span<int32_t> bytes) {
+  TQ27m_SelDprMod(Sx);
+  uint32_t address = uint32_t(offset);
+  RdCodMXBlk(address, 0, count, 0, bytes, SxModule(Sx));
+}
+
 void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
   TQ27m_SelDprMod(Sx);
   CodI2cCmd(SxModule(Sx), bus, address, writeCount, readCount, status, data);
@@ -57,6 +64,8 @@ const SxRoad kSxRoadTunnel = {
     .wr32 = Wr32,
     .rd32 = Rd32,
     .i2c = I2c,
+    .rdUartStatus = Rd32,
+    .rdUartFifo = RdUartFifo,
     .rdDdr = nullptr,
     .wrDdr = nullptr,
 };

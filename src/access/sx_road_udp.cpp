@@ -67,6 +67,8 @@ const SxRoad kSxRoadUdp = {
     .wr32 = Wr32,
     .rd32 = Rd32,
     .i2c = I2c,
+    .rdUartStatus = Rd32,
+    .rdUartFifo = nullptr,
     .rdDdr = RdDdr,
     .wrDdr = WrDdr,
 };

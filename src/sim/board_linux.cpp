@@ -183,14 +183,26 @@ Bytes BoardLinux::Serve(Unit& unit, const Bytes& d, int timeoutMs) {
   }
 }
 
+void BoardLinux::AttachFpgaDevice(uint32_t first, uint32_t last, SpaceDevice& device) {
+  fpgaDevices_.push_back({first, last, &device});
+}
+
+SpaceDevice* BoardLinux::FpgaDeviceAt(uint32_t offset) const {
+  for (const FpgaDevice& d : fpgaDevices_)
+    if (offset >= d.first && offset <= d.last) return d.device;
+  return nullptr;
+}
+
 uint32_t BoardLinux::Read(Unit& unit, uint32_t address, int width) {
   if (address < kFpgaBase) return ddr_[0].Read(address, width);
+  if (SpaceDevice* d = FpgaDeviceAt(address - kFpgaBase)) return d->Read(address - kFpgaBase, width);
   if (CodecRegs* regs = unit.Find<CodecRegs>()) return regs->Reg(module_, address - kFpgaBase, width);
   return fpga_.Read(address, width);
 }
 
 void BoardLinux::Write(Unit& unit, uint32_t address, int width, uint32_t value) {
   if (address < kFpgaBase) return ddr_[0].Write(address, width, value);
+  if (SpaceDevice* d = FpgaDeviceAt(address - kFpgaBase)) return d->Write(address - kFpgaBase, width, value);
   if (CodecRegs* regs = unit.Find<CodecRegs>()) return regs->SetReg(module_, address - kFpgaBase, width, value);
   fpga_.Write(address, width, value);
 }

@@ -113,6 +113,10 @@ class BoardLinux {
   HostSpace& Ddr(int target = 0) { return ddr_[target]; }
   uint32_t Read(Unit& unit, uint32_t address, int width);
   void Write(Unit& unit, uint32_t address, int width, uint32_t value);
+  // A register block of the board's FPGA module that answers the register offsets
+  // first..last (from 0xFF200000) in place of the module's register file; the device is
+  // given the offset and must outlive the board.
+  void AttachFpgaDevice(uint32_t first, uint32_t last, SpaceDevice& device);
   // PCI configuration register of bus:device.function.
   uint32_t PciReg(int bus, int device, int function, uint32_t reg) const;
   void SetPciReg(int bus, int device, int function, uint32_t reg, uint32_t value);
@@ -151,6 +155,12 @@ class BoardLinux {
   std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
   std::map<int, HostSpace> ddr_;
   HostSpace fpga_;  // the FPGA registers when no codec register file is fitted
+  struct FpgaDevice {
+    uint32_t first, last;
+    SpaceDevice* device;
+  };
+  std::vector<FpgaDevice> fpgaDevices_;
+  SpaceDevice* FpgaDeviceAt(uint32_t offset) const;
   HostSpace pci_;
 };
 

@@ -17,6 +17,7 @@
 #include "sim/host_cpu.h"
 #include "sim/host_regfile.h"
 #include "sim/host_services.h"
+#include "sim/sdi_boards.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
 
@@ -41,6 +42,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices: its UDP peer
+  unit.Add(std::make_unique<SdiIoBoards>(s));    // after FpgaModules and BoardLinuxNet
 }
 
 }  // namespace sim

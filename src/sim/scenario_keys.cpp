@@ -158,6 +158,24 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"linux.fault.after", KeyKind::Number, "0", "", 0, 100000000},
       {"linux.fault.count", KeyKind::Number, "0", "", 0, 100000000},
 
+      // SDI I/O boards by link: bits 0-7 the boards of codec modules 0-7 (on the UARTs of
+      // the module's FPGA; fitted only with their module), bit 8 the host board's SDTI
+      // link, bit 9 its PCIE link, bit 10 the board behind the module the UDP road
+      // reaches. The board information they all report (type, revision, component code,
+      // bootloader version, firmware version); boards whose PIC takes every byte but never
+      // answers (by link); an acknowledge byte that answers every frame in place of the
+      // PIC's own answer (-1: none; 0 to 4 are the refusal codes); a wrong check byte on
+      // every accepted answer.
+      {"sdi.boards", KeyKind::Number, "0x7FF", "", 0, 0x7FF},
+      {"sdi.type", KeyKind::Number, "5", "", 0, 255},
+      {"sdi.revision", KeyKind::Number, "1", "", 0, 255},
+      {"sdi.comp", KeyKind::Number, "0x10", "", 0, 255},
+      {"sdi.bootloader", KeyKind::Number, "3", "", 0, 255},
+      {"sdi.firmware", KeyKind::Number, "0x0123", "", 0, 0xFFFF},
+      {"sdi.silent", KeyKind::Number, "0", "", 0, 0x7FF},
+      {"sdi.ack", KeyKind::Number, "-1", "", -1, 255},
+      {"sdi.check", KeyKind::Choice, "good", "good|bad"},
+
       // A file that receives every window access and every command run ("" = none); a
       // relative name starts from the current folder when the unit is built.
       {"trace", KeyKind::Text, ""},

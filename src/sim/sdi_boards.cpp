@@ -1,0 +1,62 @@
+#include "sim/sdi_boards.h"
+
+#include "sim/board_linux.h"
+#include "sim/codec_regs.h"
+#include "sim/host_cpu.h"
+
+namespace sim {
+
+SdiIoBoards::SdiIoBoards(const Scenario& s)
+    : fitted_(s.Number("sdi.boards")), silent_(s.Number("sdi.silent")), single_(s.Is("fpga.wiring", "single")) {
+  const long firmware = s.Number("sdi.firmware");
+  setup_.info = {uint8_t(s.Number("sdi.type")), uint8_t(s.Number("sdi.revision")), uint8_t(s.Number("sdi.comp")),
+                 uint8_t(s.Number("sdi.bootloader")), 0, 0, uint8_t(firmware >> 8), uint8_t(firmware)};
+  setup_.forcedAck = int(s.Number("sdi.ack"));
+  setup_.badCheck = s.Is("sdi.check", "bad");
+  fitted_ &= s.Number("codec.modules") | ~0xFFL;
+  for (int link = 0; link <= kUdpLink; ++link) NewPic(link);
+}
+
+SdiIoBoards::~SdiIoBoards() = default;
+
+SdiPic& SdiIoBoards::NewPic(int link) {
+  const int bit = link < kUdpLink ? link : kUdpLink;
+  SdiPicSetup setup = setup_;
+  setup.present = (fitted_ >> bit & 1) != 0;
+  setup.silent = (silent_ >> bit & 1) != 0;
+  pics_.push_back(std::make_unique<SdiPic>(setup));
+  return *pics_.back();
+}
+
+void SdiIoBoards::Attach(Unit& unit) {
+  if (CodecRegs* regs = unit.Find<CodecRegs>())
+    for (int m = 0; m < (single_ ? 1 : kCodecLinks); ++m)
+      codec_[size_t(m)] = std::make_unique<SdiUartA>(regs->Space(m), Pic(m));
+  if (HostCpu* cpu = unit.Find<HostCpu>()) {
+    const uint32_t bases[] = {kSdtiBase, kPcieBase};
+    for (size_t i = 0; i < host_.size(); ++i) {
+      host_[i] = std::make_unique<SdiUartB>(bases[i], Pic(kSdtiLink + int(i)));
+      cpu->Space().Attach(bases[i], bases[i] + 0xF, *host_[i]);
+    }
+  }
+  if (BoardLinuxNet* net = unit.Find<BoardLinuxNet>()) {
+    for (size_t i = 0; i < net->Boards(); ++i) {
+      SdiPic& pic = i == 0 ? Pic(kUdpLink) : NewPic(kUdpLink);
+      udp_.push_back(std::make_unique<SdiUartB>(kUdpBase, pic));
+      net->Board(i).AttachFpgaDevice(kUdpBase, kUdpBase + 0xF, *udp_.back());
+    }
+  }
+}
+
+SdiPic& SdiIoBoards::Pic(int link) { return *pics_.at(size_t(link)); }
+
+SdiUartA* SdiIoBoards::CodecUart(int module) {
+  if (module < 0 || module >= kCodecLinks) return nullptr;
+  return codec_[size_t(single_ ? 0 : module)].get();
+}
+
+SdiUartB* SdiIoBoards::HostUart(int instance) { return instance == 0 || instance == 1 ? host_[size_t(instance)].get() : nullptr; }
+
+SdiUartB* SdiIoBoards::UdpUart(size_t board) { return board < udp_.size() ? udp_[board].get() : nullptr; }
+
+}  // namespace sim

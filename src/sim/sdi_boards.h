@@ -1,0 +1,61 @@
+// The SDI I/O boards of the unit, each a PIC (sdi_pic.h) at the end of FPGA UARTs
+// (sdi_uart.h), by link:
+//   0-7  the board of codec module m: layout A at 0x1380 of the module's registers (the
+//        codec-board mailbox and the codec tunnel reach them), its PGM instance on the
+//        PIC's port 0 and its MON instance on port 1
+//   8    the host board's SDTI link: layout B at host address 0xFF22E010
+//   9    the host board's PCIE link: layout B at 0xFF22E020
+//   10   the board behind the module the UDP road reaches: layout B at 0x1380 of that
+//        module's registers (every Linux board of the scenario has one)
+// With fpga.wiring = single the one codec module's UART block serves every codec road.
+//
+// Scenario: sdi.boards (fitted, by link; a codec module's board also needs its module),
+// sdi.type, sdi.revision, sdi.comp, sdi.bootloader and sdi.firmware (the board
+// information every board reports), sdi.silent (by link: PICs that take every byte and
+// answer none), sdi.ack (an acknowledge byte that answers every frame in place of the
+// PIC's own answer) and sdi.check = bad (accepted answers with a wrong check byte).
+#pragma once
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "sim/sdi_pic.h"
+#include "sim/sdi_uart.h"
+#include "sim/unit.h"
+
+namespace sim {
+
+class SdiIoBoards final : public Model {
+ public:
+  static constexpr int kCodecLinks = 8;
+  static constexpr int kSdtiLink = 8, kPcieLink = 9, kUdpLink = 10;
+  static constexpr uint32_t kSdtiBase = 0xFF22E010u, kPcieBase = 0xFF22E020u, kUdpBase = 0x1380;
+
+  explicit SdiIoBoards(const Scenario& scenario);
+  ~SdiIoBoards() override;
+  const char* Name() const override { return "SDI I/O boards"; }
+  // Places the UARTs in the codec modules' registers, the host processor's space and
+  // the Linux boards' modules.
+  void Attach(Unit& unit) override;
+
+  // The PIC of a link (0 to 10; 10 the first Linux board's).
+  SdiPic& Pic(int link);
+  // The UART blocks: of codec module m (single wiring: the one module's), of the host
+  // board (0 SDTI, 1 PCIE), of Linux board i. Null when the unit lacks that module.
+  SdiUartA* CodecUart(int module);
+  SdiUartB* HostUart(int instance);
+  SdiUartB* UdpUart(size_t board = 0);
+
+ private:
+  SdiPicSetup setup_;
+  long fitted_, silent_;
+  bool single_ = false;
+  std::vector<std::unique_ptr<SdiPic>> pics_;  // by link; further Linux boards after 10
+  std::array<std::unique_ptr<SdiUartA>, kCodecLinks> codec_;
+  std::array<std::unique_ptr<SdiUartB>, 2> host_;
+  std::vector<std::unique_ptr<SdiUartB>> udp_;
+
+  SdiPic& NewPic(int link);
+};
+
+}  // namespace sim

@@ -1,0 +1,152 @@
+#include "sim/sdi_pic.h"
+
+#include <cmath>
+#include <numeric>
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kStart = 0x80;
+constexpr int64_t kStallNs = 100 * 1000000LL;
+constexpr size_t kHead = 3;  // start, command, N
+
+// Bytes of a whole frame with N data bytes.
+size_t FrameSize(uint8_t n) { return 11 + 2 * size_t(n); }
+
+}  // namespace
+
+bool RatesAgree(double a, double b) { return a > 0 && b > 0 && std::fabs(a - b) <= 0.03 * b; }
+
+SdiPic::SdiPic(const SdiPicSetup& setup) : setup_(setup) {
+  for (auto& c : config_) c.fill(-1);
+  for (auto& p : params_) p.fill(-1);
+}
+
+void SdiPic::ClearReceived() {
+  for (Port& p : ports_) p.heard.clear();
+}
+
+std::vector<uint8_t> SdiPic::Take(int port, uint8_t byte, double rate, int64_t ns) {
+  if (!setup_.present || !RatesAgree(rate, Baud())) return {};
+  Port& p = ports_[size_t(port & 1)];
+  p.heard.push_back(byte);
+  if (state_ != State::Application) return {};
+  return FrameByte(p, port & 1, byte, ns);
+}
+
+std::vector<uint8_t> SdiPic::FrameByte(Port& p, int port, uint8_t byte, int64_t ns) {
+  if (!p.frame.empty() && ns - p.lastNs > kStallNs) p.frame.clear();
+  p.lastNs = ns;
+  if (p.frame.empty()) {
+    if (byte == kStart) p.frame.push_back(byte);
+    return {};
+  }
+  p.frame.push_back(byte);
+  if (p.frame.size() <= kHead) return {};
+  if (byte > 0x0F) {
+    // Only the head of a frame holds bytes above 15: the frame is broken here.
+    p.frame.clear();
+    return setup_.silent ? std::vector<uint8_t>{} : std::vector<uint8_t>{kFormat};
+  }
+  if (p.frame.size() < FrameSize(p.frame[2])) return {};
+  const std::vector<uint8_t> frame = std::move(p.frame);
+  p.frame.clear();
+  return Finish(port, frame);
+}
+
+std::vector<uint8_t> SdiPic::Finish(int port, const std::vector<uint8_t>& f) {
+  if (setup_.silent) return {};
+  if (setup_.forcedAck >= 0) return {uint8_t(setup_.forcedAck)};
+  const uint8_t n = f[2];
+  const size_t sumAt = kHead + 2 * size_t(n);
+  std::vector<uint8_t> data(n);
+  for (size_t i = 0; i < n; ++i) data[i] = uint8_t(f[kHead + 2 * i] << 4 | f[kHead + 2 * i + 1]);
+  for (size_t k = 0; k < 4; ++k)
+    if ((f[sumAt + k] ^ 0x0F) != f[sumAt + 4 + k]) return {kFormat};
+  unsigned sent = 0;
+  for (size_t k = 0; k < 4; ++k) sent = sent << 4 | f[sumAt + k];
+  const unsigned sum = (std::accumulate(data.begin(), data.end(), 0u) + kStart + f[1] + n) & 0xFFFF;
+  if (sent != sum) return {kChecksum};
+
+  int refusal = -1;
+  std::vector<uint8_t> reply = Run(f[1], data, refusal);
+  if (refusal >= 0) return {uint8_t(refusal)};
+  accepted_.push_back({port, f[1], data});
+  std::vector<uint8_t> out{kAccept};
+  out.insert(out.end(), reply.begin(), reply.end());
+  const unsigned total = std::accumulate(out.begin(), out.end(), 0u);
+  out.push_back(uint8_t(0xFF - (total & 0xFF) + (setup_.badCheck ? 1 : 0)));
+  if (f[1] == 0) state_ = State::Bootloader;
+  if (f[1] == 3) state_ = State::Debug;
+  return out;
+}
+
+int SdiPic::ChannelRange(const std::vector<uint8_t>& data, size_t perChannel, int& refusal) const {
+  if (data.size() < 2 || data.size() != 2 + perChannel * data[0]) {
+    refusal = kCount;
+    return 0;
+  }
+  const int count = data[0], first = data[1];
+  if (count < 1 || first + count > kChannels) refusal = kData;
+  return count;
+}
+
+std::vector<uint8_t> SdiPic::Run(uint8_t code, const std::vector<uint8_t>& data, int& refusal) {
+  auto takes = [&](size_t n) {
+    if (data.size() != n) refusal = kCount;
+    return refusal < 0;
+  };
+  switch (code) {
+    case 0:
+    case 2:
+    case 10:
+    case 13:
+      if (!takes(0)) return {};
+      if (code == 2) return {setup_.info.begin(), setup_.info.end()};
+      if (code == 10) return {quad_.begin(), quad_.end()};
+      if (code == 13)
+        return {uint8_t(analog_[0] >> 2), uint8_t((analog_[0] & 3) << 6), uint8_t(analog_[1] >> 2),
+                uint8_t((analog_[1] & 3) << 6)};
+      return {};
+    case 1:
+      if (takes(1)) output_ = data[0];
+      return {};
+    case 3:
+      if (takes(5) && data != std::vector<uint8_t>{'D', 'E', 'B', 'U', 'G'}) refusal = kData;
+      return {};
+    case 14:
+      if (takes(4)) values_ = {data[0] << 8 | data[1], data[2] << 8 | data[3]};
+      return {};
+    case 16: {
+      const int count = ChannelRange(data, 2, refusal);
+      if (refusal >= 0) return {};
+      const int force = data[2] & 0x40;
+      for (int i = 0; i < count; ++i) {
+        const uint8_t a = data[size_t(2 + 2 * i)], b = data[size_t(3 + 2 * i)];
+        if ((a & 0x20) || (b & 0xE0) || (a & 0x40) != force) refusal = kData;
+      }
+      if (refusal >= 0) return {};
+      for (int i = 0; i < count; ++i)
+        config_[size_t(data[1] + i)] = {data[size_t(2 + 2 * i)], data[size_t(3 + 2 * i)]};
+      return {};
+    }
+    case 17: {
+      const int count = ChannelRange(data, 0, refusal);
+      if (refusal >= 0) return {};
+      return {status_.begin() + data[1], status_.begin() + data[1] + count};
+    }
+    case 27: {
+      const int count = ChannelRange(data, 9, refusal);
+      if (refusal >= 0) return {};
+      for (int i = 0; i < count; ++i)
+        for (size_t k = 0; k < 9; ++k) params_[size_t(data[1] + i)][k] = data[2 + 9 * size_t(i) + k];
+      return {};
+    }
+    default:
+      refusal = kCommand;
+      return {};
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,128 @@
+// The microcontroller (PIC) of an SDI I/O board, as its serial line sees it. It has two
+// serial ports (0 and 1: on a codec module the FPGA's PGM and MON UARTs lead to them;
+// other links use port 0) and answers on the port a command came in on. A byte reaches
+// it only at the rate its line runs at (115200 baud in the application), give or take
+// 3 %; any other rate garbles it and it is lost.
+//
+// The PIC is in one of three states: its application, the debug mode, the bootloader.
+// The application takes framed commands:
+//   0x80, command, N, the N data bytes as 2N nibbles (high first, each 0 to 15), the
+//   16-bit sum S = 0x80 + command + N + data bytes as four nibbles (bits 15-12 first),
+//   then those four nibbles each XOR 0xF.
+// Bytes before a 0x80 are ignored; a frame left unfinished for more than 100 ms is
+// dropped. A finished frame is answered by one byte: a refusal (0 the frame's form: a
+// nibble above 15 (at once) or an inverted nibble that does not match; 1 the sum; 2 an
+// unknown command; 3 a data count the command does not take; 4 data it does not take),
+// or 0xAA, the command's reply bytes and a check byte C with 0xAA + reply + C = 0xFF
+// (mod 256). Commands (data count, reply bytes):
+//   0 (0, 0)   into the bootloader, after the answer
+//   1 (1, 0)   the board's output configuration byte
+//   2 (0, 8)   board information: type, revision, component, bootloader version, two
+//              bytes not used (0), firmware version high and low
+//   3 (5, 0)   the debug mode, after the answer; the data must be "DEBUG"
+//   10 (0, 16) quad board information (16 bytes as set, 0 at the start)
+//   13 (0, 4)  two 10-bit analog readings, each left-aligned in two bytes
+//   14 (4, 0)  two 16-bit values, high bytes first
+//   16 (2 + 2n, 0)  channel configuration: n = NbrCh, Ch0, two bytes per channel (first:
+//              bits 0-3 receive rate, 4 receive pattern off, 5 zero, 6 force update, the
+//              same for every channel of the command, 7 play pattern; second: bits 0-3
+//              transmit rate, 4 transmit pattern off, 5-7 zero)
+//   17 (2, n)  channel status: NbrCh, Ch0; one status byte per channel
+//   27 (2 + 9n, 0)  channel parameters: NbrCh, Ch0, nine bytes per channel
+// The channel commands cover 1 to 32 channels from Ch0 within the board's 32; others,
+// and reserved bits set, are data refusals.
+// The debug mode's escape commands and the bootloader's protocol are not served yet: in
+// those states the PIC takes bytes and answers none.
+#pragma once
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace sim {
+
+struct SdiPicSetup {
+  bool present = true;
+  bool silent = false;  // takes every byte, answers none
+  // Board information: type, revision, component, bootloader version, 0, 0, firmware
+  // version high, low.
+  std::array<uint8_t, 8> info{5, 1, 0x10, 3, 0, 0, 0x01, 0x23};
+  int forcedAck = -1;     // 0 to 255: every finished frame is answered by this byte alone
+  bool badCheck = false;  // accepted answers carry a check byte one too high
+};
+
+class SdiPic {
+ public:
+  enum class State { Application, Debug, Bootloader };
+  static constexpr int kAppBaud = 115200;
+  static constexpr int kChannels = 32;
+  static constexpr uint8_t kAccept = 0xAA;
+  static constexpr uint8_t kFormat = 0, kChecksum = 1, kCommand = 2, kCount = 3, kData = 4;
+
+  explicit SdiPic(const SdiPicSetup& setup);
+
+  bool Present() const { return setup_.present; }
+  State Mode() const { return state_; }
+  // The rate of its line now (bits per second).
+  int Baud() const { return kAppBaud; }
+
+  // A byte off port 0 or 1, sent at rate bits per second, at time ns: the bytes the PIC
+  // sends back on that port (at Baud()).
+  std::vector<uint8_t> Take(int port, uint8_t byte, double rate, int64_t ns);
+
+  // Every byte it heard on a port, in order.
+  const std::vector<uint8_t>& Received(int port) const { return ports_[size_t(port & 1)].heard; }
+  void ClearReceived();
+  // The frames it accepted.
+  struct Command {
+    int port;
+    uint8_t code;
+    std::vector<uint8_t> data;
+  };
+  const std::vector<Command>& Accepted() const { return accepted_; }
+
+  // What the commands set.
+  int OutputByte() const { return output_; }
+  std::array<int, 2> Values() const { return values_; }
+  // Channel configuration bytes (first, second) and parameters; -1 until set.
+  std::array<int, 2> ChannelConfig(int ch) const { return config_.at(size_t(ch)); }
+  std::array<int, 9> ChannelParams(int ch) const { return params_.at(size_t(ch)); }
+
+  // What the board reports; faults.
+  void SetInfo(const std::array<uint8_t, 8>& info) { setup_.info = info; }
+  void SetQuadInfo(const std::array<uint8_t, 16>& bytes) { quad_ = bytes; }
+  void SetAnalog(int reading1, int reading2) { analog_ = {reading1 & 0x3FF, reading2 & 0x3FF}; }
+  void SetChannelStatus(int ch, uint8_t status) { status_.at(size_t(ch)) = status; }
+  void SetSilent(bool on) { setup_.silent = on; }
+  void SetForcedAck(int ack) { setup_.forcedAck = ack; }
+  void SetBadCheck(bool on) { setup_.badCheck = on; }
+
+ private:
+  struct Port {
+    std::vector<uint8_t> heard;
+    std::vector<uint8_t> frame;  // the frame being taken, from its 0x80
+    int64_t lastNs = 0;
+  };
+  std::vector<uint8_t> FrameByte(Port& p, int port, uint8_t byte, int64_t ns);
+  std::vector<uint8_t> Finish(int port, const std::vector<uint8_t>& frame);
+  // The command's reply, or a refusal code in refusal.
+  std::vector<uint8_t> Run(uint8_t code, const std::vector<uint8_t>& data, int& refusal);
+  int ChannelRange(const std::vector<uint8_t>& data, size_t perChannel, int& refusal) const;
+
+  SdiPicSetup setup_;
+  State state_ = State::Application;
+  std::array<Port, 2> ports_;
+  std::vector<Command> accepted_;
+  int output_ = -1;
+  std::array<int, 2> values_{-1, -1};
+  std::array<uint8_t, 16> quad_{};
+  std::array<int, 2> analog_{0x200, 0x339};
+  std::array<std::array<int, 2>, kChannels> config_;
+  std::array<std::array<int, 9>, kChannels> params_;
+  std::array<uint8_t, kChannels> status_{};
+};
+
+// Whether two line rates agree well enough for bytes to pass (within 3 %).
+bool RatesAgree(double a, double b);
+
+}  // namespace sim
