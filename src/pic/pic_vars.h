@@ -11,7 +11,8 @@ struct PicVars {
 
   // Serial links and PIC firmware.
   int gTulpCh = 0;          // serial channel of the SDI I/O link (0-3)
-  int gSerTimeout = 0;      // serial-link timeout of the SDI I/O board layer
+  int gSerTimeout = 0;      // answer time-out of the SDI I/O board serial layers, in units
+                            // of 20 receive-status polls (of one on the UDP road)
   int gTulpPresence = 0;    // SDI I/O board presence bits
   int gTulpRescan = 0;      // rescan of the SDI I/O boards enabled
   int gTulpI2cOpt = 0;      // extra option byte of the SDI I/O board I2C command
