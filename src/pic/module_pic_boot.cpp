@@ -68,26 +68,8 @@ void WrPg(const ModPicLink& link, const char* name, int wordAddress, const BArr<
   if (!AckGood(link)) ErrMsg(std::string(name) + " Write bad ack!");
 }
 
-// Half a firmware in a PIC leaves a module that may not start again: only an image that
-// loaded cleanly and holds pages is programmed.
-bool ImageFitToProgram(const char* routine) {
-  if (HexCodeFile().empty()) {
-    ErrMsg(std::string(routine) + " - No HexCode loaded, not programmed");
-    return false;
-  }
-  if (!HexCodeWhole()) {
-    ErrMsg(std::string(routine) + " - Bad HexCode, not programmed: " + HexCodeFile());
-    return false;
-  }
-  if (G.gHexCode_Nline <= 0) {
-    ErrMsg(std::string(routine) + " - Empty HexCode, not programmed: " + HexCodeFile());
-    return false;
-  }
-  return true;
-}
-
 void Program(const ModPicLink& link, const char* routine, const char* pageName) {
-  if (!ImageFitToProgram(routine)) return;
+  if (!PicImageFitToProgram(routine)) return;
   ErasePg(link, pageName, kPicAppFirstWord);
   ErasePg(link, pageName, kPicAppLastPage);
   for (int p = 1; p <= G.gHexCode_Nline; ++p) {
@@ -101,8 +83,7 @@ void Program(const ModPicLink& link, const char* routine, const char* pageName) 
 
 void Verify(const ModPicLink& link, const char* routine, int& errors) {
   errors = 0;
-  if (G.gHexCode_Nline <= 0) {
-    ErrMsg(std::string(routine) + " - Empty HexCode: " + HexCodeFile());
+  if (!PicImageFitToVerify(routine)) {
     errors = -1;
     return;
   }
@@ -121,6 +102,30 @@ void Verify(const ModPicLink& link, const char* routine, int& errors) {
 }
 
 }  // namespace
+
+// Half a firmware in a PIC leaves a module that may not start again: only an image that
+// loaded cleanly and holds pages is programmed.
+bool PicImageFitToProgram(const std::string& routine) {
+  if (HexCodeFile().empty()) {
+    ErrMsg(routine + " - No HexCode loaded, not programmed");
+    return false;
+  }
+  if (!HexCodeWhole()) {
+    ErrMsg(routine + " - Bad HexCode, not programmed: " + HexCodeFile());
+    return false;
+  }
+  if (G.gHexCode_Nline <= 0) {
+    ErrMsg(routine + " - Empty HexCode, not programmed: " + HexCodeFile());
+    return false;
+  }
+  return true;
+}
+
+bool PicImageFitToVerify(const std::string& routine) {
+  if (G.gHexCode_Nline > 0) return true;
+  ErrMsg(routine + " - Empty HexCode: " + HexCodeFile());
+  return false;
+}
 
 void TQ27n_PicBlVersion(std::string& text) { BlVersion(CodecPicLink(), text); }
 

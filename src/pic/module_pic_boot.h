@@ -50,6 +50,13 @@ void Picx_WrPg(int port, int base, int wordAddress, const BArr<int>& words);
 void TQ27n_PicProgram();
 void Picx_Program(int port, int base);
 
+// The checks Program and Verify make of the code image before they touch a PIC, for
+// callers that would otherwise restart PICs for nothing: programming needs an image that
+// loaded whole and holds pages, verifying one that holds pages. A refusal is shown on
+// the error line, naming the routine and the file.
+bool PicImageFitToProgram(const std::string& routine);
+bool PicImageFitToVerify(const std::string& routine);
+
 // Compares the flash with every image page below byte address 0x2000, printing a line
 // "Add_Word=xxxx ExpData=xxxx FlashData=xxxx" per difference; errors = their number. An
 // empty image shows a message and gives errors -1.

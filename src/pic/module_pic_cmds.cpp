@@ -87,10 +87,21 @@ void TQ27n_PicGetStatus(int& flags, std::array<int, 7>& readings, std::string& b
     readings.fill(0);
   } else {
     flags = AnswerByte(a, 14);
-    for (size_t i = 0; i < readings.size(); ++i) readings[i] = 4 * AnswerByte(a, 2 * i) + AnswerByte(a, 2 * i + 1) / 64;
+    readings = ModPicReadings(a);
   }
-  blText = Hex2(AnswerByte(a, 15)) + "." + Hex2(AnswerByte(a, 16));
-  appText = Hex2(AnswerByte(a, 17)) + "." + Hex2(AnswerByte(a, 18));
+  blText = ModPicVersionText(a, 15);
+  appText = ModPicVersionText(a, 17);
+}
+
+std::array<int, 7> ModPicReadings(const std::string& answer) {
+  std::array<int, 7> readings{};
+  for (size_t i = 0; i < readings.size(); ++i)
+    readings[i] = 4 * AnswerByte(answer, 2 * i) + AnswerByte(answer, 2 * i + 1) / 64;
+  return readings;
+}
+
+std::string ModPicVersionText(const std::string& answer, int offset) {
+  return Hex2(AnswerByte(answer, size_t(offset))) + "." + Hex2(AnswerByte(answer, size_t(offset + 1)));
 }
 
 void TQ27n_PicReboot(int all) {

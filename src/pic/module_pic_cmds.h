@@ -41,6 +41,11 @@ void Picx_RcvStatus(int port, int base, std::string& text, int& flags, int& ok);
 // flags and readings are 0; reading i = 4 x byte 2i + byte 2i+1 / 64. The version texts
 // are "xx.xx" from offsets 15-16 and 17-18 (missing bytes count as 0).
 void TQ27n_PicGetStatus(int& flags, std::array<int, 7>& readings, std::string& blText, std::string& appText);
+// The parts of a status answer, bytes missing from it read 0: the seven rail readings,
+// and a version ("xx.xx" of the bytes at offset and offset + 1: 15 the bootloader's, 17
+// the application's).
+std::array<int, 7> ModPicReadings(const std::string& answer);
+std::string ModPicVersionText(const std::string& answer, int offset);
 
 // Restart into the bootloader: with all 1 on every present module (the selection ends on
 // module 0), else on the selected one; the UARTs are reset 200 ms later; 100 ms more.

@@ -1,6 +1,8 @@
 #include "sim/fpga_module.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
@@ -67,6 +69,22 @@ void GxBlock::SetWord(int channel, int word, uint32_t value) {
   if (channel == channel_) return space_.SetPlain(base_ + 4 * uint32_t(word), 4, value);
   Lane& lane = LaneOf(channel);
   for (int i = 0; i < 4; ++i) lane[size_t(4 * word + i)] = uint8_t(value >> (8 * i));
+}
+
+// TempSensor -------------------------------------------------------------------------
+
+TempSensor::TempSensor(HostSpace& space, uint32_t base, int degrees) : base_(base), code_(CodeOf(degrees)) {
+  space.Attach(base + kOffset, base + kOffset + 3, *this);
+}
+
+int TempSensor::CodeOf(int degrees) {
+  return std::clamp(int(std::lround((degrees + 265) * 1024.0 / 693.0)), 1, 1023);
+}
+
+uint32_t TempSensor::Read(uint32_t address, int width) {
+  const uint32_t shift = 8 * (address - base_ - kOffset);
+  const uint32_t v = shift < 32 ? uint32_t(code_) >> shift : 0;
+  return width >= 4 ? v : v & ((1u << (8 * width)) - 1u);
 }
 
 // SpiFlash ---------------------------------------------------------------------------
@@ -182,7 +200,18 @@ FpgaModules::FpgaModules(const Scenario& s)
     : single_(s.Is("fpga.wiring", "single")),
       xcvrBusyReads_(s.Number("fpga.xcvr.busy_reads")),
       xcvrStuck_(s.Is("fpga.xcvr", "stuck")),
-      i2cNak_(s.Is("fpga.i2c", "nak")) {
+      i2cNak_(s.Is("fpga.i2c", "nak")),
+      temp_(int(s.Number("fpga.temp"))) {
+  codecTemps_.fill(temp_);
+  // "<module>:<degrees>".
+  for (const std::string& entry : ListEntries(s.Value("fpga.temps"))) {
+    char* end = nullptr;
+    const long degrees = entry.size() > 2 ? std::strtol(entry.c_str() + 2, &end, 10) : 0;
+    const bool good = entry.size() > 2 && entry[1] == ':' && entry[0] >= '0' && entry[0] <= '7' && *end == '\0' &&
+                      degrees >= -60 && degrees <= 150;
+    if (good) codecTemps_[size_t(entry[0] - '0')] = int(degrees);
+    else refusedTemps_.push_back(entry);
+  }
   const std::vector<uint8_t> id = s.Bytes("fpga.spi.id");
   std::array<uint8_t, 3> id3{};
   std::copy_n(id.begin(), std::min(id.size(), id3.size()), id3.begin());
@@ -193,11 +222,14 @@ FpgaModules::FpgaModules(const Scenario& s)
 FpgaModules::~FpgaModules() = default;
 
 void FpgaModules::Attach(Unit& unit) {
+  for (const std::string& entry : refusedTemps_)
+    unit.Event("FPGA temperature \"" + entry + "\" left out: not module:degrees");
   HostCpu* cpu = unit.Find<HostCpu>();
   CodecRegs* regs = unit.Find<CodecRegs>();
   if (single_ && regs) {
     HostSpace& one = regs->Space(0);
     codecGx_[0] = std::make_unique<GxBlock>(one, 0, xcvrBusyReads_, xcvrStuck_);
+    codecTemp_[0] = std::make_unique<TempSensor>(one, 0, codecTemps_[0]);
     for (int m = 1; m < kCodecModules; ++m) {
       aliases_.push_back(std::make_unique<Alias>(regs->Space(m), 0, 0xFFFFFFFFu, one, 0));
       regs->I2c(m).ForwardTo(&regs->I2c(0));
@@ -211,11 +243,13 @@ void FpgaModules::Attach(Unit& unit) {
   }
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
+    hostTemp_ = std::make_unique<TempSensor>(cpu->Space(), HostSpace::kFpgaBase, temp_);
     cpu->I2c().SetNak(i2cNak_);
   }
   if (regs) {
     for (int m = 0; m < kCodecModules; ++m) {
       codecGx_[size_t(m)] = std::make_unique<GxBlock>(regs->Space(m), 0, xcvrBusyReads_, xcvrStuck_);
+      codecTemp_[size_t(m)] = std::make_unique<TempSensor>(regs->Space(m), 0, codecTemps_[size_t(m)]);
       regs->I2c(m).SetNak(i2cNak_);
     }
   }
@@ -226,6 +260,13 @@ GxBlock* FpgaModules::HostGx() { return single_ ? codecGx_[0].get() : hostGx_.ge
 GxBlock* FpgaModules::CodecGx(int module) {
   if (module < 0 || module >= kCodecModules) return nullptr;
   return single_ ? codecGx_[0].get() : codecGx_[size_t(module)].get();
+}
+
+TempSensor* FpgaModules::HostTemp() { return single_ ? codecTemp_[0].get() : hostTemp_.get(); }
+
+TempSensor* FpgaModules::CodecTemp(int module) {
+  if (module < 0 || module >= kCodecModules) return nullptr;
+  return single_ ? codecTemp_[0].get() : codecTemp_[size_t(module)].get();
 }
 
 }  // namespace sim

@@ -18,6 +18,8 @@
 //    it, 3 it gives it back, 1 it gives it back and starts the calibration requested in
 //    word 0x100; the calibration consumes request bits 0, 1 and 5). Every write to the
 //    lane window keeps the busy flag set for fpga.xcvr.busy_reads byte reads.
+//  - the temperature sensor (TempSensor) at offset 0x1068: reads the sensor code of the
+//    module's temperature (fpga.temp degrees C, or the module's fpga.temps entry);
 //  - the SPI port (SpiFlash): a serial flash with 24-bit addresses, or an EEPROM with
 //    16-bit addresses, behind the module that the boards' Linux service drives (SPI is
 //    served on the UDP road only).
@@ -36,6 +38,7 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "sim/host_space.h"
@@ -91,6 +94,27 @@ class GxBlock final : public SpaceDevice {
   long cfgReads_ = 0, writes_ = 0, untaken_ = 0;
   std::map<int, Lane> lanes_;  // the channels not selected
   std::vector<Calibration> cals_;
+};
+
+class TempSensor final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kOffset = 0x1068;
+
+  // The sensor of the module whose register offset 0 is at base in space.
+  TempSensor(HostSpace& space, uint32_t base, int degrees);
+  // The code, little-endian over the four bytes of the register; writes change nothing.
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t, int, uint32_t) override {}
+
+  // The sensor's code for a temperature: (degrees + 265) x 1024 / 693, rounded, kept
+  // within 1 to 1023 (0 would read as no reading at all).
+  static int CodeOf(int degrees);
+  void SetDegrees(int degrees) { code_ = CodeOf(degrees); }
+  int Code() const { return code_; }
+
+ private:
+  uint32_t base_;
+  int code_;
 };
 
 class SpiFlash {
@@ -153,6 +177,9 @@ class FpgaModules final : public Model {
   GxBlock* CodecGx(int module);
   // The SPI port of the module behind the boards' Linux service.
   SpiFlash& Flash() { return *flash_; }
+  // The temperature sensors (single wiring: all the one module's); null as above.
+  TempSensor* HostTemp();
+  TempSensor* CodecTemp(int module);
 
  private:
   class Alias;
@@ -160,8 +187,13 @@ class FpgaModules final : public Model {
   long xcvrBusyReads_;
   bool xcvrStuck_;
   bool i2cNak_;
+  int temp_;
+  std::array<int, kCodecModules> codecTemps_;
+  std::vector<std::string> refusedTemps_;
   std::unique_ptr<GxBlock> hostGx_;
   std::array<std::unique_ptr<GxBlock>, kCodecModules> codecGx_;
+  std::unique_ptr<TempSensor> hostTemp_;
+  std::array<std::unique_ptr<TempSensor>, kCodecModules> codecTemp_;
   std::vector<std::unique_ptr<Alias>> aliases_;
   std::unique_ptr<SpiFlash> flash_;
 };

@@ -25,6 +25,12 @@ HostRegFile::HostRegFile(const Scenario& scenario)
   SetLine(*l_);
 }
 
+void HostRegFile::Attach(Unit& unit) {
+  unit.AttachPorts(*this, kPort, 2);
+  ReportRefusedRails(unit, q_->pic.Setup());
+  ReportRefusedRails(unit, l_->pic.Setup());
+}
+
 void HostRegFile::SetLine(PicLink& link) {
   bool up = link.running && link.divisor > 0;
   if (up) {

@@ -35,7 +35,7 @@ class HostRegFile final : public Model {
 
   explicit HostRegFile(const Scenario& scenario);
   const char* Name() const override { return "host register file"; }
-  void Attach(Unit& unit) override { unit.AttachPorts(*this, kPort, 2); }
+  void Attach(Unit& unit) override;
   uint32_t Read(Unit& unit, uint32_t off, int width) override;
   void Write(Unit& unit, uint32_t off, int width, uint32_t value) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/io.h"
@@ -29,7 +30,22 @@ PicSetup PicSetupFrom(const Scenario& scenario, PicKind kind, bool present) {
   s.poweredAtStart = scenario.Is(key + ".power", "on");
   const std::vector<uint8_t> v = scenario.Bytes(key + ".version");
   for (size_t i = 0; i < s.version.size() && i < v.size(); ++i) s.version[i] = v[i];
+  const std::vector<std::string> rails = ListEntries(scenario.Value(key + ".rails"));
+  for (size_t i = 0; i < rails.size(); ++i) {
+    if (rails[i] == "-") continue;
+    char* end = nullptr;
+    const double volts = std::strtod(rails[i].c_str(), &end);
+    if (i < s.rails.size() && end != rails[i].c_str() && *end == '\0' && volts >= 0 && volts <= 5.0)
+      s.rails[i] = volts;
+    else
+      s.refusedRails.push_back(key + ".rails " + rails[i]);
+  }
   return s;
+}
+
+void ReportRefusedRails(Unit& unit, const PicSetup& setup) {
+  for (const std::string& entry : setup.refusedRails)
+    unit.Event("PIC rail \"" + entry + "\" left out: not volts from 0 to 5");
 }
 
 int64_t SimNowNs() {
@@ -71,11 +87,12 @@ uint8_t ModulePic::State() const {
 std::vector<uint8_t> ModulePic::StatusRecord() const {
   const bool psu = stages_ & kStagePsu, ddr = stages_ & kStageDdr, rest = stages_ & kStageRest;
   const double second = setup_.kind == PicKind::TQ27N ? 0.95 : setup_.kind == PicKind::TQ27Q ? 3.3 : 0.9;
-  const double rails[7] = {psu ? (core095_ ? 0.95 : 0.90) : 0, psu ? second : 0, rest ? 1.03 : 0, ddr ? 1.2 : 0,
-                           psu ? 1.8 : 0, psu ? 3.0 : 0, 5.0};
+  const double nominal[7] = {core095_ ? 0.95 : 0.90, second, 1.03, 1.35, 1.8, 3.0, 5.0};
+  const bool on[7] = {psu, psu, rest, ddr, psu, psu, true};
   std::vector<uint8_t> r;
-  for (double v : rails) {
-    const int code = Code(v);
+  for (size_t i = 0; i < 7; ++i) {
+    const double volts = setup_.rails[i] >= 0 ? setup_.rails[i] : nominal[i];
+    const int code = on[i] ? Code(volts) : 0;
     r.push_back(uint8_t(code >> 2));
     r.push_back(uint8_t((code & 3) << 6));
   }
@@ -106,7 +123,7 @@ void ModulePic::AppCommand(uint8_t cmd, Answer& out) {
     cyRun_ = false;
   } else if (cmd == 0x43) {
     out.delayNs = kMs;
-    out.bytes = {uint8_t((stages_ & kStagePsu) ? 0x80 : 0x00)};  // Pon, no fault
+    out.bytes = {uint8_t(errStatus_ >= 0 ? errStatus_ : (stages_ & kStagePsu) ? 0x80 : 0x00)};  // Pon, no fault
   } else if (cmd == 0x50) {
     boot_ = true;
     stages_ = 0;
@@ -216,6 +233,10 @@ void ModulePic::BootCommand(Answer& out) {
   } else {
     cmd_.clear();
   }
+}
+
+void ModulePic::SetRail(int rail, double volts) {
+  if (rail >= 0 && rail < int(setup_.rails.size())) setup_.rails[size_t(rail)] = volts;
 }
 
 uint16_t ModulePic::Flash(int word) const {

@@ -15,6 +15,13 @@
 //   application area (words 0x200 to 0xFFF, a page starts at a multiple of 32) and answer
 //   0x00, or 0x01 for any other address. Flash words hold 14 bits; an erased word reads
 //   0x3FFF. A command that stalls for more than 100 ms is dropped.
+// Rails of the status record, in order Vcore, second rail (0V95 on a TQ27N, 3V3 on a
+// TQ27Q, 0V9 on a TQ27L), VGX, VDDR, 1V8, 3V0, 5V0: each reads its volts while its stage
+// is on (Vcore, the second rail, 1V8 and 3V0 the PSU stage, VDDR the DDR stage, VGX the
+// rest) and 0 while off; 5V0 is always there. The volts are the nominal ones (Vcore
+// 0.95 or 0.90 V as the core choice says, VGX 1.03, VDDR 1.35) unless the scenario or a
+// test sets them. The supply error byte answers Pon (bit 7) while the PSU stage is on
+// and no fault, unless a test sets the byte.
 // Status state byte: bit 7 EnVIO and bit 4 RunFPGA follow the rest stage, bit 6 EnVCore
 // and bit 1 RunPSU the PSU stage, bit 3 RunHPS, bit 2 RunDDR, bit 5 RunCY (the FPGA
 // released: a power command with the rest stage releases it, 0x42 holds it), bit 0 the
@@ -36,6 +43,7 @@
 #include <vector>
 
 #include "sim/scenario.h"
+#include "sim/unit.h"
 
 namespace sim {
 
@@ -46,6 +54,10 @@ struct PicSetup {
   bool present = true;
   bool poweredAtStart = true;
   std::array<uint8_t, 4> version{1, 0, 1, 0};  // bootloader major, minor, application major, minor
+  // Volts of each rail while on; negative: the nominal value.
+  std::array<double, 7> rails{-1, -1, -1, -1, -1, -1, -1};
+  // Scenario entries of the rails that are no number (left at their nominal value).
+  std::vector<std::string> refusedRails;
 };
 
 class ModulePic {
@@ -66,6 +78,7 @@ class ModulePic {
   Answer Take(uint8_t byte, int64_t ns);
 
   bool Present() const { return setup_.present; }
+  const PicSetup& Setup() const { return setup_; }
   PicKind Kind() const { return setup_.kind; }
   bool InBootloader() const { return boot_; }
   uint8_t State() const;
@@ -90,6 +103,10 @@ class ModulePic {
   // commands are taken but the supplies stay as they are.
   void CutStatus(int n) { statusBytes_ = n; }
   void HoldSupplies(bool held) { suppliesHeld_ = held; }
+  // Rail 0 to 6 reads these volts while on (negative: its nominal value again).
+  void SetRail(int rail, double volts);
+  // The supply error byte answered from now on (negative: as the supplies stand).
+  void SetErrStatus(int byte) { errStatus_ = byte; }
 
  private:
   void AppCommand(uint8_t cmd, Answer& out);
@@ -114,6 +131,7 @@ class ModulePic {
   int erased_ = 0, written_ = 0;
   int statusBytes_ = 19;
   bool suppliesHeld_ = false;
+  int errStatus_ = -1;
   std::vector<uint8_t> received_;
 };
 
@@ -166,8 +184,11 @@ class PicUart {
 };
 
 // The PIC of a module as the scenario describes it: "pic.tq27q", "pic.tq27l" or
-// "pic.tq27n" with ".power" and ".version"; whether it is present the caller decides.
+// "pic.tq27n" with ".power", ".version" and ".rails" (seven volt values separated by
+// blanks or commas, "-" for a nominal one); whether it is present the caller decides.
 PicSetup PicSetupFrom(const Scenario& scenario, PicKind kind, bool present);
+// Tells the trace which rail entries of a setup were left out.
+void ReportRefusedRails(Unit& unit, const PicSetup& setup);
 
 // The platform clock in nanoseconds.
 int64_t SimNowNs();

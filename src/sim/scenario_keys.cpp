@@ -111,17 +111,23 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // PICs of the FPGA modules: the host board's (tq27q) and the storage board's
       // (tq27l) answer or not; the codec modules' (tq27n) answer where the bit of the
       // module is set and the module is fitted. Whether each application starts with the
-      // module powered and running, and the versions it reports (bootloader major.minor,
-      // application major.minor).
+      // module powered and running, the versions it reports (bootloader major.minor,
+      // application major.minor), and the volts of its seven rails while they are on
+      // (Vcore, second rail, VGX, VDDR, 1V8, 3V0, 5V0; decimal volts separated by blanks
+      // or commas, "-" or a missing entry for the nominal value: "" reports them all
+      // nominal).
       {"pic.tq27q", KeyKind::Choice, "present", "present|absent"},
       {"pic.tq27q.power", KeyKind::Choice, "on", "on|off"},
       {"pic.tq27q.version", KeyKind::Bytes, "01.02.01.05", "", 0, 0, 4},
+      {"pic.tq27q.rails", KeyKind::Text, ""},
       {"pic.tq27l", KeyKind::Choice, "present", "present|absent"},
       {"pic.tq27l.power", KeyKind::Choice, "on", "on|off"},
       {"pic.tq27l.version", KeyKind::Bytes, "01.02.02.01", "", 0, 0, 4},
+      {"pic.tq27l.rails", KeyKind::Text, ""},
       {"pic.tq27n", KeyKind::Number, "0xFF", "", 0, 255},
       {"pic.tq27n.power", KeyKind::Choice, "on", "on|off"},
       {"pic.tq27n.version", KeyKind::Bytes, "01.02.01.03", "", 0, 0, 4},
+      {"pic.tq27n.rails", KeyKind::Text, ""},
 
       // FPGA modules: "boards", each selector road reaches its own board's module;
       // "single", one module (codec module 0) answers on every road. Transceiver block:
@@ -137,6 +143,10 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
       {"fpga.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
       {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
+      // The temperature sensor of every module (degrees C), and of single codec modules
+      // as "<module>:<degrees>" entries separated by blanks or commas ("2:55 5:-5").
+      {"fpga.temp", KeyKind::Number, "40", "", -60, 150},
+      {"fpga.temps", KeyKind::Text, ""},
 
       // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
       // entries separated by blanks or commas, the module (0 to 7) being the codec

@@ -152,8 +152,8 @@ TEST_F(CodecPicTest, GetStatusDecodesTheRailsAndVersions) {
   std::string bl, app;
   TQ27n_PicGetStatus(flags, readings, bl, app);
   EXPECT_EQ(flags, 0xFF);
-  // Vcore 0.95 V, 0V95, VGX 1.03 V, VDDR 1.2 V, 1V8, 3V0, 5V0: reading = volts x 1024 / 5.
-  EXPECT_EQ(readings, (std::array<int, 7>{195, 195, 211, 246, 369, 614, 1023}));
+  // Vcore 0.95 V, 0V95, VGX 1.03 V, VDDR 1.35 V, 1V8, 3V0, 5V0: reading = volts x 1024 / 5.
+  EXPECT_EQ(readings, (std::array<int, 7>{195, 195, 211, 276, 369, 614, 1023}));
   EXPECT_EQ(bl, "01.09");
   EXPECT_EQ(app, "02.0B");
   EXPECT_TRUE(Shown().empty());

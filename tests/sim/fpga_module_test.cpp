@@ -174,4 +174,28 @@ TEST_F(FpgaWiringTest, NoDeviceAcknowledgesOnABusFault) {
   EXPECT_EQ(Regs().I2cTransfer(2, 1, 0x50, none, one), sim::CodecRegs::kI2cNoDevice);
 }
 
+TEST_F(FpgaWiringTest, EachModulesSensorReadsItsScenarioTemperature) {
+  InstallSim("trace = t.trc\nfpga.temp = 25\nfpga.temps = 2:55 5:-5 9:1 3:x");
+  // The sensor's own conversion: ((code x 693 + 512) >> 10) - 265 degrees.
+  auto degrees = [](uint32_t code) { return int((code * 693 + 512) >> 10) - 265; };
+  const int expected[8] = {25, 25, 55, 25, 25, -5, 25, 25};
+  for (int m = 0; m < 8; ++m) EXPECT_EQ(degrees(Regs().Reg(m, 0x1068, 4)), expected[m]) << "module " << m;
+  EXPECT_EQ(degrees(Host().Space().Read(0xFF201068, 4)), 25);
+  const uint32_t code = Regs().Reg(2, 0x1068, 4);
+  EXPECT_EQ(Regs().Reg(2, 0x1068, 2), code);
+  EXPECT_EQ(Regs().Reg(2, 0x1069, 1), code >> 8);
+  Regs().SetReg(2, 0x1068, 4, 0);
+  EXPECT_EQ(Regs().Reg(2, 0x1068, 4), code) << "a sensor is not written";
+  int refused = 0;
+  for (const std::string& line : TraceLines("t.trc")) refused += line.find("FPGA temperature") != std::string::npos;
+  EXPECT_EQ(refused, 2);
+
+  // The bench's one module answers for every road.
+  InstallSim("fpga.wiring = single\nfpga.temps = 0:60");
+  EXPECT_EQ(degrees(Regs().Reg(6, 0x1068, 4)), 60);
+  EXPECT_EQ(degrees(Host().Space().Read(0xFF201068, 4)), 60);
+  Fpga().CodecTemp(3)->SetDegrees(-40);
+  EXPECT_EQ(degrees(Regs().Reg(0, 0x1068, 4)), -40);
+}
+
 }  // namespace
