@@ -74,17 +74,11 @@ constexpr MenuRow kRows[] = {
 
 int Port() { return G.gQ4mIoBase; }
 
-void PutAt(int row, int col, const std::string& text) {
-  plat::Screen& s = plat::Scr();
-  s.Locate(row, col);
-  s.Print(text);
-}
-
 void DrawMenu(const HostPicBoard& b, int powerBase) {
   ClrScr();
-  PutAt(1, 1, b.title);
-  for (const MenuRow& r : kRows) PutAt(r.row, 1, r.text);
-  PutAt(5, 59, powerBase == 32 ? "0V90" : "0V95");
+  PicPrintAt(1, 1, 7, b.title);
+  for (const MenuRow& r : kRows) PicPrintAt(r.row, 1, 7, r.text);
+  PicPrintAt(5, 59, 7, powerBase == 32 ? "0V90" : "0V95");
   plat::Scr().Locate(20, 1);
 }
 
@@ -103,8 +97,8 @@ void Monitor(const HostPicBoard& b, int& powerBase) {
     // No rail check here: the readings stand as they came, missing bytes as 0.
     ShowPicRails(6, 2, ModPicReadings(answer), false, 0);
     ShowPicFlags(12, 2, AnswerByte(answer, 14));
-    PutAt(18, 2, ModPicVersionText(answer, 15));
-    PutAt(18, 20, ModPicVersionText(answer, 17));
+    PicPrintAt(18, 2, 14, ModPicVersionText(answer, 15));
+    PicPrintAt(18, 20, 14, ModPicVersionText(answer, 17));
     s.NewLine();
     s.NewLine();
     s.SetFg(7);

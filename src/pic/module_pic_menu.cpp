@@ -57,21 +57,14 @@ constexpr MenuRow kRows[] = {
 
 const plat::KeyCode* const kModuleKeys[] = {&KeyF1, &KeyF2, &KeyF3, &KeyF4, &KeyF5, &KeyF6, &KeyF7, &KeyF8};
 
-void PutAt(int row, int col, const std::string& text) {
-  plat::Screen& s = plat::Scr();
-  s.Locate(row, col);
-  s.Print(text);
-}
-
 void DrawMenu(const MenuState& m) {
   ClrScr();
-  for (const MenuRow& r : kRows) PutAt(r.row, 1, r.text);
+  for (const MenuRow& r : kRows) PicPrintAt(r.row, 1, 7, r.text);
+  PicPrintAt(1, 38, 14, m.all ? "*" : Hex(uint32_t(G.nMod + 1), 1));
+  PicPrintAt(5, 59, 14, m.powerBase == 32 ? "0V90" : "0V95");
+  PicPrintAt(7, 11, 14, m.path);
+  PicPrintAt(8, 11, 14, m.file);
   plat::Screen& s = plat::Scr();
-  s.SetFg(14);
-  PutAt(1, 38, m.all ? "*" : Hex(uint32_t(G.nMod + 1), 1));
-  PutAt(5, 59, m.powerBase == 32 ? "0V90" : "0V95");
-  PutAt(7, 11, m.path);
-  PutAt(8, 11, m.file);
   s.SetFg(7);
   s.Locate(22, 1);
 }

@@ -28,13 +28,6 @@ constexpr int kSensorReg = 0x1068;
 // command with bit 7 set, acknowledged with 0.
 constexpr int kVersionAnswered = 0x90;
 
-void PutAt(int row, int col, int fg, const std::string& text) {
-  plat::Screen& s = plat::Scr();
-  s.Locate(row, col);
-  s.SetFg(fg);
-  s.Print(text);
-}
-
 // Whether the module's firmware answers: the version request goes to every module at
 // once, then the module's reply slot must hold the answer mark.
 bool ModuleFirmwareAnswers(int module) {
@@ -52,17 +45,17 @@ bool ModuleFirmwareAnswers(int module) {
 // Row 18, columns 56 and 70: the module's temperature history and sensor.
 void ShowModuleTemp(int module) {
   if (!ModuleFirmwareAnswers(module)) {
-    PutAt(18, 56, 14, "-- -- -- --");
-    PutAt(18, 70, 14, "--");
+    PicPrintAt(18, 56, 14, "-- -- -- --");
+    PicPrintAt(18, 70, 14, "--");
     return;
   }
   const int Sx = module * 256;
   int t0 = 0, t3s = 0, t8s = 0, t16s = 0, temp = 0;
   std::string log;
   TQ27m_TempLogStr(Sx, t0, t3s, t8s, t16s, log);
-  PutAt(18, 56, 14, log);
+  PicPrintAt(18, 56, 14, log);
   TQ27m_RdTemp(Sx, temp);
-  PutAt(18, 70, temp < 10 || temp > 60 ? 12 : 10, StrZ(temp, 2));
+  PicPrintAt(18, 70, temp < 10 || temp > 60 ? 12 : 10, StrZ(temp, 2));
 }
 
 }  // namespace
@@ -96,9 +89,9 @@ void TQ27n_VoltMonitor(int& powerBase, int& module, int tempFlag) {
     TQ27n_PicGetStatus(flags, readings, bl, app);
     ShowPicFlags(12, 2, flags);
     ShowPicRails(6, 2, readings, true, flags & 1);
-    PutAt(18, 2, 14, bl);
-    PutAt(18, 20, 14, app);
-    PutAt(18, 38, 14, Hex(uint32_t(G.nMod + 1), 1));
+    PicPrintAt(18, 2, 14, bl);
+    PicPrintAt(18, 20, 14, app);
+    PicPrintAt(18, 38, 14, Hex(uint32_t(G.nMod + 1), 1));
     s.NewLine();
     s.NewLine();
     s.SetFg(7);
@@ -128,13 +121,13 @@ void TQ27n_VoltMonitorShort() {
   }
 
   ClrScr();
-  PutAt(1, 1, 10, "TQ27N Module Voltage monitoring:");
-  PutAt(3, 1, 15, "    Vcore    0V95     VGX      VDDR     1V8      3V0      5V0      Temp");
-  PutAt(14, 1, 15, "    EnVIO    EnVCore  RunCY    RunFPGA  RunHPS   RunDDR   RunPSU   En0V95");
+  PicPrintAt(1, 1, 10, "TQ27N Module Voltage monitoring:");
+  PicPrintAt(3, 1, 15, "    Vcore    0V95     VGX      VDDR     1V8      3V0      5V0      Temp");
+  PicPrintAt(14, 1, 15, "    EnVIO    EnVCore  RunCY    RunFPGA  RunHPS   RunDDR   RunPSU   En0V95");
   for (size_t k = 0; k < present.size(); ++k) {
     const std::string number = Hex(uint32_t(present[k] + 1), 1);
-    PutAt(5 + int(k), 2, 15, number);
-    PutAt(16 + int(k), 2, 15, number);
+    PicPrintAt(5 + int(k), 2, 15, number);
+    PicPrintAt(16 + int(k), 2, 15, number);
   }
 
   plat::Screen& s = plat::Scr();
@@ -158,7 +151,7 @@ void TQ27n_VoltMonitorShort() {
       ShowPicRails(5 + row, 5, readings, true, flags & 1);
       const int64_t code = VRd32(kSensorReg);
       const int degrees = int(((code * 704) >> 10) - 273);
-      PutAt(5 + row, 68, degrees > 50 ? 12 : 10, StrZ(degrees, 2));
+      PicPrintAt(5 + row, 68, degrees > 50 ? 12 : 10, StrZ(degrees, 2));
       s.NewLine();
       s.SetFg(7);
       done = !plat::Inkey().empty();

@@ -11,14 +11,14 @@ namespace {
 constexpr int kErrStatusQuery = 0x43;
 constexpr int kAnswerMs = 1000;
 
-void PutAt(int row, int col, int fg, const std::string& text) {
+}  // namespace
+
+void PicPrintAt(int row, int col, int fg, const std::string& text) {
   plat::Screen& s = plat::Scr();
   s.Locate(row, col);
   s.SetFg(fg);
   s.Print(text);
 }
-
-}  // namespace
 
 plat::KeyCode PicMenuKey(const plat::KeyCode& key) { return key.size() == 1 ? UCase(key) : key; }
 
@@ -44,11 +44,11 @@ void DrawPicMonitorHead(const std::string& keys, const std::string& railNames, c
   s.SetFg(10);
   s.PrintLine("Voltage monitoring:");
   s.PrintLine("--------------------");
-  PutAt(1, 29, 11, keys);
-  PutAt(4, 1, 15, railNames);
-  PutAt(10, 1, 15, " EnVIO    EnVCore  RunCY    RunFPGA  RunHPS   RunDDR   RunPSU   En0V95");
-  PutAt(16, 1, 15, versionLabels);
-  PutAt(22, 1, 15, " Pon               TimoWD            ErrType           PSU_id");
+  PicPrintAt(1, 29, 11, keys);
+  PicPrintAt(4, 1, 15, railNames);
+  PicPrintAt(10, 1, 15, " EnVIO    EnVCore  RunCY    RunFPGA  RunHPS   RunDDR   RunPSU   En0V95");
+  PicPrintAt(16, 1, 15, versionLabels);
+  PicPrintAt(22, 1, 15, " Pon               TimoWD            ErrType           PSU_id");
   s.SetFg(7);
 }
 
@@ -85,8 +85,8 @@ void ShowPicErrStatus(const ModPicLink& link) {
   link.Rcv(1, kAnswerMs, answer, 0, error);
   const int b = AnswerByte(answer, 0);
   const int timo = b >> 6 & 1, type = b >> 4 & 3, psu = b & 0x0F;
-  PutAt(24, 2, 14, (b >> 7 & 1) ? "1" : "0");
-  PutAt(24, 20, timo ? 12 : 10, timo ? "1" : "0");
-  PutAt(24, 38, type ? 12 : 10, kErrType[type]);
-  if (psu < 7) PutAt(24, 56, psu ? 12 : 10, kPsuId[psu]);
+  PicPrintAt(24, 2, 14, (b >> 7 & 1) ? "1" : "0");
+  PicPrintAt(24, 20, timo ? 12 : 10, timo ? "1" : "0");
+  PicPrintAt(24, 38, type ? 12 : 10, kErrType[type]);
+  if (psu < 7) PicPrintAt(24, 56, psu ? 12 : 10, kPsuId[psu]);
 }

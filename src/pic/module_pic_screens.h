@@ -7,6 +7,9 @@
 #include "pic/module_pic_link.h"
 #include "platform/keys.h"
 
+// The text at (row, col) in colour fg (the background stays).
+void PicPrintAt(int row, int col, int fg, const std::string& text);
+
 // The key as the menus compare it: a character upper-cased; an extended key unchanged,
 // so that no scan code turns into another key.
 plat::KeyCode PicMenuKey(const plat::KeyCode& key);
