@@ -11,8 +11,8 @@
 // Offsets of the transceiver control registers from gGxBase.
 inline constexpr int kGxBase5 = 0x40000;
 inline constexpr int kGxCfgOff = 0x1000;       // channel select; bit 6 read = busy
-inline constexpr int kGxBuildDateOff = 0x100C;
-inline constexpr int kGxBuildTimeOff = 0x1010;
+inline constexpr int kGxBuildTimeOff = 0x100C;  // hours, minutes, seconds in BCD
+inline constexpr int kGxBuildDateOff = 0x1010;  // day, month, four-digit year in BCD
 inline constexpr int kGxIpCtlOff = 0x1034;
 inline constexpr int kGxCalMaskTxOff = 0x1054;
 inline constexpr int kGxCalMaskRxOff = 0x1058;

@@ -201,7 +201,9 @@ FpgaModules::FpgaModules(const Scenario& s)
       xcvrBusyReads_(s.Number("fpga.xcvr.busy_reads")),
       xcvrStuck_(s.Is("fpga.xcvr", "stuck")),
       i2cNak_(s.Is("fpga.i2c", "nak")),
-      temp_(int(s.Number("fpga.temp"))) {
+      temp_(int(s.Number("fpga.temp"))),
+      buildDate_(uint32_t(s.Number("fpga.build.date"))),
+      buildTime_(uint32_t(s.Number("fpga.build.time"))) {
   codecTemps_.fill(temp_);
   // "<module>:<degrees>".
   for (const std::string& entry : ListEntries(s.Value("fpga.temps"))) {
@@ -217,19 +219,62 @@ FpgaModules::FpgaModules(const Scenario& s)
   std::copy_n(id.begin(), std::min(id.size(), id3.size()), id3.begin());
   flash_ = std::make_unique<SpiFlash>(int(s.Number("fpga.spi.address")), id3, s.Number("fpga.spi.busy_reads"),
                                       s.Is("fpga.spi", "stuck"));
+
+  std::vector<uint32_t> f;
+  auto take = [&](const char* key, std::initializer_list<int> digits, bool host, uint32_t last,
+                  std::vector<Preset>& into) {
+    for (const std::string& entry : ListEntries(s.Value(key))) {
+      const bool ok = ParseHexFields(entry, digits, f) && (host || f[0] < kCodecModules) && f[host ? 0 : 1] <= last;
+      if (!ok) refused_.push_back(std::string(key) + " \"" + entry + "\"");
+      else if (host) into.push_back({-1, f[0], f[1]});
+      else into.push_back({int(f[0]), f[1], f[2]});
+    }
+  };
+  take("fpga.counters.host", {8, 8}, true, 0xFFFFFFFCu, counters_);
+  take("fpga.counters.codec", {1, 8, 8}, false, 0xFFFFFFFCu, counters_);
+  take("fpga.inputs.errors", {1, 2, 2}, false, VideoInputErrors::kInputs - 1, inputErrors_);
+  take("fpga.inputs.status", {1, 2, 2}, false, VideoInputErrors::kInputs - 1, inputStatus_);
 }
 
 FpgaModules::~FpgaModules() = default;
 
+void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs) {
+  regs.window = std::make_unique<IndirectWindow>(space, base);
+  regs.counters = std::make_unique<CounterRegs>(space, base);
+  space.SetPlain(base + 0x100C, 4, buildTime_);
+  space.SetPlain(base + 0x1010, 4, buildDate_);
+  for (const Preset& p : counters_)
+    if (p.module == module) regs.counters->Set(p.offset, p.value);
+  if (module < 0) return;
+  regs.inputs = std::make_unique<VideoInputErrors>(space, base);
+  for (const Preset& p : inputErrors_)
+    if (p.module == module) regs.inputs->SetErrors(int(p.offset), uint8_t(p.value));
+  for (const Preset& p : inputStatus_)
+    if (p.module == module) space.SetPlain(base + VideoInputErrors::kStatus + p.offset, 1, p.value);
+}
+
+FpgaModules::ModuleRegs* FpgaModules::HostRegs() {
+  ModuleRegs& r = single_ ? codecRegs_[0] : hostRegs_;
+  return r.window ? &r : nullptr;
+}
+
+FpgaModules::ModuleRegs* FpgaModules::CodecRegsOf(int module) {
+  if (module < 0 || module >= kCodecModules) return nullptr;
+  ModuleRegs& r = codecRegs_[single_ ? 0 : size_t(module)];
+  return r.window ? &r : nullptr;
+}
+
 void FpgaModules::Attach(Unit& unit) {
   for (const std::string& entry : refusedTemps_)
     unit.Event("FPGA temperature \"" + entry + "\" left out: not module:degrees");
+  for (const std::string& entry : refused_) unit.Event("FPGA entry " + entry + " left out");
   HostCpu* cpu = unit.Find<HostCpu>();
   CodecRegs* regs = unit.Find<CodecRegs>();
   if (single_ && regs) {
     HostSpace& one = regs->Space(0);
     codecGx_[0] = std::make_unique<GxBlock>(one, 0, xcvrBusyReads_, xcvrStuck_);
     codecTemp_[0] = std::make_unique<TempSensor>(one, 0, codecTemps_[0]);
+    Equip(one, 0, 0, codecRegs_[0]);
     for (int m = 1; m < kCodecModules; ++m) {
       aliases_.push_back(std::make_unique<Alias>(regs->Space(m), 0, 0xFFFFFFFFu, one, 0));
       regs->I2c(m).ForwardTo(&regs->I2c(0));
@@ -244,12 +289,14 @@ void FpgaModules::Attach(Unit& unit) {
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
     hostTemp_ = std::make_unique<TempSensor>(cpu->Space(), HostSpace::kFpgaBase, temp_);
+    Equip(cpu->Space(), HostSpace::kFpgaBase, -1, hostRegs_);
     cpu->I2c().SetNak(i2cNak_);
   }
   if (regs) {
     for (int m = 0; m < kCodecModules; ++m) {
       codecGx_[size_t(m)] = std::make_unique<GxBlock>(regs->Space(m), 0, xcvrBusyReads_, xcvrStuck_);
       codecTemp_[size_t(m)] = std::make_unique<TempSensor>(regs->Space(m), 0, codecTemps_[size_t(m)]);
+      Equip(regs->Space(m), 0, m, codecRegs_[size_t(m)]);
       regs->I2c(m).SetNak(i2cNak_);
     }
   }

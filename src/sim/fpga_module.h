@@ -29,6 +29,14 @@
 // road: the host processor's module registers and I2C buses and those of every codec
 // module lead to it.
 //
+// Each module also has the registers of fpga_module_regs.h: the indirect register window,
+// the build stamp (fpga.build.date, fpga.build.time: the raw register values), the link
+// and stream core counters (fpga.counters.host: "<offset>:<value>", fpga.counters.codec:
+// "<module>:<offset>:<value>"), and on the codec modules the video inputs' error bytes
+// and status bytes (fpga.inputs.errors, fpga.inputs.status: "<module>:<input>:<byte>";
+// all fields hexadecimal). Entries of other modules than module 0 do nothing in the
+// single wiring.
+//
 // Scenario faults: fpga.xcvr = stuck (the busy bit never clears), fpga.spi = stuck (the
 // flash never leaves its write cycle and ignores every command but the status read),
 // fpga.i2c = nak (no device on the modules' I2C buses acknowledges).
@@ -41,6 +49,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
 #include "sim/unit.h"
 
@@ -181,8 +190,24 @@ class FpgaModules final : public Model {
   TempSensor* HostTemp();
   TempSensor* CodecTemp(int module);
 
+  // The other registers of a module with a behaviour (inputs: codec modules only).
+  struct ModuleRegs {
+    std::unique_ptr<IndirectWindow> window;
+    std::unique_ptr<CounterRegs> counters;
+    std::unique_ptr<VideoInputErrors> inputs;
+  };
+  // Null when the unit has no such module (single wiring: all the one module's).
+  ModuleRegs* HostRegs();
+  ModuleRegs* CodecRegsOf(int module);
+
  private:
   class Alias;
+  struct Preset {
+    int module;  // -1 the host module
+    uint32_t offset, value;
+  };
+  // The registers of the module at base in space, preset as the scenario says.
+  void Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs);
   bool single_;
   long xcvrBusyReads_;
   bool xcvrStuck_;
@@ -196,6 +221,11 @@ class FpgaModules final : public Model {
   std::array<std::unique_ptr<TempSensor>, kCodecModules> codecTemp_;
   std::vector<std::unique_ptr<Alias>> aliases_;
   std::unique_ptr<SpiFlash> flash_;
+  uint32_t buildDate_, buildTime_;
+  std::vector<Preset> counters_, inputErrors_, inputStatus_;
+  std::vector<std::string> refused_;
+  ModuleRegs hostRegs_;
+  std::array<ModuleRegs, kCodecModules> codecRegs_;
 };
 
 }  // namespace sim

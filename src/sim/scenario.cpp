@@ -1,5 +1,6 @@
 #include "sim/scenario.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -206,6 +207,20 @@ bool ParseHexEntry(const std::string& text, int maxDigits, uint32_t& value) {
   }
   value = v;
   return true;
+}
+
+bool ParseHexFields(const std::string& entry, std::initializer_list<int> maxDigits, std::vector<uint32_t>& values) {
+  values.clear();
+  size_t at = 0;
+  for (int digits : maxDigits) {
+    if (at > entry.size()) return false;
+    const size_t colon = std::min(entry.find(':', at), entry.size());
+    uint32_t v = 0;
+    if (!ParseHexEntry(entry.substr(at, colon - at), digits, v)) return false;
+    values.push_back(v);
+    at = colon + 1;
+  }
+  return at == entry.size() + 1;
 }
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 // describe a healthy, fully fitted unit. The keys are the table in scenario_keys.cpp.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,9 @@ const std::vector<KeyDef>& ScenarioKeys();
 std::vector<std::string> ListEntries(const std::string& text);
 // A hexadecimal number of 1 to maxDigits digits (at most 8) of a list entry.
 bool ParseHexEntry(const std::string& text, int maxDigits, uint32_t& value);
+// A list entry of hexadecimal numbers separated by ":", one for each maxDigits given
+// ("3:1040:FF" with {1, 5, 2}).
+bool ParseHexFields(const std::string& entry, std::initializer_list<int> maxDigits, std::vector<uint32_t>& values);
 
 class Scenario {
  public:

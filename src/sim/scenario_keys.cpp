@@ -147,6 +147,21 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // as "<module>:<degrees>" entries separated by blanks or commas ("2:55 5:-5").
       {"fpga.temp", KeyKind::Number, "40", "", -60, 150},
       {"fpga.temps", KeyKind::Text, ""},
+      // Build stamp of every module's FPGA configuration, as its registers hold it (BCD):
+      // date day.month.year (0x18112019 is 18-11-2019), time 00.hours.minutes.seconds
+      // (0x99 fields: no time stamp).
+      {"fpga.build.date", KeyKind::Number, "0x15062021", "", 0, 0xFFFFFFFFL},
+      {"fpga.build.time", KeyKind::Number, "0x00103045", "", 0, 0xFFFFFFFFL},
+      // Link error and stream core counters, read-only registers: "<offset>:<value>" of
+      // the host board's module, "<module>:<offset>:<value>" of codec modules (hexadecimal,
+      // separated by blanks or commas).
+      {"fpga.counters.host", KeyKind::Text, ""},
+      {"fpga.counters.codec", KeyKind::Text, ""},
+      // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
+      // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
+      // "<module>:<input>:<byte>" entries.
+      {"fpga.inputs.errors", KeyKind::Text, ""},
+      {"fpga.inputs.status", KeyKind::Text, ""},
 
       // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
       // entries separated by blanks or commas, the module (0 to 7) being the codec

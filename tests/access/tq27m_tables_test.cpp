@@ -18,8 +18,8 @@ TEST_F(Tq27mTablesTest, TheRegisterMapFollowsTheTransceiverBase) {
     const int b = (sx & 0xF) == 5 ? 0x40000 : 0;
     EXPECT_EQ(G.gGxBase, b) << sx;
     EXPECT_EQ(G.GxCfgReg, b + 0x1000);
-    EXPECT_EQ(G.GxBuildDate, b + 0x100C);
-    EXPECT_EQ(G.GxBuildTime, b + 0x1010);
+    EXPECT_EQ(G.GxBuildTime, b + 0x100C);
+    EXPECT_EQ(G.GxBuildDate, b + 0x1010);
     EXPECT_EQ(G.GxIpCtl, b + 0x1034);
     EXPECT_EQ(G.GxCalMaskTx, b + 0x1054);
     EXPECT_EQ(G.GxCalMaskRx, b + 0x1058);

@@ -1,0 +1,115 @@
+#include "sim/fpga_module_regs.h"
+
+#include <iterator>
+
+namespace sim {
+
+namespace {
+
+uint32_t Mask(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u; }
+
+}  // namespace
+
+// IndirectWindow --------------------------------------------------------------------
+
+IndirectWindow::IndirectWindow(HostSpace& space, uint32_t base) : base_(base) {
+  space.Attach(base + kAt, base + kAt + 11, *this);
+}
+
+uint32_t IndirectWindow::Reg(uint32_t index) const {
+  auto it = regs_.find(index);
+  return it == regs_.end() ? 0 : it->second;
+}
+
+uint32_t IndirectWindow::Read(uint32_t address, int width) {
+  const uint32_t off = address - base_ - kAt;
+  const size_t word = off / 4;
+  const uint32_t value = word == 1 ? Reg(words_[2]) : words_[word];
+  return value >> (8 * (off % 4)) & Mask(width);
+}
+
+void IndirectWindow::Write(uint32_t address, int width, uint32_t value) {
+  const uint32_t off = address - base_ - kAt;
+  const size_t word = off / 4;
+  const int shift = int(8 * (off % 4));
+  const uint32_t mask = Mask(width) << shift;
+  words_[word] = (words_[word] & ~mask) | (value << shift & mask);
+  if (word == 0) addressSet_ = true;
+  if (word == 1) dataSet_ = true;
+  if (word != 2) return;
+  if (words_[2] == kIdle && addressSet_ && dataSet_) regs_[words_[0]] = words_[1];
+  addressSet_ = dataSet_ = false;
+}
+
+// CounterRegs ------------------------------------------------------------------------
+
+void CounterRegs::Set(uint32_t offset, uint32_t value) {
+  auto [it, fresh] = counters_.try_emplace(offset, Counter{value, 0});
+  it->second = {value, 0};
+  if (!fresh) return;
+  space_.Attach(base_ + offset, base_ + offset + 3, *this);
+  if (InCores(offset)) {
+    const uint32_t control = (offset & ~0x3Fu) + 0x20;
+    space_.Attach(base_ + control, base_ + control + 3, *this);
+  }
+}
+
+uint32_t CounterRegs::Value(uint32_t offset) const {
+  auto it = counters_.find(offset);
+  return it == counters_.end() ? 0 : it->second.value;
+}
+
+long CounterRegs::Writes(uint32_t offset) const {
+  auto it = counters_.find(offset);
+  return it == counters_.end() ? 0 : it->second.writes;
+}
+
+uint32_t CounterRegs::Read(uint32_t address, int width) {
+  const uint32_t off = address - base_;
+  auto it = counters_.upper_bound(off);
+  if (it != counters_.begin() && off - std::prev(it)->first < 4) {
+    --it;
+    return it->second.value >> (8 * (off - it->first)) & Mask(width);
+  }
+  return space_.Plain(address, width);  // a core's control word
+}
+
+void CounterRegs::Write(uint32_t address, int width, uint32_t value) {
+  const uint32_t off = address - base_;
+  auto it = counters_.upper_bound(off);
+  if (it != counters_.begin() && off - std::prev(it)->first < 4) {
+    ++std::prev(it)->second.writes;
+    return;
+  }
+  space_.SetPlain(address, width, value);
+  if (!(space_.Plain(address & ~3u, 4) & kCoreClear)) return;
+  const uint32_t core = off & ~0x3Fu;
+  for (uint32_t c = core + 0x0C; c <= core + 0x1C; c += 4)
+    if (auto k = counters_.find(c); k != counters_.end()) k->second.value = 0;
+}
+
+// VideoInputErrors -------------------------------------------------------------------
+
+VideoInputErrors::VideoInputErrors(HostSpace& space, uint32_t base) : base_(base) {
+  space.Attach(base + kErrors, base + kErrors + kInputs - 1, *this);
+}
+
+uint32_t VideoInputErrors::Read(uint32_t address, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) {
+    const uint32_t input = address + uint32_t(i) - base_ - kErrors;
+    if (input < uint32_t(kInputs)) v |= uint32_t(latched_[input]) << (8 * i);
+  }
+  return v;
+}
+
+void VideoInputErrors::Write(uint32_t address, int width, uint32_t value) {
+  for (int i = 0; i < width; ++i) {
+    const uint32_t input = address + uint32_t(i) - base_ - kErrors;
+    if (input >= uint32_t(kInputs) || (value >> (8 * i) & 0xFF) != 1) continue;
+    latched_[input] = rate_[input];
+    ++takeOvers_[input];
+  }
+}
+
+}  // namespace sim

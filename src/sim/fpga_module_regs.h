@@ -1,0 +1,101 @@
+// Registers of an FPGA module that do more than keep what was written, beside the
+// transceiver block and the SPI port (fpga_module.h). Offsets are module register
+// offsets from the module's base in its register space.
+//
+//  - IndirectWindow, offsets 0x10C0 to 0x10CB: a further register space reached through
+//    three words. A write goes to the indirect register of the address word (0x10C0)
+//    with the data word (0x10C4) when 63 is written to the control word (0x10C8) after
+//    both were written; any other control value selects the register that the data word
+//    then reads. Address and control words read back as written.
+//  - CounterRegs: error and packet counters that the scenario sets. Each reads its value
+//    whatever is written to it (a write only starts the next counting interval, which in
+//    this unit counts as many errors as the last one). The five counters of a UDP/IP
+//    stream core (core at 0x1300 + 0x40 k: + 0x0C CRC errors, + 0x10 overflows, + 0x14
+//    packet errors, + 0x18 good packets, + 0x1C frames) are cleared by a write to the
+//    core's control word (+ 0x20) with bit 10 set; the control word keeps what was
+//    written.
+//  - VideoInputErrors, offsets 0x1040 to 0x1053 of a codec module: the error byte of
+//    video input i (CRC errors in bits 6-0, a PVID error in bit 7). Writing 1 takes over
+//    the errors counted since the last take-over, which is what the byte then reads (0
+//    before the first); the unit counts the same errors in every interval.
+// The build stamp (time at 0x100C, date at 0x1010) and the inputs' status bytes (0x1020
+// + i) are plain registers that the scenario presets.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+#include "sim/host_space.h"
+
+namespace sim {
+
+class IndirectWindow final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kAt = 0x10C0;
+  static constexpr uint32_t kIdle = 63;
+
+  IndirectWindow(HostSpace& space, uint32_t base);
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t address, int width, uint32_t value) override;
+
+  uint32_t Reg(uint32_t index) const;
+  void SetReg(uint32_t index, uint32_t value) { regs_[index] = value; }
+  uint32_t AddressWord() const { return words_[0]; }
+  uint32_t DataWord() const { return words_[1]; }
+  uint32_t ControlWord() const { return words_[2]; }
+
+ private:
+  uint32_t base_;
+  std::array<uint32_t, 3> words_{};  // as written
+  bool addressSet_ = false, dataSet_ = false;
+  std::map<uint32_t, uint32_t> regs_;
+};
+
+class CounterRegs final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kCores = 0x1300, kCoresEnd = 0x1800;
+  static constexpr uint32_t kCoreClear = 0x400;
+
+  CounterRegs(HostSpace& space, uint32_t base) : space_(space), base_(base) {}
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t address, int width, uint32_t value) override;
+
+  // A counter at a module offset, from now on.
+  void Set(uint32_t offset, uint32_t value);
+  uint32_t Value(uint32_t offset) const;
+  // Writes to a counter since it was set.
+  long Writes(uint32_t offset) const;
+
+ private:
+  struct Counter {
+    uint32_t value;
+    long writes;
+  };
+  static bool InCores(uint32_t offset) { return offset >= kCores && offset < kCoresEnd; }
+  HostSpace& space_;
+  uint32_t base_;
+  std::map<uint32_t, Counter> counters_;
+};
+
+class VideoInputErrors final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kErrors = 0x1040, kStatus = 0x1020;
+  static constexpr int kInputs = 20;
+
+  VideoInputErrors(HostSpace& space, uint32_t base);
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t address, int width, uint32_t value) override;
+
+  // The errors each interval of an input counts.
+  void SetErrors(int input, uint8_t errors) { rate_.at(size_t(input)) = errors; }
+  // Writes of 1 (take-overs) an input had.
+  long TakeOvers(int input) const { return takeOvers_.at(size_t(input)); }
+
+ private:
+  uint32_t base_;
+  std::array<uint8_t, kInputs> rate_{}, latched_{};
+  std::array<long, kInputs> takeOvers_{};
+};
+
+}  // namespace sim

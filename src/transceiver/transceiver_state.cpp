@@ -1,0 +1,5 @@
+#include "transceiver/transceiver_state.h"
+
+#include "transceiver/link_err_cnt.h"
+
+void ResetTransceiverState() { ResetLinkErrCnt(); }
