@@ -60,18 +60,6 @@ int FileCommand(uint8_t sub, int timeoutMs) {
   return UdpSend(5, 64, timeoutMs);
 }
 
-// A name that goes to a board: letters, digits, ".", "_", "-", "+" (and "/" in a path),
-// no "..", 1 to 255 characters. Nothing in it can reach another folder or a shell.
-bool BoardNameOk(const std::string& name, bool path) {
-  if (name.empty() || name.size() > 255 || name.find("..") != std::string::npos) return false;
-  for (char c : name) {
-    const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' || c == '+' ||
-                    (path && c == '/');
-    if (!ok) return false;
-  }
-  return true;
-}
-
 bool EndsWithNoCase(const std::string& s, const std::string& end) {
   if (s.size() < end.size()) return false;
   for (size_t i = 0; i < end.size(); ++i)
@@ -110,6 +98,16 @@ int SendWithHeader(std::FILE* f, const UdpUpdDesc& desc, int reboot) {
 }
 
 }  // namespace
+
+bool BoardNameOk(const std::string& name, bool path) {
+  if (name.empty() || name.size() > 255 || name.find("..") != std::string::npos) return false;
+  for (char c : name) {
+    const bool ok = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-' || c == '+' ||
+                    (path && c == '/');
+    if (!ok) return false;
+  }
+  return true;
+}
 
 void UdpUpdDesc::Put(std::span<uint8_t> out) const {
   std::memset(out.data(), 0, kSize);

@@ -32,6 +32,11 @@ struct UdpUpdDesc {
   void Put(std::span<uint8_t> out) const;
 };
 
+// A name that goes to a board's Linux: letters, digits, ".", "_", "-", "+" (and "/" in
+// a path), no "..", 1 to 255 characters. Nothing in it can reach another folder or a
+// shell.
+bool BoardNameOk(const std::string& name, bool path);
+
 // Waits until the peer's version text holds "Kernel": up to attempts + 1 rounds of a
 // flush of the host's UDP service, a version request and a 1000 ms pause, with the
 // progress on row 24. ok = 1 only when "Kernel" came; 0 after "Udp Cmd Error - iRes=",

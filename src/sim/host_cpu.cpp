@@ -167,6 +167,7 @@ void HostCpu::Ring(Unit& unit) {
   }
   if (loopCode_ >= 0) StopLoop(unit, "by the next command");
   busyLeft_ = 0;
+  nextBusy_ = 0;
   uint8_t status;
   if (failing_ && (faultCmd_ < 0 || faultCmd_ == code)) {
     status = faultStatus_;
@@ -181,8 +182,8 @@ void HostCpu::Ring(Unit& unit) {
   } else {
     status = kUnknownCommand;
   }
-  if (busyReads_ > 0) {
-    busyLeft_ = busyReads_;
+  if (busyReads_ + nextBusy_ > 0) {
+    busyLeft_ = busyReads_ + nextBusy_;
     busyCode_ = code;
     busyStatus_ = status;
     return;

@@ -60,6 +60,9 @@ class HostCpu final : public Model {
   // Teaches the processor a command code (replacing an earlier one of either kind).
   void On(uint8_t code, Command command);
   void OnLoop(uint8_t code, LoopStep step);
+  // Called by a command while it runs: its answer keeps the pending mark for this many
+  // further handshake reads (work that takes the host time).
+  void AnswerAfter(long reads) { nextBusy_ = reads; }
 
   HostSpace& Space() { return space_; }
   I2cBus& I2c() { return i2c_; }
@@ -101,6 +104,7 @@ class HostCpu final : public Model {
   uint8_t lastAck_ = 0;
   // A slow answer: reads of byte 1 still to show the pending mark, and what follows.
   long busyLeft_ = 0;
+  long nextBusy_ = 0;
   uint8_t busyCode_ = 0, busyStatus_ = 0;
   int loopCode_ = -1;
   long loopPasses_ = 0;

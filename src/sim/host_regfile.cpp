@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/host_cpu.h"
+
 namespace sim {
 
 namespace {
@@ -16,7 +18,8 @@ constexpr int kBaud = 9600;
 HostRegFile::HostRegFile(const Scenario& scenario)
     : present_(scenario.Is("q4m", "present")),
       q_(std::make_unique<PicLink>(PicSetupFrom(scenario, PicKind::TQ27Q, scenario.Is("pic.tq27q", "present")))),
-      l_(std::make_unique<PicLink>(PicSetupFrom(scenario, PicKind::TQ27L, scenario.Is("pic.tq27l", "present")))) {
+      l_(std::make_unique<PicLink>(PicSetupFrom(scenario, PicKind::TQ27L, scenario.Is("pic.tq27l", "present")))),
+      cdl_(std::make_unique<Cdl>(scenario)) {
   regs_[0] = uint8_t(scenario.Number("q4m.id"));
   regs_[1] = uint8_t(scenario.Number("q4m.pcb"));
   regs_[2] = uint8_t(scenario.Number("q4m.comp"));
@@ -29,6 +32,7 @@ void HostRegFile::Attach(Unit& unit) {
   unit.AttachPorts(*this, kPort, 2);
   ReportRefusedRails(unit, q_->pic.Setup());
   ReportRefusedRails(unit, l_->pic.Setup());
+  if (HostCpu* cpu = unit.Find<HostCpu>(); cpu && present_) cpu->Space().Attach(Cdl::kRegs, Cdl::kRegs + 1, *cdl_);
 }
 
 void HostRegFile::SetLine(PicLink& link) {
@@ -42,6 +46,7 @@ void HostRegFile::SetLine(PicLink& link) {
 
 uint8_t HostRegFile::ReadRegister(int index) {
   const int base = index >= kUartL && index < kUartL + 8 ? kUartL : index >= kUartQ && index < kUartQ + 8 ? kUartQ : -1;
+  if (index == Cdl::kCfgData) return cdl_->ReadPort();
   if (base < 0) return regs_[size_t(index)];
   PicUart& u = Link(base).uart;
   switch (index - base) {
@@ -60,6 +65,7 @@ uint8_t HostRegFile::ReadRegister(int index) {
 
 void HostRegFile::WriteRegister(int index, uint8_t value) {
   const int base = index >= kUartL && index < kUartL + 8 ? kUartL : index >= kUartQ && index < kUartQ + 8 ? kUartQ : -1;
+  if (index == Cdl::kCfgData || index == Cdl::kCfgControl) return cdl_->WritePort(index, value);
   if (base < 0) {
     if (index > 3) regs_[size_t(index)] = value;  // the identification is read-only
     return;

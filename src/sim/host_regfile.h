@@ -10,6 +10,7 @@
 //         +5 read: bits 0-6 bytes waiting, bit 7 an error is flagged, +6 read: bit 0
 //         framing error, bit 7 overflow; write: bit 0 clears the framing error, bit 7
 //         the overflow, bit 6 empties the receive FIFO (0xC1 does all three)
+//   16, 17 the configuration port of the board's CDL (q4m_cdl.h)
 //   other control registers: read back what was written (0 at first)
 // A UART carries bytes only once it runs with the divisor of 9600 baud from the
 // 125 MHz clock (13021, within 2 %); until then its line is silent. A board that is not
@@ -22,6 +23,7 @@
 #include <memory>
 
 #include "sim/module_pic.h"
+#include "sim/q4m_cdl.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -35,6 +37,7 @@ class HostRegFile final : public Model {
 
   explicit HostRegFile(const Scenario& scenario);
   const char* Name() const override { return "host register file"; }
+  // The ports, and the CDL's registers in the host processor's space.
   void Attach(Unit& unit) override;
   uint32_t Read(Unit& unit, uint32_t off, int width) override;
   void Write(Unit& unit, uint32_t off, int width, uint32_t value) override;
@@ -49,6 +52,7 @@ class HostRegFile final : public Model {
   }
   PicUart& Uart(int base) { return Link(base).uart; }
   int Divisor(int base) { return Link(base).divisor; }
+  Cdl& TheCdl() { return *cdl_; }
 
  private:
   struct PicLink {
@@ -66,6 +70,7 @@ class HostRegFile final : public Model {
   bool present_;
   std::array<uint8_t, 256> regs_{};
   std::unique_ptr<PicLink> q_, l_;
+  std::unique_ptr<Cdl> cdl_;
 };
 
 }  // namespace sim

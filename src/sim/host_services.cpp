@@ -20,6 +20,8 @@ constexpr uint8_t kDwlBlock = 0, kDwlEnd = 1, kDwlCheck = 10;
 constexpr size_t kStreamMax = size_t(64) << 20;
 constexpr uint32_t kHeaderPath = 308, kHeaderScript = 564, kHeaderText = 256;
 constexpr uint32_t kUdpData = 32;
+// Handshake reads of the program's wait in a millisecond: 560 pairs.
+constexpr long kAckReadsPerMs = 1120;
 
 bool Fits(uint32_t offset, uint64_t bytes) { return offset + bytes <= kBulkEnd; }
 
@@ -141,11 +143,14 @@ uint8_t HostServices::DownloadStep(Unit& u) {
     d.script = StreamText(d.stream, kHeaderScript, kHeaderText);
     u.Event("HOST download of " + std::to_string(d.stream.size()) + " bytes to \"" + d.path + "\", script \"" +
             d.script + "\"");
+    if (HostCpu* cpu = u.Find<HostCpu>()) cpu->AnswerAfter(scriptMs_ * kAckReadsPerMs);
     return 0;
   }
   const uint32_t count = u.Peek(8, 2), target = u.Peek(12, 4);
   if (!Fits(kDwlData, count) || size_t(target) + count > kStreamMax) return kBadRequest;
-  if ((Byte(u, 7) & 3) == 1 || !open) downloads_.push_back(Download{});
+  const int mode = Byte(u, 7) & 3;
+  if (mode == 1 || !open) downloads_.push_back(Download{});
+  downloads_.back().blocks.push_back({mode, count, target});
   std::vector<uint8_t>& s = downloads_.back().stream;
   if (s.size() < size_t(target) + count) s.resize(size_t(target) + count);
   for (uint32_t i = 0; i < count; ++i) s[target + i] = Byte(u, kDwlData + i);

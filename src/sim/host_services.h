@@ -13,8 +13,9 @@
 // - Shell lines are recorded, never run.
 // - A download collects the blocks of each stream (mode 1 starts a new one) at their
 //   offsets; the end step closes the stream and reads the target path (byte 308) and
-//   the script name (byte 564) from its header; the script is not run. The check step
-//   is counted as a reboot of the host.
+//   the script name (byte 564) from its header; the script is not run, but its run
+//   takes host.linux.script_ms before the end step is acknowledged. The check step is
+//   counted as a reboot of the host.
 // - The UDP service hands each request to the UDP peer (udp_peer.h) and puts its reply,
 //   cut to the reply limit, back from byte 32 with its count at 16; nothing received
 //   costs the whole time-out on the platform clock and gives the count 0, with the
@@ -74,13 +75,19 @@ class HostServices final : public Model {
     int rows = 0, columns = 0;
     std::vector<std::array<uint8_t, 5>> entries;
   };
+  struct Block {
+    int mode;
+    uint32_t count, offset;
+  };
   struct Download {
     std::vector<uint8_t> stream;
+    std::vector<Block> blocks;  // as they came
     bool ended = false;
     std::string path, script;  // from the header, at the end step
   };
 
-  explicit HostServices(const Scenario&) : peer_(std::make_unique<UdpPeer>()) {}
+  explicit HostServices(const Scenario& scenario)
+      : scriptMs_(scenario.Number("host.linux.script_ms")), peer_(std::make_unique<UdpPeer>()) {}
   const char* Name() const override { return "host services"; }
   // Teaches the host processor its service commands (nothing without one).
   void Attach(Unit& unit) override;
@@ -113,6 +120,7 @@ class HostServices final : public Model {
   std::vector<std::string> shell_;
   std::vector<Download> downloads_;
   int reboots_ = 0;
+  long scriptMs_;
   std::vector<UdpRequest> udp_;
   std::unique_ptr<UdpPeer> peer_;
   HostCpu::Command codecTableRead_;

@@ -50,6 +50,9 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"host.sdram.size", KeyKind::Number, "256", "", 1, 4096},
       {"host.sdram.faults", KeyKind::Text, ""},
       {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
+      // Time the host board's Linux takes to run the script of a download before it
+      // acknowledges the end step, in ms of the program's handshake polls.
+      {"host.linux.script_ms", KeyKind::Number, "0", "", 0, 600000},
 
       // Genlock board on legacy port 0x300: its presence and its ID byte (port 0x303).
       {"genlock", KeyKind::Choice, "present", "present|absent"},
@@ -108,6 +111,12 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"q4m.pcb", KeyKind::Number, "0x02", "", 0, 255},
       {"q4m.comp", KeyKind::Number, "0x21", "", 0, 255},
       {"q4m.cit", KeyKind::Number, "0x11", "", 0, 255},
+      // The board's CDL: configured at power-up, waiting for its configuration, or never
+      // taking one; the reads of the configuration port it needs after the last byte
+      // before it reports configured; its version bytes Ver0 and Ver3.
+      {"q4m.cdl", KeyKind::Choice, "configured", "configured|unconfigured|failing"},
+      {"q4m.cdl.init_reads", KeyKind::Number, "1000", "", 0, 1000000},
+      {"q4m.cdl.version", KeyKind::Bytes, "A0.12", "", 0, 0, 2},
       // PICs of the FPGA modules: the host board's (tq27q) and the storage board's
       // (tq27l) answer or not; the codec modules' (tq27n) answer where the bit of the
       // module is set and the module is fitted. Whether each application starts with the

@@ -97,12 +97,29 @@ TEST_F(HostServicesTest, DownloadStreams) {
   EXPECT_EQ(Services().Downloads()[0].stream, (std::vector<uint8_t>{1, 2, 0, 0, 3}));
   EXPECT_FALSE(Services().Downloads()[0].ended);
   EXPECT_EQ(Services().Downloads()[1].stream, (std::vector<uint8_t>{9}));
+  std::vector<std::vector<uint32_t>> blocks;
+  for (const auto& b : Services().Downloads()[0].blocks) blocks.push_back({uint32_t(b.mode), b.count, b.offset});
+  EXPECT_EQ(blocks, (std::vector<std::vector<uint32_t>>{{1, 2, 0}, {0, 1, 4}})) << "the blocks as they came";
 
   // A header too short for its path and script gives empty names.
   Put(2, {0, 0, 0, 0, 1});
   EXPECT_EQ(Run(0xA2), 0);
   EXPECT_TRUE(Services().Downloads()[1].ended);
   EXPECT_EQ(Services().Downloads()[1].path, "");
+}
+
+TEST_F(HostServicesTest, TheEndStepIsAcknowledgedWhenTheScriptHasRun) {
+  InstallSim("host.linux.script_ms = 2");
+  Put(2, {0, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 0, 0, 7});
+  EXPECT_EQ(Run(0xA2), 0) << "a data step answers at once";
+  Put(2, {0, 0, 0, 0, 1});
+  WinWr8(0, 0xA2);
+  WinWr8(1, 0x80);
+  WinWr8(kDprDoorbell, 0);
+  long reads = 1;
+  while (WinRd8(1) & 0xF0) ++reads;
+  EXPECT_EQ(reads, 2 * 1120 + 1) << "the pending mark stays for 2 ms of handshake reads";
+  EXPECT_TRUE(Services().Downloads()[0].ended);
 }
 
 TEST_F(HostServicesTest, BlocksPastTheBulkAreaAreRefusedAndMoveNothing) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "sim/scenario.h"
@@ -42,6 +43,14 @@ TEST(Scenario, LinesSetKeysAroundCommentsAndBlanks) {
   EXPECT_EQ(s.Number("genlock.id"), 0xD0);
   EXPECT_EQ(s.Value("trace"), "out dir/t.trc");
   EXPECT_TRUE(s.Is("host.cpu", "running")) << "keys not given keep their defaults";
+}
+
+TEST(Scenario, ListEntriesSplitIntoHexadecimalFields) {
+  std::vector<uint32_t> f;
+  EXPECT_TRUE(sim::ParseHexFields("3:1040:ff", {1, 5, 2}, f));
+  EXPECT_EQ(f, (std::vector<uint32_t>{3, 0x1040, 0xFF}));
+  for (const char* bad : {"3:1040", "3:1040:FF:1", "3::FF", "33:1040:FF", "3:1040:FG", "3:1040:FF:", ""})
+    EXPECT_FALSE(sim::ParseHexFields(bad, {1, 5, 2}, f)) << bad;
 }
 
 TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {

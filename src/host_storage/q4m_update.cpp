@@ -1,0 +1,172 @@
+#include "host_storage/q4m_update.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <vector>
+
+#include "access/host_service.h"
+#include "access/udp_update.h"
+#include "app/globals.h"
+#include "base/numtext.h"
+#include "base/text.h"
+#include "base/text_split.h"
+#include "console/file_selector.h"
+#include "console/keycodes.h"
+#include "console/msgline.h"
+#include "console/screen_draw.h"
+#include "host_storage/host_files.h"
+#include "platform/io.h"
+#include "platform/paths.h"
+
+namespace {
+
+constexpr int kBlock = 512;
+constexpr int64_t kChunk = 65536;
+constexpr uint32_t kStep = 16;  // mailbox byte of a download block
+constexpr int kScriptBaseMs = 20000;
+constexpr const char* kPackageEnd = ".tar.gz";
+
+void Say(const std::string& line) { plat::Scr().PrintLine(line); }
+
+bool EndsWithNoCase(const std::string& s, const std::string& end) {
+  if (s.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) != end[i]) return false;
+  return true;
+}
+
+// Sends count bytes of the buffer from start as one download block at a stream offset.
+void SendBlock(std::span<const uint8_t> buffer, int start, int count, int first, uint32_t offset) {
+  CopyToDpr(count, int(kStep), buffer, start);
+  HostDwlCmd(first, count, 0, offset);
+}
+
+// The version file of the host application goes with the root file system writable for
+// a moment; rm is the command that removes it ("rm" or "rm -f").
+void KillVersionFile(const std::string& rm) {
+  HostShellCmd("mount -o remount,rw /");
+  HostShellCmd(rm + " /home/root/info/package-version.txt");
+  HostShellCmd("mount -o remount,ro /");
+}
+
+}  // namespace
+
+std::string Q4mScriptName(const std::string& package) {
+  std::string base = package;
+  const size_t cut = package.find('_');
+  if (cut != std::string::npos) {
+    base = package.substr(0, cut);
+  } else {
+    while (EndsWithNoCase(base, kPackageEnd)) base.resize(base.size() - 7);
+    while (!base.empty() && base.back() == '_') base.pop_back();
+  }
+  return base + ".sh";
+}
+
+void Q4mUpdRbf(const std::string& file, int reboot) {
+  plat::Screen& s = plat::Scr();
+  Say("Update Q4M RBF: " + file);
+  Say("");
+  std::string folder, name;
+  SplitPath(file, folder, name);
+  if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
+  UdpUpdDesc desc;
+  desc.kind = 12;
+  desc.path = "/tmp/" + name;
+  desc.script = Q4mScriptName(name);
+  if (!BoardNameOk(name, false) || desc.path.size() > 255 || desc.script.size() > 255) {
+    ErrMsg("Q4mUpdRbf - Invalid name: " + file);
+    return;
+  }
+  Say("Script name " + desc.script + " using file " + file);
+  Say("");
+
+  const std::string path = ProgramFile(file);
+  const int64_t size = plat::FileLen(path);
+  std::FILE* f = plat::FileExists(path) ? std::fopen(plat::HostPath(path).c_str(), "rb") : nullptr;
+  if (!f || size < 0) {
+    if (f) std::fclose(f);
+    Say("Cannot open file " + file);
+    return;
+  }
+
+  std::array<uint8_t, UdpUpdDesc::kHeader> header{};
+  desc.Put(std::span<uint8_t>(header.data(), UdpUpdDesc::kSize));
+  SendBlock(header, 0, kBlock, 1, 0);
+  SendBlock(header, kBlock, kBlock, 0, kBlock);
+
+  s.Print("Load Data: ");
+  const int row = s.CsrLin(), col = s.Pos();
+  auto progress = [&](int64_t sent) {
+    s.Locate(row, col);
+    s.Print(StrS(int32_t(sent)) + " bytes");
+  };
+  std::vector<uint8_t> chunk(size_t(std::min(size, kChunk)));
+  int64_t sent = 0;
+  while (sent < size) {
+    const size_t want = size_t(std::min(size - sent, kChunk));
+    const size_t got = std::fread(chunk.data(), 1, want, f);
+    if (got == 0) break;  // the file got shorter while it was sent
+    progress(sent);
+    for (size_t o = 0; o < got; o += kBlock) {
+      const int n = int(std::min(got - o, size_t(kBlock)));
+      SendBlock(chunk, int(o), n, 0, uint32_t(UdpUpdDesc::kHeader + sent));
+      sent += n;
+    }
+  }
+  std::fclose(f);
+  progress(sent);
+  s.NewLine();
+  Say("");
+  Say("Request script execution...");
+  HostDwlEnd(int(size / 1024) + kScriptBaseMs);
+  if (reboot != 0) HostDwlCheck();
+}
+
+void ShowQ4mUpdateMenu() {
+  plat::Screen& s = plat::Scr();
+  for (;;) {
+    s.SetFg(7);
+    s.Cls();
+    Say("Update Menu Q4m");
+    Say("----------------");
+    s.Locate(4, 1);
+    for (const char* line : {" <L> Load Update Script (UpdateFlash)", " <C> Linux Command", " <K> Kill Tarnivox version",
+                             " <R> Reboot", " <Q>"})
+      Say(line);
+    PrintV(4, 2, "<<<<<", 14, s.Bg());
+    PrintV(4, 3, "LCKRQ", 14, s.Bg());
+    PrintV(4, 4, ">>>>>", 14, s.Bg());
+    s.SetFg(7);
+    s.Locate(25, 1);
+    const plat::KeyCode key = WaitKey();
+    const std::string k = UCase(key);
+    s.Locate(21, 1);
+    if (k == "Q" || key == KeyEsc) return;
+    if (k == "L") {
+      std::string chosen;
+      plat::KeyCode ended;
+      FileSel("Update Script Selection", "", "", "tar.gz", chosen, 0, ended, 1);
+      if (chosen.empty() || ended != KeyEnter) continue;
+      const double t0 = plat::Timer();
+      s.Cls();
+      Say("Kill package-version.txt file on SD Card");
+      Say("");
+      KillVersionFile("rm -f");
+      Q4mUpdRbf(plat::CurDir() + "\\" + chosen, 1);
+      s.Print(" Time Elapsed: " + StrReal(float(plat::Timer() - t0), 2, 2, "0"));
+      plat::SleepFixed(1500);
+    } else if (k == "C") {
+      const std::string line = plat::Input("Linux Cmd");
+      if (!line.empty()) HostShellCmd(line);
+    } else if (k == "K") {
+      s.Cls();
+      KillVersionFile("rm");
+      plat::SleepFixed(1000);
+    } else if (k == "R") {
+      HostDwlCheck();
+    }
+  }
+}

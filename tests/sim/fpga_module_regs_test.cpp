@@ -1,0 +1,100 @@
+// The simulated modules' indirect register window, counters and video input error bytes,
+// and how a scenario presets them.
+#include "sim/fpga_module_regs.h"
+
+#include <gtest/gtest.h>
+
+#include "sim/codec_regs.h"
+#include "sim/fpga_module.h"
+#include "sim/host_cpu.h"
+#include "sim_fixture.h"
+
+namespace {
+
+TEST(IndirectWindowTest, AWriteTakesEffectOnlyWith63AfterAddressAndData) {
+  sim::HostSpace space;
+  sim::IndirectWindow w(space, 0x1000);
+  const uint32_t a = 0x1000 + 0x10C0, d = a + 4, c = a + 8;
+  space.Write(a, 4, 61);
+  space.Write(d, 4, 0x5A);
+  space.Write(c, 4, 63);
+  EXPECT_EQ(w.Reg(61), 0x5Au);
+  space.Write(d, 4, 0x77);  // data first, then address: still both before the 63
+  space.Write(a, 4, 62);
+  space.Write(c, 4, 63);
+  EXPECT_EQ(w.Reg(62), 0x77u);
+  space.Write(a, 4, 61);
+  space.Write(c, 4, 63);  // no data since the last 63
+  EXPECT_EQ(w.Reg(61), 0x5Au);
+  space.Write(d, 4, 0x99);
+  space.Write(c, 4, 62);  // a read selection abandons the pending write
+  space.Write(c, 4, 63);
+  EXPECT_EQ(w.Reg(61), 0x5Au);
+
+  space.Write(c, 4, 62);
+  EXPECT_EQ(space.Read(d, 4), 0x77u) << "the data word reads the register the control word names";
+  EXPECT_EQ(space.Read(d + 1, 1), 0u);
+  EXPECT_EQ(space.Read(a, 4), 61u) << "the address word reads back";
+  EXPECT_EQ(space.Read(c, 1), 62u);
+}
+
+TEST(CounterRegsTest, CountersKeepTheirValueAndStreamCoresClearByTheirControlWord) {
+  sim::HostSpace space;
+  sim::CounterRegs regs(space, 0xFF200000u);
+  regs.Set(0x2000, 0x7F01);
+  regs.Set(0x130C, 5);
+  regs.Set(0x1318, 0x2A);
+  regs.Set(0x1358, 6);
+  space.Write(0xFF202000, 4, 0);
+  EXPECT_EQ(space.Read(0xFF202000, 4), 0x7F01u);
+  EXPECT_EQ(space.Read(0xFF202001, 1), 0x7Fu);
+  EXPECT_EQ(regs.Writes(0x2000), 1);
+  space.Write(0xFF201320, 4, 0x280);
+  EXPECT_EQ(space.Read(0xFF20130C, 4), 5u) << "bit 10 clear: no reset";
+  space.Write(0xFF201320, 4, 0x480);
+  EXPECT_EQ(space.Read(0xFF201320, 4), 0x480u);
+  EXPECT_EQ(space.Read(0xFF20130C, 4), 0u);
+  EXPECT_EQ(space.Read(0xFF201318, 4), 0u);
+  EXPECT_EQ(space.Read(0xFF201358, 4), 6u) << "the other core keeps its counters";
+  EXPECT_EQ(space.Read(0xFF202004, 4), 0u) << "no counter: a plain register";
+}
+
+TEST(VideoInputErrorsTest, WritingOneTakesOverTheErrorsOfAnInterval) {
+  sim::HostSpace space;
+  sim::VideoInputErrors in(space, 0);
+  in.SetErrors(3, 0x85);
+  EXPECT_EQ(space.Read(0x1043, 1), 0u) << "nothing taken over yet";
+  space.Write(0x1043, 1, 2);
+  EXPECT_EQ(space.Read(0x1043, 1), 0u) << "only 1 takes over";
+  space.Write(0x1043, 1, 1);
+  EXPECT_EQ(space.Read(0x1043, 1), 0x85u);
+  EXPECT_EQ(space.Read(0x1043, 1), 0x85u);
+  EXPECT_EQ(in.TakeOvers(3), 1);
+  EXPECT_EQ(space.Read(0x1044, 1), 0u);
+}
+
+class FpgaRegsScenarioTest : public SimTest {};
+
+TEST_F(FpgaRegsScenarioTest, TheScenarioPresetsStampsCountersAndInputs) {
+  sim::Unit& u = InstallSim(
+      "trace = t.trc\n"
+      "fpga.build.date = 0x18112019\nfpga.build.time = 0x00140533\n"
+      "fpga.counters.host = 2000:7F01 nonsense\nfpga.counters.codec = 3:2800:8001 9:2800:1\n"
+      "fpga.inputs.errors = 1:13:FF 1:14:FF\nfpga.inputs.status = 1:2:20");
+  sim::HostSpace& host = u.Find<sim::HostCpu>()->Space();
+  sim::CodecRegs& codec = *u.Find<sim::CodecRegs>();
+  EXPECT_EQ(host.Read(0xFF201010, 4), 0x18112019u);
+  EXPECT_EQ(host.Read(0xFF20100C, 4), 0x00140533u);
+  EXPECT_EQ(codec.Reg(5, 0x1010, 4), 0x18112019u) << "every module has the stamp";
+  EXPECT_EQ(host.Read(0xFF202000, 4), 0x7F01u);
+  EXPECT_EQ(codec.Reg(3, 0x2800, 4), 0x8001u);
+  EXPECT_EQ(codec.Reg(2, 0x2800, 4), 0u);
+  EXPECT_EQ(codec.Reg(1, 0x1022, 1), 0x20u);
+  codec.SetReg(1, 0x1053, 1, 1);
+  EXPECT_EQ(codec.Reg(1, 0x1053, 1), 0xFFu) << "input 0x13, the last of 20";
+  int refused = 0;
+  for (const std::string& line : TraceLines("t.trc")) refused += line.find("left out") != std::string::npos;
+  EXPECT_EQ(refused, 3) << "a bad entry, module 9 and input 0x14 are reported";
+}
+
+}  // namespace
