@@ -3,6 +3,7 @@
 #include "access/tq27m_access.h"
 #include "app/globals.h"
 #include "base/numtext.h"
+#include "base/text.h"
 
 namespace {
 
@@ -10,15 +11,9 @@ constexpr int32_t kIndAddress = 0, kIndData = 4, kIndControl = 8;
 constexpr int32_t kIndIdle = 63;
 constexpr int kUnsetField = 99;
 
-// The decimal number the leading digits of a text spell; 0 when it starts otherwise.
-int LeadingDecimal(const std::string& text) {
-  int v = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') break;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
+// Two or four BCD digits read back as a decimal number: the digits up to the first
+// that is not one (a field of hexadecimal garbage counts for what leads it).
+int LeadingDecimal(const std::string& digits) { return int(ValLng(digits)); }
 
 // A time field read back as a decimal number; 99 marks an unset stamp.
 int TimeField(const std::string& digits) {

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cstdio>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "access/host_service.h"
 #include "access/udp_update.h"
-#include "app/globals.h"
 #include "base/numtext.h"
 #include "base/text.h"
 #include "base/text_split.h"
@@ -24,22 +24,15 @@ namespace {
 
 constexpr int kBlock = 512;
 constexpr int64_t kChunk = 65536;
-constexpr uint32_t kStep = 16;  // mailbox byte of a download block
+constexpr uint32_t kBlockAt = 16;  // mailbox byte where a download block goes
 constexpr int kScriptBaseMs = 20000;
-constexpr const char* kPackageEnd = ".tar.gz";
+constexpr std::string_view kPackageEnd = ".TAR.GZ";
 
 void Say(const std::string& line) { plat::Scr().PrintLine(line); }
 
-bool EndsWithNoCase(const std::string& s, const std::string& end) {
-  if (s.size() < end.size()) return false;
-  for (size_t i = 0; i < end.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(s[s.size() - end.size() + i])) != end[i]) return false;
-  return true;
-}
-
 // Sends count bytes of the buffer from start as one download block at a stream offset.
 void SendBlock(std::span<const uint8_t> buffer, int start, int count, int first, uint32_t offset) {
-  CopyToDpr(count, int(kStep), buffer, start);
+  CopyToDpr(count, int(kBlockAt), buffer, start);
   HostDwlCmd(first, count, 0, offset);
 }
 
@@ -59,7 +52,7 @@ std::string Q4mScriptName(const std::string& package) {
   if (cut != std::string::npos) {
     base = package.substr(0, cut);
   } else {
-    while (EndsWithNoCase(base, kPackageEnd)) base.resize(base.size() - 7);
+    while (UCase(base).ends_with(kPackageEnd)) base.resize(base.size() - kPackageEnd.size());
     while (!base.empty() && base.back() == '_') base.pop_back();
   }
   return base + ".sh";
