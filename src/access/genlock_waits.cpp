@@ -12,17 +12,17 @@ namespace {
 constexpr uint8_t kRegVcnt = 1;
 constexpr uint8_t kRegStdFlags = 4;
 
-// The keyboard and the timer are looked at once per this many counter reads (some tens
-// of microseconds): the reads in between stay back to back, and a count lasts at least
-// 4 lines, about 60 us.
+// The timer is looked at once per this many counter reads (some tens of microseconds):
+// the reads in between stay back to back, and a count lasts at least 4 lines, about
+// 60 us.
 constexpr long kChecksEvery = 32;
 
-// One counter wait: selects register 1 once, then reads it; says when to give up.
+// One counter wait: selects register 1 once, then reads it; says when to give up. The
+// keyboard is not looked at: callers start play and record on such a wait, so only its
+// time bound may end it early.
 class CounterPoll {
  public:
-  CounterPoll() : port_(G.gGlkIoBase), start_(plat::Timer()), keyBefore_(plat::KeyPending()) {
-    PortIdxWr8(port_, kRegVcnt);
-  }
+  CounterPoll() : port_(G.gGlkIoBase), start_(plat::Timer()) { PortIdxWr8(port_, kRegVcnt); }
   uint8_t Read() {
     ++reads_;
     return PortRd8(port_);
@@ -30,7 +30,6 @@ class CounterPoll {
   // kGlkWaitDone while the wait may go on.
   int GiveUp() {
     if (reads_ % kChecksEvery != 0) return kGlkWaitDone;
-    if (!keyBefore_ && plat::KeyPending()) return kGlkWaitKey;
     if (plat::Timer() - start_ >= kGlkWaitLimitS) return kGlkWaitNoCounter;
     return kGlkWaitDone;
   }
@@ -38,7 +37,6 @@ class CounterPoll {
  private:
   int port_;
   double start_;
-  bool keyBefore_;
   long reads_ = 0;
 };
 

@@ -7,10 +7,10 @@
 //
 // A counter that does not move (no genlock board: the port reads 0xFF; or a stopped
 // board) must not hang the program, so every counter wait gives up after
-// kGlkWaitLimitS seconds of the seconds timer, or when a key arrives while it waits. A
-// key already waiting when the wait starts does not end it (it belongs to whoever reads
-// keys next, and a healthy counter ends the wait within a frame anyway). The frame and
-// field waits treat a counter wait that gave up as a key: they return -1.
+// kGlkWaitLimitS seconds of the seconds timer. Nothing else ends a counter wait early:
+// play and record start on one, and a key must not start them at an arbitrary line. The
+// frame and field waits look at the keyboard only between their counter waits, and
+// treat a counter wait that gave up as a key: they return -1.
 #pragma once
 
 // How long one counter wait may take: five frames of the slowest standard (25 Hz). A
@@ -20,7 +20,6 @@ inline constexpr double kGlkWaitLimitS = 0.2;
 
 // Results of the counter waits.
 inline constexpr int kGlkWaitDone = 0;        // the counter passed the count
-inline constexpr int kGlkWaitKey = -1;        // a key arrived; it stays queued
 inline constexpr int kGlkWaitNoCounter = -2;  // the counter did not get there in time
 
 // Waits until the count is greater than n, never in the part of a field already past n

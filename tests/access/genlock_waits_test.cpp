@@ -159,14 +159,16 @@ TEST_F(GenlockWaitsTest, DotsEveryTwentyFourFramesAtTheCursor) {
   }
 }
 
-TEST_F(GenlockWaitsTest, AKeyArrivingDuringAFrameWaitEndsItAtOnce) {
+TEST_F(GenlockWaitsTest, AKeyArrivingDuringAFrameWaitEndsItAfterThatFrameOrField) {
+  // The key arrives at 130 ms, in frame 3 (field 0 until 120000 + 20032 us).
   struct Case {
     const char* what;
     std::function<int()> wait;
+    int64_t endUs;
   } cases[] = {
-      {"frames", [] { return Glk_WaitNFrm(100); }},
-      {"fields", [] { return Glk_WaitNFld(100); }},
-      {"frames with dots", [] { return Glk_WaitNFrmDot(100); }},
+      {"frames", [] { return Glk_WaitNFrm(100); }, At(4, 0, 11)},
+      {"fields", [] { return Glk_WaitNFld(100); }, At(3, 1, 11)},
+      {"frames with dots", [] { return Glk_WaitNFrmDot(100); }, At(4, 0, 11)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,7 +176,7 @@ TEST_F(GenlockWaitsTest, AKeyArrivingDuringAFrameWaitEndsItAtOnce) {
     PressAt(Clock().NowMs() + 130, "a");
     EXPECT_EQ(c.wait(), -1);
     EXPECT_EQ(Keys().Left(), 0u) << "the key is taken";
-    EXPECT_NEAR(double(Us()), 130000.0, 100.0) << "within a few reads of the key, not at the frame's end";
+    EXPECT_RETURNED_AT(c.endUs);
   }
 }
 
@@ -189,21 +191,31 @@ TEST_F(GenlockWaitsTest, AKeyTypedAheadEndsAFrameWaitAfterItsFirstFrame) {
   Press({"b"});
   EXPECT_EQ(Glk_WaitVcntAny(50), kGlkWaitDone);
   EXPECT_RETURNED_AT(At(0, 0, 51));
-  EXPECT_EQ(Keys().Queued(), 1u);
+  EXPECT_EQ(Keys().Left(), 1u);
 }
 
-TEST_F(GenlockWaitsTest, ACounterWaitEndsOnAKeyThatArrivesAndLeavesItQueued) {
-  for (const char* scn : {"", "genlock.counter = stopped", "genlock = absent"}) {
-    SCOPED_TRACE(scn);
-    Start(scn);
+TEST_F(GenlockWaitsTest, ACounterWaitIgnoresAKeyThatArrivesAndLeavesItQueued) {
+  const int64_t limitUs = int64_t(kGlkWaitLimitS * 1e6);
+  struct Case {
+    const char* scn;
+    int result;
+    int64_t endUs;  // from the start of the wait
+  } cases[] = {
+      // Past count 10 of field 0: to count 11 of field 1, 10 ms on.
+      {"", kGlkWaitDone, At(0, 1, 11) - At(0, 0, 50)},
+      {"genlock.counter = stopped", kGlkWaitNoCounter, limitUs},
+      {"genlock = absent", kGlkWaitNoCounter, limitUs},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scn);
+    Start(c.scn);
     RunTo(0, 0, 50);
-    // A running counter would take 10 ms more: past count 10, to count 11 of field 1.
     PressAt(Clock().NowMs() + 5, "a");
     const int64_t from = Us();
     int field = 0;
-    EXPECT_EQ(Glk_WaitVcnt(10, field), kGlkWaitKey);
-    EXPECT_NEAR(double(Us() - from), 5000.0, 1000.0);
-    EXPECT_EQ(Keys().Queued(), 1u);
+    EXPECT_EQ(Glk_WaitVcnt(10, field), c.result);
+    EXPECT_NEAR(double(Us() - from), double(c.endUs), 100.0);
+    EXPECT_EQ(Keys().Left(), 1u);
     Keys().Read();
   }
 }
