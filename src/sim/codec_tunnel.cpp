@@ -19,13 +19,17 @@ constexpr uint8_t kKindTunnel = 2;
 constexpr uint32_t kLenOut = 4;
 constexpr uint32_t kLenBack = 6;
 constexpr uint32_t kFrame = 8;
+// Mailbox offsets of command 0x72 (the frame stands at kFrame as well).
+constexpr uint32_t kMultiSize = 2;
+constexpr uint32_t kMultiMask = 4;
+constexpr uint32_t kMultiErrors = 16;
 // A frame never reaches the reset byte.
 constexpr int kFrameMax = int(HostCpu::kResetByte - kFrame);
 
 // Operations and their reply offsets on this road.
 enum Op : uint8_t {
   kWr16 = 8, kRd16 = 9, kWr8 = 10, kRd8 = 11, kWr32 = 19, kRd32 = 20, kI2c = 21,
-  kStatus = 31, kIoBrd = 33, kDprv = 42, kMulti = 46,
+  kStatus = 31, kIoBrd = 33, kCodecCmd = 41, kDprv = 42, kCodecStop = 43, kMulti = 46,
 };
 constexpr int kAddr = 4;
 constexpr int kRd8Reply = 6;
@@ -92,7 +96,9 @@ bool Execute(CodecRegs& regs, int m, Frame& f) {
       return true;
     }
     case kStatus:
+    case kCodecCmd:
     case kDprv:
+    case kCodecStop:
       return true;
     case kIoBrd: {
       if (n < 3 || f.At(2) != 0) return false;
@@ -129,6 +135,24 @@ std::string Hex2(uint32_t v) {
   return buf;
 }
 
+std::vector<uint8_t> FrameAt(Unit& u, uint32_t lenOffset) {
+  const int n = std::min(int(u.Peek(lenOffset, 2)), kFrameMax);
+  std::vector<uint8_t> frame(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) frame[size_t(i)] = uint8_t(u.Peek(kFrame + uint32_t(i), 1));
+  return frame;
+}
+
+bool Fitted(Unit& u, int module) {
+  const CodecModules* mods = u.Find<CodecModules>();
+  return mods && module >= 0 && module < CodecRegs::kModules && (mods->Fitted() >> module & 1);
+}
+
+// A refused or unanswered frame is noted in the trace.
+void NoteAck(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
+  if (ack != CodecRegs::kAckGood)
+    u.Event("CODEC " + std::to_string(module) + " op " + Hex2(frame.empty() ? 0 : frame[0]) + " ack " + Hex2(ack));
+}
+
 }  // namespace
 
 std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame,
@@ -156,25 +180,39 @@ std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std:
 }
 
 void CodecTunnel::Attach(Unit& unit) {
-  if (HostCpu* host = unit.Find<HostCpu>()) host->On(kCommand, [this](Unit& u) { return Run(u); });
+  if (HostCpu* host = unit.Find<HostCpu>()) {
+    host->On(kCommand, [this](Unit& u) { return Run(u); });
+    host->On(kMultiCommand, [this](Unit& u) { return RunMulti(u); });
+  }
+}
+
+uint8_t CodecTunnel::RunMulti(Unit& u) {
+  const std::vector<uint8_t> frame = FrameAt(u, kMultiSize);
+  const uint32_t mask = u.Peek(kMultiMask, 1);
+  CodecRegs* regs = u.Find<CodecRegs>();
+  // The reply is not copied back; only its acknowledge is kept.
+  const int replyLen = std::max(int(frame.size()), 2);
+  for (int m = 0; m < CodecRegs::kModules; ++m) {
+    uint8_t ack = 0;
+    if (mask >> m & 1) {
+      ack = Answer(Fitted(u, m) ? regs : nullptr, m, frame, replyLen)[1];
+      ++frames_;
+      NoteAck(u, m, frame, ack);
+    }
+    u.Poke(kMultiErrors + uint32_t(m), 1, ack);
+  }
+  return 0;
 }
 
 uint8_t CodecTunnel::Run(Unit& u) {
   if (u.Peek(kKind, 1) != kKindTunnel) return HostCpu::kUnknownCommand;
   const int module = int(u.Peek(kModule, 1));
-  const int nt = std::min(int(u.Peek(kLenOut, 2)), kFrameMax);
+  const std::vector<uint8_t> frame = FrameAt(u, kLenOut);
   const int nr = std::min(int(u.Peek(kLenBack, 2)), kFrameMax);
-  std::vector<uint8_t> frame(static_cast<size_t>(nt));
-  for (int i = 0; i < nt; ++i) frame[size_t(i)] = uint8_t(u.Peek(kFrame + uint32_t(i), 1));
-
-  CodecRegs* regs = u.Find<CodecRegs>();
-  const CodecModules* mods = u.Find<CodecModules>();
-  const bool fitted = mods && module < CodecRegs::kModules && (mods->Fitted() >> module & 1);
-  const std::vector<uint8_t> reply = Answer(fitted ? regs : nullptr, module, frame, nr);
+  const std::vector<uint8_t> reply = Answer(Fitted(u, module) ? u.Find<CodecRegs>() : nullptr, module, frame, nr);
   for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
   ++frames_;
-  if (nr > 1 && reply[1] != CodecRegs::kAckGood)
-    u.Event("CODEC " + std::to_string(module) + " op " + Hex2(nt > 0 ? frame[0] : 0) + " ack " + Hex2(reply[1]));
+  if (nr > 1) NoteAck(u, module, frame, reply[1]);
   return 0;
 }
 

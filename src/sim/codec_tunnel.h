@@ -11,6 +11,13 @@
 // without an error status and leaves a reply of 0xFF bytes behind the operation code,
 // acknowledge 0xFF included. A malformed frame or an unknown operation is refused with
 // acknowledge 0xFE.
+//
+// The multi-module command 0x72 hands one frame (size at bytes 2-3, module mask at byte
+// 4, frame from byte 8) to every module of the mask, as the tunnel would, and leaves the
+// acknowledge of module m at byte 16 + m (0xFF for a module that is not fitted, 0 for
+// the modules outside the mask). Besides the tunnel's operations the modules take the
+// codec commands that only this road carries: 41 (codec command with its start word)
+// and 43 (codec stop).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -24,6 +31,7 @@ class CodecRegs;
 class CodecTunnel final : public Model {
  public:
   static constexpr uint8_t kCommand = 0x74;
+  static constexpr uint8_t kMultiCommand = 0x72;
 
   explicit CodecTunnel(const Scenario&) {}
   const char* Name() const override { return "codec tunnel"; }
@@ -32,8 +40,9 @@ class CodecTunnel final : public Model {
   // Module `module`'s reply of replyLen bytes to a frame, from its register file regs;
   // null regs: no module answers.
   static std::vector<uint8_t> Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame, int replyLen);
-  // The command's work on the mailbox; the host processor's status.
+  // The commands' work on the mailbox; the host processor's status.
   uint8_t Run(Unit& unit);
+  uint8_t RunMulti(Unit& unit);
   // Frames passed so far.
   int Frames() const { return frames_; }
 

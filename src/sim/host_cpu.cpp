@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "sim/codec_modules.h"
-
 namespace sim {
 
 namespace {
@@ -60,17 +58,6 @@ HostCpu::HostCpu(const Scenario& scenario)
       case 1: reg = uint8_t(u.Peek(kData, 1)); return uint8_t(0);
       default: return kUnknownCommand;
     }
-  });
-
-  // One command to the codec modules of the mask in byte 4: every fitted module takes it
-  // (error byte 0); a module of the mask that is not fitted does not answer (0xFF).
-  On(0x72, [](Unit& u) {
-    const CodecModules* mods = u.Find<CodecModules>();
-    uint8_t fitted = mods ? mods->Fitted() : 0;
-    uint32_t mask = u.Peek(4, 1);
-    for (uint32_t m = 0; m < 8; ++m)
-      u.Poke(kData + m, 1, (mask >> m & 1) && !(fitted >> m & 1) ? 0xFF : 0);
-    return uint8_t(0);
   });
 }
 

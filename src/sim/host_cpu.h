@@ -17,9 +17,10 @@
 //
 // The processor knows: 0x01 (version), the host-space accesses 0x80 to 0x8B (its memory
 // and the host FPGA module's registers, HostSpace), the I2C transfer 0x90 (I2cBus), the
-// board control registers 0xE1 and the multi-module codec command 0x72. Tests teach it
-// more with On and OnLoop. Scenario faults: a silent processor, an error status, and a
-// slow answer that keeps the pending mark for host.cpu.busy_reads handshake reads.
+// board control registers 0xE1; the codec commands 0x72 and 0x74 come with the codec
+// tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario faults: a
+// silent processor, an error status, and a slow answer that keeps the pending mark for
+// host.cpu.busy_reads handshake reads.
 #pragma once
 #include <array>
 #include <cstdint>

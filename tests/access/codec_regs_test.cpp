@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "access/host_mailbox.h"
 #include "codec_support.h"
 #include "platform/scripted_keys.h"
 
@@ -140,22 +141,30 @@ TEST_F(CodecRegsTest, AnAbsentModuleGivesABadAcknowledgeAndAllOnes) {
   EXPECT_EQ(Keys().Left(), 0u);
 }
 
-TEST_F(CodecRegsTest, TheBroadcastGoesThroughTheMultiModuleCommand) {
+TEST_F(CodecRegsTest, TheBroadcastWritesTheRegisterOfEveryModuleOfTheMask) {
   G.gEnN4M = 1;
-  std::vector<uint8_t> seen;
-  Host().On(0x72, [&seen](sim::Unit& u) {
-    seen.assign(u.Memory(), u.Memory() + 24);
-    for (uint32_t m = 0; m < 8; ++m) u.Poke(16 + m, 1, 0);
-    return uint8_t(0);
-  });
   WrCod32_BCast(0x100, 0x0A0B0C0D, 0x81);
-  ASSERT_EQ(seen.size(), 24u);
-  EXPECT_EQ(seen[2] | seen[3] << 8, 12) << "size";
-  EXPECT_EQ(seen[4], 0x81) << "mask";
-  EXPECT_EQ(seen[5] | seen[6] << 8, 500) << "timeout";
-  EXPECT_EQ(Bytes(seen.begin() + 8, seen.begin() + 20),
-            (Bytes{19, 0, 1, 0, 0x00, 0x01, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A}));
-  EXPECT_TRUE(sent_.empty());
+  for (int m = 0; m < 8; ++m)
+    EXPECT_EQ(Regs().Reg(m, 0x100, 4), (m == 0 || m == 7) ? 0x0A0B0C0Du : 0u) << "module " << m;
+  EXPECT_TRUE(frames_->shots.empty());
+  // The mailbox as the command left it: size, mask, timeout, then the op-19 frame up to
+  // the error bytes from 16.
+  EXPECT_EQ(DprRd8(0), 0x72);
+  EXPECT_EQ(DprRd8(2) | DprRd8(3) << 8, 12) << "size";
+  EXPECT_EQ(DprRd8(4), 0x81) << "mask";
+  EXPECT_EQ(DprRd8(5) | DprRd8(6) << 8, 500) << "timeout";
+  Bytes frame;
+  for (uint32_t i = 8; i < 16; ++i) frame.push_back(uint8_t(DprRd8(i)));
+  EXPECT_EQ(frame, (Bytes{19, 0, 1, 0, 0x00, 0x01, 0, 0}));
+  EXPECT_TRUE(sent_.empty()) << "not through the tunnel";
+
+  // A module of the mask that is not fitted is reported by its error byte.
+  Install("codec.modules = 0x01");
+  G.gEnN4M = 1;
+  Press({"F9"});
+  WrCod32_BCast(0x100, 5, 0x03);
+  EXPECT_EQ(Regs().Reg(0, 0x100, 4), 5u);
+  EXPECT_TRUE(Shown("WrCmdNMM Cmd:72 00 0C 00 03 F4 01  13 00 01   N3MErr:00 FF 00 00 00 00 00 00 "));
 }
 
 }  // namespace

@@ -33,6 +33,20 @@ class SimCodecTunnelTest : public SimTest {
     WinWr8(kDprDoorbell, 0);
     return WinRd8(1);
   }
+  // One multi-module command (0x72) through the window; returns the error bytes 16 to 23.
+  Bytes Multi(int mask, const Bytes& frame) {
+    WinWr16(2, uint16_t(frame.size()));
+    WinWr8(4, uint8_t(mask));
+    WinWr16(5, 500);
+    for (size_t i = 0; i < frame.size(); ++i) WinWr8(8 + uint32_t(i), frame[i]);
+    WinWr8(0, 0x72);
+    WinWr8(1, 0x80);
+    WinWr8(kDprDoorbell, 0);
+    EXPECT_EQ(WinRd8(1), 0) << "the processor's own status";
+    Bytes errors;
+    for (uint32_t m = 0; m < 8; ++m) errors.push_back(WinRd8(16 + m));
+    return errors;
+  }
   Bytes Reply(int n) {
     Bytes out;
     for (int i = 0; i < n; ++i) out.push_back(WinRd8(8 + uint32_t(i)));
@@ -49,6 +63,20 @@ TEST_F(SimCodecTunnelTest, AFittedModuleAnswersThroughTheMailbox) {
   EXPECT_EQ(Regs().Reg(4, 0x1234, 1), 0x5Au);
   EXPECT_EQ(Tunnel(4, {11, 0, 1, 0, 0x34, 0x12, 0, 0}, 7), 0);
   EXPECT_EQ(Reply(7), (Bytes{11, 0, 1, 0, 0x34, 0x12, 0x5A}));
+}
+
+TEST_F(SimCodecTunnelTest, TheMultiModuleCommandReachesEveryModuleOfTheMask) {
+  InstallSim("codec.modules = 0x7F\ncodec.bad_ack = 0x04\ncodec.bad_ack.code = 0x5C");
+  for (uint32_t m = 0; m < 8; ++m) WinWr8(16 + m, 0xEE);  // stale bytes
+  const Bytes write32 = {19, 0, 1, 0, 0x00, 0x01, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A};
+  // Module 7 is not fitted, module 2 refuses every frame.
+  EXPECT_EQ(Multi(0x87, write32), (Bytes{0, 0, 0x5C, 0, 0, 0, 0, 0xFF}));
+  for (int m = 0; m < 8; ++m) EXPECT_EQ(Regs().Reg(m, 0x100, 4), m < 2 ? 0x0A0B0C0Du : 0u) << m;
+
+  // The codec commands that only this road carries are taken; a malformed frame is not.
+  EXPECT_EQ(Multi(0x03, {41, 0, 5, 0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0x80}), Bytes(8, 0));
+  EXPECT_EQ(Multi(0x30, {43, 0}), Bytes(8, 0));
+  EXPECT_EQ(Multi(0x01, {19, 0, 1, 0, 0x10, 0}), (Bytes{0xFE, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST_F(SimCodecTunnelTest, AnAbsentModuleLeavesAllOnesBehindTheOperation) {
