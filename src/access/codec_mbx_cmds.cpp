@@ -127,14 +127,16 @@ void VWrBlkLong(uint32_t address, int width, int count, int step, std::span<cons
 }
 
 void VXfer(int bus, int device, int writeCount, int readCount, int& status, std::span<int32_t> data) {
-  if (!CountOk("VXfer", writeCount, 0, kVI2cMax) || !CountOk("VXfer", readCount, 0, kVI2cMax)) return;
+  if (!CountOk("VXfer", writeCount, 0, kVI2cMax) || !CountOk("VXfer", readCount, 0, kVI2cMax)) {
+    status = kVXferRefused;
+    return;
+  }
   VReqStart(VCmd::I2c);
   VReqPut(2, uint32_t(device), 1);
   VReqPut(3, uint32_t(bus), 1);
-  VReqPut(4, uint32_t(writeCount), 1);
-  VReqPut(5, 0, 1);
-  VReqPut(6, uint32_t(readCount), 1);
-  for (int k = 7; k < kI2cData; ++k) VReqPut(k, 0, 1);
+  VReqPut(4, uint32_t(writeCount), 2);
+  VReqPut(6, uint32_t(readCount), 2);
+  for (int k = 8; k < kI2cData; ++k) VReqPut(k, 0, 1);
   for (int k = 0; k < writeCount; ++k) VReqPut(kI2cData + k, uint32_t(At(data, k)), 1);
   VReqRun(kI2cData + writeCount, readCount + 8, 8, 0);
   status = int(VRspGet(0, 1));

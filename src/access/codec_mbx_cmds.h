@@ -33,10 +33,12 @@ inline constexpr int Blk = 46;
 // Bus address of module register offset 0 (commands 28 and 29).
 inline constexpr uint32_t kVBusBase = 0xFF200000u;
 // Largest counts: data bytes of one byte-block request, bytes of one item block, bytes
-// each way of one I2C transfer.
+// each way of one I2C transfer (the slot holds 1024 bytes, the I2C data start at 16).
 inline constexpr int kVBytesMax = 1016;
 inline constexpr int kVBlkMax = 256;
-inline constexpr int kVI2cMax = 255;
+inline constexpr int kVI2cMax = 1008;
+// The status of an I2C transfer refused for its counts: nothing was sent.
+inline constexpr int kVXferRefused = -1;
 
 // Registers of 8, 16 and 32 bits.
 int VRd8(uint32_t address);
@@ -67,5 +69,7 @@ void VWrBlk(uint32_t address, int width, int count, int step, std::span<const in
 void VWrBlkLong(uint32_t address, int width, int count, int step, std::span<const int32_t> data);
 
 // One I2C transaction (command 21) on a module bus: writeCount bytes from data, then
-// readCount bytes back into data from index 0; status 0 when the device answered.
+// readCount bytes back into data from index 0; status 0 when the device answered. The
+// counts go as 16-bit fields (bytes 4-5 and 6-7), whose high bytes are 0 up to 255.
+// Counts outside 0 to kVI2cMax are refused with a message and status kVXferRefused.
 void VXfer(int bus, int device, int writeCount, int readCount, int& status, std::span<int32_t> data);

@@ -175,7 +175,9 @@ uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
       return 0;
     }
     case kI2c: {
-      const int nw = s[4], nr = s[6];
+      // 16-bit counts; the data of either way must fit the slot.
+      const int nw = s[4] | s[5] << 8, nr = s[6] | s[7] << 8;
+      if (kI2cData + std::max(nw, nr) > kRequestLen) return kAckRefused;
       std::vector<uint8_t> out(s.begin() + kI2cData, s.begin() + kI2cData + nw), in(size_t(nr), 0);
       s[kI2cStatus] = r.I2cTransfer(m, s[3], s[2], out, in);
       std::copy(in.begin(), in.end(), s.begin() + kI2cData);

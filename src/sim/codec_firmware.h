@@ -14,7 +14,8 @@
 //   12/13            byte blocks: count in bytes 2-3, data from byte 8
 //   46               item blocks: byte 2 step × 16 + width code (+ 8 write), byte 3
 //                    count - 1, data from byte 8
-//   21               I2C: device 2, bus 3, counts 4 and 6, data from 16; status at 8
+//   21               I2C: device 2, bus 3, 16-bit counts 4-5 and 6-7 (each at most 1008),
+//                    data from 16; status at 8
 //   16               version: five bytes from byte 2, the boot flag at byte 7
 //   33               information record (mode 0 in byte 2): eight bytes from byte 4
 //   34               sub 0 file block (control 3, length 4-5, offset 8-11, data from

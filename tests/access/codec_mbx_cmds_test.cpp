@@ -152,9 +152,39 @@ TEST_F(CodecMbxCmdsTest, VXferRunsAnI2cTransactionOnTheModuleBus) {
 
   VXfer(1, 0xA2, 1, 1, status, data);
   EXPECT_EQ(status, 1) << "no device there";
-  Press({"x"});
-  VXfer(1, 0xA0, 256, 0, status, data);
-  EXPECT_TRUE(Shown("VXfer - Count out of range: 256"));
+}
+
+TEST_F(CodecMbxCmdsTest, VXferTakesWhatOneRequestCarriesAndRefusesMoreWithAFailureStatus) {
+  Install("codec.i2c = 2:1:A0");
+  VSelMod(2);
+  // The slot's whole capacity each way: the counts go as 16-bit fields.
+  std::vector<int32_t> data(1008);
+  data[0] = 0x00;
+  for (int i = 1; i < 1008; ++i) data[size_t(i)] = (i * 7) & 0xFF;
+  int status = -1;
+  VXfer(1, 0xA0, 1008, 0, status, data);
+  EXPECT_EQ(status, 0);
+  const auto req = SlotOf(2, 19);
+  EXPECT_EQ((std::vector<uint8_t>(req.begin() + 4, req.begin() + 8)), (std::vector<uint8_t>{0xF0, 0x03, 0, 0}));
+  std::vector<int32_t> back(1008, -1);
+  back[0] = 0x00;
+  VXfer(1, 0xA0, 1, 1008, status, back);
+  EXPECT_EQ(status, 0);
+  // Byte i was written to register (i - 1) mod 256: the last write of each register stays,
+  // and the 1008 bytes read come back from register 0 on, wrapping.
+  EXPECT_EQ(back[0], (769 * 7) & 0xFF);
+  EXPECT_EQ(back[1], (770 * 7) & 0xFF);
+  EXPECT_EQ(back[1007], (752 * 7) & 0xFF);
+  EXPECT_TRUE(frames_->shots.empty());
+
+  for (auto [w, r] : {std::pair{1009, 0}, std::pair{0, 1009}, std::pair{-1, 0}}) {
+    SCOPED_TRACE(std::to_string(w) + " " + std::to_string(r));
+    status = 0;  // as callers start it: "the device answered"
+    Press({"x"});
+    VXfer(1, 0xA0, w, r, status, data);
+    EXPECT_EQ(status, kVXferRefused);
+    EXPECT_TRUE(Shown("VXfer - Count out of range: " + std::to_string(w == 0 ? r : w)));
+  }
 }
 
 }  // namespace
