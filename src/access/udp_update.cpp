@@ -192,11 +192,16 @@ int ULoadUpdScript(const std::string& name, int reboot) {
   int result = 0;
   std::FILE* f = OpenLocal(name, result);
   if (!f) return result;
-  result = SendWithHeader(f, desc, reboot);
-  if (result != 0)
-    ErrMsg("Error");
-  else
-    Say("Success");
+  // A failed header packet ends here with its result; only a failed transfer of the
+  // file itself is reported once more.
+  result = SendHeader(desc);
+  if (result == 0) {
+    result = USendFileData(f, reboot);
+    if (result != 0)
+      ErrMsg("Error");
+    else
+      Say("Success");
+  }
   std::fclose(f);
   return result;
 }

@@ -157,17 +157,19 @@ TEST_F(UdpUpdateTest, APeerThatDoesNotAnswerIsAFailure) {
     const char* scenario;
     int result;
     const char* line;
-    size_t sent;  // datagrams before the transfer ended
+    size_t sent;      // datagrams before the transfer ended
+    bool errorLine;   // the transfer of the file failed, not the header packet
   } cases[] = {
-      // Nobody answers: the header packet fails.
-      {"linux.fault = silent", -2, "Err detected - No reply", 1},
+      // Nobody answers: the header packet fails, and the routine ends with its result.
+      {"linux.fault = silent", -2, "Err detected - No reply", 1, false},
+      {"linux.fault = error\nlinux.fault.cmd = 15", -1, "Err detected", 1, false},
       // The board goes silent after packet 0: packet 20 gets no reply.
-      {"linux.fault = silent\nlinux.fault.cmd = 15\nlinux.fault.after = 2", -2, "Err detected - No reply", 23},
-      {"linux.fault = error\nlinux.fault.cmd = 15\nlinux.fault.after = 1", -1, "Err detected", 3},
+      {"linux.fault = silent\nlinux.fault.cmd = 15\nlinux.fault.after = 2", -2, "Err detected - No reply", 23, true},
+      {"linux.fault = error\nlinux.fault.cmd = 15\nlinux.fault.after = 1", -1, "Err detected", 3, true},
       // The run request is refused.
-      {"linux.fault = error\nlinux.fault.cmd = 15\nlinux.fault.after = 22", -1, "Err in upgrade detected", 24},
+      {"linux.fault = error\nlinux.fault.cmd = 15\nlinux.fault.after = 22", -1, "Err in upgrade detected", 24, true},
       // It gets no reply.
-      {"linux.fault = silent\nlinux.fault.cmd = 15\nlinux.fault.after = 22", -2, "Err detected - No reply", 24},
+      {"linux.fault = silent\nlinux.fault.cmd = 15\nlinux.fault.after = 22", -2, "Err detected - No reply", 24, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
@@ -178,7 +180,7 @@ TEST_F(UdpUpdateTest, APeerThatDoesNotAnswerIsAFailure) {
     Press({"x", "x"});
     EXPECT_EQ(ULoadUpdScript("abc_1.tar.gz", 1), c.result);
     EXPECT_TRUE(Anywhere(c.line));
-    EXPECT_TRUE(Shown("Error"));
+    EXPECT_EQ(Shown("Error"), c.errorLine);
     EXPECT_FALSE(Anywhere("Success"));
     EXPECT_EQ(Sent().size(), c.sent);
     EXPECT_EQ(Board().Reboots(), 0);
