@@ -67,10 +67,8 @@ void Avg_Add(AvgWin& rec, int32_t sample) {
 void Avg_Free(AvgWin& rec) { rec.ring.reset(); }
 
 void BitMask32(int32_t& result, int n, int polarity) {
-  if (n < 0) {
-    result = 0;
-    return;
-  }
+  // A negative n names no byte (n / 8 rounded down is below 0): nothing is written.
+  if (n < 0) return;
   uint32_t b = 1u << (n & 7), f = 0;
   if (polarity & 1) {
     b ^= 0xFFu;

@@ -31,7 +31,8 @@ void Avg_Add(AvgWin& rec, int32_t sample);
 void Avg_Free(AvgWin& rec);
 
 // For n 0 to 31: bit n alone (even polarity) or all bits but n (odd polarity); n 32
-// gives 0 or all ones; n above 32 gives the polarity itself; a negative n gives 0.
+// gives 0 or all ones; n above 32 gives the polarity itself; a negative n leaves the
+// result as it was.
 void BitMask32(int32_t& result, int n, int polarity);
 
 // Elements first to last of gBitArray as text in format "B" (binary), "H"

@@ -70,7 +70,8 @@ TEST(BitMask, Table) {
   } cases[] = {{5, 0, 0x20},          {5, 1, 0xFFFFFFDF},  {5, 2, 0x20},          {5, -1, 0xFFFFFFDF},
                {0, 0, 1},             {15, 0, 0x8000},     {31, 0, 0x80000000u},  {31, 1, 0x7FFFFFFF},
                {32, 0, 0},            {32, 1, 0xFFFFFFFF}, {40, 0x1234, 0x1234},  {33, 1, 1},
-               {-1, 1, 0},            {-9, 0, 0}};
+               // A negative n leaves the result as it was.
+               {-1, 1, 0x5A5A5A5A},   {-9, 0, 0x5A5A5A5A}};
   for (const auto& c : cases) {
     int32_t r = 0x5A5A5A5A;
     BitMask32(r, c.n, c.pol);
