@@ -1,5 +1,6 @@
 #include "base/text_split.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -62,8 +63,9 @@ int64_t ListValue(const std::string& s) {
   return int64_t(v);
 }
 
+// From pos (a position past the end stands at the end).
 size_t SkipSeparators(const std::string& text, int pos) {
-  size_t i = pos < 1 ? 0 : size_t(pos - 1);
+  size_t i = pos < 1 ? 0 : std::min(size_t(pos - 1), text.size());
   while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == ',')) ++i;
   return i;
 }

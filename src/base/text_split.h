@@ -25,7 +25,7 @@ void GetWord(const std::string& text, int& pos, std::string& word, int& found);
 void StrToBitMask(std::string& list, int base, int& mask, int& error);
 
 // Skips blanks, tabs and commas, then reads the signed integer of the following digits
-// and signs; pos ends behind it.
+// and signs; pos ends behind it. A position past the end finds nothing (found 0).
 void GetNextInt(const std::string& text, int& pos, int& value, int& found);
 // Skips blanks, tabs and commas, then reads the text between the next pair of double
 // quotes; pos ends behind the closing quote. Any other character first gives found 0.

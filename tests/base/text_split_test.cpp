@@ -126,6 +126,7 @@ TEST(TextSplit, SplitPathCommentAndKeyValue) {
 TEST(TextSplit, GetNextIntAndGetQuotedSkipSeparators) {
   const std::string text = " 12,\t-7 x";
   int pos = 1, value = 0, found = 0;
+  std::string s;
   GetNextInt(text, pos, value, found);
   EXPECT_EQ(value, 12);
   EXPECT_EQ(found, 1);
@@ -136,8 +137,23 @@ TEST(TextSplit, GetNextIntAndGetQuotedSkipSeparators) {
   GetNextInt(text, pos, value, found);
   EXPECT_EQ(found, 0);
 
+  // GetWord leaves its position two past the end after a line's last word; a position
+  // past the end finds nothing.
+  std::string word;
+  pos = 1;
+  GetWord("a 5", pos, word, found);
+  GetWord("a 5", pos, word, found);
+  EXPECT_EQ(pos, 5);
+  for (int past : {5, 6, 100}) {
+    pos = past;
+    found = 1;
+    GetNextInt("a 5", pos, value, found);
+    EXPECT_EQ(found, 0) << past;
+    GetQuoted("a 5", pos, s, found);
+    EXPECT_EQ(found, 0) << past;
+  }
+
   const std::string q = ", \"first one\" \"\" x \"never\"";
-  std::string s;
   pos = 1;
   GetQuoted(q, pos, s, found);
   EXPECT_EQ(s, "first one");
