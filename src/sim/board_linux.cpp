@@ -7,6 +7,7 @@
 #include "sim/codec_regs.h"
 #include "sim/fpga_module.h"
 #include "sim/host_services.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
@@ -37,27 +38,6 @@ std::string Name(const Bytes& b, size_t at) {
 
 uint32_t PciKey(int bus, int device, int function, uint32_t reg) {
   return uint32_t(bus & 0xFF) << 20 | uint32_t(device & 31) << 15 | uint32_t(function & 7) << 12 | (reg & 0xFFF);
-}
-
-// Dotted IPv4 text as a number, first octet in bits 31-24.
-bool ParseIp(const std::string& text, uint32_t& ip) {
-  ip = 0;
-  int parts = 0;
-  size_t i = 0;
-  while (i <= text.size()) {
-    size_t j = text.find('.', i);
-    if (j == std::string::npos) j = text.size();
-    const std::string part = text.substr(i, j - i);
-    if (part.empty() || part.size() > 3 ||
-        !std::all_of(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
-      return false;
-    const int v = std::atoi(part.c_str());
-    if (v > 255) return false;
-    ip = ip << 8 | uint32_t(v);
-    ++parts;
-    i = j + 1;
-  }
-  return parts == 4;
 }
 
 // The peer the host services hold: hands every request to the boards' network.
@@ -399,32 +379,15 @@ Bytes BoardLinux::Other(const Bytes& d, int code) {
 }
 
 BoardLinuxNet::BoardLinuxNet(const Scenario& s) : port_(int(s.Number("linux.port"))) {
-  // "<module>@<IPv4>" entries separated by blanks or commas.
-  std::string text = s.Value("linux.boards");
-  std::replace(text.begin(), text.end(), ',', ' ');
-  size_t i = 0;
-  while (i < text.size()) {
-    if (std::isspace(static_cast<unsigned char>(text[i]))) {
-      ++i;
-      continue;
-    }
-    size_t j = i;
-    while (j < text.size() && !std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-    const std::string entry = text.substr(i, j - i);
-    i = j;
+  // "<module>@<IPv4>" entries separated by blanks or commas, each address once.
+  for (const std::string& entry : ListEntries(s.Value("linux.boards"))) {
+    int module = 0;
     uint32_t ip = 0;
-    const bool ok = entry.size() > 2 && entry[0] >= '0' && entry[0] <= '7' && entry[1] == '@' &&
-                    ParseIp(entry.substr(2), ip) && !At(ip);
-    if (ok)
-      boards_.push_back(std::make_unique<BoardLinux>(ip, entry[0] - '0', s));
-    else
-      refused_.push_back(entry);
+    if (ParseLinuxBoard(entry, module, ip) && !At(ip)) boards_.push_back(std::make_unique<BoardLinux>(ip, module, s));
   }
 }
 
 void BoardLinuxNet::Attach(Unit& unit) {
-  for (const std::string& entry : refused_)
-    unit.Event("LINUX board \"" + entry + "\" left out: not module@address, or the address twice");
   if (HostServices* services = unit.Find<HostServices>()) services->SetUdpPeer(std::make_unique<Router>(*this));
 }
 

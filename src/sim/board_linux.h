@@ -182,7 +182,6 @@ class BoardLinuxNet final : public Model {
 
  private:
   std::vector<std::unique_ptr<BoardLinux>> boards_;
-  std::vector<std::string> refused_;
   int port_;
 };
 

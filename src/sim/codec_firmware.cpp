@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "sim/codec_regs.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
@@ -60,27 +61,6 @@ bool Place(std::vector<uint8_t>& store, uint32_t offset, std::span<const uint8_t
   return true;
 }
 
-// "<module>:<five hexadecimal bytes>", the bytes separated by ".", "-" or "/".
-bool ParseVersion(const std::string& entry, int& module, std::array<uint8_t, CodecFirmware::kVersionLen>& v) {
-  if (entry.size() < 3 || entry[1] != ':' || entry[0] < '0' || entry[0] > '7') return false;
-  module = entry[0] - '0';
-  int n = 0, digits = 0, value = 0;
-  for (size_t i = 2; i <= entry.size(); ++i) {
-    const char c = i < entry.size() ? entry[i] : '.';
-    if (std::isxdigit(static_cast<unsigned char>(c))) {
-      if (++digits > 2) return false;
-      value = value * 16 + (std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10);
-    } else if (c == '.' || c == '-' || c == '/') {
-      if (digits == 0 || n == CodecFirmware::kVersionLen) return false;
-      v[size_t(n++)] = uint8_t(value);
-      digits = value = 0;
-    } else {
-      return false;
-    }
-  }
-  return n == CodecFirmware::kVersionLen;
-}
-
 }  // namespace
 
 CodecFirmware::CodecFirmware(const Scenario& s) : defaultName_(s.Value("codec.fpga.default")) {
@@ -99,12 +79,10 @@ CodecFirmware::CodecFirmware(const Scenario& s) : defaultName_(s.Value("codec.fp
     for (size_t i = 0; i < slots.size() && i < size_t(kSlots); ++i)
       if (slots[i] != "-") mod.slots[i].name = slots[i];
   }
-  if (slots.size() > size_t(kSlots)) refused_.push_back("codec.fpga.slots: more than 8 slots");
   for (const std::string& entry : ListEntries(s.Value("codec.versions"))) {
     int m = 0;
     std::array<uint8_t, kVersionLen> v{};
-    if (ParseVersion(entry, m, v)) mods_[size_t(m)].version = v;
-    else refused_.push_back("codec.versions: \"" + entry + "\"");
+    if (ParseModuleVersion(entry, m, v)) mods_[size_t(m)].version = v;
   }
 }
 
@@ -112,7 +90,6 @@ void CodecFirmware::Attach(Unit& unit) {
   regs_ = unit.Find<CodecRegs>();
   if (regs_)
     for (int m = 0; m < kModules; ++m) regs_->IoBrdInfo(m) = info_;
-  for (const std::string& r : refused_) unit.Event("CODEC firmware: left out " + r);
 }
 
 uint8_t CodecFirmware::Execute(int m, std::span<uint8_t> s) {

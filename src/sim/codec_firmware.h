@@ -109,7 +109,6 @@ class CodecFirmware final : public Model {
   std::array<uint8_t, kVersionLen> boardVersion_{};
   std::array<uint8_t, 8> info_{};
   std::string defaultName_;
-  std::vector<std::string> refused_;
 };
 
 }  // namespace sim

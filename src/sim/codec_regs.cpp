@@ -1,24 +1,18 @@
 #include "sim/codec_regs.h"
 
-#include <cctype>
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
 CodecRegs::CodecRegs(const Scenario& scenario)
     : badAck_(int(scenario.Number("codec.bad_ack"))), badAckCode_(uint8_t(scenario.Number("codec.bad_ack.code"))) {
-  // "<module>:<bus>:<address>": the module's digit, then a bus entry as the host
-  // processor's buses take it.
   for (const std::string& entry : ListEntries(scenario.Value("codec.i2c"))) {
-    bool placed = entry.size() > 2 && entry[1] == ':' && entry[0] >= '0' && entry[0] <= '7' &&
-                  files_[size_t(entry[0] - '0')].i2c.Place(entry.substr(2)).empty();
-    if (!placed) refusedI2c_.push_back(entry);
+    int module = 0, bus = 0, address = 0;
+    if (ParseModuleBusAddress(entry, module, bus, address)) files_[size_t(module)].i2c.Place(bus, address);
   }
 }
 
-void CodecRegs::Attach(Unit& unit) {
-  for (const std::string& entry : refusedI2c_)
-    unit.Event("CODEC I2C device \"" + entry + "\" left out: not module:bus:address");
-}
+void CodecRegs::Attach(Unit&) {}
 
 uint32_t CodecRegs::Reg(int module, uint32_t address, int width) const {
   return files_[size_t(module)].regs.Read(address, width);

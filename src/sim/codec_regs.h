@@ -68,7 +68,6 @@ class CodecRegs final : public Model {
   std::array<File, kModules> files_;
   int badAck_ = 0;
   uint8_t badAckCode_ = 1;
-  std::vector<std::string> refusedI2c_;
 };
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "sim/host_cpu.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
@@ -35,17 +36,12 @@ constexpr uint32_t kScanErrors = 12;
 constexpr uint32_t kReport = 16;
 
 // "<address>:<bits>" entries in hexadecimal, separated by blanks or commas; entries of
-// the same word add their bits. Entries that are no such pair come back refused.
-std::vector<HostBlocks::Fault> ParseFaults(const std::string& text, std::vector<std::string>& refused) {
+// the same word add their bits.
+std::vector<HostBlocks::Fault> ParseFaults(const std::string& text) {
   std::map<uint32_t, uint32_t> words;
   for (const std::string& entry : ListEntries(text)) {
-    size_t colon = entry.find(':');
     uint32_t address = 0, bits = 0;
-    if (colon != std::string::npos && ParseHexEntry(entry.substr(0, colon), 8, address) &&
-        ParseHexEntry(entry.substr(colon + 1), 8, bits) && bits != 0)
-      words[address & ~3u] |= bits;
-    else
-      refused.push_back(entry);
+    if (ParseSdramFault(entry, address, bits)) words[address & ~3u] |= bits;
   }
   std::vector<HostBlocks::Fault> out;
   for (auto [address, bits] : words) out.push_back({address, bits});
@@ -64,13 +60,11 @@ void CopyOut(Unit& u, uint32_t off, HostSpace& space, uint32_t address, uint32_t
 
 HostBlocks::HostBlocks(const Scenario& scenario)
     : sizeMb_(scenario.Number("host.sdram.size")), loopReads_(scenario.Number("host.sdram.loop_reads")) {
-  faults_ = ParseFaults(scenario.Value("host.sdram.faults"), refused_);
+  faults_ = ParseFaults(scenario.Value("host.sdram.faults"));
 }
 
 void HostBlocks::Attach(Unit& unit) {
   cpu_ = unit.Find<HostCpu>();
-  for (const std::string& entry : refused_)
-    unit.Event("HOST SDRAM fault \"" + entry + "\" left out: not address:bits");
   if (!cpu_) return;
   cpu_->On(kModBlk, [this](Unit& u) { return ModBlk(u, cpu_->Space(), false); });
   cpu_->On(kModBlkBar, [this](Unit& u) { return ModBlk(u, Bar(int(u.Peek(3, 1))), true); });

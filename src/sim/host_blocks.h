@@ -66,7 +66,6 @@ class HostBlocks final : public Model {
   HostCpu* cpu_ = nullptr;
   std::map<int, HostSpace> bars_;
   std::vector<Fault> faults_;
-  std::vector<std::string> refused_;
   long sizeMb_;
   long loopReads_;
 };

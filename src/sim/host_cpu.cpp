@@ -26,7 +26,7 @@ HostCpu::HostCpu(const Scenario& scenario)
       faultStatus_(uint8_t(scenario.Number("host.cpu.status"))),
       busyReads_(scenario.Number("host.cpu.busy_reads")),
       readNs_(scenario.Number("host.cpu.read_ns")) {
-  refusedI2c_ = i2c_.Place(scenario.Value("host.i2c"));
+  i2c_.Place(scenario.Value("host.i2c"));
 
   // Microcontroller version: major, minor, then three date bytes.
   std::vector<uint8_t> version = scenario.Bytes("host.uc.version");
@@ -90,7 +90,6 @@ void HostCpu::Attach(Unit& unit) {
   unit.AttachRange(*this, kResetByte, kResetByte);
   unit.AttachRange(*this, kDoorbell, kDoorbell);
   unit.AttachRange(*this, kErrorAck, kErrorAck);
-  for (const std::string& entry : refusedI2c_) unit.Event("HOST I2C device \"" + entry + "\" left out: not bus:address");
 }
 
 uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {

@@ -88,7 +88,6 @@ class HostCpu final : public Model {
   std::map<uint8_t, LoopStep> loops_;
   HostSpace space_;
   I2cBus i2c_;
-  std::vector<std::string> refusedI2c_;
   std::array<uint8_t, 256> boardRegs_{};
 
   bool silent_ = false;

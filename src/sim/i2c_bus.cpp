@@ -3,21 +3,15 @@
 #include <cctype>
 
 #include "sim/scenario.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
-std::vector<std::string> I2cBus::Place(const std::string& text) {
-  std::vector<std::string> refused;
+void I2cBus::Place(const std::string& text) {
   for (const std::string& entry : ListEntries(text)) {
-    size_t colon = entry.find(':');
-    uint32_t bus = 0, address = 0;
-    if (colon != std::string::npos && ParseHexEntry(entry.substr(0, colon), 2, bus) &&
-        ParseHexEntry(entry.substr(colon + 1), 2, address))
-      Place(int(bus), int(address));
-    else
-      refused.push_back(entry);
+    int bus = 0, address = 0;
+    if (ParseBusAddress(entry, bus, address)) Place(bus, address);
   }
-  return refused;
 }
 
 void I2cBus::Place(int bus, int address) { devices_.try_emplace(Key(bus, address)); }

@@ -20,9 +20,8 @@ class I2cBus {
   static constexpr uint8_t kNoAck = 2;
 
   // Places the devices of a text of "<bus>:<address>" entries in hexadecimal, separated
-  // by blanks or commas ("1:A0, 0:30"). Entries that are not of that form are left out
-  // and returned.
-  std::vector<std::string> Place(const std::string& text);
+  // by blanks or commas ("1:A0, 0:30"), as the scenario has checked them.
+  void Place(const std::string& text);
   void Place(int bus, int address);
 
   // The registers of a device, null when none is placed there.

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -41,12 +41,34 @@ std::vector<std::string> Split(const std::string& s, const std::string& seps) {
   return out;
 }
 
+// Decimal, or hexadecimal after "0x", with an optional sign: a leading 0 is no octal
+// mark ("010" is ten).
 bool ParseNumber(const std::string& text, long& v) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  v = std::strtol(text.c_str(), &end, 0);
-  return errno == 0 && end && *end == '\0';
+  size_t i = 0;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    i = 1;
+  }
+  int base = 10;
+  if (text.size() > i + 1 && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  }
+  if (i >= text.size()) return false;
+  unsigned long magnitude = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                  : base == 16 && std::isxdigit(static_cast<unsigned char>(c)) ? std::toupper(c) - 'A' + 10
+                                                                                 : -1;
+    if (d < 0) return false;
+    if (magnitude > (std::numeric_limits<unsigned long>::max() - unsigned(d)) / unsigned(base)) return false;
+    magnitude = magnitude * unsigned(base) + unsigned(d);
+  }
+  if (magnitude > (unsigned long)std::numeric_limits<long>::max()) return false;
+  v = negative ? -long(magnitude) : long(magnitude);
+  return true;
 }
 
 bool ParseHexByte(const std::string& text, uint8_t& v) {
@@ -92,6 +114,12 @@ bool Check(const KeyDef& k, const std::string& value, std::string& expected) {
       }
       if (ok) return true;
       expected = std::string("none or a list of ") + k.choices;
+      return false;
+    }
+    case KeyKind::List: {
+      std::string bad;
+      if (k.list(ListEntries(value), bad)) return true;
+      expected = std::string(k.choices) + "; \"" + bad + "\" is not one";
       return false;
     }
     case KeyKind::Text:
@@ -186,6 +214,10 @@ bool Scenario::Lists(const std::string& key, const std::string& word) const {
 bool LoadScenarioFile(const std::string& hostPath, const std::string& shownName, Scenario& out,
                       std::string& error) {
   std::vector<std::string> lines;
+  if (plat::DirExists(hostPath)) {
+    error = "Scenario file is a folder: " + shownName;
+    return false;
+  }
   if (!plat::ReadLines(hostPath, lines)) {
     error = "Scenario file not found: " + shownName;
     return false;

@@ -16,16 +16,21 @@ enum class KeyKind {
   Number,  // decimal or 0x-hexadecimal, from min to max
   Bytes,   // count hexadecimal bytes separated by ".", "-", "," or blanks ("01.03")
   Names,   // "none" or a list of words from choices, separated by "," or blanks
+  List,    // entries separated by blanks or commas, each of the form that list checks
   Text,    // anything, blanks at both ends removed
 };
+
+// Checks the entries of a List value: true, or false with the entry that is wrong in bad.
+using ListCheck = bool (*)(const std::vector<std::string>& entries, std::string& bad);
 
 struct KeyDef {
   const char* name;
   KeyKind kind;
   const char* def;
-  const char* choices = "";  // Choice and Names
+  const char* choices = "";  // Choice and Names; for List the form of its entries
   long min = 0, max = 0;     // Number
   int count = 0;             // Bytes
+  ListCheck list = nullptr;  // List
 };
 
 // The known keys.

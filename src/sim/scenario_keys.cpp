@@ -1,5 +1,6 @@
 // The keys a scenario may set. A model that needs a new key adds its row here.
 #include "sim/scenario.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
@@ -39,7 +40,7 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"host.cpu.read_ns", KeyKind::Number, "893", "", 0, 1000000},
       // Devices on the host processor's I2C buses: "<bus>:<address>" entries in
       // hexadecimal, 8-bit address form, separated by blanks or commas ("1:A0 0:30").
-      {"host.i2c", KeyKind::Text, ""},
+      {"host.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
       // Status requests of the module-DPRAM queue that answer "not yet executed" after
       // each queue sent.
       {"host.mdprv.busy", KeyKind::Number, "0", "", 0, 1000000},
@@ -48,7 +49,8 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // reading back inverted ("100000:1 3FFFFFC:80000000"); and the length of one pass of
       // the loop test in the program's reads of the handshake and live bytes.
       {"host.sdram.size", KeyKind::Number, "256", "", 1, 4096},
-      {"host.sdram.faults", KeyKind::Text, ""},
+      {"host.sdram.faults", KeyKind::List, "", "<address>:<bits> entries in hexadecimal, bits not 0", 0, 0, 0,
+       CheckSdramFaults},
       {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
       // Time the host board's Linux takes to run the script of a download before it
       // acknowledges the end step, in ms of the program's handshake polls.
@@ -69,7 +71,8 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},
       // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
       // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
-      {"codec.i2c", KeyKind::Text, ""},
+      {"codec.i2c", KeyKind::List, "", "<module>:<bus>:<address> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+       CheckModuleBusAddresses},
       // Codec base boards on legacy ports 0x310 (board 1, modules 0-3) and 0x312 (board 2,
       // modules 4-7): identification registers 0 to 3. An ID of 0xFF leaves the board
       // out; IDE -1 follows codec.modules (bit 6: positions 0 and 1, bit 7: positions 2
@@ -95,14 +98,15 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // blanks or commas), modules that report they have not finished booting, the
       // information record (command 33), and the codec board's own version.
       {"codec.version", KeyKind::Bytes, "81.07-20-03-12", "", 0, 0, 5},
-      {"codec.versions", KeyKind::Text, ""},
+      {"codec.versions", KeyKind::List, "", "<module>:<five hexadecimal bytes> entries, module 0 to 7", 0, 0, 0,
+       CheckModuleVersions},
       {"codec.booting", KeyKind::Number, "0", "", 0, 255},
       {"codec.info", KeyKind::Bytes, "00.00.00.00.00.00.00.00", "", 0, 0, 8},
       {"codec.board.version", KeyKind::Bytes, "0C.01-20-01-15", "", 0, 0, 5},
       // FPGA configurations of every module: the name of its default configuration, and
       // the names in its slots 0 to 7 (separated by blanks or commas, "-" an empty slot).
       {"codec.fpga.default", KeyKind::Text, "TQ27N_DEFAULT"},
-      {"codec.fpga.slots", KeyKind::Text, ""},
+      {"codec.fpga.slots", KeyKind::List, "", "at most 8 slot names", 0, 0, 0, CheckFpgaSlots},
 
       // Gen-4 host board register file on legacy port 0x350: fitted or not, and its
       // identification registers 0 to 3 (ID, PCB, component and ST1, "Cit").
@@ -181,7 +185,8 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // linux.fault.after + 1 on, for linux.fault.count requests (0: for good): silent
       // (the datagram is lost), error (refused with linux.fault.status), late (the reply
       // comes after the host's time-out and waits in its receive queue).
-      {"linux.boards", KeyKind::Text, "0@169.254.0.3"},
+      {"linux.boards", KeyKind::List, "0@169.254.0.3", "<module>@<IPv4> entries, module 0 to 7, each address once", 0,
+       0, 0, CheckLinuxBoards},
       {"linux.port", KeyKind::Number, "1979", "", 1, 65535},
       {"linux.version", KeyKind::Text, "TQ27L Linux Kernel 4.19.0 - Flags : 00000001"},
       {"linux.flags", KeyKind::Number, "1", "", 0, 0xFFFFFFFFL},

@@ -227,15 +227,14 @@ TEST_F(CodecMailboxTest, TheFirmwareRefusesWhatItCannotDo) {
   EXPECT_EQ(fw.Execute(0, slot), sim::CodecFirmware::kAckNoSlot);
 }
 
-TEST_F(CodecMailboxTest, VersionEntriesThatDoNotParseAreLeftOut) {
-  InstallSim("trace = v.trc\ncodec.versions = 2:01.02.03.04.05, 9:01.02.03.04.05 3:1.2.3 4:01.02.03.04.05.06\n"
-             "codec.fpga.slots = A B C D E F G H I");
+TEST_F(CodecMailboxTest, PerModuleVersionsAndSlotNamesFromTheScenario) {
+  InstallSim("codec.versions = 2:01.02.03.04.05, 5:a0-b1/2/3.4\ncodec.fpga.slots = A - C D E F G H");
   EXPECT_EQ(Fw().Mod(2).version, (std::array<uint8_t, 5>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Fw().Mod(5).version, (std::array<uint8_t, 5>{0xA0, 0xB1, 2, 3, 4}));
   EXPECT_EQ(Fw().Mod(3).version, (std::array<uint8_t, 5>{0x81, 0x07, 0x20, 0x03, 0x12})) << "the default";
-  int leftOut = 0;
-  for (const std::string& l : TraceLines("v.trc")) leftOut += l.find("left out") != std::string::npos;
-  EXPECT_EQ(leftOut, 4);
-  EXPECT_EQ(Fw().Mod(0).slots[7].name, "H");
+  EXPECT_EQ(Fw().Mod(0).slots[0].name, "A");
+  EXPECT_EQ(Fw().Mod(0).slots[1].name, "") << "\"-\" is an empty slot";
+  EXPECT_EQ(Fw().Mod(7).slots[7].name, "H");
 }
 
 }  // namespace

@@ -151,16 +151,10 @@ TEST_F(SimCodecTunnelTest, RegisterWidthsShareOneByteAddressedSpace) {
 }
 
 TEST_F(SimCodecTunnelTest, I2cDevicesArePlacedPerModule) {
-  InstallSim("codec.i2c = 0:2:A0, 7:0:30 8:1:A0 3:A0 x\ntrace = t.trc");
+  InstallSim("codec.i2c = 0:2:A0, 7:0:30");
   EXPECT_NE(Regs().I2c(0).Registers(2, 0xA0), nullptr);
   EXPECT_NE(Regs().I2c(7).Registers(0, 0x30), nullptr);
   EXPECT_EQ(Regs().I2c(1).Registers(2, 0xA0), nullptr);
-  std::vector<std::string> lines = TraceLines("t.trc");
-  for (const char* refused : {"8:1:A0", "3:A0", "x"})
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        std::string("# CODEC I2C device \"") + refused + "\" left out: not module:bus:address"),
-              lines.end())
-        << refused;
 
   Bytes r = Answer(7, {21, 0xFF, 0x30, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x05, 0x99}, 16);
   EXPECT_EQ(r[1], 0);

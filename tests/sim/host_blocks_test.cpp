@@ -88,19 +88,13 @@ TEST_F(HostBlocksTest, TheLoopTestCountsPassesAndErrorsBetweenTheProgramsReads) 
   EXPECT_EQ(Get(14, 2), 0xFFFFu);
 }
 
-TEST_F(HostBlocksTest, FaultsAreWordsWithTheirBitsAndBadEntriesAreLeftOut) {
-  InstallSim("host.sdram.faults = 103:1, 100:80 zz 7:0 2000: :5 FFFFFFFFF:1\ntrace = t.trc");
+TEST_F(HostBlocksTest, FaultsAreWordsWithTheirBits) {
+  InstallSim("host.sdram.faults = 103:1, 100:80");
   ASSERT_EQ(Blocks().Faults().size(), 1u);
   EXPECT_EQ(Blocks().Faults()[0].address, 0x100u);
   EXPECT_EQ(Blocks().Faults()[0].bits, 0x81u);
   EXPECT_EQ(Blocks().FaultsUpTo(0xFF), 0u);
   EXPECT_EQ(Blocks().FaultsUpTo(0x100), 1u);
-  std::vector<std::string> lines = TraceLines("t.trc");
-  for (const char* bad : {"zz", "7:0", "2000:", ":5", "FFFFFFFFF:1"})
-    EXPECT_NE(std::find(lines.begin(), lines.end(),
-                        std::string("# HOST SDRAM fault \"") + bad + "\" left out: not address:bits"),
-              lines.end())
-        << bad;
 }
 
 TEST_F(HostBlocksTest, TheScanAndSimpleTestsPassOnGoodMemory) {

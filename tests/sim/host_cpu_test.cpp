@@ -90,14 +90,10 @@ TEST_F(HostCpuTest, HandshakeReadsTakeBusTimeUnderTheVirtualClock) {
 }
 
 TEST_F(HostCpuTest, TheScenarioPlacesI2cDevices) {
-  InstallSim("host.i2c = 1:A0, 0:31 zz 3:1FF\ntrace = t.trc");
+  InstallSim("host.i2c = 1:A0, 0:31");
   EXPECT_NE(Host().I2c().Registers(1, 0xA1), nullptr);
   EXPECT_NE(Host().I2c().Registers(0, 0x30), nullptr);
   EXPECT_EQ(Host().I2c().Registers(1, 0x30), nullptr);
-  EXPECT_EQ(Host().I2c().Registers(3, 0xFF), nullptr);
-  std::vector<std::string> lines = TraceLines("t.trc");
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "# HOST I2C device \"zz\" left out: not bus:address"), lines.end());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "# HOST I2C device \"3:1FF\" left out: not bus:address"), lines.end());
 
   // A probe: nothing written, nothing read.
   Start(0x90, 0xA0 | 1 << 8);  // address 0xA0, bus 1

@@ -53,6 +53,34 @@ TEST(Scenario, ListEntriesSplitIntoHexadecimalFields) {
     EXPECT_FALSE(sim::ParseHexFields(bad, {1, 5, 2}, f)) << bad;
 }
 
+TEST(Scenario, NumbersAreDecimalOrHexadecimal) {
+  struct Case {
+    const char* text;
+    long value;
+  } cases[] = {{"010", 10}, {"08", 8}, {"0", 0}, {"255", 255}, {"0x1F", 31}, {"0XfF", 255}, {"-1", -1}, {"+7", 7}};
+  for (const Case& c : cases) {
+    sim::Scenario s;
+    std::string error;
+    ASSERT_TRUE(s.Set("host.cpu.fault_cmd", c.text, error)) << c.text << ": " << error;
+    EXPECT_EQ(s.Number("host.cpu.fault_cmd"), c.value) << c.text;
+  }
+}
+
+TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
+  // The forms each list key takes; an empty list is none.
+  sim::Scenario s;
+  std::string error;
+  EXPECT_TRUE(s.ParseText("host.i2c = 1:A0, 0:3\n"
+                          "codec.i2c = 7:0:30\n"
+                          "linux.boards = 0@169.254.0.3, 7@10.0.0.255\n"
+                          "codec.versions = 3:81.02-19/11/20\n"
+                          "host.sdram.faults = 3FFFFFFC:80000000 0:1\n"
+                          "codec.fpga.slots = A - B\n"
+                          "host.i2c = \n",
+                          "t", error))
+      << error;
+}
+
 TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
   struct Case {
     const char* line;
@@ -70,6 +98,35 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"boot.library.lacks = _N4MBoot@8 Close",
        "Scenario my.scn line 2: boot.library.lacks = \"_N4MBoot@8 Close\" - expected none or a list of "
        "_N4MBoot@8|_InitPCIe@4"},
+      // A leading 0 is no octal mark: "016" is sixteen (not fourteen), too big here.
+      {"host.cpu.status = 016", "Scenario my.scn line 2: host.cpu.status = \"016\" - expected a number from 1 to 15"},
+      {"genlock.id = 0x", "Scenario my.scn line 2: genlock.id = \"0x\" - expected a number from 0 to 255"},
+      {"genlock.id = 1 2", "Scenario my.scn line 2: genlock.id = \"1 2\" - expected a number from 0 to 255"},
+      // Every list entry is checked.
+      {"host.i2c = 1:A0 zz:qq",
+       "Scenario my.scn line 2: host.i2c = \"1:A0 zz:qq\" - expected <bus>:<address> entries in hexadecimal; "
+       "\"zz:qq\" is not one"},
+      {"host.i2c = 3:1FF",
+       "Scenario my.scn line 2: host.i2c = \"3:1FF\" - expected <bus>:<address> entries in hexadecimal; "
+       "\"3:1FF\" is not one"},
+      {"codec.i2c = 0:2:A0, 8:1:A0",
+       "Scenario my.scn line 2: codec.i2c = \"0:2:A0, 8:1:A0\" - expected <module>:<bus>:<address> entries in "
+       "hexadecimal, module 0 to 7; \"8:1:A0\" is not one"},
+      {"linux.boards = 9@1.2.3.4",
+       "Scenario my.scn line 2: linux.boards = \"9@1.2.3.4\" - expected <module>@<IPv4> entries, module 0 to 7, "
+       "each address once; \"9@1.2.3.4\" is not one"},
+      {"linux.boards = 0@1.2.3.4 3@1.2.3.4",
+       "Scenario my.scn line 2: linux.boards = \"0@1.2.3.4 3@1.2.3.4\" - expected <module>@<IPv4> entries, module 0 "
+       "to 7, each address once; \"3@1.2.3.4\" is not one"},
+      {"codec.versions = 3:xx",
+       "Scenario my.scn line 2: codec.versions = \"3:xx\" - expected <module>:<five hexadecimal bytes> entries, "
+       "module 0 to 7; \"3:xx\" is not one"},
+      {"host.sdram.faults = nothing",
+       "Scenario my.scn line 2: host.sdram.faults = \"nothing\" - expected <address>:<bits> entries in "
+       "hexadecimal, bits not 0; \"nothing\" is not one"},
+      {"codec.fpga.slots = A B C D E F G H I",
+       "Scenario my.scn line 2: codec.fpga.slots = \"A B C D E F G H I\" - expected at most 8 slot names; \"I\" is "
+       "not one"},
   };
   for (const Case& c : cases) {
     sim::Scenario s;
@@ -90,6 +147,9 @@ TEST_F(ScenarioFileTest, FilesAreReadOrReportedMissing) {
   EXPECT_EQ(error, "Scenario A.SCN line 2: unknown key \"bogus\"");
   EXPECT_FALSE(sim::LoadScenarioFile(progDir_ + "/none.scn", "NONE.SCN", s, error));
   EXPECT_EQ(error, "Scenario file not found: NONE.SCN");
+  // A folder is no scenario, not even an empty one.
+  EXPECT_FALSE(sim::LoadScenarioFile(progDir_, "PROG", s, error));
+  EXPECT_EQ(error, "Scenario file is a folder: PROG");
   std::ofstream(progDir_ + "/b.scn") << "genlock = absent\n";
   ASSERT_TRUE(sim::LoadScenarioFile(progDir_ + "/b.scn", "B.SCN", s, error)) << error;
   EXPECT_TRUE(s.Is("genlock", "absent"));

@@ -1,0 +1,139 @@
+#include "sim/scenario_lists.h"
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "sim/scenario.h"
+
+namespace sim {
+
+namespace {
+
+bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+int HexDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10; }
+
+// The parts of an entry between the separator.
+std::vector<std::string> Parts(const std::string& entry, char sep) {
+  std::vector<std::string> out;
+  size_t from = 0;
+  for (;;) {
+    const size_t at = entry.find(sep, from);
+    out.push_back(entry.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) return out;
+    from = at + 1;
+  }
+}
+
+bool ParseModule(const std::string& text, int& module) {
+  if (text.size() != 1 || text[0] < '0' || text[0] > '7') return false;
+  module = text[0] - '0';
+  return true;
+}
+
+template <class Parse>
+bool Each(const std::vector<std::string>& entries, std::string& bad, Parse parse) {
+  for (const std::string& e : entries)
+    if (!parse(e)) {
+      bad = e;
+      return false;
+    }
+  return true;
+}
+
+}  // namespace
+
+bool ParseBusAddress(const std::string& entry, int& bus, int& address) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t b = 0, a = 0;
+  if (p.size() != 2 || !ParseHexEntry(p[0], 2, b) || !ParseHexEntry(p[1], 2, a)) return false;
+  bus = int(b);
+  address = int(a);
+  return true;
+}
+
+bool ParseModuleBusAddress(const std::string& entry, int& module, int& bus, int& address) {
+  const size_t colon = entry.find(':');
+  return colon != std::string::npos && ParseModule(entry.substr(0, colon), module) &&
+         ParseBusAddress(entry.substr(colon + 1), bus, address);
+}
+
+bool ParseSdramFault(const std::string& entry, uint32_t& address, uint32_t& bits) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  return p.size() == 2 && ParseHexEntry(p[0], 8, address) && ParseHexEntry(p[1], 8, bits) && bits != 0;
+}
+
+bool ParseModuleVersion(const std::string& entry, int& module, std::array<uint8_t, 5>& version) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
+  size_t n = 0;
+  int digits = 0, value = 0;
+  for (size_t i = colon + 1; i <= entry.size(); ++i) {
+    const char c = i < entry.size() ? entry[i] : '.';
+    if (IsHex(c)) {
+      if (++digits > 2) return false;
+      value = value * 16 + HexDigit(c);
+    } else if (c == '.' || c == '-' || c == '/') {
+      if (digits == 0 || n == version.size()) return false;
+      version[n++] = uint8_t(value);
+      digits = value = 0;
+    } else {
+      return false;
+    }
+  }
+  return n == version.size();
+}
+
+bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip) {
+  const size_t at = entry.find('@');
+  if (at == std::string::npos || !ParseModule(entry.substr(0, at), module)) return false;
+  const std::vector<std::string> p = Parts(entry.substr(at + 1), '.');
+  if (p.size() != 4) return false;
+  ip = 0;
+  for (const std::string& part : p) {
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      return false;
+    const int v = std::stoi(part);
+    if (v > 255) return false;
+    ip = ip << 8 | uint32_t(v);
+  }
+  return true;
+}
+
+bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad) {
+  int b = 0, a = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseBusAddress(e, b, a); });
+}
+
+bool CheckModuleBusAddresses(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, b = 0, a = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleBusAddress(e, m, b, a); });
+}
+
+bool CheckSdramFaults(const std::vector<std::string>& entries, std::string& bad) {
+  uint32_t a = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseSdramFault(e, a, b); });
+}
+
+bool CheckModuleVersions(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  std::array<uint8_t, 5> v{};
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleVersion(e, m, v); });
+}
+
+bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad) {
+  std::set<uint32_t> seen;
+  int m = 0;
+  uint32_t ip = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLinuxBoard(e, m, ip) && seen.insert(ip).second; });
+}
+
+bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad) {
+  constexpr size_t kSlots = 8;
+  if (entries.size() <= kSlots) return true;
+  bad = entries[kSlots];
+  return false;
+}
+
+}  // namespace sim

@@ -1,0 +1,36 @@
+// The entries of the scenario's list keys: one reader per form, used both to check a
+// value when the scenario is read (a bad entry refuses the line) and by the model that
+// takes the entries. Every list separates its entries by blanks or commas; the numbers
+// in them are hexadecimal.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+// "<bus>:<address>", each 1 or 2 digits ("1:A0"): host.i2c.
+bool ParseBusAddress(const std::string& entry, int& bus, int& address);
+// "<module>:<bus>:<address>", the module 0 to 7 ("0:2:A0"): codec.i2c.
+bool ParseModuleBusAddress(const std::string& entry, int& module, int& bus, int& address);
+// "<address>:<bits>", each 1 to 8 digits, bits not 0 ("100000:1"): host.sdram.faults.
+bool ParseSdramFault(const std::string& entry, uint32_t& address, uint32_t& bits);
+// "<module>:<five bytes>", the bytes separated by ".", "-" or "/" ("3:81.02-19/11/20"):
+// codec.versions.
+bool ParseModuleVersion(const std::string& entry, int& module, std::array<uint8_t, 5>& version);
+// "<module>@<IPv4>" ("0@169.254.0.3"), the address in bits 31-24 first: linux.boards.
+bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip);
+
+// Checks of whole list values for the key table: true, or false with the entry that is
+// wrong in bad.
+bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModuleBusAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdramFaults(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModuleVersions(const std::vector<std::string>& entries, std::string& bad);
+// Each address once.
+bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad);
+// At most 8 slot names ("-" an empty slot).
+bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
+
+}  // namespace sim
