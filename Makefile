@@ -1,26 +1,42 @@
-# make run   installs what is missing, builds and starts q3m on the simulated unit
-# make test  installs what is missing, builds and runs every test, also under the sanitizers
+# make run    installs what is missing, builds and starts q3m on the simulated unit
+# make test   installs what is missing, builds and runs every test: the unit tests under
+#             AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end tests on
+#             the plain program
+# make bench  builds the benchmarks in a Release tree and runs them
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build build-asan run test clean
+.PHONY: deps build build-asan build-program run test bench clean
 
 deps:
 	@scripts/install-deps.sh
 
+# Everything, for development: the program, the unit and end-to-end tests, benchmarks.
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON -DQ3M_BENCH=ON >/dev/null
 	cmake --build build -j $(JOBS)
 
 build-asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_SANITIZE=ON -DQ3M_BENCH=OFF >/dev/null
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_SANITIZE=ON -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=OFF \
+	  -DQ3M_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
-run: build
+# The plain tree as the tests need it: the program and the end-to-end tests.
+build-program: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=ON -DQ3M_BENCH=OFF >/dev/null
+	cmake --build build -j $(JOBS)
+
+run: build-program
 	./build/src/q3m /SIM
 
-test: build build-asan
+test: build-program build-asan
 	cd build && ctest --output-on-failure -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
+bench: deps
+	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=OFF \
+	  -DQ3M_BENCH=ON >/dev/null
+	cmake --build build-release -j $(JOBS) --target q3m_bench q3m_startup_probe q3m_startup_trivial
+	./build-release/bench/q3m_bench
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-release
