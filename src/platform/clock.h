@@ -14,6 +14,8 @@ class Clock {
   virtual void Sleep(int ms) = 0;
   // Wall-clock time in seconds since 1 January 1970, local time as if it were UTC.
   virtual int64_t LocalEpochSeconds() = 0;
+  // The clock as a virtual one, null for a real clock.
+  virtual class VirtualClock* AsVirtual() { return nullptr; }
 };
 
 class RealClock final : public Clock {
@@ -30,6 +32,7 @@ class VirtualClock final : public Clock {
   double Seconds() override { return double(nowUs_) / 1e6; }
   void Sleep(int ms) override { Advance(int64_t(ms) * 1000); }
   int64_t LocalEpochSeconds() override { return start_ + nowUs_ / 1000000; }
+  VirtualClock* AsVirtual() override { return this; }
   void Advance(int64_t us) { if (us > 0) nowUs_ += us; }
   int64_t NowUs() const { return nowUs_; }
   int64_t NowMs() const { return nowUs_ / 1000; }

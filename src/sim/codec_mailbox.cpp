@@ -1,6 +1,7 @@
 #include "sim/codec_mailbox.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "sim/codec_base_boards.h"
@@ -35,6 +36,7 @@ CodecMailbox::CodecMailbox(const Scenario& s)
 void CodecMailbox::Attach(Unit& unit) {
   bases_ = unit.Find<CodecBaseBoards>();
   firmware_ = unit.Find<CodecFirmware>();
+  modules_ = unit.Find<CodecModules>();
   unit.AttachPorts(*this, CodecBaseBoards::kPort1, 4);       // 0x310 to 0x313
   unit.AttachPorts(*this, CodecBaseBoards::kCommonPort, 2);  // 0x31E, 0x31F
 }
@@ -187,8 +189,7 @@ void CodecMailbox::Ring(Unit& unit) {
     return;
   }
   ++doorbells_;
-  const CodecModules* mods = unit.Find<CodecModules>();
-  const int fitted = mods ? mods->Fitted() : 0;
+  const int fitted = modules_ ? modules_->Fitted() : 0;
   const bool sharedCommand = written_.test(0);
   const bool sharedParams = written_.test(1);
   const uint8_t shared = Byte(kRequestPage, 0);
@@ -218,18 +219,24 @@ void CodecMailbox::Serve(Unit& unit, int m, uint8_t command, bool sharedParams, 
     unit.Event("MBX " + std::to_string(m) + " cmd " + Hex2(command) + " taken, never acknowledged");
     return;
   }
-  std::vector<uint8_t> image = Slot(sharedParams ? -1 : m, kSlotBytes);
+  // The request as the module sees it: its slot's (or the shared area's) 32 bytes of
+  // each of the pages 1 to 32, copied a page's part at a time.
+  std::array<uint8_t, kSlotBytes>& image = image_;
+  const int from = sharedParams ? 0 : slot;
+  for (int part = 0; part < kSlotBytes / kSlotLen; ++part)
+    std::memcpy(&image[size_t(part * kSlotLen)], &mem_[At(kRequestPage + part, from)], kSlotLen);
   image[0] = command;
   const uint8_t ack = firmware_ ? firmware_->Execute(m, image) : uint8_t(0xFE);
   if (sharedCommand) image[0] = uint8_t(command | kSharedMark);
   image[1] = ack;
-  for (int i = 0; i < kSlotBytes; ++i) SetByte(kRequestPage + i / kSlotLen, slot + i % kSlotLen, image[size_t(i)]);
+  for (int part = 0; part < kSlotBytes / kSlotLen; ++part)
+    std::memcpy(&mem_[At(kRequestPage + part, slot)], &image[size_t(part * kSlotLen)], kSlotLen);
   if ((slow_ >> m & 1) && slowReads_ > 0) {
     final_[mi] = ack;
     hold_[mi] = slowReads_;
     SetByte(kRequestPage, slot + 1, kAckBusy);
   }
-  unit.Event("MBX " + std::to_string(m) + " cmd " + Hex2(command) + " ack " + Hex2(ack));
+  if (unit.Tracing()) unit.Event("MBX " + std::to_string(m) + " cmd " + Hex2(command) + " ack " + Hex2(ack));
 }
 
 }  // namespace sim

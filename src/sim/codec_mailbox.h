@@ -47,6 +47,7 @@ namespace sim {
 
 class CodecBaseBoards;
 class CodecFirmware;
+class CodecModules;
 
 class CodecMailbox final : public Model {
  public:
@@ -95,6 +96,7 @@ class CodecMailbox final : public Model {
 
   CodecBaseBoards* bases_ = nullptr;
   CodecFirmware* firmware_ = nullptr;
+  CodecModules* modules_ = nullptr;
   int64_t readNs_;
   int silent_, slow_;
   int64_t slowReads_;
@@ -114,6 +116,7 @@ class CodecMailbox final : public Model {
   std::array<int64_t, 8> hold_{};         // ACK reads still shown busy, -1 for ever
   std::array<uint8_t, 8> final_{};        // the ACK after the hold
   std::array<int64_t, 8> ackReads_{};
+  std::array<uint8_t, kSlotBytes> image_{};  // the request a module works on
 };
 
 }  // namespace sim

@@ -142,14 +142,10 @@ std::vector<uint8_t> FrameAt(Unit& u, uint32_t lenOffset) {
   return frame;
 }
 
-bool Fitted(Unit& u, int module) {
-  const CodecModules* mods = u.Find<CodecModules>();
-  return mods && module >= 0 && module < CodecRegs::kModules && (mods->Fitted() >> module & 1);
-}
 
 // A refused or unanswered frame is noted in the trace.
 void NoteAck(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
-  if (ack != CodecRegs::kAckGood)
+  if (ack != CodecRegs::kAckGood && u.Tracing())
     u.Event("CODEC " + std::to_string(module) + " op " + Hex2(frame.empty() ? 0 : frame[0]) + " ack " + Hex2(ack));
 }
 
@@ -179,7 +175,13 @@ std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std:
   return reply;
 }
 
+bool CodecTunnel::Fitted(int module) const {
+  return modules_ && module >= 0 && module < CodecRegs::kModules && (modules_->Fitted() >> module & 1);
+}
+
 void CodecTunnel::Attach(Unit& unit) {
+  regs_ = unit.Find<CodecRegs>();
+  modules_ = unit.Find<CodecModules>();
   if (HostCpu* host = unit.Find<HostCpu>()) {
     host->On(kCommand, [this](Unit& u) { return Run(u); });
     host->On(kMultiCommand, [this](Unit& u) { return RunMulti(u); });
@@ -189,13 +191,12 @@ void CodecTunnel::Attach(Unit& unit) {
 uint8_t CodecTunnel::RunMulti(Unit& u) {
   const std::vector<uint8_t> frame = FrameAt(u, kMultiSize);
   const uint32_t mask = u.Peek(kMultiMask, 1);
-  CodecRegs* regs = u.Find<CodecRegs>();
   // The reply is not copied back; only its acknowledge is kept.
   const int replyLen = std::max(int(frame.size()), 2);
   for (int m = 0; m < CodecRegs::kModules; ++m) {
     uint8_t ack = 0;
     if (mask >> m & 1) {
-      ack = Answer(Fitted(u, m) ? regs : nullptr, m, frame, replyLen)[1];
+      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen)[1];
       ++frames_;
       NoteAck(u, m, frame, ack);
     }
@@ -209,7 +210,7 @@ uint8_t CodecTunnel::Run(Unit& u) {
   const int module = int(u.Peek(kModule, 1));
   const std::vector<uint8_t> frame = FrameAt(u, kLenOut);
   const int nr = std::min(int(u.Peek(kLenBack, 2)), kFrameMax);
-  const std::vector<uint8_t> reply = Answer(Fitted(u, module) ? u.Find<CodecRegs>() : nullptr, module, frame, nr);
+  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr);
   for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
   ++frames_;
   if (nr > 1) NoteAck(u, module, frame, reply[1]);

@@ -26,6 +26,7 @@
 
 namespace sim {
 
+class CodecModules;
 class CodecRegs;
 
 class CodecTunnel final : public Model {
@@ -47,6 +48,10 @@ class CodecTunnel final : public Model {
   int Frames() const { return frames_; }
 
  private:
+  bool Fitted(int module) const;
+
+  CodecRegs* regs_ = nullptr;
+  CodecModules* modules_ = nullptr;
   int frames_ = 0;
 };
 

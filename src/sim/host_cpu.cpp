@@ -135,20 +135,20 @@ void HostCpu::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
 }
 
 void HostCpu::StopLoop(Unit& unit, const char* why) {
-  unit.Event("HOST loop " + Hex2(uint32_t(loopCode_)) + " stopped " + why + " after " + std::to_string(loopPasses_) +
+  if (unit.Tracing())
+    unit.Event("HOST loop " + Hex2(uint32_t(loopCode_)) + " stopped " + why + " after " + std::to_string(loopPasses_) +
              " passes");
   loopCode_ = -1;
 }
 
 void HostCpu::Ring(Unit& unit) {
   uint8_t code = uint8_t(unit.Peek(kCommand, 1));
-  std::string what = "CMD " + Hex2(code);
   if (held_) {
-    unit.Event(what + " ignored: held in reset");
+    if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " ignored: held in reset");
     return;
   }
   if (silent_) {
-    unit.Event(what + " not answered");
+    if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " not answered");
     return;
   }
   if (loopCode_ >= 0) StopLoop(unit, "by the next command");
@@ -158,7 +158,7 @@ void HostCpu::Ring(Unit& unit) {
   if (failing_ && (faultCmd_ < 0 || faultCmd_ == code)) {
     status = faultStatus_;
   } else if (auto loop = loops_.find(code); loop != loops_.end()) {
-    unit.Event(what + " loop started");
+    if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " loop started");
     loopCode_ = code;
     loopPasses_ = 1;
     loop->second(unit);
@@ -182,7 +182,7 @@ void HostCpu::Finish(Unit& unit, uint8_t code, uint8_t status) {
   unit.Poke(kHandshake, 1, status);
   ++run_;
   if (status != 0) errorPending_ = true;
-  unit.Event("CMD " + Hex2(code) + " status " + Hex2(status));
+  if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " status " + Hex2(status));
 }
 
 }  // namespace sim

@@ -26,6 +26,7 @@ namespace sim {
 void BuildModels(Unit& unit) {
   const Scenario& s = unit.Scn();
   unit.Add(std::make_unique<HostCpu>(s));
+  unit.Add(std::make_unique<CodecModules>(s));
   unit.Add(std::make_unique<HostRegFile>(s));
   unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
@@ -36,7 +37,6 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<UnitControl>(s));
   unit.Add(std::make_unique<Genlock>(s));
-  unit.Add(std::make_unique<CodecModules>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs

@@ -84,12 +84,23 @@ Model* Unit::Owner(uint32_t off) const {
   return off <= it->last ? it->model : nullptr;
 }
 
+// Whether the bytes off to off + width - 1 all have the owner of off: one look-up.
+bool Unit::OneOwner(uint32_t off, int width, Model*& owner) const {
+  const uint32_t last = off + uint32_t(width) - 1;
+  auto next = std::upper_bound(ranges_.begin(), ranges_.end(), off,
+                               [](uint32_t o, const Range& r) { return o < r.first; });
+  if (next != ranges_.begin() && off <= std::prev(next)->last) {
+    owner = std::prev(next)->model;
+    return last <= std::prev(next)->last;
+  }
+  owner = nullptr;
+  return next == ranges_.end() || last < next->first;
+}
+
 uint32_t Unit::Route(uint32_t off, int width, bool write, uint32_t value) {
   if (uint64_t(off) + uint64_t(width) > kWindowSize) return AllOnes(width);
-  Model* first = Owner(off);
-  bool whole = true;
-  for (int i = 1; i < width && whole; ++i) whole = Owner(off + uint32_t(i)) == first;
-  if (whole) {
+  Model* first = nullptr;
+  if (OneOwner(off, width, first)) {
     if (!first) {
       if (write) Poke(off, width, value);
       return write ? 0 : Peek(off, width);
@@ -131,7 +142,7 @@ void Unit::Write(uint32_t off, int width, uint32_t value) {
 
 void Unit::ChargeReadNs(int64_t ns) {
   if (ns <= 0) return;
-  auto* clock = dynamic_cast<plat::VirtualClock*>(plat::TheIo().clock.get());
+  plat::VirtualClock* clock = plat::TheIo().clock->AsVirtual();
   if (!clock) return;
   nsOwed_ += ns;
   clock->Advance(nsOwed_ / 1000);

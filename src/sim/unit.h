@@ -89,9 +89,13 @@ class Unit {
 
   // Trace of accesses and events (the scenario's "trace" file, or one opened by tests).
   Trace& Tracer() { return trace_; }
+  // Whether events are written anywhere: a model formats an event's text only then.
+  bool Tracing() const { return trace_.On(); }
   // Whether the scenario names a trace file that could not be written.
   bool TraceFailed() const { return !scenario_.Value("trace").empty() && !trace_.On(); }
-  void Event(const std::string& text) { trace_.Event(text); }
+  void Event(const std::string& text) {
+    if (trace_.On()) trace_.Event(text);
+  }
 
   // The PCI side of the device: its configuration space and what the libraries did.
   uint8_t* ConfigSpace() { return config_; }
@@ -112,6 +116,7 @@ class Unit {
     Model* model;
   };
   uint32_t Route(uint32_t off, int width, bool write, uint32_t value);
+  bool OneOwner(uint32_t off, int width, Model*& owner) const;
 
   Scenario scenario_;
   std::vector<uint8_t> mem_;
