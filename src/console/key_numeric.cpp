@@ -24,7 +24,7 @@ int WaitKeyText(bool upper) {
         for (char& c : k) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       return NumKeyCode(k);
     }
-    plat::SleepKey(1);
+    plat::WaitForKey();
   }
 }
 }  // namespace

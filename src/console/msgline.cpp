@@ -43,7 +43,7 @@ int beeps = 0;
 
 void WaitKey(plat::KeyCode& key) {
   do {
-    plat::SleepKey(10);
+    plat::WaitForKey();
     key = plat::Inkey();
   } while (key.empty());
 }
@@ -63,7 +63,7 @@ void PressAnyKey() {
 }
 
 void WaitAnyKey() {
-  while (plat::Inkey().empty()) plat::SleepKey(10);
+  while (plat::Inkey().empty()) plat::WaitForKey();
   plat::Inkey();
 }
 

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   SelectWindowBackend(cmd);
   Pcie_Init();
   s.PrintLine("q3m - PCIe window mapped. Start-up and menus are not built yet. Press any key.");
-  while (plat::Inkey().empty()) plat::SleepKey(50);
+  while (plat::Inkey().empty()) plat::WaitForKey();
   Pcie_Close();
   plat::EndProgram(0);
 }

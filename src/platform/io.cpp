@@ -12,7 +12,8 @@ class NoKeys final : public KeySource {
   KeyCode Read() override { return ""; }
   bool Pending() override { return false; }
   bool WaitFor(int ms) override {
-    TheIo().clock->Sleep(ms);
+    // No key ever comes: a wait for ever is a long sleep each time it is asked.
+    TheIo().clock->Sleep(ms == kForever ? 1000 : ms);
     return false;
   }
   bool IsHeld(int) override { return false; }
@@ -52,26 +53,49 @@ void Install(std::unique_ptr<Presenter> presenter, std::unique_ptr<KeySource> ke
   io.keys = std::move(keys);
   io.clock = std::move(clock);
   io.presented = ~uint64_t(0);
+  io.presentedAt = -1e9;
   TheIo();
 }
 
 Screen& Scr() { return Fresh().screen; }
 
-void Present() {
-  Io& io = TheIo();
-  if (io.presented == io.screen.Generation()) return;
+namespace {
+void PresentNow(Io& io) {
   io.presenter->Present(io.screen);
   io.presented = io.screen.Generation();
+  io.presentedAt = io.clock->Seconds();
+}
+
+// A poll presents what changed once the presenter's interval has passed.
+void PollPresent() {
+  Io& io = TheIo();
+  if (io.presented == io.screen.Generation()) return;
+  if (const int ms = io.presenter->PollPresentMs(); ms > 0) {
+    const double since = io.clock->Seconds() - io.presentedAt;
+    if (since >= 0 && since < ms / 1000.0) return;
+  }
+  PresentNow(io);
+}
+}  // namespace
+
+void Present() {
+  Io& io = TheIo();
+  if (io.presented != io.screen.Generation()) PresentNow(io);
 }
 
 KeyCode Inkey() {
-  Present();
+  PollPresent();
   return TheIo().keys->Read();
 }
 
 bool KeyPending() {
-  Present();
+  PollPresent();
   return TheIo().keys->Pending();
+}
+
+void WaitForKey() {
+  Present();
+  TheIo().keys->WaitFor(KeySource::kForever);
 }
 
 bool KeyHeld(int scan) { return TheIo().keys->IsHeld(scan); }

@@ -18,6 +18,8 @@ class Presenter {
   virtual ~Presenter() = default;
   // Draws what changed on the screen model.
   virtual void Present(const Screen& screen) = 0;
+  // Key polls present at most this often (0: every time); waits always present first.
+  virtual int PollPresentMs() const { return 0; }
   virtual void SetTitle(const std::string& /*title*/) {}
   virtual void Bell(int /*hz*/, int /*ms*/) {}
   // Gives the terminal back in its normal mode; safe to call more than once.
@@ -52,6 +54,7 @@ struct Io {
   std::unique_ptr<KeySource> keys;
   std::unique_ptr<Clock> clock;
   uint64_t presented = ~uint64_t(0);
+  double presentedAt = -1e9;  // clock seconds of the last presentation
 };
 
 // The console in use. Before Install it is headless, without keys, on the real clock.
@@ -60,11 +63,16 @@ void Install(std::unique_ptr<Presenter> presenter, std::unique_ptr<KeySource> ke
              std::unique_ptr<Clock> clock);
 
 Screen& Scr();
-// Lets the presenter draw what changed. Key reads and sleeps do it by themselves.
+// Lets the presenter draw what changed. Waits do it by themselves first; key polls
+// (Inkey, KeyPending) too, but no more often than the presenter's PollPresentMs, so that
+// a loop that changes the screen and polls the keyboard does not spend its time drawing.
 void Present();
 
 KeyCode Inkey();
 bool KeyPending();
+// Waits until a key comes (it stays queued): the program sleeps, with no periodic
+// wake-ups, until a key, a resize or a signal.
+void WaitForKey();
 bool KeyHeld(int scan);
 // Sleeps ms milliseconds; a key ends the sleep early and stays queued.
 void SleepKey(int ms);

@@ -18,7 +18,9 @@ class KeySource {
   // Whether a key waits, without taking it.
   virtual bool Pending() = 0;
   // Waits up to ms milliseconds of the clock for a key; the key stays queued.
-  // Returns whether one waits.
+  // Returns whether one waits. kForever waits until a key comes: nothing else wakes
+  // the program meanwhile (but a resize of the terminal is still followed).
+  static constexpr int kForever = -1;
   virtual bool WaitFor(int ms) = 0;
   // Whether the key with this PC scan code is held down now.
   virtual bool IsHeld(int scan) = 0;

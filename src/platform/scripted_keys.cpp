@@ -58,6 +58,13 @@ bool ScriptedKeys::Pending() {
 bool ScriptedKeys::WaitFor(int ms) {
   Arrive();
   if (!queue_.empty()) return true;
+  if (ms == kForever) {
+    // Until the next scripted key; none left can never end the wait.
+    if (script_.empty()) throw KeysExhausted();
+    clock_.Advance(script_.front().first * 1000 - clock_.NowUs());
+    Arrive();
+    return true;
+  }
   CountIdle();
   int64_t end = clock_.NowUs() + int64_t(std::max(ms, 0)) * 1000;
   if (!script_.empty() && script_.front().first * 1000 <= end) {

@@ -1,15 +1,12 @@
 #include "platform/terminal_colours.h"
 
-#include <climits>
-
 namespace plat {
 
 namespace {
 
-// The screen counts colours in the PC's order (blue 1, red 4); curses in ANSI's (red 1,
-// blue 4).
-constexpr short kAnsi[8] = {COLOR_BLACK, COLOR_BLUE, COLOR_GREEN, COLOR_CYAN,
-                            COLOR_RED, COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+// The screen counts colours in the PC's order (blue 1, red 4); terminals in ANSI's (red
+// 1, blue 4).
+constexpr short kAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 int Square(int v) { return v * v; }
 
@@ -34,25 +31,27 @@ short Nearest256(Rgb c) {
   return best;
 }
 
-short Thousandths(uint8_t v) { return short(v * 1000 / 255); }
+int Thousandths(uint8_t v) { return v * 1000 / 255; }
 
 }  // namespace
 
-void TerminalColours::Start() {
-  if (!has_colors() || start_color() == ERR || COLORS < 8) {
+void TerminalColours::Start(const TerminalCaps& caps) {
+  caps_ = &caps;
+  const bool colour = !(caps.setaf.empty() && caps.setf.empty()) && caps.colours >= 8;
+  if (!colour) {
     mode_ = kMono;
-  } else if (COLORS >= 16 && can_change_color()) {
+  } else if (caps.colours >= 16 && caps.canChange && !caps.initc.empty()) {
     mode_ = kRedefined;
-  } else if (COLORS >= 256) {
+  } else if (caps.colours >= 256) {
     mode_ = kNearest256;
   } else {
-    mode_ = COLORS >= 16 ? kSixteen : kEight;
+    mode_ = caps.colours >= 16 ? kSixteen : kEight;
   }
   // Differs from every real palette, so that the first Follow applies it.
   for (Rgb& c : palette_) c = Rgb{1, 2, 3};
 }
 
-short TerminalColours::CursesColour(int colour) const {
+short TerminalColours::TerminalColour(int colour) const {
   switch (mode_) {
     case kNearest256: return Nearest256(palette_[colour]);
     case kRedefined:
@@ -61,45 +60,39 @@ short TerminalColours::CursesColour(int colour) const {
   }
 }
 
-bool TerminalColours::Follow(const Screen& screen) {
+bool TerminalColours::Follow(const Screen& screen, std::string& out) {
   bool changed = false;
   for (int i = 0; i < 16; ++i) {
     const Rgb c = screen.Palette(i);
     if (c == palette_[i]) continue;
     palette_[i] = c;
     changed = true;
-    if (mode_ == kRedefined) init_color(CursesColour(i), Thousandths(c.r), Thousandths(c.g), Thousandths(c.b));
+    if (mode_ == kRedefined)
+      out += caps_->InitColour(TerminalColour(i), Thousandths(c.r), Thousandths(c.g), Thousandths(c.b));
   }
-  if (changed && mode_ == kNearest256) {
-    // The pairs point at other colours now: set them up again as they are used.
-    for (auto& row : pairs_)
-      for (short& p : row) p = 0;
-    nextPair_ = 1;
-  }
-  return changed && mode_ != kMono;
+  // A redefined palette changes what the terminal shows by itself; nearest colours are
+  // other colour numbers now.
+  return changed && mode_ == kNearest256;
 }
 
-TerminalColours::Look TerminalColours::For(int fg, int bg) {
+TerminalColours::Look TerminalColours::For(int fg, int bg) const {
   fg &= 15;
   bg &= 15;
+  Look look;
   if (mode_ == kMono) {
-    attr_t attrs = (fg & 8) ? A_BOLD : A_NORMAL;
-    if ((bg & 7) != 0) attrs |= A_REVERSE;
-    return {0, attrs};
+    look.bold = (fg & 8) != 0;
+    look.reverse = (bg & 7) != 0;
+    return look;
   }
-  attr_t attrs = A_NORMAL;
   if (mode_ == kEight) {
     // Eight colours: bright foregrounds are bold, bright backgrounds cannot be shown.
-    if (fg & 8) attrs = A_BOLD;
+    look.bold = (fg & 8) != 0;
     fg &= 7;
     bg &= 7;
   }
-  short& pair = pairs_[fg][bg];
-  if (pair == 0 && nextPair_ < COLOR_PAIRS && nextPair_ <= SHRT_MAX) {
-    pair = short(nextPair_++);
-    init_pair(pair, CursesColour(fg), CursesColour(bg));
-  }
-  return {pair, attrs};
+  look.fg = TerminalColour(fg);
+  look.bg = TerminalColour(bg);
+  return look;
 }
 
 }  // namespace plat

@@ -2,36 +2,38 @@
 // palette redefined when it allows that, else the nearest of 256 colours, else the 16
 // or 8 standard ones (bright foregrounds as bold), else black and white.
 #pragma once
-#include <curses.h>
+#include <string>
 
 #include "platform/screen.h"
+#include "platform/terminal_caps.h"
 
 namespace plat {
 
 class TerminalColours {
  public:
+  // How a cell looks on the terminal: its colour numbers (-1: none) and attributes.
   struct Look {
-    short pair;
-    attr_t attrs;
+    short fg = -1, bg = -1;
+    bool bold = false, reverse = false;
+    bool operator==(const Look&) const = default;
   };
 
-  // Call once curses is running.
-  void Start();
-  // Takes over the screen's palette for colours 0-15. Returns true when the colours
-  // changed so that everything on the terminal must be drawn again.
-  bool Follow(const Screen& screen);
-  // The colour pair and attributes that show foreground fg on background bg (0-15).
-  Look For(int fg, int bg);
+  void Start(const TerminalCaps& caps);
+  // Takes over the screen's palette for colours 0-15, appending to out what redefines
+  // the terminal's palette. Returns true when the colours changed so that everything on
+  // the terminal must be drawn again.
+  bool Follow(const Screen& screen, std::string& out);
+  // Whether the terminal's own palette was changed (and must be given back at the end).
+  bool Redefines() const { return mode_ == kRedefined; }
+  Look For(int fg, int bg) const;
 
  private:
   enum Mode { kMono, kEight, kSixteen, kNearest256, kRedefined };
+  short TerminalColour(int colour) const;
 
-  short CursesColour(int colour) const;
-
+  const TerminalCaps* caps_ = nullptr;
   Mode mode_ = kMono;
   Rgb palette_[16];
-  short pairs_[16][16] = {};  // 0: not allocated yet
-  int nextPair_ = 1;
 };
 
 }  // namespace plat

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <thread>
 
 #include "platform/terminal_features.h"
 #include "platform/terminal_signals.h"
@@ -37,9 +36,12 @@ void TerminalKeys::CheckResize() {
 // live the wait is cut into short slices, between which the feed is read.
 void TerminalKeys::Pump(int timeoutMs) {
   const bool feed = feed_ && feed_->Live();
-  const int slice = feed ? std::min(timeoutMs, kFeedPollMs) : timeoutMs;
+  // A wait for ever (timeoutMs -1) is sliced as well while the feed is live.
+  const int slice = feed ? (timeoutMs < 0 ? kFeedPollMs : std::min(timeoutMs, kFeedPollMs)) : timeoutMs;
   if (closed_) {
-    if (slice > 0) std::this_thread::sleep_for(std::chrono::milliseconds(slice));
+    // No key will come from the terminal: the time passes (for ever only a signal ends
+    // it).
+    if (slice != 0) poll(nullptr, 0, slice);
   } else {
     pollfd p{fd_, POLLIN, 0};
     int ready = poll(&p, 1, slice);
@@ -77,15 +79,17 @@ bool TerminalKeys::Pending() {
 
 bool TerminalKeys::WaitFor(int ms) {
   using namespace std::chrono;
+  const bool forever = ms == kForever;
   const auto end = steady_clock::now() + milliseconds(std::max(ms, 0));
   Pump(0);
   while (!decoder_.Pending()) {
-    // Rounded up: the wait never ends before its time.
-    int64_t left = ceil<milliseconds>(end - steady_clock::now()).count();
-    if (left <= 0) return false;
+    // Rounded up: the wait never ends before its time. poll() blocks without a time
+    // limit when the wait has none: a key, a resize or another signal wakes it.
+    int64_t left = forever ? -1 : ceil<milliseconds>(end - steady_clock::now()).count();
+    if (!forever && left <= 0) return false;
     // A lone Esc turns into the Esc key at its timeout, which may come before the end.
     int due = decoder_.FlushDueInMs(NowMs());
-    if (due >= 0) left = std::min<int64_t>(left, due);
+    if (due >= 0) left = left < 0 ? due : std::min<int64_t>(left, due);
     Pump(int(left));
   }
   return true;

@@ -1,9 +1,7 @@
 #include "platform/terminal_presenter.h"
 
-#include <curses.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <clocale>
@@ -13,7 +11,6 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "platform/terminal_colours.h"
 #include "platform/terminal_cp437.h"
 #include "platform/terminal_features.h"
 #include "platform/terminal_signals.h"
@@ -46,32 +43,6 @@ bool ChooseUtf8Locale() {
   return false;
 }
 
-// A terminfo string as plain bytes: the "$<5>" padding marks are for tputs only.
-std::string Capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (!s || s == reinterpret_cast<const char*>(-1)) return "";
-  std::string out;
-  for (const char* p = s; *p; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      const char* end = std::strchr(p, '>');
-      if (end) {
-        p = end;
-        continue;
-      }
-    }
-    out += *p;
-  }
-  return out;
-}
-
-// What leaves full-screen mode, for the signal handlers.
-std::string LeaveBytes() {
-  std::string leave = Capability("sgr0") + Capability("cnorm");
-  const std::string rmcup = Capability("rmcup");
-  leave += rmcup.empty() ? "\r\n" : rmcup;
-  return leave;
-}
-
 bool XtermLike() {
   const char* term = std::getenv("TERM");
   if (!term) return false;
@@ -82,41 +53,48 @@ bool XtermLike() {
                      [&](std::string_view f) { return t.substr(0, f.size()) == f; });
 }
 
-void WriteAll(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += size_t(n);
+// Two parameter lists of select-graphic-rendition sequences ("\e[31m", "\e[44m") as one
+// ("\e[31;44m"); anything else stays as it is.
+std::string JoinSgr(const std::string& a, const std::string& b) {
+  auto isSgr = [](const std::string& s) {
+    if (s.size() < 3 || s[0] != '\033' || s[1] != '[' || s.back() != 'm') return false;
+    return std::all_of(s.begin() + 2, s.end() - 1, [](char c) { return (c >= '0' && c <= '9') || c == ';'; });
+  };
+  if (isSgr(a) && isSgr(b)) return a.substr(0, a.size() - 1) + ";" + b.substr(2);
+  return a + b;
+}
+
+// The terminal's size; 0 when it cannot be had.
+void WindowSize(int fd, int& rows, int& cols) {
+  winsize ws{};
+  if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+    rows = ws.ws_row;
+    cols = ws.ws_col;
   }
+}
+
+// Raw keys: no line editing, echo, signals or flow control; output as it was.
+termios RawModes(termios t) {
+  t.c_iflag &= ~tcflag_t(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
+  t.c_lflag &= ~tcflag_t(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  t.c_cflag &= ~tcflag_t(CSIZE | PARENB);
+  t.c_cflag |= CS8;
+  t.c_cc[VMIN] = 1;
+  t.c_cc[VTIME] = 0;
+  return t;
 }
 
 }  // namespace
 
-TerminalPresenter::TerminalPresenter() : colours_(std::make_unique<TerminalColours>()) {
-  if (!isatty(STDOUT_FILENO)) throw std::runtime_error("standard output is not a terminal");
+TerminalPresenter::TerminalPresenter(int outFd, int inFd) : out_(outFd), in_(inFd) {
+  if (!isatty(out_)) throw std::runtime_error("standard output is not a terminal");
   utf8_ = ChooseUtf8Locale();
-  // Before curses starts: it installs its own handlers only where none is set.
+  if (!caps_.Load(out_)) throw std::runtime_error("the terminal type in TERM is not known");
   InstallTerminalSignals();
-  tcgetattr(STDIN_FILENO, &shellModes_);
-  curses_ = newterm(nullptr, stdout, stdin);
-  if (!curses_) throw std::runtime_error("the terminal type in TERM is not known");
-  set_term(curses_);
-  raw();
-  noecho();
-  nonl();
-  intrflush(stdscr, FALSE);
-  keypad(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  // curses would hold back drawing while keys wait to be read; this program reads keys
-  // itself and wants the screen up to date while keys are typed ahead.
-  typeahead(-1);
-  colours_->Start();
+  Enter();
   // The answer comes with the keys; it tells whether pictures can go in sixel.
-  WriteAll(std::string(kAskDeviceAttributes));
-  resizeSeen_ = TerminalResizes();
-  active_ = true;
-  ArmTerminalRestore(shellModes_, LeaveBytes());
+  pending_ += kAskDeviceAttributes;
+  Flush();
   g_live = this;
   static const bool registered = std::atexit(RestoreAtExit) == 0;
   (void)registered;
@@ -125,34 +103,48 @@ TerminalPresenter::TerminalPresenter() : colours_(std::make_unique<TerminalColou
 TerminalPresenter::~TerminalPresenter() {
   Restore();
   if (g_live == this) g_live = nullptr;
-  if (curses_) delscreen(curses_);
+}
+
+std::string TerminalPresenter::LeaveBytes() const {
+  std::string leave = caps_.sgr0;
+  if (colours_.Redefines()) leave += caps_.oc;
+  leave += caps_.cnorm;
+  leave += caps_.rmcup.empty() ? "\r\n" : caps_.rmcup;
+  return leave;
+}
+
+void TerminalPresenter::Enter() {
+  // The shell may have changed the modes while the program was away.
+  tcgetattr(in_, &shellModes_);
+  const termios raw = RawModes(shellModes_);
+  tcsetattr(in_, TCSANOW, &raw);
+  resizeSeen_ = TerminalResizes();
+  WindowSize(out_, lines_, cols_);
+  // Leaving gave the terminal its own palette back: it is set up again.
+  colours_.Start(caps_);
+  pending_ += caps_.smcup;
+  pending_ += caps_.civis;
+  cursorShown_ = 0;
+  inPicture_ = Drawn::kNone;
+  shownRows_ = shownCols_ = 0;  // everything is drawn anew
+  lookKnown_ = false;
+  curRow_ = curCol_ = -1;
+  active_ = true;
+  ArmTerminalRestore(out_, in_, shellModes_, LeaveBytes());
 }
 
 void TerminalPresenter::Restore() {
   if (!active_) return;
   active_ = false;
-  DisarmTerminalRestore();
-  endwin();
+  pending_.clear();
+  RestoreTerminalNow();
 }
 
-void TerminalPresenter::Resume() {
-  // The next refresh takes the terminal back; the shell may have changed its modes.
-  tcgetattr(STDIN_FILENO, &shellModes_);
-  active_ = true;
-  inPicture_ = Drawn::kNone;
-  clearok(curscr, TRUE);
-  shownRows_ = shownCols_ = 0;
-  cursorShown_ = -1;
-  ArmTerminalRestore(shellModes_, LeaveBytes());
-}
-
-// Takes a new terminal size into curses.
+// Takes a new terminal size; the text is then drawn whole.
 void TerminalPresenter::FollowResize() {
   if (const unsigned resizes = TerminalResizes(); resizes != resizeSeen_) {
     resizeSeen_ = resizes;
-    winsize ws{};
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) resizeterm(ws.ws_row, ws.ws_col);
-    clearok(curscr, TRUE);
+    WindowSize(out_, lines_, cols_);
     shownRows_ = shownCols_ = 0;
   }
 }
@@ -160,116 +152,178 @@ void TerminalPresenter::FollowResize() {
 void TerminalPresenter::FollowSize(const Screen& screen) {
   FollowResize();
   bool all = false;
-  if (colours_->Follow(screen)) all = true;
+  if (colours_.Follow(screen, pending_)) all = true;
   if (screen.Rows() != shownRows_ || screen.Cols() != shownCols_) all = true;
   if (!all) return;
-  erase();
+  // Cleared in the screen's default colours.
+  SetLook(colours_.For(7, 0));
+  pending_ += caps_.clear;
+  curRow_ = curCol_ = -1;
   shownRows_ = screen.Rows();
   shownCols_ = screen.Cols();
   shown_.assign(size_t(shownRows_) * size_t(shownCols_), kUnknown);
 }
 
-wchar_t TerminalPresenter::Glyph(uint8_t byte) const {
-  const char32_t u = Cp437ToUnicode(byte);
-  if (utf8_ || u < 0x7F) return wchar_t(u);
-  // No UTF-8: ASCII look-alikes keep frames and bars readable.
-  if (u == 0x2500 || u == 0x2550) return L'-';
-  if (u == 0x2502 || u == 0x2551) return L'|';
-  if (u > 0x2500 && u < 0x2580) return L'+';
-  if ((u >= 0x2580 && u < 0x25A0) || u == 0x25A0) return L'#';
-  return L'?';
+void TerminalPresenter::SetLook(const TerminalColours::Look& look) {
+  if (lookKnown_ && look == look_) return;
+  // Attributes can only be switched off all together.
+  const bool reset = !lookKnown_ || (look_.bold && !look.bold) || (look_.reverse && !look.reverse);
+  std::string colour;
+  if (reset) {
+    pending_ += caps_.sgr0;
+    if (look.bold) pending_ += caps_.bold;
+    if (look.reverse) pending_ += caps_.rev;
+    if (look.fg >= 0) colour = caps_.Fg(look.fg);
+    if (look.bg >= 0) colour = JoinSgr(colour, caps_.Bg(look.bg));
+  } else {
+    if (look.bold && !look_.bold) pending_ += caps_.bold;
+    if (look.reverse && !look_.reverse) pending_ += caps_.rev;
+    if (look.fg >= 0 && look.fg != look_.fg) colour = caps_.Fg(look.fg);
+    if (look.bg >= 0 && look.bg != look_.bg) colour = JoinSgr(colour, caps_.Bg(look.bg));
+  }
+  pending_ += colour;
+  look_ = look;
+  lookKnown_ = true;
 }
 
-void TerminalPresenter::DrawCell(int row, int col, const Cell& cell) {
-  const TerminalColours::Look look = colours_->For(cell.fg, cell.bg);
-  const wchar_t text[2] = {Glyph(cell.ch), L'\0'};
-  cchar_t cc;
-  setcchar(&cc, text, look.attrs, look.pair, nullptr);
-  // The bottom right cell reports an error (the cursor cannot move on) but is drawn.
-  mvadd_wch(row, col, &cc);
+void TerminalPresenter::AddGlyph(uint8_t byte) {
+  const char32_t u = Cp437ToUnicode(byte);
+  if (utf8_ || u < 0x7F) {
+    AppendUtf8(pending_, u < 0x20 ? U' ' : u);
+    return;
+  }
+  // No UTF-8: ASCII look-alikes keep frames and bars readable.
+  char c = '?';
+  if (u == 0x2500 || u == 0x2550) c = '-';
+  else if (u == 0x2502 || u == 0x2551) c = '|';
+  else if (u > 0x2500 && u < 0x2580) c = '+';
+  else if ((u >= 0x2580 && u < 0x25A0) || u == 0x25A0) c = '#';
+  pending_ += c;
+}
+
+void TerminalPresenter::MoveTo(int row, int col) {
+  if (row == curRow_ && col == curCol_) return;
+  pending_ += caps_.Cup(row, col);
+  curRow_ = row;
+  curCol_ = col;
+}
+
+void TerminalPresenter::Draw(int row, int col, const Cell& cell) {
+  const bool lastCell = row == lines_ - 1 && col == cols_ - 1;
+  // Where writing the last cell scrolls the terminal, auto margins go off for it; a
+  // terminal that cannot switch them off keeps that cell blank.
+  const bool guard = lastCell && caps_.autoMargin && !caps_.eatNewlineGlitch;
+  if (guard && caps_.rmam.empty()) return;
+  MoveTo(row, col);
+  SetLook(colours_.For(cell.fg, cell.bg));
+  if (guard) pending_ += caps_.rmam;
+  AddGlyph(cell.ch);
+  if (guard) pending_ += caps_.smam;
+  // In the last column the cursor waits for the next character to wrap: wherever it is
+  // then, it is moved explicitly.
+  if (col + 1 >= cols_) curRow_ = curCol_ = -1;
+  else ++curCol_;
 }
 
 void TerminalPresenter::DrawHint(const Screen& screen) {
   char text[96];
-  std::snprintf(text, sizeof text, " Terminal %dx%d is smaller than %dx%d: please enlarge it ", COLS, LINES,
+  std::snprintf(text, sizeof text, " Terminal %dx%d is smaller than %dx%d: please enlarge it ", cols_, lines_,
                 screen.Cols(), screen.Rows());
-  const TerminalColours::Look look = colours_->For(15, 4);
-  wmove(stdscr, LINES - 1, 0);
-  wattr_set(stdscr, look.attrs, look.pair, nullptr);
-  wclrtoeol(stdscr);
-  waddnstr(stdscr, text, COLS);
-  wattr_set(stdscr, A_NORMAL, 0, nullptr);
+  const int row = lines_ - 1;
+  MoveTo(row, 0);
+  SetLook(colours_.For(15, 4));
+  const int n = std::min(int(std::strlen(text)), cols_ - 1);
+  pending_.append(text, size_t(n));
+  pending_ += caps_.el;
+  curRow_ = curCol_ = -1;
 }
 
 void TerminalPresenter::PlaceCursor(const Screen& screen, int rows, int cols) {
   const int row = screen.CsrLin(), col = screen.Pos();
   const bool show = screen.CursorVisible() && row <= rows && col <= cols;
+  if (show) MoveTo(row - 1, col - 1);
   if (int(show) != cursorShown_) {
-    curs_set(show ? 1 : 0);
+    pending_ += show ? caps_.cnorm : caps_.civis;
     cursorShown_ = int(show);
   }
-  if (show) wmove(stdscr, row - 1, col - 1);
+}
+
+void TerminalPresenter::Flush() {
+  size_t done = 0;
+  if (!pending_.empty()) ++writes_;
+  while (done < pending_.size()) {
+    const ssize_t n = write(out_, pending_.data() + done, pending_.size() - done);
+    if (n <= 0) break;
+    done += size_t(n);
+    if (done < pending_.size()) ++writes_;
+  }
+  bytes_ += long(done);
+  pending_.clear();
 }
 
 void TerminalPresenter::PresentPicture(const Screen& screen) {
   FollowResize();
   // The pixel size is 0 where the terminal does not tell it; sixel then stays unused.
-  TerminalArea area{LINES, COLS, 0, 0};
+  TerminalArea area{lines_, cols_, 0, 0};
   winsize ws{};
-  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0) area.xpixel = ws.ws_xpixel, area.ypixel = ws.ws_ypixel;
-  const Drawn how =
-      TerminalHasSixel() && SixelPicture::Fits(screen, area) ? Drawn::kSixel : Drawn::kHalfBlock;
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0) area.xpixel = ws.ws_xpixel, area.ypixel = ws.ws_ypixel;
+  const Drawn how = TerminalHasSixel() && SixelPicture::Fits(screen, area) ? Drawn::kSixel : Drawn::kHalfBlock;
   if (how != inPicture_) {
     inPicture_ = how;
     halfBlock_.Forget();
     sixel_.Forget();
-    // No cursor over a picture; through curses, which then knows it for the way back.
-    if (cursorShown_ != 0) curs_set(0);
+    // No cursor over a picture.
+    if (cursorShown_ != 0) pending_ += caps_.civis;
     cursorShown_ = 0;
   }
-  std::string out;
   if (how == Drawn::kSixel) {
-    sixel_.Draw(screen, area, out);
+    sixel_.Draw(screen, area, pending_);
   } else {
-    halfBlock_.Draw(screen, area.rows, area.cols, out);
+    halfBlock_.Draw(screen, area.rows, area.cols, pending_);
   }
-  WriteAll(out);
+  // The picture's own sequences leave colours and cursor where they leave them.
+  lookKnown_ = false;
+  curRow_ = curCol_ = -1;
+  Flush();
 }
 
-// Curses forgets what it showed: it clears the picture away and draws the text anew.
+// The picture is cleared away and the text drawn anew.
 void TerminalPresenter::LeavePicture() {
   inPicture_ = Drawn::kNone;
-  WriteAll("\x1b[0m");
-  clearok(curscr, TRUE);
+  pending_ += "\x1b[0m";
+  lookKnown_ = false;
   shownRows_ = shownCols_ = 0;
 }
 
 void TerminalPresenter::Present(const Screen& screen) {
-  if (!curses_) return;
-  if (!active_) Resume();
+  if (!active_) Enter();
   if (pictures_ && utf8_ && screen.ShowsPicture()) {
     PresentPicture(screen);
     return;
   }
   if (inPicture_ != Drawn::kNone) LeavePicture();
   FollowSize(screen);
-  if (LINES < 1 || COLS < 1) return;
-  const bool small = LINES < screen.Rows() || COLS < screen.Cols();
+  const bool small = lines_ < screen.Rows() || cols_ < screen.Cols();
   // When the terminal is too small, its last line tells so.
-  const int rows = std::min(screen.Rows(), small ? LINES - 1 : LINES);
-  const int cols = std::min(screen.Cols(), COLS);
+  const int rows = std::min(screen.Rows(), small ? lines_ - 1 : lines_);
+  const int cols = std::min(screen.Cols(), cols_);
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       const Cell cell = screen.ShownAt(r + 1, c + 1);
       Cell& shown = shown_[size_t(r) * size_t(shownCols_) + size_t(c)];
       if (cell == shown) continue;
-      DrawCell(r, c, cell);
+      Draw(r, c, cell);
       shown = cell;
     }
   }
-  if (small) DrawHint(screen);
+  if (small) {
+    DrawHint(screen);
+    // What the hint covers is drawn again once the terminal is large enough.
+    if (rows < screen.Rows())
+      std::fill_n(shown_.begin() + ptrdiff_t(size_t(rows) * size_t(shownCols_)), shownCols_, kUnknown);
+  }
   PlaceCursor(screen, rows, cols);
-  wrefresh(stdscr);
+  Flush();
 }
 
 void TerminalPresenter::SetTitle(const std::string& title) {
@@ -284,15 +338,13 @@ void TerminalPresenter::SetTitle(const std::string& title) {
     }
   }
   seq += '\a';
-  WriteAll(seq);
+  pending_ += seq;
+  Flush();
 }
 
 void TerminalPresenter::Bell(int, int) {
-  if (active_) {
-    beep();
-  } else {
-    WriteAll("\a");
-  }
+  pending_ += caps_.bel.empty() ? "\a" : caps_.bel;
+  Flush();
 }
 
 }  // namespace plat

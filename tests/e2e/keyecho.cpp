@@ -55,7 +55,7 @@ int main() {
   for (;;) {
     plat::KeyCode k = plat::Inkey();
     if (k.empty()) {
-      plat::SleepKey(1000);
+      plat::WaitForKey();
       continue;
     }
     ++count;

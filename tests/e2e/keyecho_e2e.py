@@ -147,10 +147,33 @@ def resize(term, tmp):
     expect_ended(0)
 
 
-def killed(term, tmp):
+def killed(sig):
+    def run(term, tmp):
+        pid = start(term, tmp)
+        os.kill(pid, sig)
+        expect_ended(128 + sig)
+    run.__name__ = f"killed by {signal.Signals(sig).name}"
+    return run
+
+
+def wakeups(pid):
+    with open(f"/proc/{pid}/status") as f:
+        return sum(int(l.split()[1]) for l in f if "ctxt_switches" in l)
+
+
+def idle(term, tmp):
+    # Waiting for a key with nothing live on screen, the program sleeps until one comes.
     pid = start(term, tmp)
-    os.kill(pid, signal.SIGTERM)
-    expect_ended(128 + signal.SIGTERM)
+    time.sleep(0.5)
+    before = wakeups(pid)
+    time.sleep(2)
+    woke = wakeups(pid) - before
+    if woke > 1:
+        raise Failed(f"the program woke {woke} times in 2 s while waiting for a key")
+    if press("F1", 1) != "FF 3B":
+        raise Failed("the key that ends the wait was not read")
+    tmux("send-keys", "-t", "e2e", "q")
+    expect_ended(0)
 
 
 def crashed(term, tmp):
@@ -164,7 +187,9 @@ def main():
         print("tmux is not installed: skipped")
         return 77
     runs = [(keys_and_quit, "xterm-256color"), (keys_and_quit, "screen"),
-            (resize, "screen"), (killed, "xterm-256color"), (crashed, "xterm-256color")]
+            (resize, "screen"), (killed(signal.SIGTERM), "xterm-256color"),
+            (killed(signal.SIGHUP), "xterm-256color"), (killed(signal.SIGQUIT), "xterm-256color"),
+            (crashed, "xterm-256color"), (idle, "xterm-256color")]
     global SOCKET
     failed = 0
     for run, term in runs:

@@ -1,5 +1,8 @@
 #include "platform/io.h"
 
+#include <memory>
+#include <string>
+
 #include "fixture.h"
 #include "platform/random.h"
 
@@ -42,6 +45,61 @@ TEST_F(IoTest, WaitingForeverWithoutKeysFailsInsteadOfHanging) {
         plat::SleepKey(10);
       },
       plat::KeysExhausted);
+}
+
+TEST_F(IoTest, WaitForKeySleepsUntilTheKeyArrivesAndLeavesItQueued) {
+  PressAt(7000, "a");
+  plat::WaitForKey();
+  EXPECT_EQ(NowMs(), 7000);
+  EXPECT_EQ(plat::Inkey(), "a");
+  EXPECT_THROW(plat::WaitForKey(), plat::KeysExhausted) << "no key will ever come";
+}
+
+// A presenter that counts its frames and, like a terminal, wants polls to present at
+// most every 30 ms.
+class SlowPresenter final : public plat::Presenter {
+ public:
+  explicit SlowPresenter(int& frames) : frames_(frames) {}
+  void Present(const plat::Screen&) override { ++frames_; }
+  int PollPresentMs() const override { return 30; }
+
+ private:
+  int& frames_;
+};
+
+TEST_F(IoTest, PollsPresentAtMostEveryIntervalAndWaitsAlwaysPresentFirst) {
+  int frames = 0;
+  plat::TheIo().presenter = std::make_unique<SlowPresenter>(frames);
+  auto change = [n = 0]() mutable { plat::Scr().Print(std::to_string(n++)); };
+  change();
+  plat::KeyPending();
+  EXPECT_EQ(frames, 1) << "the first change shows at once";
+  for (int i = 0; i < 100; ++i) {
+    change();
+    plat::KeyPending();
+    plat::Inkey();
+  }
+  EXPECT_EQ(frames, 1) << "no time has passed";
+  Clock().Advance(29999);
+  change();
+  plat::Inkey();
+  EXPECT_EQ(frames, 1);
+  Clock().Advance(1);
+  plat::Inkey();
+  EXPECT_EQ(frames, 2) << "30 ms on";
+  plat::Inkey();
+  EXPECT_EQ(frames, 2) << "nothing changed";
+  // Every wait shows the screen as it is first.
+  for (auto wait : {+[] { plat::SleepKey(1); }, +[] { plat::SleepFixed(1); }, +[] { plat::Present(); }}) {
+    change();
+    const int before = frames;
+    wait();
+    EXPECT_EQ(frames, before + 1);
+  }
+  change();
+  Press({"x"});
+  plat::WaitForKey();
+  EXPECT_EQ(frames, 6);
 }
 
 TEST_F(IoTest, InputEchoesEndsAtTheFirstCommaAndHandlesBackspace) {
