@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_mailbox.h"
 #include "sim/host_audio.h"
 #include "sim/host_cpu.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/codec_mbx.h"
 #include "app/globals.h"
 #include "sim/codec_firmware.h"

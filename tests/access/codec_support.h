@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_tunnel.h"

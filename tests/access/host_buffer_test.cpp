@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_mailbox.h"
 #include "sim/host_services.h"
 #include "sim_fixture.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_qmm.h"
 #include "app/globals.h"
 #include "sim/host_cpu.h"

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_mailbox.h"
 #include "app/globals.h"
 #include "sim/genlock.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_mailbox.h"
 #include "app/globals.h"
 #include "sim/host_channels.h"
@@ -132,7 +132,7 @@ TEST_F(MDprvQueueTest, ModeTwoWaitsForThePreviousQueueBeforeSendingModeThreeAfte
   requests.clear();
   WrMDprv8(1, 0, 0, 1, 1);
   EXPECT_EQ(requests, (std::vector<int>{1}));
-  for (const plat::Screen& shot : frames_->shots)
+  for (const Frames::Shot& shot : frames_->shots)
     EXPECT_EQ(shot.RowText(24).find_first_not_of(' '), std::string::npos) << "no message: " << shot.RowText(24);
 }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_mailbox.h"
 #include "access/window.h"
 #include "sim/host_channels.h"
@@ -82,7 +82,7 @@ TEST_F(RecordTablesTest, WrittenRecordsReadBackInTheProgramsOrder) {
 
   // The mailbox pages: before the doorbell the handshake stands pending, after it done.
   auto dumpShows = [&](const std::string& line0) {
-    for (const plat::Screen& s : frames_->shots)
+    for (const Frames::Shot& s : frames_->shots)
       if (s.RowText(1).rfind(line0, 0) == 0) return true;
     return false;
   };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_mailbox.h"
 #include "platform/random.h"
 #include "sim/host_cpu.h"

@@ -5,7 +5,7 @@
 #pragma once
 #include <string>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/tq27m_tables.h"
 #include "app/globals.h"
 #include "sim/codec_regs.h"

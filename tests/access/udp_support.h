@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "sim/board_linux.h"
 #include "sim/codec_regs.h"
@@ -32,7 +32,7 @@ class UdpTest : public SimTest {
   bool Shown(const std::string& text) const { return frames_->Shown(24, 3, text, 15, 12); }
   // Whether some screen shown held the text anywhere.
   bool Anywhere(const std::string& text) const {
-    for (const plat::Screen& s : frames_->shots)
+    for (const Frames::Shot& s : frames_->shots)
       for (int r = 1; r <= 25; ++r)
         if (s.RowText(r).find(text) != std::string::npos) return true;
     for (int r = 1; r <= 25; ++r)

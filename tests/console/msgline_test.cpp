@@ -18,7 +18,7 @@ class MsgLineTest : public Q3mTest {
     frames_ = &Frames::Install();
   }
   // The last screen shown before the routine returned.
-  const plat::Screen& LastShown() const { return frames_->shots.back(); }
+  const Frames::Shot& LastShown() const { return frames_->shots.back(); }
   // Whether some screen shown held this text at the row from column 2, in the colours.
   bool WasShown(int row, const std::string& text, int fg, int bg) const {
     return frames_->Shown(row, 2, text, fg, bg);
@@ -37,7 +37,7 @@ TEST_F(MsgLineTest, ErrMsgShowsTheLineOnRow24WaitsAndRestores) {
 
   const std::string shown = " WrCod - Bad DPRAM ACK!" + std::string(78 - 23, ' ');
   EXPECT_EQ(text, shown) << "the caller's text holds the padded line";
-  const plat::Screen& during = LastShown();
+  const Frames::Shot& during = LastShown();
   EXPECT_EQ(during.RowText(24).substr(1, 78), shown);
   for (int c = 2; c <= 79; ++c) {
     ASSERT_EQ(during.At(24, c).fg, 15) << c;
