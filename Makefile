@@ -35,7 +35,7 @@ test: build-program build-asan
 bench: deps
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=OFF \
 	  -DQ3M_BENCH=ON >/dev/null
-	cmake --build build-release -j $(JOBS) --target q3m_bench q3m_startup_probe q3m_startup_trivial
+	cmake --build build-release -j $(JOBS) --target q3m_bench
 	./build-release/bench/q3m_bench
 
 clean:

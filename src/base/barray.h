@@ -12,10 +12,62 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
+
+// The elements of an array of numbers, zero from the start: taken from calloc, whose
+// large blocks are fresh pages that cost nothing until they are used. Several
+// megabytes of settings arrays are dimensioned at every start and mostly never touched.
+template <class T>
+class ZeroedElements {
+  static_assert(std::is_arithmetic_v<T>);
+
+ public:
+  ZeroedElements() = default;
+  ZeroedElements(const ZeroedElements& o) { CopyFrom(o); }
+  ZeroedElements& operator=(const ZeroedElements& o) {
+    if (this != &o) CopyFrom(o);
+    return *this;
+  }
+  ZeroedElements(ZeroedElements&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+  ZeroedElements& operator=(ZeroedElements&& o) noexcept {
+    std::swap(p_, o.p_);
+    std::swap(n_, o.n_);
+    return *this;
+  }
+  ~ZeroedElements() { std::free(p_); }
+
+  // count elements, all 0.
+  void assign(size_t count, const T&) {
+    T* p = count ? static_cast<T*>(std::calloc(count, sizeof(T))) : nullptr;
+    if (count && !p) throw std::bad_alloc();
+    std::free(p_);
+    p_ = p;
+    n_ = count;
+  }
+  void clear() { assign(0, T{}); }
+  void shrink_to_fit() {}
+  size_t size() const { return n_; }
+  T* data() { return p_; }
+  const T* data() const { return p_; }
+  T* begin() { return p_; }
+  T* end() { return p_ + n_; }
+  T& operator[](size_t i) { return p_[i]; }
+  const T& operator[](size_t i) const { return p_[i]; }
+
+ private:
+  void CopyFrom(const ZeroedElements& o) {
+    assign(o.n_, T{});
+    if (n_) std::memcpy(p_, o.p_, n_ * sizeof(T));
+  }
+  T* p_ = nullptr;
+  size_t n_ = 0;
+};
 
 template <class T, int N>
 class BoundedArray {
@@ -94,7 +146,7 @@ class BoundedArray {
   }
 
   std::array<int, N> lo_, hi_;
-  std::vector<T> v_;
+  std::conditional_t<std::is_arithmetic_v<T>, ZeroedElements<T>, std::vector<T>> v_;
 };
 
 template <class T>

@@ -30,6 +30,7 @@ class PseudoTerminal {
   PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
   int Slave() const { return slave_; }
+  int Master() const { return master_; }
   // Everything that arrived so far (waiting up to waitMs for the first byte).
   std::string Drain(int waitMs = 0) {
     std::string got;

@@ -1,0 +1,76 @@
+// CPU time of the program's start-up on the simulated unit, up to its first wait for a
+// key, beside a trivial program linked with the same libraries. Each runs on a
+// pseudo-terminal; the program is ended with a key once it waits.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "figures.h"
+#include "pseudo_terminal.h"
+
+namespace {
+
+// The CPU seconds (user and system) of one run of the program; -1 when it failed. With
+// a wait text, the program gets a key once that text has reached the terminal.
+double RunOnce(const char* program, const char* arg, const char* waitText) {
+  PseudoTerminal pty;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    setsid();
+    dup2(pty.Slave(), 0);
+    dup2(pty.Slave(), 1);
+    dup2(pty.Slave(), 2);
+    setenv("TERM", "xterm-256color", 1);
+    execl(program, program, arg, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  std::string seen;
+  int status = 0;
+  rusage usage{};
+  bool keyed = false;
+  for (;;) {
+    seen += pty.Drain(5);
+    if (waitText && !keyed && seen.find(waitText) != std::string::npos) {
+      (void)!write(pty.Master(), "q", 1);
+      keyed = true;
+    }
+    const pid_t done = wait4(child, &status, WNOHANG, &usage);
+    if (done == child) break;
+    if (done < 0) return -1;
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+void Startup(benchmark::State& state, const char* program, const char* arg, const char* waitText) {
+  double cpu = 0;
+  long runs = 0;
+  for (auto _ : state) {
+    const double s = RunOnce(program, arg, waitText);
+    if (s < 0) return state.SkipWithError("the program did not run to its end");
+    cpu += s;
+    ++runs;
+  }
+  state.counters["cpu_us"] = cpu / double(runs) * 1e6;
+}
+
+void BM_StartupProgram(benchmark::State& state) { Startup(state, Q3M_PROGRAM, "/SIM", "Press any key"); }
+void BM_StartupTrivial(benchmark::State& state) { Startup(state, Q3M_TRIVIAL, nullptr, nullptr); }
+BENCHMARK(BM_StartupProgram)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupTrivial)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+const bool added = AddFigure([](const Results& r) {
+  const double p = Counter(r, "BM_StartupProgram", "cpu_us"), t = Counter(r, "BM_StartupTrivial", "cpu_us");
+  if (p > 0 && t > 0)
+    std::printf("start-up to the first key wait: %.0f us CPU, %.2f x a trivial program with the same libraries (%.0f "
+                "us; at most 2 x)\n",
+                p, p / t, t);
+});
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The terminal presenter on a pseudo-terminal of type xterm-256color: bytes and writes
+// for one 8-character value changed on a still screen and for a full redraw, and the
+// cost of a loop that prints a counter and polls the keyboard, through the terminal and
+// headless.
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "figures.h"
+#include "platform/io.h"
+#include "platform/terminal_presenter.h"
+#include "pseudo_terminal.h"
+
+namespace {
+
+plat::Screen Busy() {
+  plat::Screen s;
+  s.ShowCursor(false);
+  for (int r = 1; r <= 25; ++r) {
+    s.Locate(r, 1);
+    s.SetColor(r % 16, (r / 3) % 8);
+    s.Print(std::string(r == 25 ? 79 : 80, char('A' + r % 26)));
+  }
+  return s;
+}
+
+void BM_TerminalOneValueChange(benchmark::State& state) {
+  setenv("TERM", "xterm-256color", 1);
+  PseudoTerminal pty;
+  plat::TerminalPresenter p(pty.Slave(), pty.Slave());
+  plat::Screen s = Busy();
+  p.Present(s);
+  pty.Drain();
+  long n = 0, bytes = 0, writes = 0;
+  for (auto _ : state) {
+    s.Locate(12, 40);
+    s.SetColor(10, 0);
+    s.Print(std::string(8, char('a' + n++ % 26)));
+    const long b = p.Bytes(), w = p.Writes();
+    p.Present(s);
+    bytes += p.Bytes() - b;
+    writes += p.Writes() - w;
+    state.PauseTiming();
+    pty.Drain();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = double(bytes) / double(n);
+  state.counters["writes"] = double(writes) / double(n);
+}
+BENCHMARK(BM_TerminalOneValueChange);
+
+void BM_TerminalFullRedraw(benchmark::State& state) {
+  setenv("TERM", "xterm-256color", 1);
+  PseudoTerminal pty;
+  plat::TerminalPresenter p(pty.Slave(), pty.Slave());
+  const plat::Screen a = Busy();
+  plat::Screen b = a;
+  for (int r = 1; r <= 25; ++r)
+    for (int c = 1; c <= 80; ++c) {
+      plat::Cell cell = b.At(r, c);
+      cell.ch = uint8_t(cell.ch + 1);
+      b.Put(r, c, cell);
+    }
+  long n = 0, bytes = 0, writes = 0;
+  for (auto _ : state) {
+    const long before = p.Bytes(), w = p.Writes();
+    p.Present(n++ % 2 ? a : b);
+    bytes += p.Bytes() - before;
+    writes += p.Writes() - w;
+    state.PauseTiming();
+    pty.Drain();
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = double(bytes) / double(n);
+  state.counters["writes"] = double(writes) / double(n);
+}
+BENCHMARK(BM_TerminalFullRedraw);
+
+// A loop pass of a live screen: a counter printed, the keyboard polled.
+void CounterLoop(benchmark::State& state) {
+  long n = 0;
+  for (auto _ : state) {
+    plat::Scr().Locate(12, 40);
+    plat::Scr().Print(std::to_string(n++));
+    benchmark::DoNotOptimize(plat::KeyPending());
+  }
+}
+
+void BM_CounterLoopTerminal(benchmark::State& state) {
+  setenv("TERM", "xterm-256color", 1);
+  PseudoTerminal pty;
+  plat::Install(std::make_unique<plat::TerminalPresenter>(pty.Slave(), pty.Slave()), nullptr,
+                std::make_unique<plat::RealClock>());
+  CounterLoop(state);
+  pty.Drain();
+  plat::Install(std::make_unique<plat::HeadlessPresenter>(), nullptr, std::make_unique<plat::RealClock>());
+}
+BENCHMARK(BM_CounterLoopTerminal);
+
+void BM_CounterLoopHeadless(benchmark::State& state) {
+  plat::Install(std::make_unique<plat::HeadlessPresenter>(), nullptr, std::make_unique<plat::RealClock>());
+  CounterLoop(state);
+}
+BENCHMARK(BM_CounterLoopHeadless);
+
+const bool added = AddFigure([](const Results& r) {
+  std::printf("one 8-character value changed on a still screen: %.1f bytes in %.1f writes (at most 20 in 1; ideal "
+              "about 15: %.2f x)\n",
+              Counter(r, "BM_TerminalOneValueChange", "bytes"), Counter(r, "BM_TerminalOneValueChange", "writes"),
+              Counter(r, "BM_TerminalOneValueChange", "bytes") / 15.0);
+  std::printf("full redraw: %.0f bytes in %.1f writes (%.2f x the 2000 characters)\n",
+              Counter(r, "BM_TerminalFullRedraw", "bytes"), Counter(r, "BM_TerminalFullRedraw", "writes"),
+              Counter(r, "BM_TerminalFullRedraw", "bytes") / 2000.0);
+  const double t = NsPerIteration(r, "BM_CounterLoopTerminal"), h = NsPerIteration(r, "BM_CounterLoopHeadless");
+  if (t > 0 && h > 0)
+    std::printf("counter loop pass through the terminal: %.0f ns, %.2f x headless (%.0f ns)\n", t, t / h, h);
+});
+
+}  // namespace
