@@ -25,6 +25,8 @@ void Install() {
   UseSimulatedUnit(std::make_unique<sim::Unit>(sim::Scenario()));
   G.gPcieBase = sim::MapWindow();
   G.gModAct = 0xFF;
+  G.gEnN4M = 1;  // 32-bit codec registers
+  G.gPath1Avail = G.gPath2Avail = 1;
 }
 
 void Road(benchmark::State& state, int path) {
