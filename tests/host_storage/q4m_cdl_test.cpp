@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "host_files.h"
 #include "sim/host_regfile.h"
@@ -131,7 +131,7 @@ TEST_F(Q4mCdlTest, TheMenuReadsWritesAndDumpsTheCdlRegisters) {
   EXPECT_EQ(Cdl().Reg(0x81), 0x5A);
   EXPECT_EQ(Cdl().Reg(0x11), 0x66);
   bool sawRead = false, sawDump = false, sawTitle = false;
-  for (const plat::Screen& s : frames_->shots) {
+  for (const Frames::Shot& s : frames_->shots) {
     sawTitle |= s.RowText(1).rfind("Test Q4M CDL Menu     CDL version   Ver0=A0  Ver3=12", 0) == 0;
     sawRead |= s.RowText(6).rfind(" <I> Index CDL 81", 0) == 0 && s.RowText(8).rfind(" <R> Read  CDL 5A", 0) == 0;
     sawDump |= s.RowText(2).rfind("17:66", 0) == 0 && s.RowText(1).rfind("16:00", 0) == 0;
@@ -151,8 +151,8 @@ TEST_F(Q4mCdlTest, TheRegisterCheckRunsThroughEveryIndexAndStopsOnAKey) {
   ShowQ4mCdlMenu();
   // The screen that waits for the key after the check: the pass count where the menu's
   // key prompt stood, and no failing pass.
-  const plat::Screen* after = nullptr;
-  for (const plat::Screen& s : frames_->shots)
+  const Frames::Shot* after = nullptr;
+  for (const Frames::Shot& s : frames_->shots)
     if (s.RowText(23).rfind("Press any key to continue", 0) == 0) after = &s;
   ASSERT_NE(after, nullptr);
   EXPECT_GT(std::stoi(after->RowText(22)), 300) << "more passes than indexes, 0x80 among them";
@@ -163,7 +163,7 @@ TEST_F(Q4mCdlTest, TheRegisterCheckRunsThroughEveryIndexAndStopsOnAKey) {
   Press({"K", "Esc", "y", "Q"});
   ShowQ4mCdlMenu();
   bool shown = false;
-  for (const plat::Screen& s : frames_->shots)
+  for (const Frames::Shot& s : frames_->shots)
     for (int r = 1; r <= 25; ++r)
       shown |= s.RowText(r).rfind("Err: d_idx=33 rd_idx=33 rd_idx128=80 d_gp=03 rd_gp=03 rd_ver0=A1 rd_ver3=12 ", 0) == 0;
   EXPECT_TRUE(shown);

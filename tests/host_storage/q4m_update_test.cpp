@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "host_files.h"
 #include "sim/host_services.h"
@@ -151,7 +151,7 @@ TEST_F(Q4mUpdateTest, TheMenuSendsShellLinesPackagesAndReboots) {
   EXPECT_EQ(Services().Reboots(), 2) << "R, and the package's reboot";
 
   bool menu = false, keysColoured = false;
-  for (const plat::Screen& s : frames_->shots) {
+  for (const Frames::Shot& s : frames_->shots) {
     menu |= s.RowText(1).rfind("Update Menu Q4m", 0) == 0 && s.RowText(4).rfind(" <L> Load Update Script", 0) == 0 &&
             s.RowText(8).rfind(" <Q>", 0) == 0;
     keysColoured |= s.At(5, 3).ch == 'C' && s.At(5, 3).fg == 14 && s.At(5, 2).fg == 14 && s.At(5, 6).fg == 7;
