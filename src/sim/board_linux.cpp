@@ -74,7 +74,9 @@ BoardLinux::BoardLinux(uint32_t address, int module, const Scenario& s)
       version_(s.Value("linux.version")),
       flags_(uint32_t(s.Number("linux.flags"))),
       bootRequests_(s.Number("linux.boot_requests")),
-      bootLeft_(bootRequests_) {
+      bootLeft_(bootRequests_),
+      odd16Aligned_(s.Is("linux.odd16", "aligned")) {
+  PciDefaults();
   const std::string& f = s.Value("linux.fault");
   const Fault fault = f == "silent"  ? Fault::Silent
                       : f == "error" ? Fault::Error
@@ -154,6 +156,8 @@ Bytes BoardLinux::Serve(Unit& unit, const Bytes& d, int timeoutMs) {
       return FileCmd(d, timeoutMs);
     case 0x0011:
       return Batch(unit, d);
+    case 0x8004:
+      return UcodeCmd(d);
     case 0x0014:
     case 0x8002:
     case 0x8003:
@@ -216,7 +220,8 @@ Bytes BoardLinux::Typed(Unit& unit, const Bytes& d, bool write) {
   if (count * size_t(size) > kMaxData || (write && d.size() < 12 + count * size_t(size))) return Status(kRefused);
   Bytes reply = Status(kGood);
   for (size_t k = 0; k < count; ++k) {
-    const uint32_t a = fixed ? address : address + uint32_t(k * size_t(size));
+    uint32_t a = fixed ? address : address + uint32_t(k * size_t(size));
+    if (write && size == 2 && odd16Aligned_) a &= ~1u;
     if (write)
       WriteWide(unit, a, size, Be(d, 12 + k * size_t(size), size));
     else
@@ -336,6 +341,54 @@ Bytes BoardLinux::Bus(Unit& unit, const Bytes& d, bool spi) {
   Bytes reply{status};
   reply.insert(reply.end(), read.begin(), read.end());
   return reply;
+}
+
+// The two devices behind the board's root port, each with a capability list (power
+// management, MSI, PCI Express) as the storage board's test expects to find it.
+void BoardLinux::PciDefaults() {
+  struct Reg {
+    int bus;
+    uint32_t reg, value;
+  };
+  static constexpr Reg kRegs[] = {
+      // FPGA root port: PCI Express capability at 0x80 (device capabilities, device
+      // control, link capabilities, link status of a trained x8 Gen 2 link).
+      {0, 0x00, 0x44801172}, {0, 0x04, 0x00100006}, {0, 0x08, 0x06040001}, {0, 0x0C, 0x00010000},
+      {0, 0x34, 0x00000050}, {0, 0x50, 0x00036001}, {0, 0x60, 0x00808005}, {0, 0x80, 0x00420010},
+      {0, 0x84, 0x00008001}, {0, 0x88, 0x0000283F}, {0, 0x8C, 0x01606082}, {0, 0x90, 0x10820000},
+      // SAS controller: PCI Express capability at 0x70.
+      {1, 0x00, 0x14951B4B}, {1, 0x04, 0x00100006}, {1, 0x08, 0x01070001}, {1, 0x34, 0x00000040},
+      {1, 0x40, 0x00035001}, {1, 0x50, 0x00807005}, {1, 0x70, 0x00020010},
+  };
+  for (const Reg& r : kRegs) SetPciReg(r.bus, 0, 0, r.reg, r.value);
+}
+
+// 4 sub-command: 1 start (folder at 12, name at 268), 0 data (6-7 length, 8-11 offset,
+// from 12 the data), 2 execute.
+Bytes BoardLinux::UcodeCmd(const Bytes& d) {
+  if (d.size() < 5) return Status(kRefused);
+  switch (d[4]) {
+    case 1:
+      if (d.size() < 524) return Status(kRefused);
+      ucode_.push_back({Name(d, 12), Name(d, 268), {}, 0});
+      return Status(kGood);
+    case 0: {
+      if (d.size() < 12 || ucode_.empty()) return Status(kRefused);
+      const size_t len = size_t(Be(d, 6, 2));
+      const size_t offset = size_t(Be(d, 8, 4));
+      if (len > kMaxData || d.size() < 12 + len) return Status(kRefused);
+      Bytes& bytes = ucode_.back().bytes;
+      if (bytes.size() < offset + len) bytes.resize(offset + len);
+      std::copy(d.begin() + 12, d.begin() + long(12 + len), bytes.begin() + long(offset));
+      return Status(kGood);
+    }
+    case 2:
+      if (ucode_.empty() || ucode_.back().bytes.empty()) return Status(kRefused);
+      ++ucode_.back().runs;
+      return Status(kGood);
+    default:
+      return Status(kRefused);
+  }
 }
 
 Bytes BoardLinux::Other(const Bytes& d, int code) {

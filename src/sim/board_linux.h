@@ -20,10 +20,18 @@
 //   one), a run request records the script named in the file's descriptor (not run), a
 //   reboot is counted and takes the board away for linux.boot_requests requests.
 // - 0x8000 PCI configuration (plain registers per bus, device and function, all 0 at
-//   the start), 0x8005 / 0x8006 SAS disk transfers (recorded), 0x800A a SAS PHY record
-//   (32 zero bytes unless a test sets them), 0x0017 (recorded).
+//   the start but for two devices with capability lists: the FPGA's root port 0:0.0,
+//   ID 0x44801172, and the SAS controller 1:0.0, ID 0x14951B4B, their PCI Express
+//   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded),
+//   0x800A a SAS PHY record (32 zero bytes unless a test sets them), 0x0017 (recorded).
+// - 0x8004 microcode: a start request (byte 4 = 1; the folder at byte 12, the file name
+//   at byte 268) opens a file, data requests (byte 4 = 0; length at 6-7, offset at 8-11,
+//   data from 12) fill it, an execute request (byte 4 = 2) runs it (recorded).
 // Unknown codes get status kUnknown, malformed requests kRefused. A datagram with its
 // no-acknowledge byte set is carried out without a reply.
+//
+// A board whose bus drops address bit 0 of 16-bit writes (linux.odd16 = aligned) stores
+// such a write at the even address below.
 //
 // Scenario: linux.boards places the boards ("<module>@<IPv4>" entries: the codec
 // module whose register file is the board's FPGA module), linux.port their service
@@ -78,6 +86,12 @@ class BoardLinux {
     std::vector<uint8_t> written;
     int readCount;
   };
+  // A microcode file as received, and how often it was run.
+  struct Microcode {
+    std::string folder, name;
+    std::vector<uint8_t> bytes;
+    int runs = 0;
+  };
   struct SasTransfer {
     uint16_t code;
     uint32_t offset, count;
@@ -105,6 +119,7 @@ class BoardLinux {
   void OnSpi(SpiAnswer answer) { spiAnswer_ = std::move(answer); }
   const std::vector<SasTransfer>& SasTransfers() const { return sas_; }
   const std::vector<int32_t>& Cmd23s() const { return cmd23_; }
+  const std::vector<Microcode>& Microcodes() const { return ucode_; }
   std::array<uint8_t, 32>& SasPhy(uint32_t port) { return sasPhy_[port]; }
   // Replies waiting in the host's receive queue.
   size_t LateReplies() const { return late_.size(); }
@@ -129,6 +144,8 @@ class BoardLinux {
   std::vector<uint8_t> DdrCmd(const std::vector<uint8_t>& d);
   std::vector<uint8_t> Bus(Unit& unit, const std::vector<uint8_t>& d, bool spi);
   std::vector<uint8_t> Other(const std::vector<uint8_t>& d, int code);
+  std::vector<uint8_t> UcodeCmd(const std::vector<uint8_t>& d);
+  void PciDefaults();
   Fault FaultFor(int code);
   uint64_t ReadWide(Unit& unit, uint32_t address, int bytes);
   void WriteWide(Unit& unit, uint32_t address, int bytes, uint64_t value);
@@ -152,6 +169,8 @@ class BoardLinux {
   SpiAnswer spiAnswer_;
   std::vector<SasTransfer> sas_;
   std::vector<int32_t> cmd23_;
+  std::vector<Microcode> ucode_;
+  bool odd16Aligned_;
   std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
   std::map<int, HostSpace> ddr_;
   HostSpace fpga_;  // the FPGA registers when no codec register file is fitted

@@ -46,6 +46,7 @@ uint8_t CodecBaseBoards::Reg(int board, int index) const {
     case kRegPcb: return pcb_[i];
     default: break;
   }
+  if (const Block* b = BlockOf(board, index)) return b->read(index - b->first);
   if (index >= kRegUart && index < kRegUart + kUartRegs) {
     const Uart& u = uart_[i][size_t((index - kRegUart) / 4)];
     if (u.read) return u.read((index - kRegUart) % 4);
@@ -58,6 +59,7 @@ void CodecBaseBoards::SetReg(int board, int index, uint8_t value) {
   const size_t i = Idx(board);
   index &= 0xFF;
   written_[i][size_t(index)] = value;
+  if (const Block* b = BlockOf(board, index)) return b->write(index - b->first, value);
   if (index < kRegUart || index >= kRegUart + kUartRegs) return;
   const size_t position = size_t((index - kRegUart) / 4);
   if (const Uart& u = uart_[i][position]; u.write) u.write((index - kRegUart) % 4, value);
@@ -66,6 +68,16 @@ void CodecBaseBoards::SetReg(int board, int index, uint8_t value) {
 
 void CodecBaseBoards::SetUart(int board, int position, UartRead read, UartWrite write) {
   uart_[Idx(board)][size_t(position & 3)] = Uart{std::move(read), std::move(write)};
+}
+
+void CodecBaseBoards::SetBlock(int board, int first, int count, UartRead read, UartWrite write) {
+  blocks_[Idx(board)].push_back(Block{first, count, std::move(read), std::move(write)});
+}
+
+const CodecBaseBoards::Block* CodecBaseBoards::BlockOf(int board, int index) const {
+  for (const Block& b : blocks_[Idx(board)])
+    if (index >= b.first && index < b.first + b.count) return &b;
+  return nullptr;
 }
 
 }  // namespace sim

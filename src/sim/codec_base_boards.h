@@ -10,7 +10,8 @@
 // 32 + 4u to 35 + 4u are the UART of the microcontroller of module position u: unless a
 // model of the microcontrollers takes them over (SetUart), a read of 32 + 4u reports the
 // transmitter free and nothing received (0) and each byte written there is a character
-// sent (Sent). Every other register keeps what was written.
+// sent (Sent). Registers 0x30 to 0x37 are the UART of the board's Ethernet switch
+// (VscSwitches takes them over). Every other register keeps what was written.
 //
 // A board whose ID is 0xFF is not fitted: its port floats. The common port of the
 // mailbox is 0x31E, or 0x310 when board 1 is alone with an RBF version below 11.
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "sim/unit.h"
 
@@ -58,6 +60,8 @@ class CodecBaseBoards final : public Model {
   using UartRead = std::function<uint8_t(int reg)>;
   using UartWrite = std::function<void(int reg, uint8_t value)>;
   void SetUart(int board, int position, UartRead read, UartWrite write);
+  // Hands registers first to first + count - 1 to another model; reg counts from first.
+  void SetBlock(int board, int first, int count, UartRead read, UartWrite write);
 
  private:
   static size_t Idx(int board) { return board == 2 ? 1 : 0; }
@@ -69,6 +73,13 @@ class CodecBaseBoards final : public Model {
     UartWrite write;
   };
   std::array<std::array<Uart, 4>, 2> uart_{};
+  struct Block {
+    int first, count;
+    UartRead read;
+    UartWrite write;
+  };
+  std::array<std::vector<Block>, 2> blocks_;
+  const Block* BlockOf(int board, int index) const;
 };
 
 }  // namespace sim

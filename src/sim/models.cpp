@@ -20,6 +20,7 @@
 #include "sim/sdi_boards.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
+#include "sim/vsc_switch.h"
 
 namespace sim {
 
@@ -43,6 +44,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices: its UDP peer
   unit.Add(std::make_unique<SdiIoBoards>(s));    // after FpgaModules and BoardLinuxNet
+  unit.Add(std::make_unique<VscSwitches>(s));    // after the base boards: their switch UARTs
 }
 
 }  // namespace sim

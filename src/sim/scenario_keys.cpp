@@ -196,6 +196,15 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"linux.fault.status", KeyKind::Number, "1", "", 1, 255},
       {"linux.fault.after", KeyKind::Number, "0", "", 0, 100000000},
       {"linux.fault.count", KeyKind::Number, "0", "", 0, 100000000},
+      // A board bus that drops address bit 0 of 16-bit writes (they land on the even
+      // address below), or one that takes them where they are meant.
+      {"linux.odd16", KeyKind::Choice, "exact", "exact|aligned"},
+
+      // VSC7420 Ethernet switches behind the FPGA UARTs of the host board and the codec
+      // base boards: their consoles answer or stay silent; their firmware is valid, or
+      // missing (the switches then sit in their loaders from power-up).
+      {"vsc", KeyKind::Choice, "answering", "answering|silent"},
+      {"vsc.firmware", KeyKind::Choice, "valid", "valid|missing"},
 
       // SDI I/O boards by link: bits 0-7 the boards of codec modules 0-7 (on the UARTs of
       // the module's FPGA; fitted only with their module), bit 8 the host board's SDTI

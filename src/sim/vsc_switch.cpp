@@ -1,0 +1,343 @@
+#include "sim/vsc_switch.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "sim/codec_base_boards.h"
+#include "sim/module_pic.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kClockHz = 125000000;
+constexpr double kBaud = 115200;
+constexpr int64_t kMs = 1000000;
+constexpr int64_t kBannerNs = 50 * kMs;
+constexpr int64_t kAutobootNs = 1000 * kMs;
+constexpr int64_t kAnswerNs = 5 * kMs;
+constexpr int64_t kEraseNs = 400 * kMs;
+constexpr int64_t kFirstAskNs = 20 * kMs;
+constexpr int64_t kNextAskNs = 1 * kMs;
+constexpr int64_t kRestartNs = 300 * kMs;
+constexpr uint8_t kCtrlC = 0x03;
+constexpr const char* kLoaderPrompt = "\r\nboot> ";
+
+constexpr uint32_t kDataByte = kLegacyIo + uint32_t(VscSwitches::kPort);
+constexpr uint32_t kIndexByte = kDataByte + 1;
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool Number(const std::string& text, long& value) {
+  if (text.empty()) return false;
+  char* end = nullptr;
+  value = std::strtol(text.c_str(), &end, 10);
+  return *end == 0;
+}
+
+}  // namespace
+
+VscSwitch::VscSwitch(bool answering, bool firmware)
+    : answering_(answering), firmware_(firmware), state_(firmware ? State::App : State::Loader) {}
+
+bool VscSwitch::LineUp() const {
+  if (!running_ || divisor_ <= 0) return false;
+  const double baud = double(kClockHz) / divisor_;
+  return std::fabs(baud - kBaud) <= kBaud * 0.02;
+}
+
+bool VscSwitch::InLoader() {
+  Sync();
+  return state_ == State::Loader || state_ == State::Receiving;
+}
+
+std::vector<uint8_t> VscSwitch::Image(const std::string& area) const {
+  auto it = images_.find(area);
+  return it == images_.end() ? std::vector<uint8_t>{} : it->second;
+}
+
+uint8_t VscSwitch::Read(int reg) {
+  Sync();
+  switch (reg) {
+    case 0: return uint8_t(divisor_);
+    case 1: return uint8_t(divisor_ >> 8);
+    case 2: return txFreeNs_ <= SimNowNs() ? 0x01 : 0x00;
+    case 3: return running_ ? 1 : 0;
+    case 4: {
+      if (rx_.empty()) return 0;
+      const uint8_t b = rx_.front();
+      rx_.erase(rx_.begin());
+      return b;
+    }
+    case 5:
+      ++countReads_;
+      return uint8_t(std::min<size_t>(rx_.size(), kRxFifo));
+    case 7: return held_ ? 1 : 0;
+    default: return 0;
+  }
+}
+
+void VscSwitch::Write(int reg, uint8_t value) {
+  Sync();
+  const int64_t now = SimNowNs();
+  switch (reg) {
+    case 0: divisor_ = (divisor_ & 0xFF00) | value; break;
+    case 1: divisor_ = (divisor_ & 0x00FF) | value << 8; break;
+    case 2: {
+      const int64_t end = std::max(now, txFreeNs_) + kByteNs;
+      txFreeNs_ = end;
+      if (LineUp()) events_.emplace(end, Event{Kind::ToSwitch, value});
+      break;
+    }
+    case 3: running_ = (value & 1) != 0; break;
+    case 7: {
+      const bool hold = (value & 1) != 0;
+      if (hold && !held_) {
+        // The switch stops: nothing more comes from it, nothing it was about to do happens.
+        for (auto it = events_.begin(); it != events_.end();)
+          it = it->second.kind == Kind::ToSwitch ? std::next(it) : events_.erase(it);
+        swFreeNs_ = now;
+        state_ = State::Held;
+        line_.clear();
+        ++resets_;
+      } else if (!hold && held_) {
+        Boot(now);
+      }
+      held_ = hold;
+      break;
+    }
+    default: break;
+  }
+}
+
+void VscSwitch::Sync() {
+  const int64_t now = SimNowNs();
+  while (!events_.empty() && events_.begin()->first <= now) {
+    const int64_t t = events_.begin()->first;
+    const Event e = events_.begin()->second;
+    events_.erase(events_.begin());
+    switch (e.kind) {
+      case Kind::ToSwitch: Take(e.byte, t); break;
+      case Kind::ToProgram:
+        if (!LineUp()) break;
+        if (int(rx_.size()) >= kRxFifo)
+          ++overflows_;
+        else
+          rx_.push_back(e.byte);
+        break;
+      case Kind::Autoboot:
+        if (state_ != State::Starting) break;
+        if (firmware_) {
+          state_ = State::App;
+          Emit("Starting application\r\n>", t);
+        } else {
+          state_ = State::Loader;
+          Emit(std::string("No image") + kLoaderPrompt, t);
+        }
+        break;
+      case Kind::Ask: Ask(t); break;
+    }
+  }
+}
+
+void VscSwitch::Emit(const std::string& text, int64_t at, bool always) {
+  if (!answering_ && !always) return;
+  for (char c : text) {
+    const int64_t end = std::max(at, swFreeNs_) + kByteNs;
+    swFreeNs_ = end;
+    events_.emplace(end, Event{Kind::ToProgram, uint8_t(c)});
+  }
+}
+
+void VscSwitch::SendAt(int64_t atNs, const std::string& text) { Emit(text, atNs, true); }
+
+void VscSwitch::Boot(int64_t t) {
+  state_ = State::Starting;
+  line_.clear();
+  Emit("\r\nVSC7420 loader\r\nENTER or CTRL-C: stay in loader\r\n", t + kBannerNs);
+  events_.emplace(t + kAutobootNs, Event{Kind::Autoboot, 0});
+}
+
+void VscSwitch::Take(uint8_t b, int64_t t) {
+  if (state_ != State::Held) received_ += char(b);
+  switch (state_) {
+    case State::Held: return;
+    case State::Starting:
+      if (b == '\r' || b == kCtrlC) {
+        state_ = State::Loader;
+        Emit(kLoaderPrompt, t);
+      }
+      return;
+    case State::App:
+      if (b == '\r') {
+        lines_.push_back(line_);
+        line_.clear();
+        Emit("\r\n>", t + kAnswerNs);
+      } else if (b >= 0x20) {
+        line_ += char(b);
+        Emit(std::string(1, char(b)), t);
+      }
+      return;
+    case State::Loader:
+      if (b == '\r') {
+        const std::string line = line_;
+        line_.clear();
+        Command(line, t);
+      } else if (b == kCtrlC) {
+        line_.clear();
+        Emit(kLoaderPrompt, t);
+      } else if (b >= 0x20) {
+        line_ += char(b);
+      }
+      return;
+    case State::Receiving:
+      if (lineEnd_) {
+        lineEnd_ = false;
+        if (b == '\n') return;  // the LF of the program line's CR LF
+      }
+      if (stepLeft_ > 0) {
+        --stepLeft_;
+        ++steps_.back();
+      } else {
+        ++early_;
+      }
+      image_.push_back(b);
+      if (long(image_.size()) >= size_) {
+        askPending_ = false;
+        Finish(t);
+      } else if (stepLeft_ == 0 && !askPending_) {
+        askPending_ = true;
+        events_.emplace(t + kNextAskNs, Event{Kind::Ask, 0});
+      }
+      return;
+  }
+}
+
+void VscSwitch::Ask(int64_t t) {
+  if (state_ != State::Receiving || !askPending_) return;
+  askPending_ = false;
+  if (stepsLeft_ == 0) return;
+  if (stepsLeft_ > 0) --stepsLeft_;
+  stepLeft_ = int(std::min<long>(kStep, size_ - long(image_.size())));
+  steps_.push_back(0);
+  Emit("c", t);
+}
+
+void VscSwitch::Command(const std::string& line, int64_t t) {
+  lines_.push_back(line);
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  const std::string cmd = w.empty() ? "" : Upper(w[0]);
+  const auto area = [&](size_t i) { return i < w.size() && (w[i] == "1" || w[i] == "911"); };
+  if (cmd.empty()) {
+    Emit(kLoaderPrompt, t);
+  } else if (cmd == "ERASE" && w.size() == 2) {
+    if (!area(1)) {
+      Emit(std::string("\r\nBad area") + kLoaderPrompt, t);
+      return;
+    }
+    erased_.insert(w[1]);
+    images_.erase(w[1]);
+    ++erases_;
+    Emit("\r\nErasing area " + w[1], t + kMs);
+    Emit(std::string(" Done") + kLoaderPrompt, t + kEraseNs);
+  } else if (cmd == "PROGRAM" && w.size() == 4) {
+    long size = 0, sum = 0;
+    if (!area(1) || !Number(w[2], size) || !Number(w[3], sum) || size <= 0) {
+      Emit(std::string("\r\nBad line") + kLoaderPrompt, t);
+      return;
+    }
+    if (!erased_.count(w[1])) {
+      Emit(std::string("\r\nNot erased") + kLoaderPrompt, t);
+      return;
+    }
+    erased_.erase(w[1]);
+    state_ = State::Receiving;
+    area_ = w[1];
+    size_ = size;
+    sum_ = sum;
+    image_.clear();
+    steps_.clear();
+    early_ = 0;
+    stepLeft_ = 0;
+    lineEnd_ = true;
+    askPending_ = true;
+    events_.emplace(t + kFirstAskNs, Event{Kind::Ask, 0});
+  } else {
+    Emit(std::string("\r\n?") + kLoaderPrompt, t);
+  }
+}
+
+void VscSwitch::Finish(int64_t t) {
+  long sum = 0;
+  for (uint8_t b : image_) sum = (sum + b) & 0xFF;
+  if (sum_ != 0 && sum != sum_) {
+    state_ = State::Loader;
+    Emit(std::string("\r\nSum error") + kLoaderPrompt, t + kMs);
+    return;
+  }
+  images_[area_] = image_;
+  firmware_ = true;
+  Emit("\r\nOK\r\n", t + kMs);
+  Boot(t + kRestartNs);
+}
+
+// ---------------------------------------------------------------------------------------
+
+VscSwitches::VscSwitches(const Scenario& s) : hostPresent_(s.Is("q4m", "present")) {
+  for (auto& sw : switches_)
+    sw = std::make_unique<VscSwitch>(s.Is("vsc", "answering"), s.Is("vsc.firmware", "valid"));
+}
+
+void VscSwitches::Attach(Unit& unit) {
+  unit.AttachPorts(*this, kPort, 2);
+  if (CodecBaseBoards* boards = unit.Find<CodecBaseBoards>()) {
+    for (int board = 1; board <= 2; ++board) {
+      VscSwitch& sw = Switch(board + 1);
+      boards->SetBlock(
+          board, kBaseBlock, 8, [&sw](int reg) { return sw.Read(reg); },
+          [&sw](int reg, uint8_t value) { sw.Write(reg, value); });
+    }
+  }
+}
+
+uint32_t VscSwitches::Read(Unit& unit, uint32_t off, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) {
+    unit.ChargeReadNs();
+    const uint32_t o = off + uint32_t(i);
+    uint32_t b = 0xFF;
+    if (hostPresent_) {
+      const uint8_t index = uint8_t(unit.Peek(kIndexByte, 1));
+      b = o != kDataByte ? unit.Peek(o, 1) : index < 8 ? Switch(1).Read(index) : other_[index];
+    }
+    v |= b << (8 * i);
+  }
+  return v;
+}
+
+void VscSwitches::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
+  if (!hostPresent_) return;
+  for (int i = 0; i < width; ++i) {
+    const uint32_t o = off + uint32_t(i);
+    const uint8_t b = uint8_t(value >> (8 * i));
+    if (o != kDataByte) {
+      unit.Poke(o, 1, b);
+      continue;
+    }
+    const uint8_t index = uint8_t(unit.Peek(kIndexByte, 1));
+    if (index < 8)
+      Switch(1).Write(index, b);
+    else
+      other_[index] = b;
+  }
+}
+
+}  // namespace sim
