@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "access/settings.h"
+#include "access/tq27m_dfe.h"
 #include "access/tq27m_lane.h"
 #include "access/tq27m_select.h"
 #include "access/tq27m_tables.h"
@@ -29,16 +30,13 @@ bool SimpleField(int number, Field& f) {
     case 2: f = {0x107, 0x3F, 0x20}; return true;
     case 3: f = {0x108, 0x17, 0x10}; return true;
     case 4: f = {0x109, 0x1F, 0}; return true;
-    case 21: f = {0x14F, 0x7F, 0}; return true;
-    case 22: f = {0x150, 0xFF, 0x80}; return true;
-    case 23: f = {0x151, 0xFF, 0x80}; return true;
-    case 24: f = {0x152, 0x7F, 0x40}; return true;
-    case 25: f = {0x153, 0x7F, 0x40}; return true;
-    case 26: f = {0x154, 0x3F, 0x20}; return true;
-    case 27: f = {0x155, 0x3F, 0x20}; return true;
-    case 28: case 29: case 30: case 31: f = {0x157 + number - 28, 0x7F, 0x40}; return true;
-    default: return false;
+    default: break;
   }
+  if (number < PmaParamNo::DfeTap1 || number > PmaParamNo::DfeTap11) return false;
+  // The DFE taps; tap 1 is written as it comes (its sign bit lies outside its field).
+  const DfeTapField& t = kDfeTapFields[size_t(number - PmaParamNo::DfeTap1 + 1)];
+  f = {t.word, t.mask, number == PmaParamNo::DfeTap1 ? 0 : t.sign};
+  return true;
 }
 
 int Encode(const Field& f, int value) {

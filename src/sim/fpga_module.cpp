@@ -24,6 +24,7 @@ uint32_t GxBlock::Read(uint32_t address, int width) {
     if (busyLeft_ > 0) --busyLeft_;
     return (space_.Plain(address, 1) & ~uint32_t(kBusy)) | (busy ? kBusy : 0);
   }
+  if (uint32_t v = 0; DfeRead(address - base_, width, v)) return v;
   return space_.Plain(address, width);
 }
 
@@ -38,6 +39,7 @@ void GxBlock::Write(uint32_t address, int width, uint32_t value) {
   if (off >= 4 && !BusTaken(channel_)) ++untaken_;
   space_.SetPlain(address, width, value);
   busyLeft_ = busyReads_;
+  DfeWritten(off);
   if (off < 4 && (Word(channel_, 0) & 3) == 1) {
     const uint32_t request = Word(channel_, kCalReq);
     cals_.push_back({channel_, request, space_.Read(base_ + kCalMaskTx, 4), space_.Read(base_ + kCalMaskRx, 4)});

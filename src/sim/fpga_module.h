@@ -18,6 +18,13 @@
 //    it, 3 it gives it back, 1 it gives it back and starts the calibration requested in
 //    word 0x100; the calibration consumes request bits 0, 1 and 5). Every write to the
 //    lane window keeps the busy flag set for fpga.xcvr.busy_reads byte reads.
+//    The receive channels' DFE (gx_dfe.cpp): bit 6 of word 0x100 starts an adaptation,
+//    which ends (the bit clears) after 4 reads of that word (SetAdaptReads; never with
+//    fpga.xcvr = stuck) and leaves the channel's adapted taps for the taps the mode in
+//    word 0x123 bits 3-1 uses (0x02: 3, 0x0A: 7, 0x0E: 11; the others 0); word 0x176
+//    reads adapted tap i while word 0x171 bits 4-1 hold 0xB and word 0x14C bits 5-0 hold
+//    i + 29. Which taps an adaptation finds is the channel's (SetAdaptTaps; a fixed set
+//    by default).
 //  - the temperature sensor (TempSensor) at offset 0x1068: reads the sensor code of the
 //    module's temperature (fpga.temp degrees C, or the module's fpga.temps entry);
 //  - the SPI port (SpiFlash): a serial flash with 24-bit addresses, or an EEPROM with
@@ -88,11 +95,21 @@ class GxBlock final : public SpaceDevice {
   long UntakenWrites() const { return untaken_; }
   const std::vector<Calibration>& Calibrations() const { return cals_; }
 
+  // DFE taps 1 to 11 in register form.
+  using DfeTaps = std::array<uint8_t, 11>;
+  void SetAdaptTaps(int channel, const DfeTaps& taps) { dfeFinds_[channel] = taps; }
+  void SetAdaptReads(long reads) { adaptReads_ = reads; }
+  int Adaptations() const { return adaptations_; }
+
  private:
   using Lane = std::array<uint8_t, kWindow>;
   Lane& LaneOf(int channel) { return lanes_.try_emplace(channel, Lane{}).first->second; }
   // Keeps the window of the channel selected so far and shows the new one's.
   void Select(int channel);
+  // The DFE's part of an access of the lane window: a write that may start an
+  // adaptation; a read that it answers (true) or counts.
+  void DfeWritten(uint32_t off);
+  bool DfeRead(uint32_t off, int width, uint32_t& value);
 
   HostSpace& space_;
   uint32_t base_;
@@ -103,6 +120,10 @@ class GxBlock final : public SpaceDevice {
   long cfgReads_ = 0, writes_ = 0, untaken_ = 0;
   std::map<int, Lane> lanes_;  // the channels not selected
   std::vector<Calibration> cals_;
+  std::map<int, DfeTaps> dfeFinds_, dfeAdapted_;
+  std::map<int, long> adaptLeft_;
+  long adaptReads_ = 4;
+  int adaptations_ = 0;
 };
 
 class TempSensor final : public SpaceDevice {
