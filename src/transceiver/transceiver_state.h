@@ -1,5 +1,5 @@
-// The transceiver subsystem's module state (the link error totals) back to its start
-// values.
+// The transceiver subsystem's module state (the link error totals, the DFE line's taps)
+// back to its start values.
 #pragma once
 
 void ResetTransceiverState();
