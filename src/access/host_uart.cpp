@@ -110,7 +110,10 @@ void SerXfer(int uart, int mode, int nTx, int& nRx, std::span<uint8_t> buffer) {
       return;
     }
   }
-  if (nRx <= 0) return;
+  if (nRx <= 0) {
+    nRx = 0;
+    return;
+  }
   int received = 0;
   for (;;) {
     const int k = RdReg(u, kRegRxCount) & kRxCountMask;

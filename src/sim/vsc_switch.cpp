@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <sstream>
 
@@ -90,6 +91,10 @@ void VscSwitch::Write(int reg, uint8_t value) {
     case 0: divisor_ = (divisor_ & 0xFF00) | value; break;
     case 1: divisor_ = (divisor_ & 0x00FF) | value << 8; break;
     case 2: {
+      if (txHeld_) {
+        txFreeNs_ = INT64_MAX;
+        break;
+      }
       const int64_t end = std::max(now, txFreeNs_) + kByteNs;
       txFreeNs_ = end;
       if (LineUp()) events_.emplace(end, Event{Kind::ToSwitch, value});

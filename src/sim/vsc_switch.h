@@ -75,9 +75,11 @@ class VscSwitch {
   long Overflows() const { return overflows_; }
 
   // Faults for tests: the console sends the text from the given time (as any output of
-  // it, also when silent); the loader asks for at most n steps of an image.
+  // it, also when silent); the loader asks for at most n steps of an image; bytes
+  // written to the UART never leave (it stays ready until the first one).
   void SendAt(int64_t atNs, const std::string& text);
   void LimitSteps(int n) { stepsLeft_ = n; }
+  void HoldTx() { txHeld_ = true; }
 
  private:
   enum class State { App, Held, Starting, Loader, Receiving };
@@ -100,6 +102,7 @@ class VscSwitch {
   int divisor_ = 0;
   bool running_ = false;
   bool held_ = false;
+  bool txHeld_ = false;
   int64_t txFreeNs_ = 0, swFreeNs_ = 0;
   std::multimap<int64_t, Event> events_;  // equal times keep their order
   std::vector<uint8_t> rx_;

@@ -88,6 +88,25 @@ TEST_F(HostUartTest, WrongPortsAndOverlongTextsAreRefused) {
   EXPECT_EQ(Switch().Received(), std::string(kSerBufSize, 'b')) << "a full buffer goes";
 }
 
+TEST_F(HostUartTest, ATransmitterThatNeverDrainsIsReported) {
+  Switch().HoldTx();
+  std::string text = "Up\r";
+  int n = 64;
+  Press({"x", "x"});
+  int64_t t0 = NowMs();
+  SerSendRecv(1, 1, 3, n, text);
+  EXPECT_TRUE(Shown("SerXfer - Transmitter stuck, port #1"));
+  EXPECT_EQ(n, 0);
+  EXPECT_GE(NowMs() - t0, 100);
+  EXPECT_LT(NowMs() - t0, 200) << "three bytes' time at 9600 baud and 100 ms";
+  t0 = NowMs();
+  n = 64;
+  SerSendRecv(1, 1, 0, n, text);
+  EXPECT_TRUE(Shown("SerXfer - Transmitter not ready, port #1"));
+  EXPECT_EQ(n, 0);
+  EXPECT_GE(NowMs() - t0, 1000) << "a thousand polls a millisecond apart";
+}
+
 TEST_F(HostUartTest, SwitchCommandEndsAtThePrompt) {
   const int64_t t0 = NowMs();
   SendVSC7XXXCmd("show version\r", 1, 3000, 0);
