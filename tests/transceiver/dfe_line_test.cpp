@@ -53,19 +53,19 @@ TEST_F(DfeLineTest, PgUpOnTapSixAt25IsClampedTo31BeforeTheWrite) {
 }
 
 TEST_F(DfeLineTest, StepsAndTypedValuesStayWithinTheLimits) {
-  Hold7({120, 0x85, 0, 0, 0, 0, 0});
+  Hold7({120, 0x85, 5, 0, 0, 0, 0});
   Press({"Up", "Up", "Up", "Up", "Up", "Up", "Up", "Up",  // tap 1: 127 at most
          "Right", "Enter", "-12", "Enter",                 // tap 2 typed
          "Right", "Enter", "Enter",                        // tap 3: an empty entry keeps it
          "Right", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn", "PgDn",  // tap 4: -63 at most
-         "Left", "Del", "Q"});
+         "Left", "Left", "Del", "Q"});                      // tap 2 back to 0
   Run();
   EXPECT_EQ(Word(0x14F), 127u);
-  EXPECT_EQ(Word(0x150), 0x8Cu) << "-12";
-  EXPECT_EQ(Word(0x151), 0u);
+  EXPECT_TRUE(LineText("DFE Man: +127 -012 +005 -63 +00 +00 +00   <0123TM>")) << "-12 typed";
+  EXPECT_EQ(Word(0x150), 0u) << "Del";
+  EXPECT_EQ(Word(0x151), 5u) << "the empty entry kept tap 3";
   EXPECT_EQ(Word(0x152), 0x7Fu) << "-63";
-  EXPECT_EQ(Word(0x151), 0u) << "Del";
-  EXPECT_TRUE(LineText("DFE Man: +127 -012 +000 -63 +00 +00 +00   <0123TM>"));
+  EXPECT_TRUE(LineText("DFE Man: +127 +000 +005 -63 +00 +00 +00   <0123TM>"));
 }
 
 TEST_F(DfeLineTest, ModeKeysHoldAndAdapt) {
