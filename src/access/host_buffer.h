@@ -13,6 +13,10 @@
 #include <span>
 #include <string>
 
+// Picture memory ends where the 32-bit burst addresses end: a stretch that would run
+// past the last one would wrap around to its start.
+inline constexpr uint64_t kHbufBursts = uint64_t(1) << 32;
+
 // First byte past the bulk area: the host processor's reset byte.
 inline constexpr uint32_t kDprBulkEnd = 0x7FFD;
 // Bursts of 128 bytes that fit between byte 256 and the reset byte.

@@ -5,4 +5,6 @@ void InitBuffersVars(BuffersVars& g) {
   g.gHbufWrBuf.Dim(0, 91023);
   g.gPicTab.Dim(0, 9511);
   g.gDprWork.Dim(0, 9511);
+  g.gFldTbl.Dim(0, 4095);
+  g.gFldTbl2.Dim(0, 4095);
 }

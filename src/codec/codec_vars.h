@@ -1,14 +1,20 @@
-// The codec board menus: their part of the shared settings (low-resolution picture
-// buffers).
+// The codec board menus: their part of the shared settings (the output control word,
+// the on-screen display's working colour table, low-resolution picture buffers).
 #pragma once
 #include <cstdint>
 
 #include "base/barray.h"
 
 struct CodecVars {
+  // Codec channels.
+  int gOutCtrlWord = 0;  // output control of every channel: mask in the high byte, data low
+
   // Work arrays.
   BArr2<int16_t> gLrPic0;            // 0..543, 0..959
   BArr2<int16_t> gLrPic1, gLrPic2;   // 0..543, 0..479
+  // The on-screen display's colours: set (0 SD, 1 HD), component (0 Y, 1 Cb, 2 Cr),
+  // colour 0..8; filled by Osd_Init, zeros before it.
+  BArr3<int> OsdColourTbl;           // 0..1, 0..2, 0..8
 };
 
 // The defaults and the array allocations of a fresh record.

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -293,6 +294,22 @@ bool WriteLines(std::string_view name, const std::vector<std::string>& lines, bo
   if (!out) return false;
   const char* end = crlf ? "\r\n" : "\n";
   for (const auto& l : lines) out << l << end;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
+bool ReadBytes(std::string_view name, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  std::ifstream in(HostPath(name), std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+bool WriteBytes(std::string_view name, std::span<const uint8_t> bytes) {
+  std::ofstream out(HostPath(name), std::ios::binary | std::ios::trunc);
+  if (!out) return false;
+  out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
   out.flush();
   return static_cast<bool>(out);
 }

@@ -10,6 +10,7 @@
 // it); only the functions here turn it into host paths.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -67,5 +68,8 @@ bool MatchWild(std::string_view name, std::string_view pattern);
 bool ReadLines(std::string_view name, std::vector<std::string>& lines);
 // Writes lines each ended by CR LF (crlf) or LF; false when the file cannot be written.
 bool WriteLines(std::string_view name, const std::vector<std::string>& lines, bool crlf = true);
+// Whole binary files; false when unreadable or when the file cannot be written.
+bool ReadBytes(std::string_view name, std::vector<uint8_t>& bytes);
+bool WriteBytes(std::string_view name, std::span<const uint8_t> bytes);
 
 }  // namespace plat

@@ -5,7 +5,8 @@
 namespace sim {
 
 CodecRegs::CodecRegs(const Scenario& scenario)
-    : badAck_(int(scenario.Number("codec.bad_ack"))), badAckCode_(uint8_t(scenario.Number("codec.bad_ack.code"))) {
+    : badAck_(int(scenario.Number("codec.bad_ack"))), badAckCode_(uint8_t(scenario.Number("codec.bad_ack.code"))),
+      epld_(int(scenario.Number("codec.epld"))) {
   for (const std::string& entry : ListEntries(scenario.Value("codec.i2c"))) {
     int module = 0, bus = 0, address = 0;
     if (ParseModuleBusAddress(entry, module, bus, address)) files_[size_t(module)].i2c.Place(bus, address);

@@ -9,7 +9,8 @@
 //
 // Scenario: codec.i2c places I2C devices on modules ("<module>:<bus>:<address>" in
 // hexadecimal); codec.bad_ack is a mask of modules that refuse every frame with the
-// acknowledge codec.bad_ack.code.
+// acknowledge codec.bad_ack.code; codec.epld the mask of modules whose code their EPLD
+// loaded.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -58,6 +59,8 @@ class CodecRegs final : public Model {
     badAck_ = mask;
     badAckCode_ = code;
   }
+  // Whether the module's code was loaded by its EPLD (the download mode it reports).
+  bool EpldLoaded(int module) const { return epld_ >> module & 1; }
 
  private:
   struct File {
@@ -68,6 +71,7 @@ class CodecRegs final : public Model {
   std::array<File, kModules> files_;
   int badAck_ = 0;
   uint8_t badAckCode_ = 1;
+  int epld_ = 0xFF;
 };
 
 }  // namespace sim

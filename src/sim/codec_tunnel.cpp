@@ -29,7 +29,7 @@ constexpr int kFrameMax = int(HostCpu::kResetByte - kFrame);
 // Operations and their reply offsets on this road.
 enum Op : uint8_t {
   kWr16 = 8, kRd16 = 9, kWr8 = 10, kRd8 = 11, kWr32 = 19, kRd32 = 20, kI2c = 21,
-  kStatus = 31, kIoBrd = 33, kCodecCmd = 41, kDprv = 42, kCodecStop = 43, kMulti = 46,
+  kStatus = 31, kIoBrd = 33, kCodecCmd = 41, kDprv = 42, kCodecStop = 43, kMulti = 46, kDwlMode = 0x26,
 };
 constexpr int kAddr = 4;
 constexpr int kRd8Reply = 6;
@@ -39,6 +39,7 @@ constexpr int kI2cStatus = 8;
 constexpr int kI2cData = 16;
 constexpr int kIoBrdReply = 4;
 constexpr int kMultiData = 8;
+constexpr int kDwlModeReply = 2;
 
 class Frame {
  public:
@@ -99,6 +100,9 @@ bool Execute(CodecRegs& regs, int m, Frame& f) {
     case kCodecCmd:
     case kDprv:
     case kCodecStop:
+      return true;
+    case kDwlMode:
+      f.Put(kDwlModeReply, regs.EpldLoaded(m) ? 0 : 1, 1);
       return true;
     case kIoBrd: {
       if (n < 3 || f.At(2) != 0) return false;

@@ -3,8 +3,9 @@
 // the reply expected; the frame stands from byte 8 and the module's reply frame replaces
 // it there. The module works on its register file (CodecRegs): 8-, 16- and 32-bit
 // registers, multi-register transfers, its I2C buses, the I/O board record, and accepts
-// the status and module-DPRAM operations. The reply's acknowledge (byte 1) is 0 when the
-// module carried the operation out.
+// the status and module-DPRAM operations, and tells its download mode (operation 0x26:
+// reply byte 2 is 0 when its EPLD loaded its code, 1 when not). The reply's acknowledge
+// (byte 1) is 0 when the module carried the operation out.
 //
 // An 8- or 16-bit write names its address in 2 or 4 bytes, as its frame length tells.
 // A module that is not fitted does not answer: the host processor finishes the command

@@ -29,10 +29,18 @@ void HostChannels::Attach(Unit& unit) {
   cpu->On(0x52, [this](Unit& u) { return WriteBlock(u); });
   cpu->On(0x55, [this](Unit& u) { return ReadBlock(u); });
   cpu->On(0xA4, [this](Unit& u) { return WriteTable(u); });
-  if (HostServices* services = unit.Find<HostServices>())
+  if (HostServices* services = unit.Find<HostServices>()) {
     services->OnCodecTableRead([this](Unit& u) { return ReadTable(u); });
-  else
+    services->OnCodecStart([this](Unit& u, const HostServices::CodecStart& s) {
+      const bool play = s.code == 0xA1;
+      const int module = play ? s.At(4) : s.At(2) & 0x0F;
+      if (!Fitted(u, module)) return;
+      uint8_t& dir = ChannelArea(module)[kDirByte];
+      dir = uint8_t(play ? dir | kDirPlay : dir & ~kDirPlay);
+    });
+  } else {
     cpu->On(0xA2, [this](Unit& u) { return ReadTable(u); });
+  }
   cpu->On(0xB6, [this](Unit& u) { return RecordTable(u); });
   cpu->On(0xA3, [this](Unit& u) {
     outCtrl_[Byte(u, 2)] = Byte(u, 4) << 8 | Byte(u, 5);

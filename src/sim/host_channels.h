@@ -7,7 +7,10 @@
 //
 // - Channel data area: 256 blocks of 32 bytes per codec module. A module that is not
 //   fitted (codec.modules) answers kNoModule; a write that would run past the area's
-//   end is answered kBadRequest and nothing is written.
+//   end is answered kBadRequest and nothing is written. Bit 2 of byte 5 tells the
+//   module's direction: a playback start (0xA1) sets it on the module that plays (byte
+//   4), a recording start (0xA0) clears it on the module that records (byte 2, its low
+//   nibble); starts for modules that are not fitted change nothing.
 // - Channel tables are kept per channel index (byte 2) and table index (bytes 4-5): the
 //   512 bytes written, and a second part of 4 bytes per entry that the codecs fill
 //   (SecondPart, for tests). A read gives each of the 64 entries as its 8 written
@@ -45,6 +48,9 @@ class HostChannels final : public Model {
   static constexpr int kDprams = 4;
   static constexpr int kDprRegs = 2048;
   static constexpr int kRecBytes = 16;
+  // Where the channel data area tells the direction: bit 2 of byte 5, set while playing.
+  static constexpr int kDirByte = 5;
+  static constexpr uint8_t kDirPlay = 0x04;
 
   using Area = std::array<uint8_t, kAreaBytes>;
   struct ChannelTable {

@@ -122,6 +122,7 @@ void HostCpu::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
     } else if (o == kDoorbell) {
       if (b == 0) Ring(unit);
     } else if (o == kErrorAck) {
+      if (errorAckByte_) errorAckByte_(unit, b);
       if (lastAck_ == 0x0F && b == 0) {
         ++acks_;
         errorPending_ = false;

@@ -64,6 +64,10 @@ class HostCpu final : public Model {
   // Called by a command while it runs: its answer keeps the pending mark for this many
   // further handshake reads (work that takes the host time).
   void AnswerAfter(long reads) { nextBusy_ = reads; }
+  // The error acknowledge byte is also the data byte of legacy port 0x330 (the codec
+  // FPGA of module 6); whoever models that port hears every byte written there.
+  using ByteListener = std::function<void(Unit&, uint8_t)>;
+  void OnErrorAckByte(ByteListener listener) { errorAckByte_ = std::move(listener); }
 
   HostSpace& Space() { return space_; }
   I2cBus& I2c() { return i2c_; }
@@ -86,6 +90,7 @@ class HostCpu final : public Model {
 
   std::map<uint8_t, Command> commands_;
   std::map<uint8_t, LoopStep> loops_;
+  ByteListener errorAckByte_;
   HostSpace space_;
   I2cBus i2c_;
   std::array<uint8_t, 256> boardRegs_{};

@@ -25,6 +25,8 @@ constexpr long kAckReadsPerMs = 1120;
 
 bool Fits(uint32_t offset, uint64_t bytes) { return offset + bytes <= kBulkEnd; }
 
+bool InPictureMemory(uint32_t burst, uint32_t count) { return uint64_t(burst) + count <= PictureMemory::kBursts; }
+
 uint8_t Byte(Unit& u, uint32_t off) { return uint8_t(u.Peek(off, 1)); }
 
 // A 0-ended text of the stream from offset, at most max characters.
@@ -82,6 +84,7 @@ uint8_t HostServices::Start(Unit& u, uint8_t code) {
   CodecStart s{code, {}};
   for (size_t i = 0; i < s.bytes.size(); ++i) s.bytes[i] = Byte(u, 2 + uint32_t(i));
   starts_.push_back(s);
+  if (startListener_) startListener_(u, s);
   return 0;
 }
 
@@ -108,7 +111,7 @@ uint8_t HostServices::DirTableLoad(Unit& u) {
 
 uint8_t HostServices::HbufWrite(Unit& u) {
   const uint32_t count = u.Peek(2, 2), burst = u.Peek(4, 4);
-  if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst)) return kBadRequest;
+  if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst) || !InPictureMemory(burst, count)) return kBadRequest;
   for (uint32_t k = 0; k < count; ++k) {
     PictureMemory::Burst bytes;
     for (uint32_t i = 0; i < PictureMemory::kBurst; ++i) bytes[i] = Byte(u, kBulk + k * PictureMemory::kBurst + i);
@@ -119,7 +122,7 @@ uint8_t HostServices::HbufWrite(Unit& u) {
 
 uint8_t HostServices::HbufRead(Unit& u) {
   const uint32_t count = u.Peek(2, 2), burst = u.Peek(4, 4);
-  if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst)) return kBadRequest;
+  if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst) || !InPictureMemory(burst, count)) return kBadRequest;
   for (uint32_t k = 0; k < count; ++k) {
     PictureMemory::Burst bytes = hbuf_.Read(burst + k);
     for (uint32_t i = 0; i < PictureMemory::kBurst; ++i) u.Poke(kBulk + k * PictureMemory::kBurst + i, 1, bytes[i]);

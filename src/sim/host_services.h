@@ -5,11 +5,13 @@
 // (0x91).
 //
 // - Playback and recording starts and the transfer table are taken (status 0) and kept
-//   as they came, for tests and for the codec models; a start form other than 0 to 2 is
-//   an unknown command.
-// - Picture memory (HBUF) is a memory of its own, addressed in bursts of 128 bytes; a
-//   move copies bytes 1:1 between it and the mailbox from byte 256 (so the mailbox's
-//   big-endian words are its byte order). Every byte starts at 0.
+//   as they came, for tests and for the codec models (each start is also handed to the
+//   model taught with OnCodecStart); a start form other than 0 to 2 is an unknown
+//   command.
+// - Picture memory (HBUF) is a memory of its own, addressed in bursts of 128 bytes up to
+//   PictureMemory::kBursts; a move copies bytes 1:1 between it and the mailbox from byte
+//   256 (so the mailbox's big-endian words are its byte order). Every byte starts at 0; a
+//   move past the last burst is answered kBadRequest and moves nothing.
 // - Shell lines are recorded, never run.
 // - A download collects the blocks of each stream (mode 1 starts a new one) at their
 //   offsets; the end step closes the stream and reads the target path (byte 308) and
@@ -32,6 +34,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -48,12 +51,16 @@ namespace sim {
 class PictureMemory {
  public:
   static constexpr uint32_t kBurst = 128;
+  // Bursts 0 to kBursts - 1: every 32-bit burst address.
+  static constexpr uint64_t kBursts = uint64_t(1) << 32;
   using Burst = std::array<uint8_t, kBurst>;
 
   Burst Read(uint32_t burst) const;
   void Write(uint32_t burst, const Burst& bytes);
   // One byte at burst × 128 + offset.
   uint8_t Byte(uint32_t burst, uint32_t offset) const;
+  // Bursts written so far.
+  size_t BurstsWritten() const { return bursts_.size(); }
 
  private:
   std::map<uint32_t, Burst> bursts_;
@@ -104,6 +111,9 @@ class HostServices final : public Model {
   void SetUdpPeer(std::unique_ptr<UdpPeer> peer) { peer_ = std::move(peer); }
   // The codec form of 0xA2 (channel table read), served by whoever models the channels.
   void OnCodecTableRead(HostCpu::Command command) { codecTableRead_ = std::move(command); }
+  // Whoever models the channels hears of each start taken.
+  using StartListener = std::function<void(Unit&, const CodecStart&)>;
+  void OnCodecStart(StartListener listener) { startListener_ = std::move(listener); }
 
  private:
   uint8_t Start(Unit& u, uint8_t code);
@@ -124,6 +134,7 @@ class HostServices final : public Model {
   std::vector<UdpRequest> udp_;
   std::unique_ptr<UdpPeer> peer_;
   HostCpu::Command codecTableRead_;
+  StartListener startListener_;
 };
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 #include "sim/codec_mailbox.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
+#include "sim/codec_osd.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_tunnel.h"
 #include "sim/fpga_module.h"
@@ -38,6 +39,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<UnitControl>(s));
   unit.Add(std::make_unique<Genlock>(s));
+  unit.Add(std::make_unique<CodecOsd>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs

@@ -69,6 +69,9 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // Codec modules that refuse every frame (bit n = module n), with this acknowledge.
       {"codec.bad_ack", KeyKind::Number, "0", "", 0, 255},
       {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},
+      // Codec modules whose code their EPLD loaded (bit n = module n); the others say
+      // so when asked for their download mode.
+      {"codec.epld", KeyKind::Number, "0xFF", "", 0, 255},
       // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
       // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
       {"codec.i2c", KeyKind::List, "", "<module>:<bus>:<address> entries in hexadecimal, module 0 to 7", 0, 0, 0,
