@@ -65,6 +65,19 @@ TEST_F(OsdTest, PortsAndBanksFollowTheirTables) {
   EXPECT_EQ(OsdChBank(-1), 0x00);
 }
 
+TEST_F(OsdTest, SwitchesAndLayoutGoToTheirRegistersOneIndexAndOneDataWriteEach) {
+  Osd_SetCgCtl(0x308, 3);
+  Osd_Enable(0x308, 3, 1);
+  Osd_Enable(0x308, 5, 1);
+  Osd_Enable(0x308, -1, 0);
+  EXPECT_EQ(LoadsFrom(0, 0), (Loads{{0x62, {6}}, {0x9E, {1}}, {0x1E, {1}}, {0x1E, {0}}}))
+      << "the control takes twice its argument; channels 5 and -1 switch the common bank";
+  Osd_WrLayout(0x308, 0, OsdLayout720p);
+  Loads layout;
+  for (int r = 0; r < 18; ++r) layout.push_back({r, {OsdLayout720p[size_t(r)]}});
+  EXPECT_EQ(LoadsFrom(0, 4), layout);
+}
+
 TEST_F(OsdTest, TextGoesToTheChannelsBankWithItsAttributeAndCharacterCodes) {
   Osd_WrText(0x320, 2, 264, 24, "A_B C");
   EXPECT_EQ(LoadsFrom(2, 0), (Loads{{0x4C, {0x08}}, {0x4D, {0x01}}, {0x50, {0x98, 0x41, 0x20, 0x42, 0x00, 0x43}}}));
