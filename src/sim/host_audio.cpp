@@ -14,6 +14,12 @@ uint8_t Byte(Unit& u, uint32_t off) { return uint8_t(u.Peek(off, 1)); }
 void HostAudio::Attach(Unit& unit) {
   HostCpu* cpu = unit.Find<HostCpu>();
   if (!cpu) return;
+  cpu->OnForm(
+      0x92, [](const HostCpu& c, Unit&) { return c.WroteAll(2, 4); },
+      [this](Unit& u) {
+        Register(int(u.Peek(2, 2))) = Byte(u, 4);
+        return uint8_t(0);
+      });
   cpu->On(0x93, [this](Unit& u) {
     u.Poke(4, 1, Register(int(u.Peek(2, 2))));
     return uint8_t(0);

@@ -2,10 +2,10 @@
 // memory compare.
 //
 // - Audio codec registers: a register file of 16-bit addresses, every byte 0 at first;
-//   0x9B writes one (address bits 7-0 at byte 2, value at 3, bits 15-8 at 4), 0x93 reads
-//   one (address at 2-3, value to byte 4). 0x92, the first write form, is also the
-//   host's SDRAM test: the module-bus model serves that code, so the audio write form
-//   does not reach this register file.
+//   0x92 writes one (address at 2-3, value at 4), 0x9B too (address bits 7-0 at byte 2,
+//   value at 3, bits 15-8 at 4), 0x93 reads one (address at 2-3, value to byte 4). 0x92
+//   is also the host's SDRAM test (host_blocks.h): a request that wrote bytes 2 to 4 is
+//   the register write.
 // - 0x9F keeps the channel mode byte and the two masks made from bytes 16-23 and 24-31
 //   (bit i from byte 16 + i, 24 + i); 0x9D is counted.
 // - 0xFD compares two ranges of the picture memory (host_services.h), addresses and

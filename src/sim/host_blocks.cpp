@@ -68,7 +68,11 @@ void HostBlocks::Attach(Unit& unit) {
   if (!cpu_) return;
   cpu_->On(kModBlk, [this](Unit& u) { return ModBlk(u, cpu_->Space(), false); });
   cpu_->On(kModBlkBar, [this](Unit& u) { return ModBlk(u, Bar(int(u.Peek(3, 1))), true); });
-  cpu_->On(kSdramSimple, [this](Unit& u) { return SdramSimple(u); });
+  // 0x92 is also the audio register write (host_audio.h); the SDRAM test writes no
+  // parameter.
+  cpu_->OnForm(
+      kSdramSimple, [](const HostCpu& c, Unit&) { return !c.WroteAny(2, 15); },
+      [this](Unit& u) { return SdramSimple(u); });
   cpu_->On(kSdramScan, [this](Unit& u) { return SdramScan(u); });
   cpu_->OnLoop(kSdramLoop, [this](Unit& u) { SdramLoopStep(u); });
 }

@@ -13,9 +13,11 @@
 // SDRAM tests: the processor's SDRAM holds the faults that the scenario names
 // (host.sdram.faults): 32-bit words whose given bits read back inverted. A test finds
 // every faulty word it covers, once per pass:
-//   0x92 simple test over host.sdram.size MB: status kSdramError on a fault, and at 16
-//        the first faulty word (address, pattern written = its address, value read)
-//        and at 28 the number of faulty words, each 4 bytes little-endian;
+//   0x92 simple test over host.sdram.size MB, a request that wrote no parameter byte (2
+//        to 15; the other form of 0x92 is the audio register write, host_audio.h):
+//        status kSdramError on a fault, and at 16 the first faulty word (address,
+//        pattern written = its address, value read) and at 28 the number of faulty
+//        words, each 4 bytes little-endian;
 //   0x8F scan over the MB of byte 4 (0 is 256): status kSdramError and the number of
 //        faulty words at 12 to 15 (0 there when none);
 //   0x8C loop up to the end address of bytes 6 to 9: a pass lasts host.sdram.loop_reads

@@ -4,7 +4,6 @@
 
 #include "sim/codec_modules.h"
 #include "sim/host_cpu.h"
-#include "sim/host_services.h"
 
 namespace sim {
 
@@ -29,8 +28,12 @@ void HostChannels::Attach(Unit& unit) {
   cpu->On(0x52, [this](Unit& u) { return WriteBlock(u); });
   cpu->On(0x55, [this](Unit& u) { return ReadBlock(u); });
   cpu->On(0xA4, [this](Unit& u) { return WriteTable(u); });
+  // The channel table read writes bytes 2 to 5 and never byte 6, which every download
+  // step writes (host_services.h).
+  cpu->OnForm(
+      0xA2, [](const HostCpu& c, Unit&) { return c.WroteAll(2, 5) && !c.Wrote(6); },
+      [this](Unit& u) { return ReadTable(u); });
   if (HostServices* services = unit.Find<HostServices>()) {
-    services->OnCodecTableRead([this](Unit& u) { return ReadTable(u); });
     services->OnCodecStart([this](Unit& u, const HostServices::CodecStart& s) {
       const bool play = s.code == 0xA1;
       const int module = play ? s.At(4) : s.At(2) & 0x0F;
@@ -38,8 +41,6 @@ void HostChannels::Attach(Unit& unit) {
       uint8_t& dir = ChannelArea(module)[kDirByte];
       dir = uint8_t(play ? dir | kDirPlay : dir & ~kDirPlay);
     });
-  } else {
-    cpu->On(0xA2, [this](Unit& u) { return ReadTable(u); });
   }
   cpu->On(0xB6, [this](Unit& u) { return RecordTable(u); });
   cpu->On(0xA3, [this](Unit& u) {

@@ -26,8 +26,8 @@
 //   queue the status request (byte 2 = 2) answers "not yet" (1 at byte 2)
 //   host.mdprv.busy times, then 0.
 //
-// The codec form of 0xA2 is handed to the host services model, which tells it from the
-// download form (host_services.h); without that model this one serves 0xA2 alone.
+// 0xA2 is a channel table read when its request wrote bytes 2 to 5 and not byte 6; its
+// other form, the download step, is the host services model's (host_services.h).
 #pragma once
 #include <array>
 #include <cstdint>

@@ -77,16 +77,41 @@ void HostCpu::TeachHostSpace() {
 
 void HostCpu::On(uint8_t code, Command command) {
   loops_.erase(code);
+  forms_.erase(code);
   commands_[code] = std::move(command);
 }
 
 void HostCpu::OnLoop(uint8_t code, LoopStep step) {
   commands_.erase(code);
+  forms_.erase(code);
   loops_[code] = std::move(step);
 }
 
+void HostCpu::OnForm(uint8_t code, Match match, Command command) {
+  loops_.erase(code);
+  forms_[code].push_back({std::move(match), std::move(command)});
+}
+
+bool HostCpu::Wrote(uint32_t off) const {
+  return off >= kRequestFirst && off <= kRequestLast && writtenBy_[off] == request_;
+}
+
+bool HostCpu::WroteAll(uint32_t first, uint32_t last) const {
+  for (uint32_t o = first; o <= last; ++o)
+    if (!Wrote(o)) return false;
+  return true;
+}
+
+bool HostCpu::WroteAny(uint32_t first, uint32_t last) const {
+  for (uint32_t o = first; o <= last; ++o)
+    if (Wrote(o)) return true;
+  return false;
+}
+
 void HostCpu::Attach(Unit& unit) {
-  unit.AttachRange(*this, kHandshake, kLiveLast);
+  // The handshake, the live replies and the request bytes, so that every write of a
+  // request is seen.
+  unit.AttachRange(*this, kHandshake, kRequestLast);
   unit.AttachRange(*this, kResetByte, kResetByte);
   unit.AttachRange(*this, kDoorbell, kDoorbell);
   unit.AttachRange(*this, kErrorAck, kErrorAck);
@@ -111,7 +136,9 @@ void HostCpu::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
     uint32_t o = off + uint32_t(i);
     uint8_t b = uint8_t(value >> (8 * i));
     unit.Poke(o, 1, b);
-    if (o == kResetByte) {
+    if (o >= kRequestFirst && o <= kRequestLast) {
+      writtenBy_[o] = request_;
+    } else if (o == kResetByte) {
       bool held = b != 0;
       if (held != held_) unit.Event(held ? "HOST held in reset" : "HOST running");
       held_ = held;
@@ -143,6 +170,19 @@ void HostCpu::StopLoop(Unit& unit, const char* why) {
 }
 
 void HostCpu::Ring(Unit& unit) {
+  Serve(unit);
+  ++request_;  // what the program writes from now on is the next request
+}
+
+HostCpu::Command* HostCpu::CommandFor(Unit& unit, uint8_t code) {
+  if (auto forms = forms_.find(code); forms != forms_.end())
+    for (Form& f : forms->second)
+      if (f.match(*this, unit)) return &f.command;
+  auto it = commands_.find(code);
+  return it == commands_.end() ? nullptr : &it->second;
+}
+
+void HostCpu::Serve(Unit& unit) {
   uint8_t code = uint8_t(unit.Peek(kCommand, 1));
   if (held_) {
     if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " ignored: held in reset");
@@ -155,6 +195,7 @@ void HostCpu::Ring(Unit& unit) {
   if (loopCode_ >= 0) StopLoop(unit, "by the next command");
   busyLeft_ = 0;
   nextBusy_ = 0;
+  ++runsOf_[code];
   uint8_t status;
   if (failing_ && (faultCmd_ < 0 || faultCmd_ == code)) {
     status = faultStatus_;
@@ -164,8 +205,8 @@ void HostCpu::Ring(Unit& unit) {
     loopPasses_ = 1;
     loop->second(unit);
     return;
-  } else if (auto it = commands_.find(code); it != commands_.end()) {
-    status = it->second(unit);
+  } else if (Command* command = CommandFor(unit, code)) {
+    status = (*command)(unit);
   } else {
     status = kUnknownCommand;
   }

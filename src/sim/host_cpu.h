@@ -15,6 +15,11 @@
 // reads that the program counts as a millisecond take one millisecond). Everything else
 // is instant, so waits on the processor are exact and repeatable.
 //
+// A request is what the program wrote to the mailbox bytes 2 to 0x7FFC since the previous
+// doorbell. A code with two meanings is told apart only by that: each meaning is a form
+// (OnForm) that recognises its own layout by the bytes its request wrote (Wrote), never
+// by bytes an earlier command left behind.
+//
 // The processor knows: 0x01 (version), the host-space accesses 0x80 to 0x8B (its memory
 // and the host FPGA module's registers, HostSpace), the I2C transfer 0x90 (I2cBus), the
 // board control registers 0xE1; the codec commands 0x72 and 0x74 come with the codec
@@ -40,6 +45,7 @@ class HostCpu final : public Model {
   static constexpr uint32_t kCommand = 0x0000;
   static constexpr uint32_t kHandshake = 0x0001;
   static constexpr uint32_t kLiveLast = 0x000F;  // bytes 1 to 15: handshake and live replies
+  static constexpr uint32_t kRequestFirst = 0x0002, kRequestLast = 0x7FFC;
   static constexpr uint32_t kResetByte = 0x7FFD;
   static constexpr uint32_t kDoorbell = 0x7FFF;
   static constexpr uint32_t kErrorAck = 0x1B330;
@@ -58,7 +64,11 @@ class HostCpu final : public Model {
   uint32_t Read(Unit& unit, uint32_t off, int width) override;
   void Write(Unit& unit, uint32_t off, int width, uint32_t value) override;
 
-  // Teaches the processor a command code (replacing an earlier one of either kind).
+  // Whether the request being served has a form's layout.
+  using Match = std::function<bool(const HostCpu& cpu, Unit& unit)>;
+
+  // Teaches the processor a command code (replacing an earlier one of any kind, forms
+  // included).
   void On(uint8_t code, Command command);
   void OnLoop(uint8_t code, LoopStep step);
   // Called by a command while it runs: its answer keeps the pending mark for this many
@@ -68,6 +78,18 @@ class HostCpu final : public Model {
   // FPGA of module 6); whoever models that port hears every byte written there.
   using ByteListener = std::function<void(Unit&, uint8_t)>;
   void OnErrorAckByte(ByteListener listener) { errorAckByte_ = std::move(listener); }
+
+  // Teaches one form of a code with two meanings: a request that matches is served by
+  // command; forms are tried in the order taught, then the code's own command, if any.
+  void OnForm(uint8_t code, Match match, Command command);
+
+  // Whether the request being served wrote the mailbox byte, every byte or any byte of
+  // a range (bytes 2 to 0x7FFC; the writes since the previous doorbell).
+  bool Wrote(uint32_t off) const;
+  bool WroteAll(uint32_t first, uint32_t last) const;
+  bool WroteAny(uint32_t first, uint32_t last) const;
+  // How many commands of a code were served (every doorbell that ran it, loops included).
+  long Runs(uint8_t code) const { return runsOf_[code]; }
 
   HostSpace& Space() { return space_; }
   I2cBus& I2c() { return i2c_; }
@@ -84,13 +106,27 @@ class HostCpu final : public Model {
 
  private:
   void Ring(Unit& unit);
+  void Serve(Unit& unit);
+  // The command that serves a request of the code: its first matching form, else the
+  // code's own command; null when neither.
+  Command* CommandFor(Unit& unit, uint8_t code);
   void Finish(Unit& unit, uint8_t code, uint8_t status);
   void StopLoop(Unit& unit, const char* why);
   void TeachHostSpace();
 
+  struct Form {
+    Match match;
+    Command command;
+  };
   std::map<uint8_t, Command> commands_;
   std::map<uint8_t, LoopStep> loops_;
   ByteListener errorAckByte_;
+  std::map<uint8_t, std::vector<Form>> forms_;
+  // The request number that last wrote each mailbox byte; the request being served is
+  // request_ (so a new request needs no clearing).
+  std::vector<uint32_t> writtenBy_ = std::vector<uint32_t>(kRequestLast + 1, 0);
+  uint32_t request_ = 1;
+  std::array<long, 256> runsOf_{};
   HostSpace space_;
   I2cBus i2c_;
   std::array<uint8_t, 256> boardRegs_{};

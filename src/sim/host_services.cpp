@@ -36,20 +36,37 @@ std::string StreamText(const std::vector<uint8_t>& s, uint32_t offset, uint32_t 
   return out;
 }
 
-bool IsShellLine(Unit& u) {
-  if (Byte(u, 2) != 0 || Byte(u, 3) != 0 || Byte(u, kShellText) < 0x20) return false;
-  for (uint32_t o = kShellText; o <= kShellLast; ++o)
-    if (Byte(u, o) == 0) return true;
+// The shell line's layout: bytes 2 and 3 are 0, the text from byte 4 ends with a 0 by
+// byte 253, and the request wrote every byte up to that 0 and none after it in the text
+// area (a playback start writes on past its first 0).
+bool IsShellLine(const HostCpu& cpu, Unit& u) {
+  if (!cpu.WroteAll(2, 3) || Byte(u, 2) != 0 || Byte(u, 3) != 0) return false;
+  for (uint32_t o = kShellText; o <= kShellLast; ++o) {
+    if (!cpu.Wrote(o)) return false;
+    if (Byte(u, o) == 0) return !cpu.WroteAny(o + 1, kShellLast);
+  }
   return false;
 }
 
-// A data step names the bytes it brings; a channel table read leaves bytes 6 on as the
-// previous command left them, which on a fresh mailbox are zeros.
-bool IsDownloadStep(Unit& u) {
-  uint8_t step = Byte(u, 6);
-  if (u.Peek(2, 4) != 0) return false;
-  return (step == kDwlBlock && u.Peek(8, 2) != 0) || step == kDwlEnd || step == kDwlCheck;
+// A playback start writes every byte of its form: 2 to 12, 17 or 22 for forms 0 to 2.
+bool IsPlayStart(const HostCpu& cpu, Unit& u) {
+  constexpr uint32_t kLast[kStartForms] = {12, 17, 22};
+  const uint8_t form = Byte(u, 3);
+  return form < kStartForms && cpu.WroteAll(2, kLast[form]) && !IsShellLine(cpu, u);
 }
+
+// A download step clears bytes 2 to 5 and names its step at 6; a data step writes its
+// count, word and target offset as well (to byte 15). A channel table read never writes
+// byte 6.
+bool IsDownloadStep(const HostCpu& cpu, Unit& u) {
+  if (!cpu.WroteAll(2, 6) || u.Peek(2, 4) != 0) return false;
+  const uint8_t step = Byte(u, 6);
+  return step == kDwlEnd || step == kDwlCheck || (step == kDwlBlock && cpu.WroteAll(7, 15));
+}
+
+// The UDP service request writes every parameter byte, 2 to 15; the old form of 0x91
+// writes byte 2 and, with its flag, 4 to 63, never byte 3.
+bool IsUdpRequest(const HostCpu& cpu, Unit&) { return cpu.WroteAll(2, 15); }
 
 }  // namespace
 
@@ -68,15 +85,13 @@ void HostServices::Attach(Unit& unit) {
   HostCpu* cpu = unit.Find<HostCpu>();
   if (!cpu) return;
   cpu->On(0xA0, [this](Unit& u) { return Start(u, 0xA0); });
-  cpu->On(0xA1, [this](Unit& u) { return IsShellLine(u) ? Shell(u) : Start(u, 0xA1); });
+  cpu->OnForm(0xA1, IsShellLine, [this](Unit& u) { return Shell(u); });
+  cpu->OnForm(0xA1, IsPlayStart, [this](Unit& u) { return Start(u, 0xA1); });
   cpu->On(0x98, [this](Unit& u) { return DirTableLoad(u); });
   cpu->On(0xA5, [this](Unit& u) { return HbufWrite(u); });
   cpu->On(0xA6, [this](Unit& u) { return HbufRead(u); });
-  cpu->On(0xA2, [this](Unit& u) {
-    if (IsDownloadStep(u)) return DownloadStep(u);
-    return codecTableRead_ ? codecTableRead_(u) : HostCpu::kUnknownCommand;
-  });
-  cpu->On(0x91, [this](Unit& u) { return Udp(u); });
+  cpu->OnForm(0xA2, IsDownloadStep, [this](Unit& u) { return DownloadStep(u); });
+  cpu->OnForm(0x91, IsUdpRequest, [this](Unit& u) { return Udp(u); });
 }
 
 uint8_t HostServices::Start(Unit& u, uint8_t code) {

@@ -25,12 +25,17 @@
 // Blocks that would run past the bulk area (into the reset byte at 0x7FFD) are answered
 // with the status kBadRequest and nothing is moved.
 //
-// The codes 0xA1 and 0xA2 carry two forms. 0xA1 is a shell line when bytes 2 and 3 are
-// 0, byte 4 is a printable character and a 0 ends the text by byte 253; any other 0xA1
-// is a playback start. 0xA2 is a download step when bytes 2 to 5 are 0 and byte 6 is 1
-// or 10, or 0 with a count other than 0 at bytes 8-9 (a channel table read leaves bytes
-// 6 on as they were, zeros on a fresh mailbox); any other 0xA2 is the channel table
-// read, served by the command taught with OnCodecTableRead, else an unknown command.
+// The codes 0xA1, 0xA2 and 0x91 carry two forms each, told apart by the bytes the request
+// wrote (HostCpu::Wrote), never by what earlier commands left in the mailbox:
+// - 0xA1 is a shell line when its request wrote bytes 2 and 3 as 0 and a text from byte
+//   4 up to its closing 0 (by byte 253) and nothing after that 0; a playback start when
+//   it wrote every byte of its form (2 to 12, 17 or 22 for forms 0 to 2). Anything else
+//   is an unknown command.
+// - 0xA2 is a download step when its request wrote bytes 2 to 5 as 0 and the step at 6
+//   (1 end, 10 check, or 0 with bytes 7 to 15 written too); the channel table read,
+//   which never writes byte 6, is the channel model's form (host_channels.h).
+// - 0x91 is the UDP service when its request wrote every byte from 2 to 15; the old form
+//   (byte 2 and perhaps 4 to 63) is unknown to this processor.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -109,8 +114,6 @@ class HostServices final : public Model {
 
   UdpPeer& Peer() { return *peer_; }
   void SetUdpPeer(std::unique_ptr<UdpPeer> peer) { peer_ = std::move(peer); }
-  // The codec form of 0xA2 (channel table read), served by whoever models the channels.
-  void OnCodecTableRead(HostCpu::Command command) { codecTableRead_ = std::move(command); }
   // Whoever models the channels hears of each start taken.
   using StartListener = std::function<void(Unit&, const CodecStart&)>;
   void OnCodecStart(StartListener listener) { startListener_ = std::move(listener); }

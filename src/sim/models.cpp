@@ -32,7 +32,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostRegFile>(s));
   unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
-  unit.Add(std::make_unique<HostChannels>(s));  // after HostServices: the codec form of 0xA2
+  unit.Add(std::make_unique<HostChannels>(s));
   unit.Add(std::make_unique<HostAudio>(s));
   unit.Add(std::make_unique<CodecRegs>(s));
   unit.Add(std::make_unique<CodecTunnel>(s));

@@ -9,6 +9,7 @@
 
 #include "access/window.h"
 #include "sim/host_cpu.h"
+#include "sim/host_services.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -56,17 +57,20 @@ TEST_F(HostChannelsTest, BlocksOfModulesNotFittedOrPastTheAreaAreRefused) {
   EXPECT_EQ(Channels().ChannelArea(0)[8191], 7);
 }
 
-TEST_F(HostChannelsTest, Code0xA2IsATableReadUnlessItLooksLikeADownloadStep) {
+TEST_F(HostChannelsTest, Code0xA2IsATableReadWhenItsRequestLeavesByte6Alone) {
   Channels().Table(0x12, 3).written[0] = 0x5C;
-  EXPECT_EQ(Run(0xA2, {{2, 0x12}, {3, 0}, {4, 3}, {5, 0}, {6, 0}}), 0);
+  EXPECT_EQ(Run(0xA2, {{2, 0x12}, {3, 0}, {4, 3}, {5, 0}}), 0);
   EXPECT_EQ(WinRd8(256), 0x5C);
-  // Module 0, channel 0, table 0 with byte 6 left at 1 reads as the download's end step.
+  // Module 0, channel 0, table 0 after a command that left 1 at byte 6: what the
+  // earlier command wrote does not make it a download's end step.
   Channels().Table(0, 0).written[0] = 0x77;
-  WinWr8(256, 0xEE);
-  Run(0xA2, {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}});
-  EXPECT_EQ(WinRd8(256), 0xEE) << "no table was read";
-  Run(0xA2, {{6, 2}});
+  Run(0xA7, {{2, 0}, {6, 1}});
+  EXPECT_EQ(Run(0xA2, {{2, 0}, {3, 0}, {4, 0}, {5, 0}}), 0);
   EXPECT_EQ(WinRd8(256), 0x77);
+  // The same bytes with byte 6 written are the end step (refused: no download open).
+  WinWr8(256, 0xEE);
+  EXPECT_EQ(Run(0xA2, {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}}), sim::HostServices::kBadRequest);
+  EXPECT_EQ(WinRd8(256), 0xEE) << "no table was read";
 }
 
 TEST_F(HostChannelsTest, RecordTablesReadZerosPastWhatWasWrittenAndKnowOnlyTwoDirections) {

@@ -114,4 +114,35 @@ TEST_F(HostCpuTest, BoardRegistersAndTheirUnknownSubCommand) {
   EXPECT_EQ(WinRd8(1), sim::HostCpu::kUnknownCommand);
 }
 
+TEST_F(HostCpuTest, ARequestIsWhatWasWrittenSinceThePreviousDoorbellAndPicksItsForm) {
+  // Code 0xD5 with two forms: bytes 2 and 3 written, or byte 2 alone; nothing else matches.
+  std::vector<std::string> seen;
+  Host().OnForm(
+      0xD5, [](const sim::HostCpu& c, sim::Unit&) { return c.WroteAll(2, 3); },
+      [&](sim::Unit&) { return seen.push_back("two"), uint8_t(0); });
+  Host().OnForm(
+      0xD5, [](const sim::HostCpu& c, sim::Unit&) { return c.Wrote(2) && !c.WroteAny(3, 0x7FFC); },
+      [&](sim::Unit&) { return seen.push_back("one"), uint8_t(0); });
+  auto ring = [] {
+    WinWr8(0, 0xD5);
+    WinWr8(1, 0x80);
+    WinWr8(kDprDoorbell, 0);
+    return WinRd8(1);
+  };
+  WinWr16(2, 0x0101);
+  EXPECT_EQ(ring(), 0);
+  WinWr8(2, 1);  // byte 3 still holds what the previous request wrote
+  EXPECT_EQ(ring(), 0);
+  WinWr8(0x7FFC, 1);  // only the last request byte
+  EXPECT_EQ(ring(), sim::HostCpu::kUnknownCommand);
+  EXPECT_EQ(seen, (std::vector<std::string>{"two", "one"}));
+  EXPECT_EQ(Host().Runs(0xD5), 3);
+
+  // Teaching the code a command of its own replaces its forms.
+  Host().On(0xD5, [](sim::Unit&) { return uint8_t(0); });
+  WinWr16(2, 0x0101);
+  EXPECT_EQ(ring(), 0);
+  EXPECT_EQ(seen.size(), 2u);
+}
+
 }  // namespace

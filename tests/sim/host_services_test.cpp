@@ -1,5 +1,5 @@
 // The simulated host processor's service commands, seen through raw mailbox accesses:
-// how the two forms of 0xA1 and 0xA2 are told apart, and what is refused.
+// how the two forms of 0xA1, 0xA2 and 0x91 are told apart, and what is refused.
 #include "sim/host_services.h"
 
 #include <gtest/gtest.h>
@@ -31,42 +31,54 @@ class HostServicesTest : public SimTest {
   }
 };
 
-TEST_F(HostServicesTest, Code0xA1IsAShellLineOnlyWhenItHoldsAText) {
+TEST_F(HostServicesTest, Code0xA1IsAShellLineOrAStartByWhatItsRequestWrote) {
+  // A start of form 0 writes bytes 2 to 12; a shell line its text up to the closing 0.
+  const std::vector<uint8_t> start0 = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x02};  // source 0 to module 0
+  const std::vector<uint8_t> start3 = {0, 0, 3, 0, 1, 0, 0, 0, 0, 0, 0x02};  // to module 3
+  const std::vector<uint8_t> nine = {0, 0, 'e', 'c', 'h', 'o', ' ', '1', '2', '3', '4', 0};
+  enum Kind { kShell, kStart, kNeither };
   struct Case {
     std::vector<uint8_t> bytes;  // from byte 2
-    bool shell;
+    Kind kind;
   } cases[] = {
-      {{0, 0, 'l', 's', 0}, true},
-      {{0, 0, ' ', 0}, true},
-      {{0, 0, 3, 0, 10, 0}, false},     // a playback start of source 0 to module 3
-      {{0, 0, 0, 0}, false},            // an empty text is a start to module 0 too
-      {{5, 0, 'l', 's', 0}, false},     // source 5
-      {{0, 1, 'l', 's', 0}, false},     // the extended form
+      {{0, 0, 'l', 's', 0}, kShell},
+      {{0, 0, 0}, kShell},  // an empty line
+      {nine, kShell},       // a text that reaches byte 12
+      {start0, kStart},
+      {start3, kStart},
+      {{5, 0, 'l', 's', 0, 0, 0, 0, 0, 0, 0}, kStart},                     // source 5
+      {{0, 1, 'l', 's', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, kNeither},  // form 1 stops short of 17
+      {{0, 0, 'l', 's'}, kNeither},                                       // no closing 0 written
   };
   for (const Case& c : cases) {
     InstallSim();
+    // What an earlier start left must not matter: one with bytes 2 to 22 in place.
+    Put(2, {0, 2, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    ASSERT_EQ(Run(0xA1), 0);
     Put(2, c.bytes);
-    EXPECT_EQ(Run(0xA1), 0);
-    EXPECT_EQ(Services().ShellLines().size(), c.shell ? 1u : 0u);
-    EXPECT_EQ(Services().CodecStarts().size(), c.shell ? 0u : 1u);
+    EXPECT_EQ(Run(0xA1), c.kind == kNeither ? sim::HostCpu::kUnknownCommand : 0);
+    EXPECT_EQ(Services().ShellLines().size(), c.kind == kShell ? 1u : 0u);
+    EXPECT_EQ(Services().CodecStarts().size(), c.kind == kStart ? 2u : 1u);
   }
   // A text without its end mark by byte 253 is no shell line.
   InstallSim();
+  Put(2, {0, 0});
   for (uint32_t o = 4; o <= 253; ++o) WinWr8(o, 'x');
   WinWr8(254, 0);
   Run(0xA1);
   EXPECT_TRUE(Services().ShellLines().empty());
 }
 
-TEST_F(HostServicesTest, Code0xA2IsADownloadStepOnlyInItsOwnShape) {
-  // A fresh mailbox: a channel table read of module 0, channel 0, table 0.
+TEST_F(HostServicesTest, Code0xA2IsADownloadStepOnlyWhenItsRequestWroteTheStep) {
+  // A table read of module 0, channel 0, table 0 writes bytes 2 to 5 only.
   sim::HostChannels& ch = *Sim().Find<sim::HostChannels>();
   ch.Table(0, 0).written[0] = 0x5A;
+  Put(2, {0, 0, 0, 0});
   EXPECT_EQ(Run(0xA2), 0);
   EXPECT_EQ(WinRd8(256), 0x5A) << "the channel table was read";
   EXPECT_TRUE(Services().Downloads().empty());
 
-  Put(2, {0, 0, 0, 0, 0, 1, 3, 0});  // a data step of 3 bytes starting a stream
+  Put(2, {0, 0, 0, 0, 0, 1, 3, 0, 0, 0, 0, 0, 0, 0});  // a data step of 3 bytes starting a stream
   Put(16, {7, 8, 9});
   EXPECT_EQ(Run(0xA2), 0);
   ASSERT_EQ(Services().Downloads().size(), 1u);
@@ -74,7 +86,12 @@ TEST_F(HostServicesTest, Code0xA2IsADownloadStepOnlyInItsOwnShape) {
 
   Put(2, {0x13, 0, 0, 0});  // module 3, channel 1: a table read whatever byte 6 holds
   EXPECT_EQ(Run(0xA2), 0);
+  Put(2, {0, 0, 0, 0});  // and module 0 too, after the data step left its bytes
+  EXPECT_EQ(Run(0xA2), 0);
   EXPECT_EQ(Services().Downloads()[0].stream.size(), 3u);
+  EXPECT_FALSE(Services().Downloads()[0].ended);
+  Put(2, {0, 0, 0, 0, 0});  // a data step that did not write its count and offsets
+  EXPECT_EQ(Run(0xA2), sim::HostCpu::kUnknownCommand);
 }
 
 TEST_F(HostServicesTest, DownloadStreams) {
@@ -85,7 +102,7 @@ TEST_F(HostServicesTest, DownloadStreams) {
 
   // Mode 1 starts a new stream; data at an offset past the end fills the gap with zeros.
   auto step = [this](int mode, std::vector<uint8_t> data, uint32_t target) {
-    Put(2, {0, 0, 0, 0, 0, uint8_t(mode), uint8_t(data.size()), 0, 0, 0});
+    Put(2, {0, 0, 0, 0, 0, uint8_t(mode), uint8_t(data.size()), 0, 0, 0});  // bytes 2 to 11
     for (uint32_t i = 0; i < 4; ++i) WinWr8(12 + i, uint8_t(target >> (8 * i)));
     Put(16, data);
     return Run(0xA2);
@@ -132,7 +149,7 @@ TEST_F(HostServicesTest, BlocksPastTheBulkAreaAreRefusedAndMoveNothing) {
       {0x98, {126, 53}},                                         // 6678 table entries
       {0x91, {0, 0, 1, 0, 0, 0, 1, 0, 0xDE, 0x7F, 0, 0, 1, 0}},  // 32734 bytes to send
       {0x91, {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0xDE, 0x7F, 1, 0}},  // 32734 accepted back
-      {0xA2, {0, 0, 0, 0, 0, 0, 0xEE, 0x7F}},                    // a download step of 32750
+      {0xA2, {0, 0, 0, 0, 0, 0, 0xEE, 0x7F, 0, 0, 0, 0, 0, 0}},  // a download step of 32750
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
@@ -171,7 +188,7 @@ TEST_F(HostServicesTest, AnUnansweredUdpRequestCostsItsTimeoutAndAPeerCodeIsPass
   EXPECT_EQ(r.port, 5000);
   EXPECT_EQ(r.datagram, std::vector<uint8_t>{0xAB});
 
-  WinWr16(10, 0);  // nothing to send: "nothing received" is status 1
+  Put(2, {0, 0, 4, 3, 2, 1, 0x88, 0x13, 0, 0, 8, 0, 5, 0});  // nothing to send: status 1
   EXPECT_EQ(Run(0x91), sim::HostServices::kNothingReceived);
   WinWr8(0x1B330, 0x0F), WinWr8(0x1B330, 0);
 
@@ -182,9 +199,20 @@ TEST_F(HostServicesTest, AnUnansweredUdpRequestCostsItsTimeoutAndAPeerCodeIsPass
     }
   };
   Services().SetUdpPeer(std::make_unique<Refusing>());
+  Put(2, {0, 0, 4, 3, 2, 1, 0x88, 0x13, 1, 0, 8, 0, 5, 0});
   EXPECT_EQ(Run(0x91), 0);
   EXPECT_EQ(int32_t(WinRd32(16)), -7);
   EXPECT_NE(WinRd8(32), 1) << "no reply bytes with an error code";
+
+  // The old form of 0x91 never writes byte 3: unknown here, with or without its flag,
+  // whatever a UDP request left in the mailbox.
+  const size_t requests = Services().UdpRequests().size();
+  WinWr8(2, 0);
+  EXPECT_EQ(Run(0x91), sim::HostCpu::kUnknownCommand);
+  WinWr8(2, 1);
+  for (uint32_t o = 4; o < 64; ++o) WinWr8(o, 0);
+  EXPECT_EQ(Run(0x91), sim::HostCpu::kUnknownCommand);
+  EXPECT_EQ(Services().UdpRequests().size(), requests);
 }
 
 }  // namespace
