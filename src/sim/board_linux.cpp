@@ -177,18 +177,25 @@ SpaceDevice* BoardLinux::FpgaDeviceAt(uint32_t offset) const {
   return nullptr;
 }
 
+HostSpace& BoardLinux::Fpga(Unit& unit) {
+  if (module_ == kStorageModule) {
+    if (FpgaModules* modules = unit.Find<FpgaModules>()) return modules->StorageSpace();
+  } else if (CodecRegs* regs = unit.Find<CodecRegs>()) {
+    return regs->Space(module_);
+  }
+  return fpga_;
+}
+
 uint32_t BoardLinux::Read(Unit& unit, uint32_t address, int width) {
   if (address < kFpgaBase) return ddr_[0].Read(address, width);
   if (SpaceDevice* d = FpgaDeviceAt(address - kFpgaBase)) return d->Read(address - kFpgaBase, width);
-  if (CodecRegs* regs = unit.Find<CodecRegs>()) return regs->Reg(module_, address - kFpgaBase, width);
-  return fpga_.Read(address, width);
+  return Fpga(unit).Read(address - kFpgaBase, width);
 }
 
 void BoardLinux::Write(Unit& unit, uint32_t address, int width, uint32_t value) {
   if (address < kFpgaBase) return ddr_[0].Write(address, width, value);
   if (SpaceDevice* d = FpgaDeviceAt(address - kFpgaBase)) return d->Write(address - kFpgaBase, width, value);
-  if (CodecRegs* regs = unit.Find<CodecRegs>()) return regs->SetReg(module_, address - kFpgaBase, width, value);
-  fpga_.Write(address, width, value);
+  Fpga(unit).Write(address - kFpgaBase, width, value);
 }
 
 uint64_t BoardLinux::ReadWide(Unit& unit, uint32_t address, int bytes) {
@@ -336,9 +343,14 @@ Bytes BoardLinux::Bus(Unit& unit, const Bytes& d, bool spi) {
     reply.insert(reply.end(), read.begin(), read.end());
     return reply;
   }
-  CodecRegs* regs = unit.Find<CodecRegs>();
-  const uint8_t status = regs ? regs->I2cTransfer(module_, d[4], d[5] << 1, written, read) : CodecRegs::kI2cNoDevice;
-  Bytes reply{status};
+  I2cBus* i2c = nullptr;
+  if (module_ == kStorageModule) {
+    if (FpgaModules* modules = unit.Find<FpgaModules>()) i2c = &modules->StorageI2c();
+  } else if (CodecRegs* regs = unit.Find<CodecRegs>()) {
+    i2c = &regs->I2c(module_);
+  }
+  const bool done = i2c && i2c->Transfer(d[4], d[5] << 1, written, read) == I2cBus::kDone;
+  Bytes reply{uint8_t(done ? 0 : CodecRegs::kI2cNoDevice)};
   reply.insert(reply.end(), read.begin(), read.end());
   return reply;
 }

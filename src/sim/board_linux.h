@@ -7,14 +7,15 @@
 //   acknowledgement are welcome).
 // - 0x0002 / 0x0003 typed reads and writes of 8 to 64 bits, single or as buffers, with
 //   or without the fixed-address flag. Addresses from 0xFF200000 are the registers of
-//   the board's FPGA module: the register file of a codec module (CodecRegs), the same
-//   one the codec tunnel and the codec-board mailbox reach, at address - 0xFF200000.
-//   Lower addresses are the board's DDR memory.
+//   the board's FPGA module, at address - 0xFF200000: the storage board's own module
+//   (FpgaModules::StorageSpace), or the register file of a codec module (CodecRegs), the
+//   same one the codec tunnel and the codec-board mailbox reach. Lower addresses are
+//   the board's DDR memory.
 // - 0x0011 batches of 8- and 32-bit reads and writes on the same addresses.
 // - 0x8002 / 0x8003 DDR words and 0x0014 DDR bytes (target 0 is the same DDR, every
 //   other target a memory of its own); data as stored.
-// - 0x0005 I2C on the module's buses (CodecRegs; a device that does not answer gives
-//   status 1), 0x0007 SPI (recorded; the module's SPI port, FpgaModules::Flash, answers
+// - 0x0005 I2C on the module's buses (a device that does not answer gives status 1),
+//   0x0007 SPI (recorded; the module's SPI port, FpgaModules::Flash, answers
 //   unless a test does).
 // - 0x000F file transfer: data packets are kept per file (the first-packet flag starts
 //   one), a run request records the script named in the file's descriptor (not run), a
@@ -33,11 +34,12 @@
 // A board whose bus drops address bit 0 of 16-bit writes (linux.odd16 = aligned) stores
 // such a write at the even address below.
 //
-// Scenario: linux.boards places the boards ("<module>@<IPv4>" entries: the codec
-// module whose register file is the board's FPGA module), linux.port their service
-// port, linux.version and linux.flags their answers, linux.boot_requests the requests
-// lost while Linux starts. Faults (linux.fault, for the command linux.fault.cmd or all,
-// from its request linux.fault.after + 1 on, for linux.fault.count requests or for
+// Scenario: linux.boards places the boards ("<module>@<IPv4>" entries: "L" for the
+// storage board's module, a digit for the codec module whose register file is the
+// board's FPGA module; by default the storage board at 169.254.0.3), linux.port their
+// service port, linux.version and linux.flags their answers, linux.boot_requests the
+// requests lost while Linux starts. Faults (linux.fault, for the command linux.fault.cmd
+// or all, from its request linux.fault.after + 1 on, for linux.fault.count requests or for
 // good): silent (the datagram is lost), error (refused with linux.fault.status) and
 // late (carried out, but the reply arrives after the host's time-out: it waits in the
 // host's receive queue and is what the next exchange receives, so every reply after it
@@ -53,6 +55,7 @@
 #include <vector>
 
 #include "sim/host_space.h"
+#include "sim/scenario_lists.h"
 #include "sim/udp_peer.h"
 #include "sim/unit.h"
 
@@ -64,6 +67,8 @@ class BoardLinux {
   static constexpr uint8_t kRefused = 0xFD;
   static constexpr uint8_t kUnknown = 0xFE;
   static constexpr uint32_t kFpgaBase = 0xFF200000u;
+  // The module of a board that carries the storage board's own FPGA module.
+  static constexpr int kStorageModule = kLinuxStorageModule;
 
   enum class Fault { None, Silent, Error, Late };
 
@@ -101,6 +106,8 @@ class BoardLinux {
   BoardLinux(uint32_t address, int module, const Scenario& scenario);
 
   uint32_t Address() const { return address_; }
+  // The codec module whose register file the board's FPGA registers are, or
+  // kStorageModule.
   int Module() const { return module_; }
 
   // The UdpPeer contract for a request addressed to this board.
@@ -147,6 +154,8 @@ class BoardLinux {
   std::vector<uint8_t> UcodeCmd(const std::vector<uint8_t>& d);
   void PciDefaults();
   Fault FaultFor(int code);
+  // The board's FPGA module registers, by register offset.
+  HostSpace& Fpga(Unit& unit);
   uint64_t ReadWide(Unit& unit, uint32_t address, int bytes);
   void WriteWide(Unit& unit, uint32_t address, int bytes, uint64_t value);
 

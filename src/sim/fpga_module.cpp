@@ -32,7 +32,10 @@ void GxBlock::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t off = address - base_;
   if (off == kCfg) {
     space_.SetPlain(address, width, value);
-    Select(int(value & 0xFF));
+    if (width == 1)
+      Select(int(value & 0xFF));
+    else
+      ++wideCfgWrites_;
     return;
   }
   ++writes_;
@@ -221,6 +224,7 @@ FpgaModules::FpgaModules(const Scenario& s)
   std::copy_n(id.begin(), std::min(id.size(), id3.size()), id3.begin());
   flash_ = std::make_unique<SpiFlash>(int(s.Number("fpga.spi.address")), id3, s.Number("fpga.spi.busy_reads"),
                                       s.Is("fpga.spi", "stuck"));
+  storageI2c_.Place(s.Value("storage.i2c"));
 
   std::vector<uint32_t> f;
   auto take = [&](const char* key, std::initializer_list<int> digits, bool host, uint32_t last,
@@ -285,9 +289,15 @@ void FpgaModules::Attach(Unit& unit) {
       aliases_.push_back(std::make_unique<Alias>(cpu->Space(), HostSpace::kFpgaBase, 0xFFFFFFFFu, one, 0));
       cpu->I2c().ForwardTo(&regs->I2c(0));
     }
+    aliases_.push_back(std::make_unique<Alias>(storageSpace_, 0, 0xFFFFFFFFu, one, 0));
+    storageI2c_.ForwardTo(&regs->I2c(0));
     regs->I2c(0).SetNak(i2cNak_);
     return;
   }
+  storageGx_ = std::make_unique<GxBlock>(storageSpace_, 0, xcvrBusyReads_, xcvrStuck_);
+  storageTemp_ = std::make_unique<TempSensor>(storageSpace_, 0, temp_);
+  Equip(storageSpace_, 0, kStorage, storageModRegs_);
+  storageI2c_.SetNak(i2cNak_);
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
     hostTemp_ = std::make_unique<TempSensor>(cpu->Space(), HostSpace::kFpgaBase, temp_);
@@ -306,12 +316,16 @@ void FpgaModules::Attach(Unit& unit) {
 
 GxBlock* FpgaModules::HostGx() { return single_ ? codecGx_[0].get() : hostGx_.get(); }
 
+GxBlock* FpgaModules::StorageGx() { return single_ ? codecGx_[0].get() : storageGx_.get(); }
+
 GxBlock* FpgaModules::CodecGx(int module) {
   if (module < 0 || module >= kCodecModules) return nullptr;
   return single_ ? codecGx_[0].get() : codecGx_[size_t(module)].get();
 }
 
 TempSensor* FpgaModules::HostTemp() { return single_ ? codecTemp_[0].get() : hostTemp_.get(); }
+
+TempSensor* FpgaModules::StorageTemp() { return single_ ? codecTemp_[0].get() : storageTemp_.get(); }
 
 TempSensor* FpgaModules::CodecTemp(int module) {
   if (module < 0 || module >= kCodecModules) return nullptr;

@@ -1,10 +1,11 @@
 // The FPGA modules (TQ27m) as the module selector's roads reach them: the host board's
-// module, whose registers the host processor sees from 0xFF200000 (selector path 1),
-// and the codec modules, whose register files (CodecRegs) the codec-board mailbox
-// (path 0) and the host board's codec tunnel (path 2) share, so a register written by
-// one of those two roads reads back by the other. Register offset o of a module is
-// host address 0xFF200000 + o, codec register address o, or codec bus address
-// 0xFF200000 + o.
+// module, whose registers the host processor sees from 0xFF200000 (selector path 1);
+// the codec modules, whose register files (CodecRegs) the codec-board mailbox (path 0)
+// and the host board's codec tunnel (path 2) share, so a register written by one of
+// those two roads reads back by the other; and the storage board's module (TQ27L),
+// whose Linux service the UDP road reaches (path 3, board_linux.h). Register offset o
+// of a module is host address 0xFF200000 + o, codec register address o, codec bus
+// address 0xFF200000 + o, or storage register o (UDP address 0xFF200000 + o).
 //
 // What a module adds to a plain register file lives here and is attached to the
 // module's register space (HostSpace devices), so that every road meets the same
@@ -25,6 +26,8 @@
 //    reads adapted tap i while word 0x171 bits 4-1 hold 0xB and word 0x14C bits 5-0 hold
 //    i + 29. Which taps an adaptation finds is the channel's (SetAdaptTaps; a fixed set
 //    by default).
+//    The channel select is a byte register: only a byte write selects a channel; a
+//    wider write is kept as written but selects nothing (counted, WideCfgWrites).
 //  - the temperature sensor (TempSensor) at offset 0x1068: reads the sensor code of the
 //    module's temperature (fpga.temp degrees C, or the module's fpga.temps entry);
 //  - the SPI port (SpiFlash): a serial flash with 24-bit addresses, or an EEPROM with
@@ -33,8 +36,8 @@
 //
 // Wiring (fpga.wiring): "boards", each road reaches the module of its own board, as the
 // unit is built; "single", a bench where one module (codec module 0) answers on every
-// road: the host processor's module registers and I2C buses and those of every codec
-// module lead to it.
+// road: the host processor's module registers and I2C buses, those of every codec
+// module and those of the storage board's module lead to it.
 //
 // Each module also has the registers of fpga_module_regs.h: the indirect register window,
 // the build stamp (fpga.build.date, fpga.build.time: the raw register values), the link
@@ -44,9 +47,11 @@
 // all fields hexadecimal). Entries of other modules than module 0 do nothing in the
 // single wiring.
 //
-// Scenario faults: fpga.xcvr = stuck (the busy bit never clears), fpga.spi = stuck (the
-// flash never leaves its write cycle and ignores every command but the status read),
-// fpga.i2c = nak (no device on the modules' I2C buses acknowledges).
+// Scenario: storage.i2c places devices on the storage board module's I2C buses
+// ("<bus>:<address>" in hexadecimal, as host.i2c). Faults: fpga.xcvr = stuck (the busy
+// bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
+// ignores every command but the status read), fpga.i2c = nak (no device on the modules'
+// I2C buses acknowledges).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -58,6 +63,7 @@
 
 #include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
+#include "sim/i2c_bus.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -90,6 +96,8 @@ class GxBlock final : public SpaceDevice {
   void SetStuck(bool on) { stuck_ = on; }
 
   long CfgReads() const { return cfgReads_; }
+  // Writes of 2 or 4 bytes at the channel select, which selected nothing.
+  long WideCfgWrites() const { return wideCfgWrites_; }
   long Writes() const { return writes_; }
   // Writes to words other than 0 while the program did not hold the channel's bus.
   long UntakenWrites() const { return untaken_; }
@@ -117,7 +125,7 @@ class GxBlock final : public SpaceDevice {
   bool stuck_;
   int channel_ = 0;
   long busyLeft_ = 0;
-  long cfgReads_ = 0, writes_ = 0, untaken_ = 0;
+  long cfgReads_ = 0, wideCfgWrites_ = 0, writes_ = 0, untaken_ = 0;
   std::map<int, Lane> lanes_;  // the channels not selected
   std::vector<Calibration> cals_;
   std::map<int, DfeTaps> dfeFinds_, dfeAdapted_;
@@ -205,11 +213,16 @@ class FpgaModules final : public Model {
   // has no such module.
   GxBlock* HostGx();
   GxBlock* CodecGx(int module);
+  GxBlock* StorageGx();
+  // The storage board's module: its registers by register offset and its I2C buses.
+  HostSpace& StorageSpace() { return storageSpace_; }
+  I2cBus& StorageI2c() { return storageI2c_; }
   // The SPI port of the module behind the boards' Linux service.
   SpiFlash& Flash() { return *flash_; }
   // The temperature sensors (single wiring: all the one module's); null as above.
   TempSensor* HostTemp();
   TempSensor* CodecTemp(int module);
+  TempSensor* StorageTemp();
 
   // The other registers of a module with a behaviour (inputs: codec modules only).
   struct ModuleRegs {
@@ -227,6 +240,8 @@ class FpgaModules final : public Model {
     int module;  // -1 the host module
     uint32_t offset, value;
   };
+  // The storage board's module in Equip: no scenario entry presets its registers.
+  static constexpr int kStorage = -2;
   // The registers of the module at base in space, preset as the scenario says.
   void Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs);
   bool single_;
@@ -240,6 +255,11 @@ class FpgaModules final : public Model {
   std::array<std::unique_ptr<GxBlock>, kCodecModules> codecGx_;
   std::unique_ptr<TempSensor> hostTemp_;
   std::array<std::unique_ptr<TempSensor>, kCodecModules> codecTemp_;
+  HostSpace storageSpace_;
+  I2cBus storageI2c_;
+  std::unique_ptr<GxBlock> storageGx_;
+  std::unique_ptr<TempSensor> storageTemp_;
+  ModuleRegs storageModRegs_;
   std::vector<std::unique_ptr<Alias>> aliases_;
   std::unique_ptr<SpiFlash> flash_;
   uint32_t buildDate_, buildTime_;

@@ -178,17 +178,22 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // "<module>:<input>:<byte>" entries.
       {"fpga.inputs.errors", KeyKind::Text, ""},
       {"fpga.inputs.status", KeyKind::Text, ""},
+      // Devices on the storage board module's I2C buses: "<bus>:<address>" entries as for
+      // host.i2c.
+      {"storage.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
 
       // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
-      // entries separated by blanks or commas, the module (0 to 7) being the codec
-      // register file that the board's FPGA registers are; their service port, version
+      // entries separated by blanks or commas, the module being what the board's FPGA
+      // registers are ("L" the storage board's own module, 0 to 7 a codec module's
+      // register file); their service port, version
       // text and flag word (bit 0: datagrams without acknowledgement welcome); requests
       // lost while Linux starts (at power-up and after each reboot). Faults for the
       // command linux.fault.cmd (-1: every command), from its request
       // linux.fault.after + 1 on, for linux.fault.count requests (0: for good): silent
       // (the datagram is lost), error (refused with linux.fault.status), late (the reply
       // comes after the host's time-out and waits in its receive queue).
-      {"linux.boards", KeyKind::List, "0@169.254.0.3", "<module>@<IPv4> entries, module 0 to 7, each address once", 0,
+      {"linux.boards", KeyKind::List, "L@169.254.0.3",
+       "<module>@<IPv4> entries, module 0 to 7 or L (the storage board), each address once", 0,
        0, 0, CheckLinuxBoards},
       {"linux.port", KeyKind::Number, "1979", "", 1, 65535},
       {"linux.version", KeyKind::Text, "TQ27L Linux Kernel 4.19.0 - Flags : 00000001"},

@@ -86,7 +86,9 @@ bool ParseModuleVersion(const std::string& entry, int& module, std::array<uint8_
 
 bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip) {
   const size_t at = entry.find('@');
-  if (at == std::string::npos || !ParseModule(entry.substr(0, at), module)) return false;
+  if (at == std::string::npos) return false;
+  if (entry.substr(0, at) == "L") module = kLinuxStorageModule;
+  else if (!ParseModule(entry.substr(0, at), module)) return false;
   const std::vector<std::string> p = Parts(entry.substr(at + 1), '.');
   if (p.size() != 4) return false;
   ip = 0;

@@ -19,7 +19,9 @@ bool ParseSdramFault(const std::string& entry, uint32_t& address, uint32_t& bits
 // "<module>:<five bytes>", the bytes separated by ".", "-" or "/" ("3:81.02-19/11/20"):
 // codec.versions.
 bool ParseModuleVersion(const std::string& entry, int& module, std::array<uint8_t, 5>& version);
-// "<module>@<IPv4>" ("0@169.254.0.3"), the address in bits 31-24 first: linux.boards.
+// "<module>@<IPv4>" ("0@169.254.0.3"), the address in bits 31-24 first: linux.boards. The
+// module "L" is the storage board's own FPGA module (kLinuxStorageModule).
+constexpr int kLinuxStorageModule = -1;
 bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip);
 
 // Checks of whole list values for the key table: true, or false with the entry that is

@@ -13,17 +13,20 @@ namespace {
 
 class Tq27mI2cTest : public Tq27mTest {
  protected:
-  // A device at bus 2, address 0xA0 of the module every road below reaches (codec
-  // module 0 for paths 0, 2 and 3, the host module for path 1).
+  // A device at bus 2, address 0xA0 of the module each road below reaches (codec
+  // module 0 for paths 0 and 2, the host module for path 1, the storage board's module
+  // for path 3).
   void SetUp() override {
     Tq27mTest::SetUp();
     Place("");
   }
   void Place(const std::string& scenario) {
-    Install("codec.i2c = 0:2:A0\nhost.i2c = 2:A0\n" + scenario);
+    Install("codec.i2c = 0:2:A0\nhost.i2c = 2:A0\nstorage.i2c = 2:A0\n" + scenario);
   }
   std::array<uint8_t, 256>& Dev(int sx) {
-    return sx == 1 ? *Host().I2c().Registers(2, 0xA0) : *Regs().I2c(0).Registers(2, 0xA0);
+    return sx == 1   ? *Host().I2c().Registers(2, 0xA0)
+           : sx == 3 ? *Fpga().StorageI2c().Registers(2, 0xA0)
+                     : *Regs().I2c(0).Registers(2, 0xA0);
   }
 };
 

@@ -292,7 +292,8 @@ TEST_F(Tq27mPmaTest, EveryRoadReachesTheSameLaneRegisters) {
     EXPECT_EQ(v, (0x11 + sx) & 0x1F);
   }
   TQ27m_Wr_Emphasis(0x0003, 1, PmaParamNo::PO2, -7);
-  EXPECT_EQ(Fpga().CodecGx(0)->Word(3, 0x106), 0x27u) << "the module behind UDP";
+  EXPECT_EQ(Fpga().StorageGx()->Word(3, 0x106), 0x27u) << "the storage board's module, behind UDP";
+  EXPECT_EQ(Fpga().CodecGx(0)->Word(3, 0x106), 0u);
   EXPECT_TRUE(frames_->shots.empty());
 }
 

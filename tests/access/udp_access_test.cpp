@@ -15,7 +15,7 @@ namespace {
 class UdpAccessTest : public UdpTest {};
 
 TEST_F(UdpAccessTest, ATypedReadGoesOutWithItsFieldsBigEndian) {
-  Regs().SetReg(0, 0x4058, 4, 0x9A110007);
+  Module().Write(0x4058, 4, 0x9A110007);
   EXPECT_EQ(uint32_t(URd32(0xFF204058)), 0x9A110007u);
   ASSERT_EQ(Sent().size(), 1u);
   EXPECT_EQ(Head(Sent()[0], 12),
@@ -29,11 +29,11 @@ TEST_F(UdpAccessTest, TypedWritesAndReadsOfEveryWidthMeetTheModuleRegisters) {
   EXPECT_GT(UWr16(0xFF204020, 0x12345), 0);
   EXPECT_GT(UWr32(0xFF204030, int32_t(0xCAFEF00D)), 0);
   EXPECT_GT(UWr64(0xFF204040, int64_t(0x0102030405060708)), 0);
-  EXPECT_EQ(Regs().Reg(0, 0x4010, 1), 0xABu);
-  EXPECT_EQ(Regs().Reg(0, 0x4020, 2), 0x2345u);
-  EXPECT_EQ(Regs().Reg(0, 0x4030, 4), 0xCAFEF00Du);
-  EXPECT_EQ(Regs().Reg(0, 0x4040, 4), 0x05060708u) << "the register space is little-endian";
-  EXPECT_EQ(Regs().Reg(0, 0x4044, 4), 0x01020304u);
+  EXPECT_EQ(Module().Read(0x4010, 1), 0xABu);
+  EXPECT_EQ(Module().Read(0x4020, 2), 0x2345u);
+  EXPECT_EQ(Module().Read(0x4030, 4), 0xCAFEF00Du);
+  EXPECT_EQ(Module().Read(0x4040, 4), 0x05060708u) << "the register space is little-endian";
+  EXPECT_EQ(Module().Read(0x4044, 4), 0x01020304u);
   // The 64-bit write carries its element big-endian from byte 12.
   const sim::UdpRequest& w64 = Sent().back();
   EXPECT_EQ(std::vector<uint8_t>(w64.datagram.begin() + 4, w64.datagram.begin() + 20),
@@ -46,7 +46,7 @@ TEST_F(UdpAccessTest, TypedWritesAndReadsOfEveryWidthMeetTheModuleRegisters) {
   // Below the FPGA window lies the board's DDR, apart from the registers.
   EXPECT_GT(UWr32(0x10, 0x55), 0);
   EXPECT_EQ(Board().Ddr().Read(0x10, 4), 0x55u);
-  EXPECT_EQ(Regs().Reg(0, 0x4010, 1), 0xABu);
+  EXPECT_EQ(Module().Read(0x4010, 1), 0xABu);
 }
 
 TEST_F(UdpAccessTest, VersionText) {

@@ -14,7 +14,7 @@ namespace {
 class UdpBatchTest : public UdpTest {};
 
 TEST_F(UdpBatchTest, ItemsGoOutInOrderAndReadsComeBackOneByOne) {
-  Regs().SetReg(0, 0x4008, 4, 0xCAFEF00D);
+  Module().Write(0x4008, 4, 0xCAFEF00D);
   UPostInit();
   EXPECT_TRUE(UPostWr32(0xFF204000, 0x11223344));
   EXPECT_TRUE(UPostRd32(0xFF204000));
@@ -30,7 +30,7 @@ TEST_F(UdpBatchTest, ItemsGoOutInOrderAndReadsComeBackOneByOne) {
                                                2,    0xFF, 0x20, 0x40, 0x00,                          //
                                                3,    0xFF, 0x20, 0x40, 0x10, 0xAB}));
   EXPECT_EQ(r.maxReply, 2048);
-  EXPECT_EQ(Regs().Reg(0, 0x4000, 4), 0x11223344u);
+  EXPECT_EQ(Module().Read(0x4000, 4), 0x11223344u);
 
   int32_t v = UPostNextItem();
   SwapBytes32(v);
@@ -60,9 +60,9 @@ TEST_F(UdpBatchTest, AnItemWithAnOddSizeByte) {
 TEST_F(UdpBatchTest, PairsAndAFullBatch) {
   EXPECT_GT(UPostWr32Pair(0xFF204100, 1, 0xFF204104, 2), 0);
   EXPECT_GT(UPostWr8Pair(0xFF204110, 0x1FF, 0xFF204111, 4), 0);
-  EXPECT_EQ(Regs().Reg(0, 0x4100, 4), 1u);
-  EXPECT_EQ(Regs().Reg(0, 0x4104, 4), 2u);
-  EXPECT_EQ(Regs().Reg(0, 0x4110, 2), 0x04FFu);
+  EXPECT_EQ(Module().Read(0x4100, 4), 1u);
+  EXPECT_EQ(Module().Read(0x4104, 4), 2u);
+  EXPECT_EQ(Module().Read(0x4110, 2), 0x04FFu);
   EXPECT_EQ(Sent()[1].datagram[5], 12);
 
   UPostInit();

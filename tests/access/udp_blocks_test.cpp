@@ -54,7 +54,7 @@ TEST_F(UdpBlocksTest, A1464ByteReadTakesTwoDatagrams) {
 
 TEST_F(UdpBlocksTest, ElementsTravelBigEndianAndStandInHostOrder) {
   // Register bytes 00 01 02 ... from 0xFF204000.
-  for (uint32_t a = 0; a < 64; ++a) Regs().SetReg(0, 0x4000 + a, 1, a);
+  for (uint32_t a = 0; a < 64; ++a) Module().Write(0x4000 + a, 1, a);
   std::vector<uint8_t> halves(8);
   EXPECT_EQ(URdBuf(1, 0xFF204000, halves, 8), 0);
   uint16_t h[4];
@@ -74,15 +74,15 @@ TEST_F(UdpBlocksTest, ElementsTravelBigEndianAndStandInHostOrder) {
   EXPECT_GT(UWrBuf(1, 0xFF204100, out, 4), 0);
   EXPECT_EQ(std::vector<uint8_t>(Sent().back().datagram.begin() + 12, Sent().back().datagram.begin() + 16),
             (std::vector<uint8_t>{0xA1, 0xB2, 0xC3, 0xD4}));
-  EXPECT_EQ(Regs().Reg(0, 0x4100, 2), 0xA1B2u);
-  EXPECT_EQ(Regs().Reg(0, 0x4102, 2), 0xC3D4u);
+  EXPECT_EQ(Module().Read(0x4100, 2), 0xA1B2u);
+  EXPECT_EQ(Module().Read(0x4102, 2), 0xC3D4u);
 
   // A fixed-address write leaves the last element.
   std::vector<uint32_t> words = {1, 2, 3};
   const std::span<const uint8_t> wordBytes(reinterpret_cast<const uint8_t*>(words.data()), 12);
   EXPECT_GT(UWrBuf(2 | kUdpFixedAddress, 0xFF204200, wordBytes, 12), 0);
-  EXPECT_EQ(Regs().Reg(0, 0x4200, 4), 3u);
-  EXPECT_EQ(Regs().Reg(0, 0x4204, 4), 0u);
+  EXPECT_EQ(Module().Read(0x4200, 4), 3u);
+  EXPECT_EQ(Module().Read(0x4204, 4), 0u);
 }
 
 TEST_F(UdpBlocksTest, LargeWordBlocksRoundTrip) {
@@ -91,7 +91,7 @@ TEST_F(UdpBlocksTest, LargeWordBlocksRoundTrip) {
   EXPECT_GT(UWrBuf32(0xFF210000, words, 4000), 0);
   EXPECT_EQ(Sent().size(), 3u) << "1460 + 1460 + 1080 bytes";
   EXPECT_EQ(Sent()[2].datagram.size(), 1080u + 12);
-  EXPECT_EQ(Regs().Reg(0, 0x10000 + 999 * 4, 4), 0x12340000u + 999);
+  EXPECT_EQ(Module().Read(0x10000 + 999 * 4, 4), 0x12340000u + 999);
   std::vector<uint32_t> back(1000);
   EXPECT_EQ(URdBuf32(0xFF210000, back, 4000), 0);
   EXPECT_EQ(back, words);
@@ -121,7 +121,7 @@ TEST_F(UdpBlocksTest, FailedChunks) {
   // The second of three chunks gets no reply.
   InstallSim("linux.fault = silent\nlinux.fault.after = 1\nlinux.fault.count = 1");
   std::vector<uint32_t> words(1000, 0xEEEEEEEE);
-  for (uint32_t a = 0; a < 4000; a += 4) Regs().SetReg(0, 0x4000 + a, 4, a);
+  for (uint32_t a = 0; a < 4000; a += 4) Module().Write(0x4000 + a, 4, a);
   Press({"x"});
   EXPECT_EQ(URdBuf32(0xFF204000, words, 4000), 0) << "the last chunk came back";
   EXPECT_EQ(words[0], 0u);

@@ -14,7 +14,7 @@ class UdpBusTest : public UdpTest {
  protected:
   void SetUp() override {
     UdpTest::SetUp();
-    InstallSim("codec.i2c = 0:2:A2");
+    InstallSim("storage.i2c = 2:A2");
   }
 };
 

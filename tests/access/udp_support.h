@@ -8,7 +8,7 @@
 #include "frames.h"
 #include "app/globals.h"
 #include "sim/board_linux.h"
-#include "sim/codec_regs.h"
+#include "sim/fpga_module.h"
 #include "sim/host_services.h"
 #include "sim_fixture.h"
 
@@ -21,7 +21,8 @@ class UdpTest : public SimTest {
   }
   sim::HostServices& Services() { return *Sim().Find<sim::HostServices>(); }
   sim::BoardLinux& Board() { return Sim().Find<sim::BoardLinuxNet>()->Board(0); }
-  sim::CodecRegs& Regs() { return *Sim().Find<sim::CodecRegs>(); }
+  // The registers of the peer's FPGA module (the storage board's), by register offset.
+  sim::HostSpace& Module() { return Sim().Find<sim::FpgaModules>()->StorageSpace(); }
   // The datagrams the host board sent (receive-only requests included).
   const std::vector<sim::UdpRequest>& Sent() { return Services().UdpRequests(); }
   // The first n bytes of a datagram.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sim/codec_regs.h"
+#include "sim/fpga_module.h"
 #include "sim/host_services.h"
 #include "sim_fixture.h"
 
@@ -19,6 +20,8 @@ constexpr uint32_t kPreset2 = 0xC0A87F6F;  // 192.168.127.111
 class BoardLinuxTest : public SimTest {
  protected:
   sim::BoardLinuxNet& Net() { return *Sim().Find<sim::BoardLinuxNet>(); }
+  // The registers of the storage board's module, whose Linux answers by default.
+  sim::HostSpace& Storage() { return Sim().Find<sim::FpgaModules>()->StorageSpace(); }
   // One exchange as the host processor makes it (an empty datagram: receive only).
   std::vector<uint8_t> Ask(std::vector<uint8_t> datagram, uint32_t address = kPreset1, int port = 1979) {
     sim::UdpRequest r;
@@ -60,13 +63,14 @@ class BoardLinuxTest : public SimTest {
 };
 
 TEST_F(BoardLinuxTest, EachBoardOnItsAddressAndPortWithItsOwnModule) {
-  InstallSim("linux.boards = 0@169.254.0.3, 2@192.168.127.111");
+  InstallSim("linux.boards = L@169.254.0.3, 2@192.168.127.111");
   ASSERT_EQ(Net().Boards(), 2u);
   EXPECT_EQ(Ask(Wr32(0xFF204000, 0x11), kPreset1), (std::vector<uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(Ask(Wr32(0xFF204000, 0x22), kPreset2), (std::vector<uint8_t>{0, 0, 0, 0}));
   sim::CodecRegs& regs = *Sim().Find<sim::CodecRegs>();
-  EXPECT_EQ(regs.Reg(0, 0x4000, 4), 0x11u);
-  EXPECT_EQ(regs.Reg(2, 0x4000, 4), 0x22u);
+  EXPECT_EQ(Storage().Read(0x4000, 4), 0x11u) << "the storage board's own module";
+  EXPECT_EQ(regs.Reg(2, 0x4000, 4), 0x22u) << "codec module 2";
+  for (int m : {0, 1, 3}) EXPECT_EQ(regs.Reg(m, 0x4000, 4), 0u) << m;
   EXPECT_EQ(Ask(Rd32(0xFF204000), kPreset2), Reply32(0x22));
   // Nobody listens elsewhere.
   EXPECT_TRUE(Ask(Rd32(0xFF204000), 0x01020304).empty());
@@ -74,8 +78,7 @@ TEST_F(BoardLinuxTest, EachBoardOnItsAddressAndPortWithItsOwnModule) {
 }
 
 TEST_F(BoardLinuxTest, RegistersAboveTheFpgaBaseAndDdrBelow) {
-  sim::CodecRegs& regs = *Sim().Find<sim::CodecRegs>();
-  regs.SetReg(0, 0x4100, 4, 0xA1B2C3D4);
+  Storage().Write(0x4100, 4, 0xA1B2C3D4);
   EXPECT_EQ(Ask(Rd32(0xFF204100)), Reply32(0xA1B2C3D4)) << "register values go big-endian";
   // 64-bit elements, three of them, fixed address: all from the same place.
   std::vector<uint8_t> r = Ask({0, 2, 0, 0, 3, 1, 0, 3, 0xFF, 0x20, 0x41, 0x00});
@@ -83,7 +86,7 @@ TEST_F(BoardLinuxTest, RegistersAboveTheFpgaBaseAndDdrBelow) {
   EXPECT_EQ(std::vector<uint8_t>(r.begin() + 20, r.end()), (std::vector<uint8_t>{0, 0, 0, 0, 0xA1, 0xB2, 0xC3, 0xD4}));
   Ask(Wr32(0x5000, 0x55667788));
   EXPECT_EQ(Net().Board(0).Ddr().Read(0x5000, 4), 0x55667788u);
-  EXPECT_EQ(regs.Reg(0, 0x5000, 4), 0u) << "not a register";
+  EXPECT_EQ(Storage().Read(0x5000, 4), 0u) << "not a register";
   // DDR words (0x8002): word address, bytes as stored.
   EXPECT_EQ(Ask({0x80, 2, 0, 0, 0, 0, 0x14, 0x00, 0, 0, 0, 4}),
             (std::vector<uint8_t>{0, 0, 0, 0, 0x88, 0x77, 0x66, 0x55}));
@@ -93,12 +96,12 @@ TEST_F(BoardLinuxTest, NoAcknowledgeMeansCarriedOutWithoutReply) {
   std::vector<uint8_t> d = Wr32(0xFF204000, 7);
   d[2] = 1;
   EXPECT_TRUE(Ask(d).empty());
-  EXPECT_EQ(Sim().Find<sim::CodecRegs>()->Reg(0, 0x4000, 4), 7u);
+  EXPECT_EQ(Storage().Read(0x4000, 4), 7u);
 }
 
 TEST_F(BoardLinuxTest, LateRepliesWaitInTheReceiveQueue) {
   InstallSim("linux.fault = late\nlinux.fault.cmd = 2\nlinux.fault.count = 1");
-  Sim().Find<sim::CodecRegs>()->SetReg(0, 0x4000, 4, 0xAB);
+  Storage().Write(0x4000, 4, 0xAB);
   EXPECT_TRUE(Ask(Rd32(0xFF204000)).empty()) << "not within the time-out";
   EXPECT_EQ(Net().Board(0).LateReplies(), 1u);
   std::vector<uint8_t> v = Ask(Version());
@@ -122,7 +125,7 @@ TEST_F(BoardLinuxTest, FaultsForACommandFromARequestOnForACount) {
 
   InstallSim("linux.fault = silent");
   EXPECT_TRUE(Ask(Wr32(0xFF204000, 3)).empty());
-  EXPECT_EQ(Sim().Find<sim::CodecRegs>()->Reg(0, 0x4000, 4), 0u) << "the datagram was lost";
+  EXPECT_EQ(Storage().Read(0x4000, 4), 0u) << "the datagram was lost";
 }
 
 TEST_F(BoardLinuxTest, FilesScriptsAndReboots) {
@@ -159,7 +162,7 @@ TEST_F(BoardLinuxTest, FilesScriptsAndReboots) {
 }
 
 TEST_F(BoardLinuxTest, BatchesAndMalformedRequests) {
-  Sim().Find<sim::CodecRegs>()->SetReg(0, 0x4000, 4, 0x01020304);
+  Storage().Write(0x4000, 4, 0x01020304);
   // write 8 bits at 0x4004, read 8 bits there, read 32 bits at 0x4000
   std::vector<uint8_t> d = {0,    0x11, 0,    0,    0,    16,   3, 0xFF, 0x20, 0x40, 0x04,
                             0x99, 0,    0xFF, 0x20, 0x40, 0x04, 2, 0xFF, 0x20, 0x40, 0x00};

@@ -48,6 +48,19 @@ TEST(GxBlockTest, ByteReadsOfTheSelectRegisterShowBusyAfterEachWrite) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(space.Read(0x1000, 1) & 0x40, 0x40u);
 }
 
+TEST(GxBlockTest, OnlyAByteWriteSelectsTheChannel) {
+  sim::HostSpace space;
+  sim::GxBlock gx(space, 0, 0, false);
+  space.Write(0x1000, 1, 5);
+  space.Write(0x1000, 4, 7);
+  space.Write(0x1000, 2, 9);
+  EXPECT_EQ(gx.Channel(), 5) << "wider writes select nothing";
+  EXPECT_EQ(gx.WideCfgWrites(), 2);
+  EXPECT_EQ(space.Read(0x1000, 2), 9u) << "but read back as written";
+  space.Write(0x1000, 1, 7);
+  EXPECT_EQ(gx.Channel(), 7);
+}
+
 TEST(GxBlockTest, GivingTheBusBackWithOneStartsTheRequestedCalibration) {
   sim::HostSpace space;
   sim::GxBlock gx(space, 0, 0, false);
@@ -143,21 +156,30 @@ class FpgaWiringTest : public SimTest {
 };
 
 TEST_F(FpgaWiringTest, EachBoardHasItsModuleUnlessTheBenchHasOne) {
-  InstallSim("codec.i2c = 0:1:50\nhost.i2c = 1:60");
+  InstallSim("codec.i2c = 0:1:50\nhost.i2c = 1:60\nstorage.i2c = 1:70");
   Host().Space().Write(0xFF200010, 4, 0x1111);
   Regs().SetReg(5, 0x10, 4, 0x5555);
+  Fpga().StorageSpace().Write(0x10, 4, 0x7777);
   EXPECT_EQ(Regs().Reg(0, 0x10, 4), 0u);
-  EXPECT_NE(Fpga().HostGx(), Fpga().CodecGx(0));
-  EXPECT_NE(Fpga().CodecGx(1), Fpga().CodecGx(0));
+  EXPECT_EQ(Host().Space().Read(0xFF200010, 4), 0x1111u);
+  const sim::GxBlock* gx[] = {Fpga().HostGx(), Fpga().StorageGx(), Fpga().CodecGx(0), Fpga().CodecGx(1)};
+  for (size_t i = 0; i < 4; ++i)
+    for (size_t j = i + 1; j < 4; ++j) EXPECT_NE(gx[i], gx[j]) << i << " " << j;
+  Fpga().StorageSpace().Write(0x1000, 1, 6);
+  EXPECT_EQ(Fpga().StorageGx()->Channel(), 6) << "the storage module's own transceiver block";
+  EXPECT_EQ(Fpga().HostGx()->Channel(), 0);
   Bytes none, one(1);
   EXPECT_EQ(Host().I2c().Transfer(1, 0x60, none, one), sim::I2cBus::kDone);
   EXPECT_NE(Host().I2c().Transfer(1, 0x50, none, one), sim::I2cBus::kDone);
+  EXPECT_EQ(Fpga().StorageI2c().Transfer(1, 0x70, none, one), sim::I2cBus::kDone);
+  EXPECT_NE(Fpga().StorageI2c().Transfer(1, 0x60, none, one), sim::I2cBus::kDone);
 
   InstallSim("fpga.wiring = single\ncodec.i2c = 0:1:50\nhost.i2c = 1:60");
   Host().Space().Write(0xFF200010, 4, 0x1111);
   EXPECT_EQ(Regs().Reg(0, 0x10, 4), 0x1111u);
   Regs().SetReg(5, 0x14, 4, 0x5555);
   EXPECT_EQ(Host().Space().Read(0xFF200014, 4), 0x5555u);
+  EXPECT_EQ(Fpga().StorageSpace().Read(0x14, 4), 0x5555u);
   EXPECT_EQ(Host().Space().Read(0x00000014, 4), 0u) << "the host's own memory is not the module";
   EXPECT_EQ(Fpga().HostGx(), Fpga().CodecGx(0));
   EXPECT_EQ(Fpga().CodecGx(7), Fpga().CodecGx(0));
@@ -165,6 +187,8 @@ TEST_F(FpgaWiringTest, EachBoardHasItsModuleUnlessTheBenchHasOne) {
   EXPECT_EQ(Fpga().CodecGx(0)->Channel(), 9);
   EXPECT_EQ(Host().I2c().Transfer(1, 0x50, none, one), sim::I2cBus::kDone) << "the module's device";
   EXPECT_EQ(Regs().I2cTransfer(6, 1, 0x50, none, one), 0);
+  EXPECT_EQ(Fpga().StorageGx(), Fpga().CodecGx(0));
+  EXPECT_EQ(Fpga().StorageI2c().Transfer(1, 0x50, none, one), sim::I2cBus::kDone);
 }
 
 TEST_F(FpgaWiringTest, NoDeviceAcknowledgesOnABusFault) {
@@ -181,6 +205,7 @@ TEST_F(FpgaWiringTest, EachModulesSensorReadsItsScenarioTemperature) {
   const int expected[8] = {25, 25, 55, 25, 25, -5, 25, 25};
   for (int m = 0; m < 8; ++m) EXPECT_EQ(degrees(Regs().Reg(m, 0x1068, 4)), expected[m]) << "module " << m;
   EXPECT_EQ(degrees(Host().Space().Read(0xFF201068, 4)), 25);
+  EXPECT_EQ(degrees(Fpga().StorageSpace().Read(0x1068, 4)), 25) << "the storage board's module";
   const uint32_t code = Regs().Reg(2, 0x1068, 4);
   EXPECT_EQ(Regs().Reg(2, 0x1068, 2), code);
   EXPECT_EQ(Regs().Reg(2, 0x1069, 1), code >> 8);
@@ -194,6 +219,7 @@ TEST_F(FpgaWiringTest, EachModulesSensorReadsItsScenarioTemperature) {
   InstallSim("fpga.wiring = single\nfpga.temps = 0:60");
   EXPECT_EQ(degrees(Regs().Reg(6, 0x1068, 4)), 60);
   EXPECT_EQ(degrees(Host().Space().Read(0xFF201068, 4)), 60);
+  EXPECT_EQ(Fpga().StorageTemp(), Fpga().CodecTemp(0));
   Fpga().CodecTemp(3)->SetDegrees(-40);
   EXPECT_EQ(degrees(Regs().Reg(0, 0x1068, 4)), -40);
 }

@@ -216,14 +216,14 @@ TEST_F(SdiBoardsTest, LayoutBOnTheHostBoardAndBehindUdpTakesItsCommandsAsBytesOr
   EXPECT_EQ(Boards().Pic(8).Received(0).size(), 14u * 11u);
   EXPECT_EQ(Boards().Pic(9).Received(0).size(), 14u * 11u);
 
-  // The UDP road's module: layout B at 0x1380, while the codec module whose register file
-  // it is keeps its layout A there.
+  // The UDP road's module (the storage board's): layout B at 0x1380, while the codec
+  // modules keep their layout A there.
   sim::BoardLinux& board = Sim().Find<sim::BoardLinuxNet>()->Board(0);
   board.Write(Sim(), 0xFF201380, 4, 868);
   for (uint8_t b : Frame(2, {})) board.Write(Sim(), 0xFF201384, 4, b);
   EXPECT_EQ(board.Read(Sim(), 0xFF20138C, 4), 10u);
   EXPECT_EQ(Boards().Pic(10).Received(0).size(), 11u);
-  EXPECT_EQ(Boards().CodecUart(board.Module())->Divisor(), 0u);
+  for (int m = 0; m < 8; ++m) EXPECT_EQ(Boards().CodecUart(m)->Divisor(), 0u) << m;
 }
 
 TEST_F(SdiBoardsTest, ScenarioKeysSetTheBoardsAndTheirFaults) {
