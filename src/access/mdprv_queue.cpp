@@ -48,7 +48,7 @@ void WrMDprvDat(int selector, int dpram, int reg, int count, std::span<const int
   const int high = selector < 0 ? 0 : selector >> 2 & 1;
   for (int d = first; d <= last; ++d) {
     const int length = gMDprvQLen + 3 + count;
-    if (length > kMDprvQueueSize - 1) {
+    if (length > kMDprvQueueSize) {
       // The group does not go in: a part of it would make the host processor read its
       // data as further groups.
       ErrMsg("WrMDprvDat: Too late, Idx overflow! " + std::to_string(length));

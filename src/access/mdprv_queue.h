@@ -19,9 +19,10 @@ inline constexpr int kMDprvQueueSize = 4096;
 extern int gMDprvQLen;
 
 // Appends one entry group per DPRAM of the range (0 to gNmmNbrDpr - 1 for a negative
-// DPRAM). A group that would leave the length above 4095 is not appended and shows
-// "WrMDprvDat: Too late, Idx overflow! " with that length; a count above 63, which the
-// count field cannot hold, is refused ("WrMDprvDat - Count out of range: ").
+// DPRAM). A group that would leave the length above 4096 (the entries the queue holds)
+// is not appended and shows "WrMDprvDat: Too late, Idx overflow! " with that length; a
+// count above 63, which the count field cannot hold, is refused ("WrMDprvDat - Count out
+// of range: ").
 void WrMDprvDat(int selector, int dpram, int reg, int count, std::span<const int32_t> data);
 // Sends the queue. Mode 0 sends it with flag 0, other modes with 1; mode 2 first waits
 // for the previous queue to be executed, mode 3 afterwards.

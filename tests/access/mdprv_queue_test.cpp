@@ -170,4 +170,22 @@ TEST_F(MDprvQueueTest, AGroupThatDoesNotFitIsLeftOutWithTheOverflowLine) {
   EXPECT_EQ(gMDprvQLen, 4095);
 }
 
+TEST_F(MDprvQueueTest, AGroupEndingAtExactly4096EntriesGoesInAndIsSent) {
+  for (int g = 0; g < 584; ++g) WrMDprv32(4, 0, 0, g, 1, 2, 3, 4);  // 4088 entries
+  WrMDprv8(4, 0, 0, 1000, 0x11);
+  WrMDprv8(4, 0, 0, 1001, 0x22);  // entries 4092 to 4095
+  EXPECT_EQ(gMDprvQLen, 4096);
+  EXPECT_EQ(G.gMDprvBuf(4095), 0x22);
+  EXPECT_TRUE(frames_->shots.empty()) << "a full queue is no overflow";
+  SndMDprvCmd(0);
+  EXPECT_EQ(DprRdLe(4, 2), 4096u);
+  EXPECT_EQ(Channels().DprReg(0, 0, 1001), 0x22) << "the host took the last group";
+  EXPECT_TRUE(frames_->shots.empty());
+
+  Press({"x"});
+  WrMDprv8(4, 0, 0, 1002, 0x33);
+  EXPECT_TRUE(Shown("WrMDprvDat: Too late, Idx overflow! 4100"));
+  EXPECT_EQ(gMDprvQLen, 4096);
+}
+
 }  // namespace
