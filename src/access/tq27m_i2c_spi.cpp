@@ -30,13 +30,28 @@ bool SpiCheck(int Sx) {
   return false;
 }
 
-void BusyWait(int Sx, const char* routine) {
-  int status = 0;
+// One transaction on the UDP road: the transport's error flag (0 good).
+int SpiTransfer(int Sx, int writeCount, int readCount, std::span<int32_t> data) {
+  TQ27m_SelIP_Brd(Sx);
+  int error = 0;
+  USpi(writeCount, readCount, error, data);
+  return error;
+}
+
+// Reads the status until the busy bit clears: 0 then. A status read that fails ends the
+// wait at once (its byte is no status, and a failing link would otherwise be asked
+// 100001 times), as does a flash that stays busy; both are shown and give 1.
+int BusyWait(int Sx, const char* routine) {
   for (int i = 0; i < kSpiBusyReads; ++i) {
-    status = SpiRdStatus(Sx);
-    if (!(status & 1)) return;
+    std::vector<int32_t> f{kSpiRdStatus};
+    if (SpiTransfer(Sx, 1, 1, f) != 0) {
+      ErrMsg(std::string(routine) + " - status read failed!");
+      return 1;
+    }
+    if (!(f[0] & 1)) return 0;
   }
   ErrMsg(std::string(routine) + " time out!");
+  return 1;
 }
 
 // A frame: the command, the address bytes (most significant first), room for more.
@@ -122,9 +137,7 @@ void TQ27m_SPI(int Sx, int writeCount, int readCount, std::span<int32_t> data) {
     ErrMsg("SPI - Invalid value for Sx: 0x" + SxHex(Sx));
     return;
   }
-  TQ27m_SelIP_Brd(Sx);
-  int error = 0;
-  USpi(writeCount, readCount, error, data);
+  SpiTransfer(Sx, writeCount, readCount, data);
 }
 
 void SpiRdId(int Sx, int& manufacturer, int& type, int& capacity) {
@@ -141,12 +154,12 @@ int SpiRdStatus(int Sx) {
   return f[0];
 }
 
-void SpiWrStatus(int Sx, int value) {
-  if (!SpiCheck(Sx)) return;
+int SpiWrStatus(int Sx, int value) {
+  if (!SpiCheck(Sx)) return 1;
   SpiWrEn(Sx);
   std::vector<int32_t> f{kSpiWrStatus, value};
   TQ27m_SPI(Sx, 2, 0, f);
-  BusyWait(Sx, "SpiWrStatus");
+  return BusyWait(Sx, "SpiWrStatus");
 }
 
 void SpiRd_Add24(int Sx, int32_t address, int count, std::span<int32_t> data) { SpiRead(Sx, address, 3, count, data); }
@@ -157,29 +170,30 @@ void SpiWrEn(int Sx) { SpiOne(Sx, kSpiWrEn); }
 
 void SpiWrDis(int Sx) { SpiOne(Sx, kSpiWrDis); }
 
-void SpiWrPg_Add24(int Sx, int32_t address, int count, std::span<const int32_t> data) {
-  if (!SpiCheck(Sx)) return;
+int SpiWrPg_Add24(int Sx, int32_t address, int count, std::span<const int32_t> data) {
+  if (!SpiCheck(Sx)) return 1;
   SpiWrEn(Sx);
   SpiProgram(Sx, address, 3, count, data);
-  BusyWait(Sx, "SpiWrPg_Add24");
+  return BusyWait(Sx, "SpiWrPg_Add24");
 }
 
-void SpiWrPg_Add16(int Sx, int32_t address, int count, std::span<const int32_t> data) {
+int SpiWrPg_Add16(int Sx, int32_t address, int count, std::span<const int32_t> data) {
   if (count < 0 || count > kSpiPage16Max) {
     ErrMsg("SpiWrPg_Add16 - Count out of range: " + std::to_string(count));
-    return;
+    return 1;
   }
-  if (!SpiCheck(Sx)) return;
+  if (!SpiCheck(Sx)) return 1;
   SpiWrEn(Sx);
   SpiProgram(Sx, address, 2, count, data);
-  BusyWait(Sx, "SpiWrPg_Add16");
+  const int result = BusyWait(Sx, "SpiWrPg_Add16");
   SpiWrDis(Sx);
+  return result;
 }
 
-void SpiErase(int Sx, int32_t address) {
-  if (!SpiCheck(Sx)) return;
+int SpiErase(int Sx, int32_t address) {
+  if (!SpiCheck(Sx)) return 1;
   SpiWrEn(Sx);
   std::vector<int32_t> f = Frame(kSpiErase, address, 3, 4);
   TQ27m_SPI(Sx, 4, 0, f);
-  BusyWait(Sx, "SpiErase");
+  return BusyWait(Sx, "SpiErase");
 }

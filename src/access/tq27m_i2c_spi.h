@@ -11,7 +11,10 @@
 // 0x04 write enable and disable, 0x03 read, 0x02 page program, 0xD8 sector erase;
 // addresses most significant byte first, 3 bytes (Add24) or 2 (Add16). After a status
 // write, a page program and an erase the status is read until the busy bit clears, at
-// most 100001 times; then "<routine> time out!" and the routine goes on.
+// most 100001 times; then "<routine> time out!". A status read that the transport fails
+// ends the wait at once with "<routine> - status read failed!". The waiting routines
+// return 0 when the device finished, 1 when it did not or could not be asked (refused
+// selector or count included).
 #pragma once
 #include <cstdint>
 #include <span>
@@ -40,7 +43,7 @@ void TQ27m_SPI(int Sx, int writeCount, int readCount, std::span<int32_t> data);
 
 void SpiRdId(int Sx, int& manufacturer, int& type, int& capacity);
 int SpiRdStatus(int Sx);
-void SpiWrStatus(int Sx, int value);
+int SpiWrStatus(int Sx, int value);
 // count bytes from the address into data from element 0.
 void SpiRd_Add24(int Sx, int32_t address, int count, std::span<int32_t> data);
 void SpiRd_Add16(int Sx, int32_t address, int count, std::span<int32_t> data);
@@ -49,6 +52,6 @@ void SpiWrDis(int Sx);
 // Page program of count data bytes (elements 0 on of data) at the address; the caller's
 // array is not changed. The 16-bit form takes at most 32 bytes ("SpiWrPg_Add16 - Count
 // out of range: " otherwise, nothing sent) and ends with a write disable.
-void SpiWrPg_Add24(int Sx, int32_t address, int count, std::span<const int32_t> data);
-void SpiWrPg_Add16(int Sx, int32_t address, int count, std::span<const int32_t> data);
-void SpiErase(int Sx, int32_t address);
+int SpiWrPg_Add24(int Sx, int32_t address, int count, std::span<const int32_t> data);
+int SpiWrPg_Add16(int Sx, int32_t address, int count, std::span<const int32_t> data);
+int SpiErase(int Sx, int32_t address);

@@ -174,17 +174,44 @@ TEST_F(Tq27mSpiTest, AFlashThatStaysBusyCosts100001StatusReads) {
   // so one routine stands for the four.
   Install("fpga.spi = stuck");
   Press({"a"});
-  SpiErase(kSx, 0x20000);
+  EXPECT_EQ(SpiErase(kSx, 0x20000), 1) << "the caller sees the failure";
   EXPECT_EQ(Flash().StatusReads(), 100001);
   EXPECT_TRUE(Shown("SpiErase time out!"));
   EXPECT_EQ(Keys().Left(), 0u);
+}
+
+TEST_F(Tq27mSpiTest, AStatusReadThatFailsEndsTheWait) {
+  // Write enable and the command go through; from the first status read on the board
+  // refuses (error) or loses (silent) every SPI request.
+  struct Case {
+    const char* fault;
+    int lines;  // the host service's line too when nothing came back
+  } cases[] = {{"error", 2}, {"silent", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    Install(std::string("linux.fault = ") + c.fault + "\nlinux.fault.cmd = 7\nlinux.fault.after = 2");
+    for (int i = 0; i < c.lines; ++i) Press({"a"});
+    std::vector<int32_t> data = {1, 2, 3};
+    EXPECT_EQ(SpiWrPg_Add24(kSx, 0x100, 3, data), 1) << "the caller sees the failure";
+    EXPECT_TRUE(Shown("USpi Error ")) << "the transport's own line";
+    EXPECT_TRUE(Shown("SpiWrPg_Add24 - status read failed!"));
+    EXPECT_EQ(Keys().Left(), 0u);
+    EXPECT_EQ(Services().UdpRequests().size(), 3u) << "one status read, not 100001";
+    EXPECT_EQ(Flash().StatusReads(), 0);
+  }
+  Install("");
+  std::vector<int32_t> data = {1, 2, 3};
+  EXPECT_EQ(SpiWrPg_Add24(kSx, 0x100, 3, data), 0) << "a flash that finishes";
+  EXPECT_EQ(SpiWrStatus(kSx, 0x0C), 0);
+  EXPECT_EQ(SpiErase(kSx, 0), 0);
+  EXPECT_TRUE(frames_->shots.empty());
 }
 
 TEST_F(Tq27mSpiTest, OnlyTheUdpRoadServesSpi) {
   for (int sx : {0x0000, 0x0001, 0x0002, 0x0013}) {
     frames_->shots.clear();
     Press({"a"});
-    SpiErase(sx, 0);
+    EXPECT_EQ(SpiErase(sx, 0), 1);
     EXPECT_TRUE(Shown("SPI - Invalid value for Sx: 0x" + std::string(sx == 0x13 ? "13" : std::to_string(sx))));
     EXPECT_EQ(Keys().Left(), 0u) << "one message, not one per status read";
   }
