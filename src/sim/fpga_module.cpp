@@ -264,6 +264,11 @@ FpgaModules::ModuleRegs* FpgaModules::HostRegs() {
   return r.window ? &r : nullptr;
 }
 
+FpgaModules::ModuleRegs* FpgaModules::StorageRegs() {
+  ModuleRegs& r = single_ ? codecRegs_[0] : storageModRegs_;
+  return r.window ? &r : nullptr;
+}
+
 FpgaModules::ModuleRegs* FpgaModules::CodecRegsOf(int module) {
   if (module < 0 || module >= kCodecModules) return nullptr;
   ModuleRegs& r = codecRegs_[single_ ? 0 : size_t(module)];

@@ -233,6 +233,7 @@ class FpgaModules final : public Model {
   // Null when the unit has no such module (single wiring: all the one module's).
   ModuleRegs* HostRegs();
   ModuleRegs* CodecRegsOf(int module);
+  ModuleRegs* StorageRegs();
 
  private:
   class Alias;

@@ -12,10 +12,12 @@ namespace {
 
 class Tq27mIndirectTest : public Tq27mTest {
  protected:
-  // The window of the module a selector reaches: the host board's (path 1) or a codec
-  // module's (the module field).
+  // The window of the module a selector reaches: the host board's (path 1), the storage
+  // board's (path 3) or a codec module's (the module field).
   sim::IndirectWindow& Window(int Sx) {
-    sim::FpgaModules::ModuleRegs* r = (Sx & 0xF) == 1 ? Fpga().HostRegs() : Fpga().CodecRegsOf(Sx >> 8 & 0xF);
+    sim::FpgaModules::ModuleRegs* r = (Sx & 0xF) == 1   ? Fpga().HostRegs()
+                                      : (Sx & 0xF) == 3 ? Fpga().StorageRegs()
+                                                        : Fpga().CodecRegsOf(Sx >> 8 & 0xF);
     return *r->window;
   }
 };
