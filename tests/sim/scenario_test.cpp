@@ -113,11 +113,14 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
        "Scenario my.scn line 2: codec.i2c = \"0:2:A0, 8:1:A0\" - expected <module>:<bus>:<address> entries in "
        "hexadecimal, module 0 to 7; \"8:1:A0\" is not one"},
       {"linux.boards = 9@1.2.3.4",
-       "Scenario my.scn line 2: linux.boards = \"9@1.2.3.4\" - expected <module>@<IPv4> entries, module 0 to 7, "
-       "each address once; \"9@1.2.3.4\" is not one"},
+       "Scenario my.scn line 2: linux.boards = \"9@1.2.3.4\" - expected <module>@<IPv4> entries, module 0 to 7 or L "
+       "(the storage board), each address once; \"9@1.2.3.4\" is not one"},
       {"linux.boards = 0@1.2.3.4 3@1.2.3.4",
        "Scenario my.scn line 2: linux.boards = \"0@1.2.3.4 3@1.2.3.4\" - expected <module>@<IPv4> entries, module 0 "
-       "to 7, each address once; \"3@1.2.3.4\" is not one"},
+       "to 7 or L (the storage board), each address once; \"3@1.2.3.4\" is not one"},
+      {"linux.boards = M@1.2.3.5",
+       "Scenario my.scn line 2: linux.boards = \"M@1.2.3.5\" - expected <module>@<IPv4> entries, module 0 to 7 or L "
+       "(the storage board), each address once; \"M@1.2.3.5\" is not one"},
       {"codec.versions = 3:xx",
        "Scenario my.scn line 2: codec.versions = \"3:xx\" - expected <module>:<five hexadecimal bytes> entries, "
        "module 0 to 7; \"3:xx\" is not one"},
