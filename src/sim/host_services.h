@@ -136,7 +136,6 @@ class HostServices final : public Model {
   long scriptMs_;
   std::vector<UdpRequest> udp_;
   std::unique_ptr<UdpPeer> peer_;
-  HostCpu::Command codecTableRead_;
   StartListener startListener_;
 };
 
