@@ -4,6 +4,7 @@
 
 #include "sim/codec_modules.h"
 #include "sim/host_cpu.h"
+#include "sim/host_services.h"
 
 namespace sim {
 
