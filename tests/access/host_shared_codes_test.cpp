@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/audio_cmds.h"
 #include "access/channel_cmds.h"
 #include "access/host_play_rec.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "sim/vsc_switch.h"
 #include "sim_fixture.h"

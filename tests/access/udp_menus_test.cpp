@@ -36,7 +36,7 @@ class UdpMenusTest : public UdpTest {
   }
   // Whether some screen shown held the text in the colour.
   bool ShownIn(const std::string& text, int fg) const {
-    for (const plat::Screen& s : frames_->shots)
+    for (const Frames::Shot& s : frames_->shots)
       for (int r = 1; r <= 25; ++r) {
         const size_t at = s.RowText(r).find(text);
         if (at != std::string::npos && s.At(r, int(at) + 1).fg == fg) return true;
@@ -188,7 +188,7 @@ TEST_F(UdpMenusTest, UpdateMenuFileRebootVersionAndWait) {
   EXPECT_EQ(Board().Reboots(), 1);
   EXPECT_TRUE(Anywhere("<TQ27L Linux Kernel 4.19.0 - Flags : 00000001>"));
   bool waited = false;
-  for (const plat::Screen& shot : frames_->shots)
+  for (const Frames::Shot& shot : frames_->shots)
     waited = waited || shot.RowText(1).rfind("TQ27L Linux Kernel 4.19.0 - Flags : 00000001 ", 0) == 0;
   EXPECT_TRUE(waited) << "the version the wait found, on its cleared screen";
 }

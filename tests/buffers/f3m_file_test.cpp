@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_buffer.h"
 #include "app/globals.h"
 #include "host_files.h"

@@ -209,7 +209,7 @@ TEST_F(CodDefRegsTest, FullReinitOnGeneration4SendsItsCommandsInOrderThenTheDisp
     EXPECT_EQ(Osd().Codes(m, 4, 265, 4), std::string("Zov") + char('A' + m));
     EXPECT_EQ(f.banks[0].enable, 1);
   }
-  for (const plat::Screen& shot : frames_->shots) EXPECT_NE(shot.At(24, 2).bg, 12) << "nothing to report";
+  for (const Frames::Shot& shot : frames_->shots) EXPECT_NE(shot.At(24, 2).bg, 12) << "nothing to report";
 }
 
 TEST_F(CodDefRegsTest, FullReinitLabelsModeZeroWithTAndReturnsTheWaitsResult) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "osd_support.h"
 #include "platform/paths.h"

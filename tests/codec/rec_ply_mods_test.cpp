@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "base/text.h"
 #include "fixture.h"

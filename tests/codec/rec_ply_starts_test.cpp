@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "sim/host_channels.h"
 #include "sim/host_services.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "access/host_uart.h"
 #include "sim/vsc_switch.h"
 #include "sim_fixture.h"
@@ -38,11 +38,11 @@ class VscUpdateTest : public SimTest {
   static std::vector<uint8_t> Raw(const std::string& s) { return {s.begin(), s.end()}; }
   // Whether some screen shown, or the screen now, held the text.
   bool Anywhere(const std::string& text) const {
-    std::vector<plat::Screen> screens = frames_->shots;
-    screens.push_back(plat::Scr());
-    for (const plat::Screen& s : screens)
+    for (const Frames::Shot& s : frames_->shots)
       for (int r = 1; r <= 25; ++r)
         if (s.RowText(r).find(text) != std::string::npos) return true;
+    for (int r = 1; r <= 25; ++r)
+      if (plat::Scr().RowText(r).find(text) != std::string::npos) return true;
     return false;
   }
   bool ErrorShown(const std::string& text) const { return frames_->Shown(24, 3, text, 15, 12); }

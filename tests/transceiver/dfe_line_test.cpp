@@ -31,7 +31,7 @@ class DfeLineTest : public Tq27mTest {
   void Run() { TQ27m_DfeMenu(kSx, kLane, kRow, kCol, 0, 0, 1); }
   // Whether a screen shown held the text at the line's place.
   bool LineText(const std::string& text) const {
-    for (const plat::Screen& s : frames_->shots)
+    for (const Frames::Shot& s : frames_->shots)
       if (s.RowText(kRow).substr(size_t(kCol - 1), text.size()) == text) return true;
     return false;
   }
@@ -45,7 +45,7 @@ TEST_F(DfeLineTest, PgUpOnTapSixAt25IsClampedTo31BeforeTheWrite) {
   EXPECT_TRUE(LineText("DFE Man: +010 +000 +000 +00 +00 +31 +00   <0123TM>"));
   EXPECT_EQ(Row(kRow), std::string(80, ' ')) << "Q clears the line";
   // The selected tap is green in the held state.
-  for (const plat::Screen& s : frames_->shots)
+  for (const Frames::Shot& s : frames_->shots)
     if (s.RowText(kRow).find("+31") != std::string::npos) {
       EXPECT_EQ(s.At(kRow, kCol + 4 * 6 + 8).fg, 10);
       EXPECT_EQ(s.At(kRow, kCol + 9).fg, 14);
@@ -107,7 +107,7 @@ TEST_F(DfeLineTest, CountersRefreshOnEveryPassAndSpaceClearsThem) {
   TQ27m_DfeMenu(kSx, kLane, kRow, kCol, 10, 20, 1);
   EXPECT_EQ(Text(10, 20, 13), "Pv PvEr CrcEr");
   bool nine = false;
-  for (const plat::Screen& s : frames_->shots) nine = nine || s.RowText(12).substr(19, 11) == "1  00   009";
+  for (const Frames::Shot& s : frames_->shots) nine = nine || s.RowText(12).substr(19, 11) == "1  00   009";
   EXPECT_TRUE(nine) << "three passes before the space";
   EXPECT_EQ(Text(12, 20, 11), "1  00   003") << "one pass after it";
 }
