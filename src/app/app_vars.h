@@ -16,6 +16,8 @@ struct AppVars {
   int gModAllowMask = 0;  // allowed-module mask
   int gModCfgMode = 0;    // module configuration mode 0-3
   int gModPwrEn = 0;      // module power writes enabled
+  int gModPicOkMask = 0;  // codec modules whose microcontroller answered the status query
+  int gModValidMask = 0;  // codec modules both fitted and answering
 
   // Work arrays.
   BArr<int> gBaseId, gBaseIde, gBaseRbf, gBasePcb;                // 1..2
