@@ -147,7 +147,9 @@ void GetConf(int detectN4m, int display) {
     }
   }
 
-  if (managed) Tq27l_GetPicSta(l4mPresent, texts.l4mPicVersion, texts.l4mPicStatus);
+  // The storage board's module is reached through the Q4M's registers only: without a
+  // Q4M its UART would time out on floating ports.
+  if (G.gEnQ3M == kQ4mType && managed) Tq27l_GetPicSta(l4mPresent, texts.l4mPicVersion, texts.l4mPicStatus);
 
   if (G.gEnQ3M == kQ4mType && G.gRevV == kIncompatibleCodecId)
     ErrMsg("Codec Board " + Hex(uint32_t(G.gRevV)) + " Not Compatible with Q4M!");

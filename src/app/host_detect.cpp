@@ -125,14 +125,18 @@ void GetQmmVersion(int /*display*/, std::string& hwVersion, std::string& ucVersi
   SetFpgaBases();
 
   if (q4m) {
-    std::string date, time;
-    double stamp = 0;
-    TQ27m_RdBuildDate(kHostModuleSx, date, time, stamp);
     G.gRevRvq = id;
-    hwVersion = info + "  RBF:" + date + " " + time;
     // A microcontroller that never answered leaves the board not booted, so that
-    // nothing is sent to a host processor that is not up.
+    // nothing is sent to a host processor that is not up: not even the build stamp's
+    // reads, whose every failure would stop on the error line.
     G.gHboot = r.answered && r.major <= kBootedMajorMax ? 1 : 0;
+    hwVersion = info;
+    if (r.answered) {
+      std::string date, time;
+      double stamp = 0;
+      TQ27m_RdBuildDate(kHostModuleSx, date, time, stamp);
+      hwVersion += "  RBF:" + date + " " + time;
+    }
   } else if (G.gEnQ3M == kNoHost) {
     G.gRevRvq = 0xFF;
     hwVersion = "QMM Board not detected";

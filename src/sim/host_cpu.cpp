@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "sim/module_pic.h"
+
 namespace sim {
 
 namespace {
@@ -25,7 +27,9 @@ HostCpu::HostCpu(const Scenario& scenario)
       faultCmd_(int(scenario.Number("host.cpu.fault_cmd"))),
       faultStatus_(uint8_t(scenario.Number("host.cpu.status"))),
       busyReads_(scenario.Number("host.cpu.busy_reads")),
-      readNs_(scenario.Number("host.cpu.read_ns")) {
+      readNs_(scenario.Number("host.cpu.read_ns")),
+      startNs_(scenario.Number("host.cpu.start_ms") * 1000000),
+      readyAtNs_(SimNowNs() + startNs_) {
   i2c_.Place(scenario.Value("host.i2c"));
 
   // Microcontroller version: major, minor, then three date bytes.
@@ -141,6 +145,7 @@ void HostCpu::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
     } else if (o == kResetByte) {
       bool held = b != 0;
       if (held != held_) unit.Event(held ? "HOST held in reset" : "HOST running");
+      if (held_ && !held) readyAtNs_ = SimNowNs() + startNs_;
       held_ = held;
       if (held) {
         busyLeft_ = 0;
@@ -190,6 +195,10 @@ void HostCpu::Serve(Unit& unit) {
   }
   if (silent_) {
     if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " not answered");
+    return;
+  }
+  if (SimNowNs() < readyAtNs_) {
+    if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " not answered: still starting");
     return;
   }
   if (loopCode_ >= 0) StopLoop(unit, "by the next command");

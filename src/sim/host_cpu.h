@@ -24,8 +24,10 @@
 // and the host FPGA module's registers, HostSpace), the I2C transfer 0x90 (I2cBus), the
 // board control registers 0xE1; the codec commands 0x72 and 0x74 come with the codec
 // tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario faults: a
-// silent processor, an error status, and a slow answer that keeps the pending mark for
-// host.cpu.busy_reads handshake reads.
+// silent processor, an error status, a slow answer that keeps the pending mark for
+// host.cpu.busy_reads handshake reads, and a late start: for host.cpu.start_ms of the
+// clock after the unit is built and after each release from reset the processor is
+// still starting and leaves the doorbell unanswered.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -137,6 +139,8 @@ class HostCpu final : public Model {
   uint8_t faultStatus_ = 0;
   long busyReads_ = 0;
   long readNs_ = 0;
+  int64_t startNs_ = 0;
+  int64_t readyAtNs_ = 0;  // the clock time from which the processor answers
 
   bool held_ = false;
   int run_ = 0;

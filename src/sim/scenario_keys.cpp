@@ -35,6 +35,9 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // A slow processor: after each doorbell the handshake byte still shows the pending
       // mark for this many reads (a wait of n polls needs 2n reads).
       {"host.cpu.busy_reads", KeyKind::Number, "0", "", 0, 100000000},
+      // A late processor: after the unit is built and after each release from reset it
+      // answers no command for this many ms of the clock.
+      {"host.cpu.start_ms", KeyKind::Number, "0", "", 0, 600000},
       // Bus time of one read of the handshake and reply bytes under the virtual clock, in
       // ns: 893 makes the 560 poll pairs of a millisecond take one. 0: reads are instant.
       {"host.cpu.read_ns", KeyKind::Number, "893", "", 0, 1000000},

@@ -1,53 +1,16 @@
-// Helpers of the module PIC menu and monitor tests: a presenter that keeps every screen
-// the program showed and every error line, and a firmware image of the application area
-// in HEX records.
+// Helpers of the module PIC menu and monitor tests: the screen log, and a firmware image
+// of the application area in HEX records.
 #pragma once
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "error_lines.h"
 #include "hex_support.h"
-#include "platform/io.h"
+#include "screen_log.h"
 
 namespace pictest {
 
-// Every screen the program presented (its 25 rows of text), and the error lines.
-class ScreenLog final : public plat::Presenter {
- public:
-  static ScreenLog& Install() {
-    auto p = std::make_unique<ScreenLog>();
-    ScreenLog& ref = *p;
-    plat::TheIo().presenter = std::move(p);
-    plat::TheIo().presented = ~uint64_t(0);
-    return ref;
-  }
-
-  void Present(const plat::Screen& s) override {
-    errors_.Present(s);
-    std::vector<std::string> rows;
-    for (int r = 1; r <= s.Rows(); ++r) rows.push_back(s.RowText(r));
-    if (screens.empty() || screens.back() != rows) screens.push_back(std::move(rows));
-  }
-
-  // The last screen that showed the text, empty when none did.
-  std::vector<std::string> With(const std::string& text) const {
-    for (auto it = screens.rbegin(); it != screens.rend(); ++it)
-      for (const std::string& row : *it)
-        if (row.find(text) != std::string::npos) return *it;
-    return {};
-  }
-  const std::vector<std::string>& Errors() const { return errors_.shown; }
-  void ClearErrors() { errors_.shown.clear(); }
-
-  std::vector<std::vector<std::string>> screens;
-
- private:
-  ErrorLineLog errors_;
-};
-
-// A row without its trailing blanks.
-inline std::string Trimmed(const std::string& row) { return row.substr(0, row.find_last_not_of(' ') + 1); }
+using ::ScreenLog;
+using ::Trimmed;
 
 // An image of three pages of 14-bit words (two in the application area and its last
 // page), each word a function of its address, seed moving every word.

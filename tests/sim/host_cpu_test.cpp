@@ -72,6 +72,29 @@ TEST_F(HostCpuTest, ASlowAnswerKeepsThePendingMarkForItsReads) {
   EXPECT_EQ(WinRd8(1), 0x80);
 }
 
+TEST_F(HostCpuTest, ALateProcessorAnswersOnlyOnceStartedAndAgainAfterAReset) {
+  InstallSim("host.cpu.start_ms = 3000");
+  Start(0x01, 0);
+  EXPECT_EQ(WinRd8(1), 0x80) << "still starting";
+  Clock().Advance(2999000);
+  Start(0x01, 0);
+  EXPECT_EQ(WinRd8(1), 0x80);
+  Clock().Advance(1000);
+  Start(0x01, 0);
+  EXPECT_EQ(WinRd8(1), 0x00);
+  // Held and released: it starts again; a release of a running processor is no restart.
+  WinWr8(kDprHostReset, 1);
+  WinWr8(kDprHostReset, 0);
+  Clock().Advance(2000000);
+  WinWr8(kDprHostReset, 0);
+  Clock().Advance(999000);
+  Start(0x01, 0);
+  EXPECT_EQ(WinRd8(1), 0x80);
+  Clock().Advance(1000);
+  Start(0x01, 0);
+  EXPECT_EQ(WinRd8(1), 0x00);
+}
+
 TEST_F(HostCpuTest, HandshakeReadsTakeBusTimeUnderTheVirtualClock) {
   for (int i = 0; i < 1120; ++i) WinRd8(1);
   EXPECT_EQ(Clock().NowUs(), 1000) << "560 pairs: one millisecond";
