@@ -92,11 +92,24 @@ TEST_F(GetConfTest, WithoutN4mDetectionTheRangeIsStillChosen) {
   G.gNCodV = 4;
   G.gModCfgMode = 2;
   SetZove(0x00FD0000);
-  Press({"x"});
-  GetConf(1, 0);
+  G.gRevG = 0xD1;
+  G.gRevV = 0xD4;
+  G.gRevVTxt = "D0C012.FFFFFF";
+  Press({"x", "y"});
+  GetConf(1, 1);
   EXPECT_EQ(log_->Errors(), std::vector<std::string>{"N4M detect not enabled"});
   EXPECT_EQ(G.gRevA, 0xFD);
   EXPECT_EQ(G.gRecc, "3210");
+  // The board rows of the generations before.
+  std::vector<std::string> screen = log_->With("Hardware detect:");
+  ASSERT_GE(screen.size(), 13u);
+  const std::vector<std::string> rows = {"Brd Presence...: 000",       "Brd 1 (GLK)....: 00 00 00",
+                                         "Brd 2 .........: 00 00 00",  "Brd 3 .........: 00 00 00",
+                                         "",                           "Rev_GLK........: D1",
+                                         "Rev_Vid........: D4",        "Nbr Vcod.......: 4",
+                                         "Rev_String.....: D0C012.FFFFFF"};
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(Trimmed(screen[3 + i]), rows[i]);
+  EXPECT_EQ(Trimmed(screen[13]), "nMod0-nMod1: 0-3           Nbr Vcod Act: 4       Rec_String: 3210");
 }
 
 TEST_F(GetConfTest, OperatingModeOneLeavesTheHostBoardAlone) {
