@@ -197,7 +197,7 @@ void HostCpu::Serve(Unit& unit) {
     if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " not answered");
     return;
   }
-  if (SimNowNs() < readyAtNs_) {
+  if (startNs_ > 0 && SimNowNs() < readyAtNs_) {
     if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " not answered: still starting");
     return;
   }

@@ -87,6 +87,19 @@ TEST_F(GetConfTest, ZoveRevision) {
   EXPECT_EQ(G.gRevAe2, 0x56);
 }
 
+// A Q4M whose processor never answers is not asked for the revision either.
+TEST_F(GetConfTest, ASilentQ4mIsReportedOnceAndLeftAlone) {
+  Install("host.cpu = silent");
+  SetZove(0x00123456);
+  G.gRevA = 9;
+  GetConf(1, 0);
+  EXPECT_EQ(log_->Errors(), std::vector<std::string>{"Get QMM Version - Time Out!"});
+  EXPECT_EQ(G.gHboot, 0);
+  EXPECT_EQ(G.gRevA, 0);
+  EXPECT_EQ(G.gModAct, 0xFF);
+  EXPECT_EQ(G.gRecc, "76543210");
+}
+
 TEST_F(GetConfTest, WithoutN4mDetectionTheRangeIsStillChosen) {
   G.gEnN4M = 0;
   G.gNCodV = 4;
