@@ -75,6 +75,29 @@ void HostBlocks::Attach(Unit& unit) {
       [this](Unit& u) { return SdramSimple(u); });
   cpu_->On(kSdramScan, [this](Unit& u) { return SdramScan(u); });
   cpu_->OnLoop(kSdramLoop, [this](Unit& u) { SdramLoopStep(u); });
+  // Sound memory needs no device: the plain store already reads back what was written.
+  if (!faults_.empty()) {
+    memory_ = std::make_unique<FaultyMemory>(*this, cpu_->Space());
+    const uint64_t end = std::min<uint64_t>(uint64_t(sizeMb_) * kMb, HostSpace::kFpgaBase);
+    cpu_->Space().Attach(0, uint32_t(end - 1), *memory_);
+  }
+}
+
+uint32_t HostBlocks::FaultBits(uint32_t address) const {
+  const uint32_t word = address & ~3u;
+  if (uint64_t(word) >= uint64_t(sizeMb_) * kMb) return 0;
+  auto it = std::lower_bound(faults_.begin(), faults_.end(), word,
+                             [](const Fault& f, uint32_t a) { return f.address < a; });
+  return it != faults_.end() && it->address == word ? it->bits : 0;
+}
+
+uint32_t HostBlocks::FaultyMemory::Read(uint32_t address, int width) {
+  uint32_t v = space_.Plain(address, width);
+  for (int i = 0; i < width; ++i) {
+    const uint32_t a = address + uint32_t(i);
+    v ^= (blocks_.FaultBits(a) >> (8 * (a & 3)) & 0xFF) << (8 * i);
+  }
+  return v;
 }
 
 uint32_t HostBlocks::FaultsUpTo(uint64_t last) const {

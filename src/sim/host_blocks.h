@@ -10,9 +10,11 @@
 // A count that would reach past the bulk area (0x7FFC) or a width of another size is
 // answered with the status kBadRequest and nothing is moved.
 //
-// SDRAM tests: the processor's SDRAM holds the faults that the scenario names
-// (host.sdram.faults): 32-bit words whose given bits read back inverted. A test finds
-// every faulty word it covers, once per pass:
+// SDRAM: the processor's memory from address 0 up to host.sdram.size MB holds the
+// faults that the scenario names (host.sdram.faults): 32-bit words whose given bits read
+// back inverted, whatever reads them (the host-space reads 0x86 to 0x8B, the block
+// reads); what was written is kept as written. The board's own tests find every faulty
+// word they cover, once per pass:
 //   0x92 simple test over host.sdram.size MB, a request that wrote no parameter byte (2
 //        to 15; the other form of 0x92 is the audio register write, host_audio.h):
 //        status kSdramError on a fault, and at 16 the first faulty word (address,
@@ -27,6 +29,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,8 +61,23 @@ class HostBlocks final : public Model {
   const std::vector<Fault>& Faults() const { return faults_; }
   // The faulty words from address 0 up to and including last.
   uint32_t FaultsUpTo(uint64_t last) const;
+  // The bits of the faulty word at this address that read back inverted (0 for a sound
+  // word or an address above the SDRAM).
+  uint32_t FaultBits(uint32_t address) const;
 
  private:
+  // The SDRAM as the host space reads it: the plain store with the faulty bits inverted.
+  class FaultyMemory final : public SpaceDevice {
+   public:
+    FaultyMemory(const HostBlocks& blocks, HostSpace& space) : blocks_(blocks), space_(space) {}
+    uint32_t Read(uint32_t address, int width) override;
+    void Write(uint32_t address, int width, uint32_t value) override { space_.SetPlain(address, width, value); }
+
+   private:
+    const HostBlocks& blocks_;
+    HostSpace& space_;
+  };
+
   uint8_t ModBlk(Unit& u, HostSpace& space, bool bar);
   uint8_t SdramSimple(Unit& u);
   uint8_t SdramScan(Unit& u);
@@ -68,6 +86,7 @@ class HostBlocks final : public Model {
   HostCpu* cpu_ = nullptr;
   std::map<int, HostSpace> bars_;
   std::vector<Fault> faults_;
+  std::unique_ptr<FaultyMemory> memory_;
   long sizeMb_;
   long loopReads_;
 };
