@@ -108,3 +108,17 @@ TEST_F(HostBlocksTest, TheScanAndSimpleTestsPassOnGoodMemory) {
 }
 
 }  // namespace
+
+TEST_F(HostBlocksTest, FaultyBitsReadBackInvertedThroughHostSpaceReadsOfTheSdram) {
+  InstallSim("host.sdram.size = 16\nhost.sdram.faults = 100:80000001 FFFFFC:100 1000000:1");
+  sim::HostSpace& space = Host().Space();
+  space.Write(0x100, 4, 0x12345678);
+  EXPECT_EQ(space.Read(0x100, 4), 0x92345679u);
+  EXPECT_EQ(space.Read(0x103, 1), 0x92u);
+  EXPECT_EQ(space.Read(0x102, 2), 0x9234u);
+  EXPECT_EQ(space.Read(0xFE, 4), 0x56790000u) << "an access across the word";
+  EXPECT_EQ(space.Plain(0x100, 4), 0x12345678u) << "kept as written";
+  EXPECT_EQ(space.Read(0xFFFFFC, 4), 0x100u) << "the last word of the SDRAM";
+  EXPECT_EQ(space.Read(0x1000000, 4), 0u) << "above the SDRAM";
+  EXPECT_EQ(space.Read(0x104, 4), 0u);
+}
