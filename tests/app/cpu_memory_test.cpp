@@ -45,7 +45,7 @@ class CpuMemoryTest : public SimTest {
     TestCpuMemory();
     EXPECT_EQ(Keys().Left(), 0u);
   }
-  // The last screen shown while a key was awaited whose row starts with the text.
+  // The last screen shown (at a key read or a sleep) whose row starts with the text.
   const Frames::Shot* ShotWith(int row, const std::string& text) const {
     for (auto it = frames_->shots.rbegin(); it != frames_->shots.rend(); ++it)
       if (it->RowText(row).rfind(text, 0) == 0) return &*it;
