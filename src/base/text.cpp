@@ -22,6 +22,12 @@ std::string RTrim(std::string_view s) {
 
 std::string Trim(std::string_view s) { return RTrim(LTrim(s)); }
 
+std::string PadCut(std::string_view s, size_t w) {
+  std::string out(s.substr(0, w));
+  out.resize(w, ' ');
+  return out;
+}
+
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -11,6 +11,8 @@ std::string UCase(std::string_view s);
 std::string LTrim(std::string_view s);
 std::string RTrim(std::string_view s);
 std::string Trim(std::string_view s);
+// The text cut to w characters or padded with blanks to w.
+std::string PadCut(std::string_view s, size_t w);
 
 // The whole number at the start of a text: leading blanks, an optional sign, digits;
 // reading stops at the first character that does not belong to it. No digits give 0; a

@@ -30,23 +30,10 @@ SelState& State() {
 
 enum Pane { kPanePath = 1, kPaneFolders = 2, kPaneFiles = 3 };
 
-std::string Fit(const std::string& s, size_t w) {
-  std::string out = s.substr(0, w);
-  out.resize(w, ' ');
-  return out;
-}
-
 void ClearTo8() {
   plat::Screen& scr = plat::Scr();
   scr.SetColor(7, 8);
   scr.Cls();
-}
-
-void PrintAt(int row, int col, int fg, int bg, const std::string& text) {
-  plat::Screen& scr = plat::Scr();
-  scr.SetColor(fg, bg);
-  scr.Locate(row, col);
-  scr.Print(text);
 }
 
 // Row 24 blanked and the question in white on light red over the file pane.
@@ -80,7 +67,7 @@ std::string KeyHelp(int pane, int mode, int fileMode) {
   } else {
     help = lead + nav + (mode == 1 ? "Enter Esc Ins" : "Enter Esc Ctrl-A");
   }
-  return Fit(help, fileMode ? 72 : 71);
+  return PadCut(help, fileMode ? 72 : 71);
 }
 
 struct Lists {
@@ -102,27 +89,27 @@ void DrawSelector(const std::string& title, const std::string& info, std::string
   plat::Screen& scr = plat::Scr();
   scr.ShowCursor(false);
   const int titleColour = mode == 1 ? 4 : (mode == -1 ? 5 : 1);
-  PrintAt(2, 2, 15, titleColour, Fit(" " + title, 77) + " ");
+  PrintAt(2, 2, 15, titleColour, PadCut(" " + title, 77) + " ");
   PrintAt(4, 2, 15, titleColour, " Path:");
   std::string path = plat::CurDir();
-  path = path.size() > 70 ? path.substr(0, 67) + "..." : Fit(path, 70);
+  path = path.size() > 70 ? path.substr(0, 67) + "..." : PadCut(path, 70);
   if (pane == kPanePath) {
     PrintAt(4, 8, 0, 15, " " + path + " ");
   } else {
     PrintAt(4, 8, 7, 0, " " + path + " ");
   }
-  PrintAt(6, 2, 15, titleColour, Fit(" Directories:", 35));
-  PrintAt(6, 38, 15, titleColour, " " + Fit("Files: *." + ext, 40) + " ");
+  PrintAt(6, 2, 15, titleColour, PadCut(" Directories:", 35));
+  PrintAt(6, 38, 15, titleColour, " " + PadCut("Files: *." + ext, 40) + " ");
   DrawList(l.dirs, 7, 2, 33, kListRows, l.nDirs, st.dirTop, st.dirCur, pane == kPaneFolders,
            st.shortenLeft);
   DrawList(l.files, 7, 38, 40, kListRows, l.nFiles, st.fileTop, st.fileCur, pane == kPaneFiles,
            st.shortenLeft);
   PrintAt(22, 3, 7, 8, KeyHelp(pane, mode, fileMode));
   if (!err.empty()) {
-    PrintAt(24, 3, 15, 12, Fit(" " + err, 76));
+    PrintAt(24, 3, 15, 12, PadCut(" " + err, 76));
     err.clear();
   } else {
-    PrintAt(24, 3, 15, 8, Fit(info, 77));
+    PrintAt(24, 3, 15, 8, PadCut(info, 77));
   }
 }
 

@@ -14,19 +14,6 @@ namespace {
 
 constexpr int kEditRows = 18;
 
-std::string Fit(const std::string& s, size_t w) {
-  std::string out = s.substr(0, w);
-  out.resize(w, ' ');
-  return out;
-}
-
-void PrintAt(int row, int col, int fg, int bg, const std::string& text) {
-  plat::Screen& scr = plat::Scr();
-  scr.SetColor(fg, bg);
-  scr.Locate(row, col);
-  scr.Print(text);
-}
-
 void BlankRow24() { PrintAt(24, 1, 7, 8, std::string(78, ' ')); }
 
 std::string EntryAt(const BArr<std::string>& list, int count, int n) {
@@ -61,7 +48,7 @@ void EditTxtList(const std::string& title, BArr<std::string>& list, int& count, 
       }
       resort = false;
     }
-    PrintAt(2, 2, 15, 1, Fit(" " + title, 77) + " ");
+    PrintAt(2, 2, 15, 1, PadCut(" " + title, 77) + " ");
     DrawListR(list, 3, 2, 76, kEditRows, count, top, cursor, 1);
     PrintAt(22, 3, 14, 8, "Keys: <Up><Dw><Pu><Pd><Home><End> <A-Z,0-9> <Ins><Del>  <Enter> <Esc> <CtlX>");
     plat::KeyCode key;
@@ -75,7 +62,7 @@ void EditTxtList(const std::string& title, BArr<std::string>& list, int& count, 
       resort = true;
     } else if (key == KeyDel) {
       if (editFlag == 1 && count > 1) {
-        PrintAt(24, 2, 15, 12, Fit(" Sure you want to delete the line [N]?", 78));
+        PrintAt(24, 2, 15, 12, PadCut(" Sure you want to delete the line [N]?", 78));
         plat::KeyCode answer;
         WaitKey(answer);
         BlankRow24();

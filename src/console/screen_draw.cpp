@@ -119,6 +119,13 @@ void ScreenDrawStartup() {
   G.gBkColor = 0;
 }
 
+void PrintAt(int row, int col, int fg, int bg, const std::string& text) {
+  plat::Screen& s = plat::Scr();
+  s.SetColor(fg, bg);
+  s.Locate(row, col);
+  s.Print(text);
+}
+
 void PrintV(int row, int col, const std::string& text, int fg, int bg) {
   plat::Screen& s = plat::Scr();
   for (size_t i = 0; i < text.size(); ++i)

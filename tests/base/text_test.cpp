@@ -10,6 +10,9 @@ TEST(Text, CaseAndBlanks) {
   EXPECT_EQ(LTrim("  a "), "a ");
   EXPECT_EQ(RTrim("  a "), "  a");
   EXPECT_EQ(Trim("   "), "");
+  EXPECT_EQ(PadCut("ab", 4), "ab  ");
+  EXPECT_EQ(PadCut("abcdef", 4), "abcd");
+  EXPECT_EQ(PadCut("", 0), "");
 }
 
 TEST(Text, ValLngReadsTheLeadingWholeNumber) {
