@@ -8,6 +8,8 @@
 struct AppVars {
   // Files and folders.
   int gUcodeDbgBoot = 0;        // 1 = the host boot tool starts the microcode in debug mode
+  int gDirSelTop = 0;           // folder chooser: first shown row of its list
+  int gDirSelRow = 0;           // folder chooser: the cursor's entry
 
   // Video mode.
   int gOutNewStd = 0;     // output standard word of the codec-board genlock
