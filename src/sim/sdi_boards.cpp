@@ -1,19 +1,55 @@
 #include "sim/sdi_boards.h"
 
+#include <cctype>
+
 #include "sim/board_linux.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
 
 namespace sim {
 
+namespace {
+
+// "<link>:<version>": the link in decimal (0 to 10), the version in 1 to 4 hex digits.
+bool ParseFirmware(const std::string& entry, int& link, int& version) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos || colon == 0 || colon > 2) return false;
+  link = 0;
+  for (size_t i = 0; i < colon; ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(entry[i]))) return false;
+    link = link * 10 + (entry[i] - '0');
+  }
+  uint32_t v = 0;
+  if (link > SdiIoBoards::kUdpLink || !ParseHexEntry(entry.substr(colon + 1), 4, v)) return false;
+  version = int(v);
+  return true;
+}
+
+}  // namespace
+
 SdiIoBoards::SdiIoBoards(const Scenario& s)
-    : fitted_(s.Number("sdi.boards")), silent_(s.Number("sdi.silent")), single_(s.Is("fpga.wiring", "single")) {
+    : fitted_(s.Number("sdi.boards")),
+      silent_(s.Number("sdi.silent")),
+      boot_(s.Number("sdi.state.boot")),
+      debug_(s.Number("sdi.state.debug")),
+      debugFast_(s.Number("sdi.state.debug_fast")),
+      single_(s.Is("fpga.wiring", "single")) {
   const long firmware = s.Number("sdi.firmware");
   setup_.info = {uint8_t(s.Number("sdi.type")), uint8_t(s.Number("sdi.revision")), uint8_t(s.Number("sdi.comp")),
                  uint8_t(s.Number("sdi.bootloader")), 0, 0, uint8_t(firmware >> 8), uint8_t(firmware)};
   setup_.forcedAck = int(s.Number("sdi.ack"));
   setup_.badCheck = s.Is("sdi.check", "bad");
   fitted_ &= s.Number("codec.modules") | ~0xFFL;
+  for (const std::string& entry : ListEntries(s.Value("sdi.firmwares"))) {
+    int link = 0, version = 0;
+    if (ParseFirmware(entry, link, version)) firmwares_.emplace_back(link, version);
+    else refused_.push_back("sdi.firmwares: \"" + entry + "\"");
+  }
+  for (const std::string& entry : ListEntries(s.Value("sdi.flash.refuse"))) {
+    uint32_t page = 0;
+    if (ParseHexEntry(entry, 4, page)) refusedPages_.push_back(int(page));
+    else refused_.push_back("sdi.flash.refuse: \"" + entry + "\"");
+  }
   for (int link = 0; link <= kUdpLink; ++link) NewPic(link);
 }
 
@@ -24,11 +60,19 @@ SdiPic& SdiIoBoards::NewPic(int link) {
   SdiPicSetup setup = setup_;
   setup.present = (fitted_ >> bit & 1) != 0;
   setup.silent = (silent_ >> bit & 1) != 0;
+  for (auto [l, version] : firmwares_)
+    if (l == bit) setup.info[6] = uint8_t(version >> 8), setup.info[7] = uint8_t(version);
+  const auto in = [bit](long mask) { return (mask >> bit & 1) != 0; };
+  if (in(boot_)) setup.start = int(SdiPic::State::Bootloader);
+  else if (in(debugFast_) || in(debug_)) setup.start = int(SdiPic::State::Debug);
+  setup.fastDebug = !in(boot_) && in(debugFast_);
   pics_.push_back(std::make_unique<SdiPic>(setup));
+  for (int page : refusedPages_) pics_.back()->Boot().RefusePage(page);
   return *pics_.back();
 }
 
 void SdiIoBoards::Attach(Unit& unit) {
+  for (const std::string& r : refused_) unit.Event("SDI I/O boards: left out " + r);
   if (CodecRegs* regs = unit.Find<CodecRegs>())
     for (int m = 0; m < (single_ ? 1 : kCodecLinks); ++m)
       codec_[size_t(m)] = std::make_unique<SdiUartA>(regs->Space(m), Pic(m));

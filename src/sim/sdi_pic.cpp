@@ -10,6 +10,17 @@ namespace {
 constexpr uint8_t kStart = 0x80;
 constexpr int64_t kStallNs = 100 * 1000000LL;
 constexpr size_t kHead = 3;  // start, command, N
+constexpr uint8_t kByteWideType = 64;
+
+// What port A's pins read on each board type.
+uint8_t PortAPins(uint8_t type) {
+  switch (type) {
+    case 2: return 0x38;  // GS
+    case 3: return 0xAB;  // LMH
+    case 4: return 0x1C;  // DS
+    default: return 0x00;
+  }
+}
 
 // Bytes of a whole frame with N data bytes.
 size_t FrameSize(uint8_t n) { return 11 + 2 * size_t(n); }
@@ -18,10 +29,17 @@ size_t FrameSize(uint8_t n) { return 11 + 2 * size_t(n); }
 
 bool RatesAgree(double a, double b) { return a > 0 && b > 0 && std::fabs(a - b) <= 0.03 * b; }
 
-SdiPic::SdiPic(const SdiPicSetup& setup) : setup_(setup) {
+SdiPic::SdiPic(const SdiPicSetup& setup)
+    : setup_(setup),
+      state_(State(setup.start)),
+      fast_(setup.fastDebug),
+      boot_(std::make_unique<SdiBootloader>(setup.info[0] == kByteWideType)) {
   for (auto& c : config_) c.fill(-1);
   for (auto& p : params_) p.fill(-1);
+  io_[0].pins = PortAPins(setup.info[0]);
 }
+
+SdiPic::~SdiPic() = default;
 
 void SdiPic::ClearReceived() {
   for (Port& p : ports_) p.heard.clear();
@@ -31,8 +49,15 @@ std::vector<uint8_t> SdiPic::Take(int port, uint8_t byte, double rate, int64_t n
   if (!setup_.present || !RatesAgree(rate, Baud())) return {};
   Port& p = ports_[size_t(port & 1)];
   p.heard.push_back(byte);
-  if (state_ != State::Application) return {};
-  return FrameByte(p, port & 1, byte, ns);
+  if (setup_.silent) return {};
+  switch (state_) {
+    case State::Debug:
+      return DebugByte(p, byte, ns);
+    case State::Bootloader:
+      return boot_->Take(port, byte, ns, setup_.info);
+    default:
+      return FrameByte(p, port & 1, byte, ns);
+  }
 }
 
 std::vector<uint8_t> SdiPic::FrameByte(Port& p, int port, uint8_t byte, int64_t ns) {
@@ -47,7 +72,7 @@ std::vector<uint8_t> SdiPic::FrameByte(Port& p, int port, uint8_t byte, int64_t 
   if (byte > 0x0F) {
     // Only the head of a frame holds bytes above 15: the frame is broken here.
     p.frame.clear();
-    return setup_.silent ? std::vector<uint8_t>{} : std::vector<uint8_t>{kFormat};
+    return {kFormat};
   }
   if (p.frame.size() < FrameSize(p.frame[2])) return {};
   const std::vector<uint8_t> frame = std::move(p.frame);
@@ -56,7 +81,6 @@ std::vector<uint8_t> SdiPic::FrameByte(Port& p, int port, uint8_t byte, int64_t 
 }
 
 std::vector<uint8_t> SdiPic::Finish(int port, const std::vector<uint8_t>& f) {
-  if (setup_.silent) return {};
   if (setup_.forcedAck >= 0) return {uint8_t(setup_.forcedAck)};
   const uint8_t n = f[2];
   const size_t sumAt = kHead + 2 * size_t(n);
@@ -77,8 +101,16 @@ std::vector<uint8_t> SdiPic::Finish(int port, const std::vector<uint8_t>& f) {
   out.insert(out.end(), reply.begin(), reply.end());
   const unsigned total = std::accumulate(out.begin(), out.end(), 0u);
   out.push_back(uint8_t(0xFF - (total & 0xFF) + (setup_.badCheck ? 1 : 0)));
-  if (f[1] == 0) state_ = State::Bootloader;
-  if (f[1] == 3) state_ = State::Debug;
+  if (f[1] == 0) {
+    state_ = State::Bootloader;
+    boot_->Unlock();
+  }
+  if (f[1] == 3) {
+    state_ = State::Debug;
+    fast_ = false;
+    ports_[0].escape.clear();
+    ports_[1].escape.clear();
+  }
   return out;
 }
 

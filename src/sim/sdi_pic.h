@@ -31,13 +31,28 @@
 //   27 (2 + 9n, 0)  channel parameters: NbrCh, Ch0, nine bytes per channel
 // The channel commands cover 1 to 32 channels from Ch0 within the board's 32; others,
 // and reserved bits set, are data refusals.
-// The debug mode's escape commands and the bootloader's protocol are not served yet: in
-// those states the PIC takes bytes and answers none.
+// Command 3 puts it into the debug mode at the same rate; command 0 into its bootloader
+// (sdi_pic_boot.h). Both take effect after the answer.
+//
+// Debug mode: raw escape commands, ESC (0x1B), a command byte and its argument bytes, no
+// frame and no acknowledge; only reads answer (one byte). Other bytes are dropped, and a
+// command that stalls for more than 100 ms too.
+//   ESC 0x01 v / 0x04 v / 0x07 v   direction register of port A / B / C (1 = input)
+//   ESC 0x02 v / 0x05 v / 0x08 v   output latch of port A / B / C
+//   ESC 0x03 / 0x06 / 0x09         read port A / B / C: latch bits of outputs, pin
+//                                  levels of inputs (all inputs at the start)
+//   ESC 0x0C 0x18                  the line to 320000 baud (other values are ignored)
+//   ESC 0x0D                       back to the application at 115200 baud
+// The pins of port A tell the board type: 0x1C on the DS board (type 4), 0xAB on the LMH
+// board (3), 0x38 on the GS board (2), 0 on the others; ports B and C read 0.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
+
+#include "sim/sdi_pic_boot.h"
 
 namespace sim {
 
@@ -49,22 +64,27 @@ struct SdiPicSetup {
   std::array<uint8_t, 8> info{5, 1, 0x10, 3, 0, 0, 0x01, 0x23};
   int forcedAck = -1;     // 0 to 255: every finished frame is answered by this byte alone
   bool badCheck = false;  // accepted answers carry a check byte one too high
+  // The state at power-up; Debug with fastDebug at 320000 baud.
+  int start = 0;  // SdiPic::State
+  bool fastDebug = false;
 };
 
 class SdiPic {
  public:
   enum class State { Application, Debug, Bootloader };
   static constexpr int kAppBaud = 115200;
+  static constexpr int kDebugBaud = 320000;
   static constexpr int kChannels = 32;
   static constexpr uint8_t kAccept = 0xAA;
   static constexpr uint8_t kFormat = 0, kChecksum = 1, kCommand = 2, kCount = 3, kData = 4;
 
   explicit SdiPic(const SdiPicSetup& setup);
+  ~SdiPic();
 
   bool Present() const { return setup_.present; }
   State Mode() const { return state_; }
   // The rate of its line now (bits per second).
-  int Baud() const { return kAppBaud; }
+  int Baud() const { return state_ == State::Debug && fast_ ? kDebugBaud : kAppBaud; }
 
   // A byte off port 0 or 1, sent at rate bits per second, at time ns: the bytes the PIC
   // sends back on that port (at Baud()).
@@ -80,6 +100,13 @@ class SdiPic {
     std::vector<uint8_t> data;
   };
   const std::vector<Command>& Accepted() const { return accepted_; }
+
+  // The bootloader and the program memory (the same in every state).
+  SdiBootloader& Boot() { return *boot_; }
+  // Debug-mode ports 0 A, 1 B, 2 C: direction and latch as set, pins as the board has them.
+  int PortDir(int port) const { return io_.at(size_t(port)).dir; }
+  int PortLatch(int port) const { return io_.at(size_t(port)).latch; }
+  void SetPins(int port, uint8_t pins) { io_.at(size_t(port)).pins = pins; }
 
   // What the commands set.
   int OutputByte() const { return output_; }
@@ -101,9 +128,15 @@ class SdiPic {
   struct Port {
     std::vector<uint8_t> heard;
     std::vector<uint8_t> frame;  // the frame being taken, from its 0x80
+    std::vector<uint8_t> escape;  // the debug command being taken, from its ESC
     int64_t lastNs = 0;
   };
+  struct IoPort {
+    uint8_t dir = 0xFF, latch = 0, pins = 0;
+  };
   std::vector<uint8_t> FrameByte(Port& p, int port, uint8_t byte, int64_t ns);
+  std::vector<uint8_t> DebugByte(Port& p, uint8_t byte, int64_t ns);
+  std::vector<uint8_t> RunDebug(const std::vector<uint8_t>& cmd);
   std::vector<uint8_t> Finish(int port, const std::vector<uint8_t>& frame);
   // The command's reply, or a refusal code in refusal.
   std::vector<uint8_t> Run(uint8_t code, const std::vector<uint8_t>& data, int& refusal);
@@ -111,7 +144,10 @@ class SdiPic {
 
   SdiPicSetup setup_;
   State state_ = State::Application;
+  bool fast_ = false;  // the debug mode runs at 320000 baud
   std::array<Port, 2> ports_;
+  std::array<IoPort, 3> io_;
+  std::unique_ptr<SdiBootloader> boot_;
   std::vector<Command> accepted_;
   int output_ = -1;
   std::array<int, 2> values_{-1, -1};

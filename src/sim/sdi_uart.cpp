@@ -131,8 +131,21 @@ void SdiUartA::Write(uint32_t address, int width, uint32_t value) {
 
 SdiUartB::SdiUartB(uint32_t base, SdiPic& pic) : base_(base), line_(pic, 0) {}
 
+void SdiUartB::SlowTx(bool on) {
+  HoldTx(on);
+  slow_ = on;
+}
+
+void SdiUartB::SendOneHeld() {
+  if (!slow_ || txFifo_.empty()) return;
+  const uint8_t b = txFifo_.front();
+  txFifo_.erase(txFifo_.begin());
+  line_.Send(b, divisor_);
+}
+
 void SdiUartB::HoldTx(bool held) {
   held_ = held;
+  slow_ = false;
   if (held) return;
   for (uint8_t b : txFifo_) line_.Send(b, divisor_);
   txFifo_.clear();
@@ -146,6 +159,7 @@ uint32_t SdiUartB::Read(uint32_t address, int width) {
       v = divisor_;
       break;
     case kTx:
+      if (l.first) SendOneHeld();
       v = (txFifo_.empty() ? 0x01u : 0) | (txFifo_.size() >= kTxFifo ? 0x02u : 0);
       break;
     case kRxData:
@@ -153,6 +167,7 @@ uint32_t SdiUartB::Read(uint32_t address, int width) {
       break;
     case kRxStatus:
       if (!l.first) break;
+      SendOneHeld();
       line_.CountStatusRead();
       v = uint32_t(line_.RxCount()) | (line_.Framing() ? 0x100u : 0) | (line_.Overflow() ? 0x8000u : 0);
       break;

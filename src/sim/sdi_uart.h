@@ -123,6 +123,9 @@ class SdiUartB final : public SpaceDevice {
   // Fault for tests: a stalled transmitter keeps the bytes written in its FIFO (64 make
   // it full) until it is let go, and then sends them.
   void HoldTx(bool held);
+  // A slow line: the bytes written wait in the transmit FIFO, and one of them goes out
+  // at each read of the transmit or receive status (before the read looks).
+  void SlowTx(bool on);
   uint32_t Divisor() const { return divisor_; }
   const std::vector<SdiRegWrite>& Writes() const { return writes_; }
 
@@ -132,6 +135,8 @@ class SdiUartB final : public SpaceDevice {
   SdiUartLine line_;
   uint32_t divisor_ = 0;
   bool held_ = false;
+  bool slow_ = false;
+  void SendOneHeld();
   std::vector<uint8_t> txFifo_;
   std::vector<SdiRegWrite> writes_;
 };
