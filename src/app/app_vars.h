@@ -20,6 +20,7 @@ struct AppVars {
   int gModPwrEn = 0;      // module power writes enabled
   int gModPicOkMask = 0;  // codec modules whose microcontroller answered the status query
   int gModValidMask = 0;  // codec modules both fitted and answering
+  int gN4mModFound = 0;   // 1 once the gen-4 codec-board detection found a codec module
 
   // Work arrays.
   BArr<int> gBaseId, gBaseIde, gBaseRbf, gBasePcb;                // 1..2

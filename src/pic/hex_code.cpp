@@ -43,6 +43,22 @@ int PageFor(int base, int capacity) {
 
 }  // namespace
 
+bool HexCodeFit(const std::string& routine, const std::string& done) {
+  if (imageFile.empty()) {
+    ErrMsg(routine + " - No HexCode loaded, not " + done);
+    return false;
+  }
+  if (!imageWhole) {
+    ErrMsg(routine + " - Bad HexCode, not " + done + ": " + imageFile);
+    return false;
+  }
+  if (G.gHexCode_Nline <= 0) {
+    ErrMsg(routine + " - Empty HexCode, not " + done + ": " + imageFile);
+    return false;
+  }
+  return true;
+}
+
 bool GetHexCode(const std::string& fileName, int ByteWide) {
   bool clean = true;
   auto fault = [&clean](const std::string& message) {

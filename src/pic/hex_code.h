@@ -25,6 +25,12 @@ extern BArr<int> gPicPgWords;
 // and the end record came. A false image must not be programmed; an empty one
 // (G.gHexCode_Nline 0) holds nothing to program either.
 bool GetHexCode(const std::string& fileName, int ByteWide);
+// Whether the image may be programmed or verified: it loaded whole and holds pages. If
+// not, shows routine + " - No HexCode loaded, not " + done (nothing loaded yet), " - Bad
+// HexCode, not " + done + ": " + file or " - Empty HexCode, not " + done + ": " + file,
+// and gives false. Half a firmware in a PIC leaves a board that may not start again, and
+// a comparison with nothing proves nothing.
+bool HexCodeFit(const std::string& routine, const std::string& done);
 // What the last GetHexCode returned; false before any load.
 bool HexCodeWhole();
 // The file name the last GetHexCode was given; "" before any load.

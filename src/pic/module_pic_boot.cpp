@@ -105,21 +105,7 @@ void Verify(const ModPicLink& link, const char* routine, int& errors) {
 
 // Half a firmware in a PIC leaves a module that may not start again: only an image that
 // loaded cleanly and holds pages is programmed.
-bool PicImageFitToProgram(const std::string& routine) {
-  if (HexCodeFile().empty()) {
-    ErrMsg(routine + " - No HexCode loaded, not programmed");
-    return false;
-  }
-  if (!HexCodeWhole()) {
-    ErrMsg(routine + " - Bad HexCode, not programmed: " + HexCodeFile());
-    return false;
-  }
-  if (G.gHexCode_Nline <= 0) {
-    ErrMsg(routine + " - Empty HexCode, not programmed: " + HexCodeFile());
-    return false;
-  }
-  return true;
-}
+bool PicImageFitToProgram(const std::string& routine) { return HexCodeFit(routine, "programmed"); }
 
 bool PicImageFitToVerify(const std::string& routine) {
   if (G.gHexCode_Nline > 0) return true;

@@ -20,7 +20,8 @@ struct PicVars {
   BArr2<int> gHexCode;      // 1..512, 0..63: PIC code image, 64 bytes a page
   BArr<int> gHexCodeAdd;    // 1..512: 24-bit address of each code page
   BArr<int> gPicBlInfo;     // 0..31: PIC bootloader information words
-  BArr2<std::string> gPicFwList;  // 1..3, 1..200: firmware list rows
+  BArr2<std::string> gPicFwList;  // 1..3, 1..200: firmware list rows (flag, key, GP)
+  int gPicFwCount = 0;            // rows of the firmware list loaded
   BArr<std::string> gRegSetName;  // 0..63: name of each GS register set
   BArr<int> gRegCnt;              // 0..63: registers in each set
   BArr2<std::string> gRegName;    // 0..63, 0..255

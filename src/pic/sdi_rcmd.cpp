@@ -3,8 +3,6 @@
 #include "app/globals.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
-#include "pic/tulp_com.h"
-#include "pic/zulp_com.h"
 #include "platform/io.h"
 
 namespace {
@@ -12,21 +10,6 @@ namespace {
 constexpr int kRefusalPauseMs = 5;
 constexpr const char* kRefusals[] = {"Format Error ACK", "Checksum Error ACK", "Command Error ACK",
                                      "Nbr of Data Error ACK", "Data Error ACK"};
-
-void LinkPrint(const SdiLink& link, int noCheck, const std::string& text) {
-  if (link.tulp) Tulp_Comprint(noCheck, text);
-  else Zulp_ComPrint(link.Sx, noCheck, text);
-}
-
-void LinkWait(const SdiLink& link, int quiet, int count, std::string& text, int& error) {
-  if (link.tulp) Tulp_ComWait(quiet, count, G.gSerTimeout, text, error);
-  else Zulp_ComWait(link.Sx, quiet, count, G.gSerTimeout, text, error);
-}
-
-void LinkReset(const SdiLink& link) {
-  if (link.tulp) Tulp_ComReset();
-  else Zulp_ComReset(link.Sx);
-}
 
 }  // namespace
 
@@ -52,7 +35,7 @@ void LinkRCmd(const SdiLink& link, int quiet, int command, int n, int r, std::sp
   const std::string who = std::string(LinkName(link)) + "_RCmd - ";
   LinkPrint(link, quiet, RCmdFrame(command, n, send));
   std::string ack;
-  LinkWait(link, quiet, 1, ack, error);
+  LinkWait(link, quiet, 1, G.gSerTimeout, ack, error);
   if (error != 0) {
     LinkReset(link);
     return;
@@ -61,7 +44,7 @@ void LinkRCmd(const SdiLink& link, int quiet, int command, int n, int r, std::sp
   const int code = ack.empty() ? 0 : uint8_t(ack[0]);
   if (code == kRCmdAccept) {
     std::string answer;
-    LinkWait(link, quiet, r + 1, answer, error);
+    LinkWait(link, quiet, r + 1, G.gSerTimeout, answer, error);
     if (error != 0) {
       error += kRCmdReplyFault;
       LinkReset(link);

@@ -17,23 +17,14 @@
 #include <span>
 #include <string>
 
+#include "pic/sdi_link.h"
+
 inline constexpr int kRCmdStart = 0x80;
 inline constexpr int kRCmdAccept = 0xAA;
 inline constexpr int kRCmdRefused = 8;      // + refusal code 0 to 4
 inline constexpr int kRCmdBadAck = 13;
 inline constexpr int kRCmdReplyFault = 16;  // + the link fault
 inline constexpr int kRCmdBadCheck = 20;
-
-// The serial layer and UART of a command: the Zulp layer by selector, or the Tulp layer
-// (on G.gTulpCh).
-struct SdiLink {
-  bool tulp = false;
-  int Sx = 0;
-};
-inline SdiLink ZulpLink(int Sx) { return {false, Sx}; }
-inline SdiLink TulpLink() { return {true, 0}; }
-// "Zulp" or "Tulp": the first word of the link's messages.
-inline const char* LinkName(const SdiLink& link) { return link.tulp ? "Tulp" : "Zulp"; }
 
 // The frame of a command with the first n elements of data (missing ones as 0).
 std::string RCmdFrame(int command, int n, std::span<const int32_t> data);

@@ -1,9 +1,6 @@
 // The reader against HEX files that real tools wrote: programs assembled with gpasm
 // (gputils) and a binary converted with srec_cat (srecord). The tools run in the test's
 // folder; a missing tool skips its test.
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -21,17 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path kData = fs::path(__FILE__).parent_path() / "data";
-
-std::string FindTool(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
 
 bool IsHex(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
@@ -80,7 +66,7 @@ class HexCodeToolsTest : public Q3mTest {
 
   // The tool's full path, or "" after recording why the test is skipped.
   std::string Tool(const std::string& name, const std::string& package) {
-    std::string tool = FindTool(name);
+    std::string tool = hextest::FindTool(name);
     if (tool.empty()) missing_ = name + " not found on PATH (install the " + package + " package)";
     return tool;
   }

@@ -1,8 +1,12 @@
 // Helpers of the code image tests: HEX records with their checksum, files in the test's
 // folder, and a recorder of the error lines shown while a routine waited for a key.
 #pragma once
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +36,18 @@ inline std::string Rec(int type, int address, const std::vector<int>& data, int 
 }
 
 inline const std::string kEnd = ":00000001FF";
+
+// The full path of a program on PATH, "" when there is none.
+inline std::string FindTool(const std::string& name) {
+  const char* path = std::getenv("PATH");
+  std::stringstream dirs(path ? path : "");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
 
 // n bytes counting up from first.
 inline std::vector<int> Bytes(int n, int first) {
