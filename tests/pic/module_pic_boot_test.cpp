@@ -3,11 +3,7 @@
 // PIC's program memory.
 #include "pic/module_pic_boot.h"
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
 
 #include "base/text.h"
 #include "error_lines.h"
@@ -26,17 +22,6 @@ using Bytes = std::vector<uint8_t>;
 constexpr int kPort = 0x350;
 constexpr int kL = 40;
 const fs::path kData = fs::path(__FILE__).parent_path() / "data";
-
-std::string FindGpasm() {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path ? path : "");
-  std::string dir;
-  while (std::getline(dirs, dir, ':')) {
-    const std::string candidate = (dir.empty() ? "." : dir) + "/gpasm";
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return "";
-}
 
 class PicxBootTest : public SimTest {
  protected:
@@ -57,7 +42,7 @@ class PicxBootTest : public SimTest {
   }
   // Assembles the module application in the test's folder; "" without gpasm.
   std::string AssembledImage() {
-    const std::string gpasm = FindGpasm();
+    const std::string gpasm = hextest::FindTool("gpasm");
     if (gpasm.empty()) return "";
     fs::copy_file(kData / "module_pic.asm", "module_pic.asm");
     EXPECT_EQ(plat::RunProgram(gpasm, {"-q", "-a", "inhx32", "module_pic.asm"}), 0);
