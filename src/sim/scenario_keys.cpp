@@ -234,16 +234,16 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"sdi.silent", KeyKind::Number, "0", "", 0, 0x7FF},
       {"sdi.ack", KeyKind::Number, "-1", "", -1, 255},
       {"sdi.check", KeyKind::Choice, "good", "good|bad"},
-      // Other firmware versions by link ("<link>:<version>", the link in decimal, the
-      // version in hexadecimal: "1:0105 8:0107"). The PICs that start in their bootloader,
-      // in the debug mode at 320000 baud, and in the debug mode at 115200 baud (by link;
-      // the first of these that names a link counts). Pages (image byte addresses in
-      // hexadecimal) that the bootloaders refuse to erase and write.
-      {"sdi.firmwares", KeyKind::Text, ""},
+      // Other firmware versions by link ("<link>:<version>": "1:0105 8:0107"). The PICs
+      // that start in their bootloader, in the debug mode at 320000 baud, and in the debug
+      // mode at 115200 baud (by link; the first of these that names a link counts). Pages
+      // (image byte addresses) that the bootloaders refuse to erase and write.
+      {"sdi.firmwares", KeyKind::List, "", "<link>:<version> entries in hexadecimal, link 0 to A, version 1 to 4 digits",
+       0, 0, 0, CheckLinkVersions},
       {"sdi.state.boot", KeyKind::Number, "0", "", 0, 0x7FF},
       {"sdi.state.debug_fast", KeyKind::Number, "0", "", 0, 0x7FF},
       {"sdi.state.debug", KeyKind::Number, "0", "", 0, 0x7FF},
-      {"sdi.flash.refuse", KeyKind::Text, ""},
+      {"sdi.flash.refuse", KeyKind::List, "", "hexadecimal addresses below 10000", 0, 0, 0, CheckFlashAddresses},
 
       // A file that receives every window access and every command run ("" = none); a
       // relative name starts from the current folder when the unit is built.

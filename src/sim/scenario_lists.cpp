@@ -103,6 +103,23 @@ bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip) {
   return true;
 }
 
+bool ParseLinkVersion(const std::string& entry, int& link, int& version) {
+  constexpr uint32_t kLastLink = 0xA;
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t l = 0, v = 0;
+  if (p.size() != 2 || !ParseHexEntry(p[0], 1, l) || l > kLastLink || !ParseHexEntry(p[1], 4, v)) return false;
+  link = int(l);
+  version = int(v);
+  return true;
+}
+
+bool ParseFlashAddress(const std::string& entry, int& address) {
+  uint32_t a = 0;
+  if (!ParseHexEntry(entry, 4, a)) return false;
+  address = int(a);
+  return true;
+}
+
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseBusAddress(e, b, a); });
@@ -136,6 +153,16 @@ bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad) {
   if (entries.size() <= kSlots) return true;
   bad = entries[kSlots];
   return false;
+}
+
+bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0, v = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLinkVersion(e, l, v); });
+}
+
+bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad) {
+  int a = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseFlashAddress(e, a); });
 }
 
 }  // namespace sim

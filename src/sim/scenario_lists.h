@@ -23,6 +23,10 @@ bool ParseModuleVersion(const std::string& entry, int& module, std::array<uint8_
 // module "L" is the storage board's own FPGA module (kLinuxStorageModule).
 constexpr int kLinuxStorageModule = -1;
 bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip);
+// "<link>:<version>", the link 0 to A, the version 1 to 4 digits ("9:0107"): sdi.firmwares.
+bool ParseLinkVersion(const std::string& entry, int& link, int& version);
+// A program memory address of 1 to 4 digits ("800"): sdi.flash.refuse.
+bool ParseFlashAddress(const std::string& entry, int& address);
 
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
@@ -34,5 +38,7 @@ bool CheckModuleVersions(const std::vector<std::string>& entries, std::string& b
 bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad);
 // At most 8 slot names ("-" an empty slot).
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
+bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

@@ -1,31 +1,11 @@
 #include "sim/sdi_boards.h"
 
-#include <cctype>
-
 #include "sim/board_linux.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
-
-namespace {
-
-// "<link>:<version>": the link in decimal (0 to 10), the version in 1 to 4 hex digits.
-bool ParseFirmware(const std::string& entry, int& link, int& version) {
-  const size_t colon = entry.find(':');
-  if (colon == std::string::npos || colon == 0 || colon > 2) return false;
-  link = 0;
-  for (size_t i = 0; i < colon; ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(entry[i]))) return false;
-    link = link * 10 + (entry[i] - '0');
-  }
-  uint32_t v = 0;
-  if (link > SdiIoBoards::kUdpLink || !ParseHexEntry(entry.substr(colon + 1), 4, v)) return false;
-  version = int(v);
-  return true;
-}
-
-}  // namespace
 
 SdiIoBoards::SdiIoBoards(const Scenario& s)
     : fitted_(s.Number("sdi.boards")),
@@ -42,13 +22,11 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
   fitted_ &= s.Number("codec.modules") | ~0xFFL;
   for (const std::string& entry : ListEntries(s.Value("sdi.firmwares"))) {
     int link = 0, version = 0;
-    if (ParseFirmware(entry, link, version)) firmwares_.emplace_back(link, version);
-    else refused_.push_back("sdi.firmwares: \"" + entry + "\"");
+    if (ParseLinkVersion(entry, link, version)) firmwares_.emplace_back(link, version);
   }
   for (const std::string& entry : ListEntries(s.Value("sdi.flash.refuse"))) {
-    uint32_t page = 0;
-    if (ParseHexEntry(entry, 4, page)) refusedPages_.push_back(int(page));
-    else refused_.push_back("sdi.flash.refuse: \"" + entry + "\"");
+    int page = 0;
+    if (ParseFlashAddress(entry, page)) refusedPages_.push_back(page);
   }
   for (int link = 0; link <= kUdpLink; ++link) NewPic(link);
 }
@@ -72,7 +50,6 @@ SdiPic& SdiIoBoards::NewPic(int link) {
 }
 
 void SdiIoBoards::Attach(Unit& unit) {
-  for (const std::string& r : refused_) unit.Event("SDI I/O boards: left out " + r);
   if (CodecRegs* regs = unit.Find<CodecRegs>())
     for (int m = 0; m < (single_ ? 1 : kCodecLinks); ++m)
       codec_[size_t(m)] = std::make_unique<SdiUartA>(regs->Space(m), Pic(m));

@@ -14,17 +14,15 @@
 // information every board reports), sdi.silent (by link: PICs that take every byte and
 // answer none), sdi.ack (an acknowledge byte that answers every frame in place of the
 // PIC's own answer) and sdi.check = bad (accepted answers with a wrong check byte).
-// sdi.firmwares gives single links another firmware version ("<link>:<version>", the
-// link in decimal, the version in hexadecimal: "1:0105 8:0107"). The state of the PICs
-// at power-up, by link: sdi.state.boot (in the bootloader), sdi.state.debug_fast (in the
-// debug mode at 320000 baud), sdi.state.debug (in the debug mode at 115200 baud), the
-// first that names a link counting; the others run their application. sdi.flash.refuse
-// lists pages (image byte addresses in hexadecimal) that every bootloader refuses to
-// erase and write.
+// sdi.firmwares gives single links another firmware version ("<link>:<version>" in
+// hexadecimal: "1:0105 8:0107"). The state of the PICs at power-up, by link:
+// sdi.state.boot (in the bootloader), sdi.state.debug_fast (in the debug mode at 320000
+// baud), sdi.state.debug (in the debug mode at 115200 baud), the first that names a link
+// counting; the others run their application. sdi.flash.refuse lists pages (image byte
+// addresses) that every bootloader refuses to erase and write.
 #pragma once
 #include <array>
 #include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -60,7 +58,6 @@ class SdiIoBoards final : public Model {
   long fitted_, silent_, boot_, debug_, debugFast_;
   std::vector<std::pair<int, int>> firmwares_;  // link, version
   std::vector<int> refusedPages_;
-  std::vector<std::string> refused_;  // scenario entries left out
   bool single_ = false;
   std::vector<std::unique_ptr<SdiPic>> pics_;  // by link; further Linux boards after 10
   std::array<std::unique_ptr<SdiUartA>, kCodecLinks> codec_;

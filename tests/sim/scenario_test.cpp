@@ -76,6 +76,8 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "codec.versions = 3:81.02-19/11/20\n"
                           "host.sdram.faults = 3FFFFFFC:80000000 0:1\n"
                           "codec.fpga.slots = A - B\n"
+                          "sdi.firmwares = 0:1, A:FFFF\n"
+                          "sdi.flash.refuse = 0 FFC0\n"
                           "host.i2c = \n",
                           "t", error))
       << error;
@@ -130,6 +132,15 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.fpga.slots = A B C D E F G H I",
        "Scenario my.scn line 2: codec.fpga.slots = \"A B C D E F G H I\" - expected at most 8 slot names; \"I\" is "
        "not one"},
+      {"sdi.firmwares = 2:0105 B:0107",
+       "Scenario my.scn line 2: sdi.firmwares = \"2:0105 B:0107\" - expected <link>:<version> entries in "
+       "hexadecimal, link 0 to A, version 1 to 4 digits; \"B:0107\" is not one"},
+      {"sdi.firmwares = 10:0107",
+       "Scenario my.scn line 2: sdi.firmwares = \"10:0107\" - expected <link>:<version> entries in hexadecimal, "
+       "link 0 to A, version 1 to 4 digits; \"10:0107\" is not one"},
+      {"sdi.flash.refuse = 800 10000",
+       "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
+       "\"10000\" is not one"},
   };
   for (const Case& c : cases) {
     sim::Scenario s;

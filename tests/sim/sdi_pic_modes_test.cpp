@@ -156,8 +156,8 @@ class SdiPicScenarioTest : public SimTest {
 
 TEST_F(SdiPicScenarioTest, KeysSetTheStartingStateTheBuildsAndRefusedPages) {
   InstallSim(
-      "trace = k.trc\nsdi.state.boot = 0x101\nsdi.state.debug_fast = 0x003\nsdi.state.debug = 0x006\n"
-      "sdi.firmwares = 2:0105, 9:7, x:1\nsdi.flash.refuse = 800 zz\n");
+      "sdi.state.boot = 0x101\nsdi.state.debug_fast = 0x003\nsdi.state.debug = 0x006\n"
+      "sdi.firmwares = 2:0105, 9:7 A:FFFF\nsdi.flash.refuse = 800\n");
   struct Case {
     int link;
     State state;
@@ -176,9 +176,8 @@ TEST_F(SdiPicScenarioTest, KeysSetTheStartingStateTheBuildsAndRefusedPages) {
   EXPECT_EQ(Feed(Boards().Pic(9), Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0x00, 0x07}));
   Feed(Boards().Pic(2), {kEsc, 0x0D});
   EXPECT_EQ(Feed(Boards().Pic(2), kInfoFrame), (Bytes{0xAA, 5, 1, 0x10, 3, 0, 0, 0x01, 0x05, 0x36}));
-  int leftOut = 0;
-  for (const std::string& l : TraceLines("k.trc")) leftOut += l.find("left out") != std::string::npos;
-  EXPECT_EQ(leftOut, 2);
+  Feed(Boards().Pic(10), ToBoot());
+  EXPECT_EQ(Feed(Boards().Pic(10), Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0xFF, 0xFF})) << "link A: the UDP road";
 }
 
 TEST_F(SdiPicScenarioTest, ASlowHostTransmitterSendsOneByteAtEachStatusRead) {
