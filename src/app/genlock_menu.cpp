@@ -219,6 +219,11 @@ void N4mGlk_Menu(int moduleFlag) {
     const plat::KeyCode key = UCase(raw);
 
     bool phaseWrite = false, dacWrite = false;
+    // A DAC step; the DAC typed in with "D" is written as typed, so it may lie far out.
+    auto stepDac = [&](int by) {
+      m.dac = int(std::clamp<int64_t>(int64_t(m.dac) + by, 0, kDacMax));
+      dacWrite = true;
+    };
     if (int step = PhaseStep(key); step != 0) {
       m.phase += step;
       phaseWrite = true;
@@ -275,11 +280,9 @@ void N4mGlk_Menu(int moduleFlag) {
       N4mGlk_ChkVcnt();
       redraw = true;
     } else if (key == KeyLeft || key == KeyRight) {
-      m.dac += key == KeyLeft ? 1 : -1;
-      dacWrite = true;
+      stepDac(key == KeyLeft ? 1 : -1);
     } else if (key == KeyCtrlLeftU || key == KeyCtrlRightU) {
-      m.dac += key == KeyCtrlLeftU ? 50 : -50;
-      dacWrite = true;
+      stepDac(key == KeyCtrlLeftU ? 50 : -50);
     } else if (key == "Q" || key == KeyEsc) {
       s.ShowCursor(true);
       return;

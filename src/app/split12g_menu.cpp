@@ -110,6 +110,12 @@ void Tq27n_Split12GMenu() {
     const plat::KeyCode raw = plat::Inkey();
     if (raw.empty()) continue;
     const plat::KeyCode key = UCase(raw);
+    // A DAC step from a value the loop or an entry may have left far out; the write
+    // limits it to 0 to 4095 in any case.
+    auto stepDac = [&](int by) {
+      dac = int(std::clamp<int64_t>(int64_t(dac) + by, 0, kDacMax));
+      dacWrite = true;
+    };
     if (int m = ModuleKey(key); m != -2) {
       VSelMod(m);
       redraw = true;
@@ -121,11 +127,9 @@ void Tq27n_Split12GMenu() {
       }
       redraw = fifoWrite = dacWrite = true;
     } else if (key == KeyLeft || key == KeyRight) {
-      dac += key == KeyLeft ? 1 : -1;
-      dacWrite = true;
+      stepDac(key == KeyLeft ? 1 : -1);
     } else if (key == KeyCtrlLeftU || key == KeyCtrlRightU) {
-      dac += key == KeyCtrlLeftU ? 50 : -50;
-      dacWrite = true;
+      stepDac(key == KeyCtrlLeftU ? 50 : -50);
     } else if (key == " ") {
       fifoWrite = true;
     } else if (key == "P") {
