@@ -37,19 +37,11 @@ struct MenuState {
   int word = 0;      // output-standard word read at entry
 };
 
-void PrintAt(int row, int col, const std::string& text, int fg) {
-  plat::Screen& s = plat::Scr();
-  s.Locate(row, col);
-  s.SetFg(fg);
-  s.Print(text);
-  s.SetFg(7);
-}
-
 void Draw(const MenuState& m) {
   ClrScr();
-  PrintAt(1, 1, "Genlock Menu:", 7);
-  PrintAt(2, 1, "--------------", 7);
-  PrintAt(4, 1, " PGlk  Lock   En-VLK  En-GLK  VLOCK   HLOCK   D-PGlk  D-bprg  D-1125  D-50Hz", 7);
+  PrintAt(1, 1, 7, "Genlock Menu:");
+  PrintAt(2, 1, 7, "--------------");
+  PrintAt(4, 1, 7, " PGlk  Lock   En-VLK  En-GLK  VLOCK   HLOCK   D-PGlk  D-bprg  D-1125  D-50Hz");
   constexpr const char* kRows[] = {
       " <S> Std Reg    ",
       " <M> Glk Mode   ",
@@ -60,27 +52,27 @@ void Draw(const MenuState& m) {
       " <L> Line int val",
   };
   int row = 8;
-  for (const char* text : kRows) PrintAt(row++, 1, text, 7);
-  PrintAt(16, 1, " TQ27N Glk Stat ", 7);
-  PrintAt(8, 26, Hex(uint32_t(m.stdReg) & 0xFF, 2), 14);
-  PrintAt(9, 26, Hex(uint32_t(m.mode) & 0xFF, 2), 14);
-  PrintAt(10, 24, StrZ(m.dac, 4), 14);
-  PrintAt(11, 21, StrZ(int32_t(m.phase), 7), 14);
+  for (const char* text : kRows) PrintAt(row++, 1, 7, text);
+  PrintAt(16, 1, 7, " TQ27N Glk Stat ");
+  PrintAt(8, 26, 14, Hex(uint32_t(m.stdReg) & 0xFF, 2));
+  PrintAt(9, 26, 14, Hex(uint32_t(m.mode) & 0xFF, 2));
+  PrintAt(10, 24, 14, StrZ(m.dac, 4));
+  PrintAt(11, 21, 14, StrZ(int32_t(m.phase), 7));
 }
 
 void ShowStatus(const MenuState& m) {
   int present = 0, locked = 0, detected = 0, interrupts = 0, dac = 0;
   Glk_RdStat(present, locked, detected, interrupts);
-  PrintAt(5, 2, StrT(present), 14);
-  PrintAt(5, 8, StrT(locked), 14);
-  for (int b = 7; b >= 0; --b) PrintAt(5, 71 - 8 * b, StrT(detected >> b & 1), 14);
+  PrintAt(5, 2, 14, StrT(present));
+  PrintAt(5, 8, 14, StrT(locked));
+  for (int b = 7; b >= 0; --b) PrintAt(5, 71 - 8 * b, 14, StrT(detected >> b & 1));
   Glk_RdCurDac(dac);
-  PrintAt(10, 32, StrZ(dac, 4), 14);
-  PrintAt(12, 20, Bin8(interrupts), 14);
+  PrintAt(10, 32, 14, StrZ(dac, 4));
+  PrintAt(12, 20, 14, Bin8(interrupts));
   if (m.moduleFlag == 1) {
     for (int module = 0; module < 2; ++module) {
       VSelMod(module);
-      PrintAt(16 + module, 20, Bin8(VRd8(kRegModStatus)), 14);
+      PrintAt(16 + module, 20, 14, Bin8(VRd8(kRegModStatus)));
     }
   }
 }
@@ -159,7 +151,7 @@ void DacRamp(MenuState& m) {
       s = -s;
       dac = low;
     }
-    PrintAt(1, 70, StrZ(int32_t(dac), 4), 7);
+    PrintAt(1, 70, 7, StrZ(int32_t(dac), 4));
   }
   m.dac = int(dac);
 }
@@ -295,12 +287,12 @@ void N4mGlk_Menu(int moduleFlag) {
       if (m.phase < 0) m.phase += frame;
       else if (m.phase >= frame) m.phase -= frame;
       Glk_WrPhase(int(m.phase));
-      PrintAt(11, 21, StrZ(int32_t(m.phase), 7), 14);
+      PrintAt(11, 21, 14, StrZ(int32_t(m.phase), 7));
     }
     if (dacWrite) {
       m.dac = std::clamp(m.dac, 0, kDacMax);
       Glk_WrDac(m.dac);
-      PrintAt(10, 24, StrZ(m.dac, 4), 14);
+      PrintAt(10, 24, 14, StrZ(m.dac, 4));
     }
   }
 }

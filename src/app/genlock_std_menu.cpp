@@ -49,23 +49,15 @@ constexpr const char* kMenuRows[] = {
     " <F1-F5> Monitoring Selection",
 };
 
-void PrintAt(int row, int col, const std::string& text, int fg) {
-  plat::Screen& s = plat::Scr();
-  s.Locate(row, col);
-  s.SetFg(fg);
-  s.Print(text);
-  s.SetFg(7);
-}
-
 // The four texts of the detected reference from (row, col), each coloured by whether
 // it is good.
 void ShowInStat(int row, int col) {
   std::string name, pll, out, ints;
   Glk_RdInStd(name, pll, out, ints);
-  PrintAt(row, col, name, name != "No Signal  " ? kGood : kBad);
-  PrintAt(row + 1, col, pll, pll == "11" ? kGood : kBad);
-  PrintAt(row + 2, col, out, out == "1" ? kGood : kBad);
-  PrintAt(row + 3, col, ints, ints == "00000000" ? kGood : kBad);
+  PrintAt(row, col, name != "No Signal  " ? kGood : kBad, name);
+  PrintAt(row + 1, col, pll == "11" ? kGood : kBad, pll);
+  PrintAt(row + 2, col, out == "1" ? kGood : kBad, out);
+  PrintAt(row + 3, col, ints == "00000000" ? kGood : kBad, ints);
 }
 
 std::string UltraHdText(int mode) {
@@ -135,21 +127,21 @@ void N4mGlk_StdMenu() {
     ShowInStat(4, kValueCol);
     int dac = 0;
     Glk_RdCurDac(dac);
-    PrintAt(8, kValueCol, StrZ(dac, 4), kValue);
+    PrintAt(8, kValueCol, kValue, StrZ(dac, 4));
 
     Glk_RdOutStd(valid, delay, sfp, word);
     if (valid) {
       std::string name;
       StdName(word & 0xF, name);
-      PrintAt(10, kValueCol, name, kValue);
-      PrintAt(11, kValueCol, StrT(delay), kValue);
-      PrintAt(12, kValueCol, UltraHdText(word >> 4 & 3), kValue);
-      PrintAt(13, kValueCol, sfp ? "12G5" : "10G ", kValue);
-      PrintAt(14, kValueCol, TestLoopText(G.gSfpTestLoop), kValue);
+      PrintAt(10, kValueCol, kValue, name);
+      PrintAt(11, kValueCol, kValue, StrT(delay));
+      PrintAt(12, kValueCol, kValue, UltraHdText(word >> 4 & 3));
+      PrintAt(13, kValueCol, kValue, sfp ? "12G5" : "10G ");
+      PrintAt(14, kValueCol, kValue, TestLoopText(G.gSfpTestLoop));
     } else {
-      PrintAt(10, kValueCol, "X           ", kValue);
-      for (int row = 11; row <= 13; ++row) PrintAt(row, kValueCol, "X", kValue);
-      PrintAt(14, kValueCol, "???", kValue);
+      PrintAt(10, kValueCol, kValue, "X           ");
+      for (int row = 11; row <= 13; ++row) PrintAt(row, kValueCol, kValue, "X");
+      PrintAt(14, kValueCol, kValue, "???");
       delay = kFallbackDelay;
       word = kFallbackWord;
     }
@@ -196,6 +188,6 @@ void Glk_DisInStat(int row, int col, int drawLabels) {
   static constexpr const char* kLabels[] = {"Glk Input...:", "PllLockHV...:", "OutLocked...:", "IntFlag.....:"};
   constexpr int kLabelWidth = 13;
   if (drawLabels == 1)
-    for (int i = 0; i < 4; ++i) PrintAt(row + i, col, kLabels[i], 15);
+    for (int i = 0; i < 4; ++i) PrintAt(row + i, col, 15, kLabels[i]);
   ShowInStat(row, col + kLabelWidth);
 }

@@ -10,6 +10,7 @@
 #include "base/text.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
+#include "console/screen_draw.h"
 #include "platform/io.h"
 
 namespace {
@@ -25,12 +26,6 @@ constexpr int kAudPllChannels = 6;
 constexpr int kRepeatAfter = 25;
 constexpr int kPassMs = 10;
 constexpr int kVcntReadings = 20000;
-
-void PrintAt(int row, int col, const std::string& text) {
-  plat::Screen& s = plat::Scr();
-  s.Locate(row, col);
-  s.Print(text);
-}
 
 // The first direction key held, in the order Left, Right, Up, Down; 0 for none.
 int HeldDirection() {
@@ -50,7 +45,7 @@ int HeldStep() {
 // A decimal number typed at (row, 30) after the prompt, on a blanked field.
 int TypedAt(int row, const char* prompt) {
   constexpr int kFieldCol = 30;
-  PrintAt(row, kFieldCol, std::string(48, ' '));
+  PrintAt(row, kFieldCol, 7, std::string(48, ' '));
   FlushKeys();
   plat::Scr().Locate(row, kFieldCol);
   return int(ValLng(plat::Input(prompt)));
@@ -67,7 +62,7 @@ void Tq27n_AdjAudPll() {
   plat::Screen& s = plat::Scr();
   const int row = s.CsrLin();
   const int port = G.gSelModPort;
-  PrintAt(row, 1, " Adj Aud PLL Phase <C> <+> <-> <R>     CX:     PhVal:");
+  PrintAt(row, 1, s.Fg(), " Adj Aud PLL Phase <C> <+> <-> <R>     CX:     PhVal:");
   int cx = 3, phVal = 0;
   PortIdxWr8(port, kAudPllReg);
   auto reset = [&] {
@@ -76,8 +71,8 @@ void Tq27n_AdjAudPll() {
   };
   reset();
   for (;;) {
-    PrintAt(row, 43, Hex(uint32_t(cx)));
-    PrintAt(row, 55, StrT(phVal) + "     ");
+    PrintAt(row, 43, s.Fg(), Hex(uint32_t(cx)));
+    PrintAt(row, 55, s.Fg(), StrT(phVal) + "     ");
     plat::KeyCode key = UCase(plat::Inkey());
     if (key.empty()) {
       plat::SleepKey(10);
@@ -109,8 +104,7 @@ void Glk_SelLineOfs(int row) {
   int lastDirection = 0, repeat = 0;
   for (;;) {
     if (header) {
-      s.SetFg(7);
-      PrintAt(row, 1, "Ofs:xxxxxxx Line:xxxx Std:x  <Lf><Rg><Up><Dn><Ho><L><O> +<Sh><Ctl><Alt> <ESC>");
+      PrintAt(row, 1, 7, "Ofs:xxxxxxx Line:xxxx Std:x  <Lf><Rg><Up><Dn><Ho><L><O> +<Sh><Ctl><Alt> <ESC>");
       header = false;
     }
     if (update) {
@@ -118,11 +112,9 @@ void Glk_SelLineOfs(int row) {
       Glk_RdStat(present, locked, detected, interrupts);
       const int standard = detected & 7;
       Glk_CalcPhase(standard, standard, sSelOffset, sSelLine, period);
-      s.SetFg(14);
-      PrintAt(row, 5, StrZ(sSelOffset, 7));
-      PrintAt(row, 18, StrZ(sSelLine, 4));
-      PrintAt(row, 27, StrZ(standard, 1));
-      s.SetFg(7);
+      PrintAt(row, 5, 14, StrZ(sSelOffset, 7));
+      PrintAt(row, 18, 14, StrZ(sSelLine, 4));
+      PrintAt(row, 27, 14, StrZ(standard, 1));
       update = false;
     }
     plat::SleepFixed(kPassMs);

@@ -26,27 +26,19 @@ constexpr int kDacCentre = 2048, kDacMax = 4095;
 constexpr int kValueCol = 25;
 constexpr int kPassMs = 30;
 
-void PrintAt(int row, int col, const std::string& text) {
-  plat::Screen& s = plat::Scr();
-  s.Locate(row, col);
-  s.Print(text);
-}
-
 void Draw() {
   ClrScr();
-  plat::Screen& s = plat::Scr();
-  PrintAt(1, 1, "Split 12G:  (Need NOCOMP_12G RBF with 3G split)             <F1-F9> Module:");
-  PrintAt(2, 1, "-----------");
-  PrintAt(4, 1, " <D> Dac Value                            <Lf><Rg><CLf><CRg>");
-  PrintAt(6, 1, " < > FIFO delay ");
-  PrintAt(7, 1, "     FIFO/PLL Info");
-  PrintAt(9, 1, " <P> Phase select");
-  PrintAt(11, 1, " <0> Glk Enable  ");
-  PrintAt(12, 1, " <1>             ");
-  PrintAt(14, 1, " <U> Debug Reg @0x1001");
-  PrintAt(16, 1, " <W> Write32 FPGA");
-  PrintAt(1, 77, G.nMod < 0 ? std::string("*") : StrT(G.nMod + 1));
-  s.SetFg(7);
+  PrintAt(1, 1, 7, "Split 12G:  (Need NOCOMP_12G RBF with 3G split)             <F1-F9> Module:");
+  PrintAt(2, 1, 7, "-----------");
+  PrintAt(4, 1, 7, " <D> Dac Value                            <Lf><Rg><CLf><CRg>");
+  PrintAt(6, 1, 7, " < > FIFO delay ");
+  PrintAt(7, 1, 7, "     FIFO/PLL Info");
+  PrintAt(9, 1, 7, " <P> Phase select");
+  PrintAt(11, 1, 7, " <0> Glk Enable  ");
+  PrintAt(12, 1, 7, " <1>             ");
+  PrintAt(14, 1, 7, " <U> Debug Reg @0x1001");
+  PrintAt(16, 1, 7, " <W> Write32 FPGA");
+  PrintAt(1, 77, 7, G.nMod < 0 ? std::string("*") : StrT(G.nMod + 1));
 }
 
 // The module chosen by F1 to F8 (0 to 7), -1 (all) for F9, -2 for any other key.
@@ -83,13 +75,12 @@ void Tq27n_Split12GMenu() {
       fifoWrite = false;
     }
 
-    s.SetFg(14);
     int current = 0;
     Glk_RdCurDac(current);
-    PrintAt(4, kValueCol, StrZ(current, 4));
+    PrintAt(4, kValueCol, 14, StrZ(current, 4));
     const uint32_t fifo = VRd32(kRegFifo);
     const int level = int(fifo >> 16 & 0x3FF);
-    PrintAt(6, kValueCol, StrZ(level, 4));
+    PrintAt(6, kValueCol, 14, StrZ(level, 4));
 
     error = std::clamp(level - kFifoMiddle, -kErrorLimit, kErrorLimit);
     integral += error;
@@ -98,11 +89,11 @@ void Tq27n_Split12GMenu() {
       dac = FloorToInt(double(loop) + kDacCentre);
       dacWrite = true;
     }
-    PrintAt(7, kValueCol,
+    PrintAt(7, kValueCol, 14,
             StrZ(level, 7) + " " + StrZ(error, 7) + " " + StrZ(int32_t(integral), 6) + " " + StrZ(FloorToInt(loop), 6));
-    PrintAt(9, kValueCol, Hex((fifo >> 8 & 3) + 1) + "                  0x" + Hex(fifo & 0xFFFF, 4));
-    PrintAt(11, kValueCol, StrT(glkEnable));
-    PrintAt(14, kValueCol, "0x" + Hex(uint32_t(VRd8(kRegDebug)) & 0xFF, 2));
+    PrintAt(9, kValueCol, 14, Hex((fifo >> 8 & 3) + 1) + "                  0x" + Hex(fifo & 0xFFFF, 4));
+    PrintAt(11, kValueCol, 14, StrT(glkEnable));
+    PrintAt(14, kValueCol, 14, "0x" + Hex(uint32_t(VRd8(kRegDebug)) & 0xFF, 2));
     s.Locate(20, 1);
     s.SetFg(7);
 

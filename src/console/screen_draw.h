@@ -33,3 +33,7 @@ void DrawBox(int top, int left, int bottom, int right, int topStyle, int bottomS
 void DrawGrid(int top, int left, int columns, int width, int rows, int topStyle, int bottomStyle);
 // As DrawGrid, but each row is printed whole, so the cells are blanked.
 void DrawGrid2(int top, int left, int columns, int width, int rows, int topStyle, int bottomStyle);
+
+// The text at (row, col) in colour fg; the background, and the colour afterwards, stay
+// as they were. The cursor ends behind the text.
+void PrintAt(int row, int col, int fg, const std::string& text);
