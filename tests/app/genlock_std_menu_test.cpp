@@ -121,4 +121,22 @@ TEST_F(GenlockStdMenuTest, ModuleKeysTestLoopStopAndReInitG) {
   EXPECT_TRUE(ErrorShown("IniG_All - not built yet"));
 }
 
+TEST_F(GenlockStdMenuTest, TheStatusPanelShowsTheReferenceBehindItsLabels) {
+  Install("genlock.ref = none");
+  Glk_DisInStat(3, 5, 1);
+  EXPECT_EQ(Text(3, 5, 24), "Glk Input...:No Signal  ");
+  EXPECT_EQ(Fg(3, 5), 15);
+  EXPECT_EQ(Fg(3, 18), 12);
+  EXPECT_EQ(Text(6, 5, 21), "IntFlag.....:00000000");
+  EXPECT_EQ(Fg(6, 18), 10);
+  // Without labels only the texts are drawn, behind where the labels stand.
+  Install("");
+  Screen().Cls();
+  Glk_DisInStat(3, 5, 0);
+  EXPECT_EQ(Text(3, 5, 13), std::string(13, ' '));
+  EXPECT_EQ(Text(3, 18, 11), "625i 50.00 ");
+  EXPECT_EQ(Text(4, 18, 2), "11");
+  EXPECT_EQ(Fg(4, 18), 10);
+}
+
 }  // namespace
