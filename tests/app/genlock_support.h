@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../console/frames.h"
+#include "frames.h"
 #include "app/globals.h"
 #include "sim/genlock.h"
 #include "sim_fixture.h"
