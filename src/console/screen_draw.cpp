@@ -171,8 +171,6 @@ void DrawGrid2(int top, int left, int columns, int width, int rows, int topStyle
 void PrintAt(int row, int col, int fg, const std::string& text) {
   plat::Screen& s = plat::Scr();
   const int was = s.Fg();
-  s.Locate(row, col);
-  s.SetFg(fg);
-  s.Print(text);
+  PrintAt(row, col, fg, s.Bg(), text);
   s.SetFg(was);
 }

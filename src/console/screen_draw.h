@@ -21,6 +21,9 @@ void PrintV(int row, int col, const std::string& text, int fg, int bg);
 void PrintH(int row, int col, const std::string& text, int fg, int bg);
 // The text at (row, col) in the given colours, which stay set afterwards.
 void PrintAt(int row, int col, int fg, int bg, const std::string& text);
+// The text at (row, col) in colour fg; the background, and the colour afterwards, stay
+// as they were. The cursor ends behind the text.
+void PrintAt(int row, int col, int fg, const std::string& text);
 
 // Single-line box in code page 437 line characters, in the current colours. A top or
 // bottom style of 1 draws corners; any other value joints (0xC3 ... 0xB4), so that boxes
@@ -33,7 +36,3 @@ void DrawBox(int top, int left, int bottom, int right, int topStyle, int bottomS
 void DrawGrid(int top, int left, int columns, int width, int rows, int topStyle, int bottomStyle);
 // As DrawGrid, but each row is printed whole, so the cells are blanked.
 void DrawGrid2(int top, int left, int columns, int width, int rows, int topStyle, int bottomStyle);
-
-// The text at (row, col) in colour fg; the background, and the colour afterwards, stay
-// as they were. The cursor ends behind the text.
-void PrintAt(int row, int col, int fg, const std::string& text);
