@@ -2,6 +2,7 @@
 
 #include "access/access_state.h"
 #include "access/host_mailbox.h"
+#include "app/app_state.h"
 #include "app/globals.h"
 #include "app/reset_qmm.h"
 #include "console/console_state.h"
@@ -17,6 +18,7 @@ void ResetProgramState() {
   ResetPicState();
   ResetTransceiverState();
   ResetIpState();
+  ResetAppState();
   // What the access layer asks of the layers above it.
   SetHostResetHook(&ResetQmm);
   // Test patterns repeat from run to run unless a routine reseeds.

@@ -80,3 +80,16 @@ inline const plat::KeyCode KeyTab = "\t";
 inline const plat::KeyCode KeyEnter = "\r";
 inline const plat::KeyCode KeyEsc = "\x1b";
 inline const plat::KeyCode KeyCrLf = "\r\n";  // a line end, not a key
+
+// PC scan codes of the keys whose held-down state tools read (plat::KeyHeld).
+inline constexpr int ScanEsc = 0x01;
+inline constexpr int ScanO = 0x18;
+inline constexpr int ScanCtrl = 0x1D;
+inline constexpr int ScanL = 0x26;
+inline constexpr int ScanLeftShift = 0x2A;
+inline constexpr int ScanAlt = 0x38;
+inline constexpr int ScanHome = 0x47;
+inline constexpr int ScanUp = 0x48;
+inline constexpr int ScanLeft = 0x4B;
+inline constexpr int ScanRight = 0x4D;
+inline constexpr int ScanDown = 0x50;

@@ -167,3 +167,10 @@ void DrawGrid(int top, int left, int columns, int width, int rows, int topStyle,
 void DrawGrid2(int top, int left, int columns, int width, int rows, int topStyle, int bottomStyle) {
   Grid(top, left, columns, width, rows, topStyle, bottomStyle, true);
 }
+
+void PrintAt(int row, int col, int fg, const std::string& text) {
+  plat::Screen& s = plat::Scr();
+  const int was = s.Fg();
+  PrintAt(row, col, fg, s.Bg(), text);
+  s.SetFg(was);
+}

@@ -21,6 +21,9 @@ void PrintV(int row, int col, const std::string& text, int fg, int bg);
 void PrintH(int row, int col, const std::string& text, int fg, int bg);
 // The text at (row, col) in the given colours, which stay set afterwards.
 void PrintAt(int row, int col, int fg, int bg, const std::string& text);
+// The text at (row, col) in colour fg; the background, and the colour afterwards, stay
+// as they were. The cursor ends behind the text.
+void PrintAt(int row, int col, int fg, const std::string& text);
 
 // Single-line box in code page 437 line characters, in the current colours. A top or
 // bottom style of 1 draws corners; any other value joints (0xC3 ... 0xB4), so that boxes

@@ -76,6 +76,14 @@ bool ScriptedKeys::WaitFor(int ms) {
   return false;
 }
 
-bool ScriptedKeys::IsHeld(int scan) { return held_[scan & 255]; }
+void ScriptedKeys::HoldAt(int64_t fromMs, int64_t toMs, int scan) { holds_.push_back({fromMs, toMs, scan & 255}); }
+
+bool ScriptedKeys::IsHeld(int scan) {
+  scan &= 255;
+  if (held_[scan]) return true;
+  const int64_t now = clock_.NowMs();
+  return std::any_of(holds_.begin(), holds_.end(),
+                     [&](const Hold& h) { return h.scan == scan && h.fromMs <= now && now < h.toMs; });
+}
 
 }  // namespace plat

@@ -4,6 +4,7 @@
 #include <deque>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -33,6 +34,8 @@ class ScriptedKeys final : public KeySource {
   void Type(const std::string& text);
   // Keys held down: what IsHeld answers.
   void SetHeld(int scan, bool held);
+  // A key held down from the virtual time fromMs until just before toMs.
+  void HoldAt(int64_t fromMs, int64_t toMs, int scan);
 
   KeyCode Read() override;
   bool Pending() override;
@@ -51,6 +54,11 @@ class ScriptedKeys final : public KeySource {
   std::deque<KeyCode> queue_;
   std::deque<std::pair<int64_t, KeyCode>> script_;  // sorted by arrival
   bool held_[256] = {};
+  struct Hold {
+    int64_t fromMs, toMs;
+    int scan;
+  };
+  std::vector<Hold> holds_;
   long idle_ = 0;
 };
 

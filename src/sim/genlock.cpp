@@ -13,7 +13,7 @@ namespace {
 constexpr uint32_t kDataByte = kLegacyIo + uint32_t(Genlock::kPort);
 constexpr uint32_t kIndexByte = kDataByte + 1;
 constexpr uint32_t kIdByte = kLegacyIo + uint32_t(Genlock::kIdPort);
-constexpr int kCounterMax = 511;  // 9 bits
+constexpr int kCounterMax = Genlock::kCounterMax;
 
 constexpr GlkStandard kStandards[] = {
     {"525i", 0, 525, 30000, 1001, true, 0x40},     {"625i", 1, 625, 25, 1, true, 0x41},
@@ -50,7 +50,9 @@ Genlock::Genlock(const Scenario& scenario)
       id_(uint8_t(scenario.Number("genlock.id"))),
       running_(scenario.Is("genlock.counter", "running")),
       std_(FindGlkStandard(scenario.Value("genlock.std").c_str())),
-      originUs_(NowUs()) {
+      originUs_(NowUs()),
+      readNs_(scenario.Number("genlock.read_ns")),
+      control_(scenario, std_ ? std_->code : kStandards[1].code) {
   if (!std_) std_ = &kStandards[1];
   regs_[kRegOutStdLow] = std_->code;
   regs_[kRegOutStdHigh] = 0x80;
@@ -76,8 +78,15 @@ void Genlock::Position(int& line, int& field) const {
   line = std::min(l, kCounterMax);
 }
 
+GlkControl::Timing Genlock::Now() const {
+  if (!running_) return {0, std_};
+  int64_t t = std::max<int64_t>(NowUs() - originUs_, 0);
+  return {t * std_->rateNum * std_->lines / (std_->rateDen * 1000000), std_};
+}
+
 uint8_t Genlock::Register(int index) const {
   int line = 0, field = 0;
+  uint8_t v = 0;
   switch (index) {
     case kRegLineLow:
       Position(line, field);
@@ -88,27 +97,42 @@ uint8_t Genlock::Register(int index) const {
     case kRegStdFlags:
       return std_->flags;
     default:
-      return regs_[size_t(index) & 0xFF];
+      return control_.Read(index, Now(), v) ? v : regs_[size_t(index) & 0xFF];
   }
 }
 
 void Genlock::WriteRegister(int index, uint8_t value) {
   regs_[size_t(index) & 0xFF] = value;
+  control_.Write(index, value, Now());
   if (index != kRegOutStdLow) return;
   const GlkStandard* s = ByCode(value);
   if (s && s != std_) {
     std_ = s;
     originUs_ = NowUs();
+    control_.Restart();
   }
 }
 
+uint8_t Genlock::ReadRegister(int index) {
+  uint8_t v = Register(index);
+  if (index == kRegVcnt) {
+    int line = 0, field = 0;
+    Position(line, field);
+    latchedLow_ = line & 3;
+  } else if (index == kRegLineLow && latchedLow_ >= 0) {
+    v = uint8_t(latchedLow_);
+    latchedLow_ = -1;
+  }
+  return v;
+}
+
 uint32_t Genlock::Read(Unit& unit, uint32_t off, int width) {
-  unit.ChargeReadNs();
+  unit.ChargeReadNs(readNs_);
   if (!present_) return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u;
   uint32_t v = 0;
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
-    uint32_t b = o == kDataByte ? Register(unit.Peek(kIndexByte, 1)) : o == kIdByte ? id_ : unit.Peek(o, 1);
+    uint32_t b = o == kDataByte ? ReadRegister(unit.Peek(kIndexByte, 1)) : o == kIdByte ? id_ : unit.Peek(o, 1);
     v |= b << (8 * i);
   }
   return v;

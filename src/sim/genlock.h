@@ -9,7 +9,8 @@
 //   8, 9  the output-standard word: its code in bits 0-3 of register 8, bit 7 of
 //         register 9 valid; it starts as the scenario's standard, valid, and reads back
 //         what is written
-//   other the last value written to the index (0 at first)
+//   other the last value written to the index (0 at first), except the control
+//         registers the control block answers (sim/genlock_control.h)
 //
 // The line counter runs on the platform clock from the moment the unit is built, line 0
 // of field 0, one line every 1 / (lines x frame rate) of the standard:
@@ -20,6 +21,8 @@
 // The counter has 9 bits: in a field or frame of more than 512 lines (1080i, 720p,
 // 1080p) it holds 511 until the field or frame ends, so the count goes back to 0 exactly
 // once per field or frame in every standard.
+// A read of register 1 latches the line's low bits for the next read of register 0, so
+// that reading 1 and then 0 gives one line even when the counter moves in between.
 // Writing a code of another standard to register 8 restarts the counter at line 0 of
 // field 0 in that standard's timing (the 3G-B codes 10 to 15 run as 1080i, 720p and
 // 1080p; the undefined codes 8 and 9 leave the timing alone). genlock.counter = stopped
@@ -27,12 +30,13 @@
 //
 // A board that is not fitted leaves its ports floating: every byte reads 0xFF and writes
 // go nowhere. Every read of the ports, fitted or not, costs the bus time of one read
-// (Unit::ChargeReadNs), so that a program polling the counter under the virtual clock
-// sees it move, and a wait on a missing board sees time pass.
+// (genlock.read_ns, through Unit::ChargeReadNs), so that a program polling the counter
+// under the virtual clock sees it move, and a wait on a missing board sees time pass.
 #pragma once
 #include <array>
 #include <cstdint>
 
+#include "sim/genlock_control.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -57,6 +61,7 @@ class Genlock final : public Model {
   static constexpr int kRegStdFlags = 4;
   static constexpr int kRegOutStdLow = 8;
   static constexpr int kRegOutStdHigh = 9;
+  static constexpr int kCounterMax = 511;  // 9 bits
 
   explicit Genlock(const Scenario& scenario);
   const char* Name() const override { return "genlock board"; }
@@ -71,15 +76,24 @@ class Genlock final : public Model {
   void Position(int& line, int& field) const;
   // What a read of the register index would give now, without costing time.
   uint8_t Register(int index) const;
+  // The control block (reference, DAC, phase, line interrupt).
+  GlkControl& Control() { return control_; }
+  // The lines counted since line 0 of field 0, and the standard they run in.
+  GlkControl::Timing Now() const;
 
  private:
   void WriteRegister(int index, uint8_t value);
+  // A read by the program: Register, and the latch of the line's low bits.
+  uint8_t ReadRegister(int index);
 
   bool present_;
   uint8_t id_;
   bool running_;
   const GlkStandard* std_;
   int64_t originUs_;  // clock time of line 0 of field 0
+  int64_t readNs_;
+  int latchedLow_ = -1;  // line bits 0-1 latched by a read of register 1, -1 none
+  GlkControl control_;
   std::array<uint8_t, 256> regs_{};
 };
 

@@ -66,9 +66,20 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // output-standard word), and whether the counter runs or stands still.
       {"genlock.std", KeyKind::Choice, "625i", "625i|525i|1080i50|1080i59|720p50|720p59|1080p50|1080p59"},
       {"genlock.counter", KeyKind::Choice, "running", "running|stopped"},
+      // Bus time of one read of the genlock ports under the virtual clock, in ns.
+      {"genlock.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+      // The reference at the genlock input: "output" (the standard it generates at
+      // start), "none" (no signal) or a standard; whether the PLL locks to it; the DAC
+      // of the PLL at start.
+      {"genlock.ref", KeyKind::Choice, "output",
+       "output|none|625i|525i|1080i50|1080i59|720p50|720p59|1080p50|1080p59"},
+      {"genlock.lock", KeyKind::Choice, "locked", "locked|unlocked"},
+      {"genlock.dac", KeyKind::Number, "2048", "", 0, 65535},
 
       // Codec modules fitted: bit n = module n.
       {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},
+      // Fill level of every codec module's 12G split FIFO (10 bits, middle 512).
+      {"codec.split_fifo.level", KeyKind::Number, "512", "", 0, 1023},
       // Codec modules that refuse every frame (bit n = module n), with this acknowledge.
       {"codec.bad_ack", KeyKind::Number, "0", "", 0, 255},
       {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},

@@ -98,11 +98,11 @@ TEST_F(GenlockTest, InterlacedFieldsSplitTheFrameWithTheOddLineInFieldZero) {
 
 TEST_F(GenlockTest, RegistersReadAndWrittenByIndex) {
   InstallSim("genlock.std = 625i");
-  SelectReg(0x12);
+  SelectReg(0x15);
   PortWr8(0x300, 0x33);
   SelectReg(4);
   PortWr8(0x300, 0x01);  // the line interrupt value, not the flags
-  EXPECT_EQ(ReadReg(0x12), 0x33);
+  EXPECT_EQ(ReadReg(0x15), 0x33);
   EXPECT_EQ(ReadReg(4), 0x41);
   EXPECT_EQ(ReadReg(0x13), 0x00);
 

@@ -1,0 +1,5 @@
+#include "app/app_state.h"
+
+#include "app/genlock_tools.h"
+
+void ResetAppState() { ResetGenlockToolsState(); }
