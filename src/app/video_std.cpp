@@ -41,3 +41,19 @@ void Bit_NewStd(int code, StdFlags& flags) {
   }
   flags = kStdRows[nibble].flags;
 }
+
+void Bit_SdbStd(int sdb, StdFlags& flags) {
+  StdFlags f;
+  switch (sdb & ~1) {
+    case 0: f.sd = 1; break;
+    case 6: f.p1080_3ga = f.progressive = f.n1080 = 1; break;
+    case 8: f.hd = f.n1080 = 1; break;
+    case 10: f.hd = f.progressive = 1; break;
+    case 12: f.g3b = f.n1080 = 1; break;
+    case 14: f.g3b = f.progressive = 1; break;
+    default: ErrMsg("Bit_SdbStd: Undefined std " + Hex(uint32_t(sdb))); return;
+  }
+  f.sdb = sdb;
+  f.hz50 = sdb & 1;
+  flags = f;
+}

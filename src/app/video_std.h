@@ -23,3 +23,8 @@ void StdName(int code, std::string& name);
 // The flags of the code's low nibble. The undefined codes 8 and 9 show "Bit_NewStd:
 // Undefined std " and the code on the error line and leave the flags as they were.
 void Bit_NewStd(int code, StdFlags& flags);
+// The flags of an SDB standard code (0, 1 SD; 6, 7 1080p 3G-A; 8, 9 1080i; 10, 11 720p;
+// 12, 13 3G-B 1080-line; 14, 15 3G-B progressive; odd codes 50 Hz), with sdb set to the
+// code and the 1080p 3G-B flag 0. Any other code shows "Bit_SdbStd: Undefined std " and
+// the code on the error line and leaves the flags as they were.
+void Bit_SdbStd(int sdb, StdFlags& flags);

@@ -11,6 +11,7 @@
 #include "sim/codec_regs.h"
 #include "sim/codec_split_fifo.h"
 #include "sim/codec_tunnel.h"
+#include "sim/codec_video.h"
 #include "sim/fpga_module.h"
 #include "sim/genlock.h"
 #include "sim/host_audio.h"
@@ -39,6 +40,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecTunnel>(s));
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
+  unit.Add(std::make_unique<CodecVideo>(s));      // after FpgaModules: over its inputs and aliases
   unit.Add(std::make_unique<UnitControl>(s));
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecOsd>(s));

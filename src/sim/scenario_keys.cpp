@@ -80,6 +80,15 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},
       // Fill level of every codec module's 12G split FIFO (10 bits, middle 512).
       {"codec.split_fifo.level", KeyKind::Number, "512", "", 0, 1023},
+      // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
+      // good): good (calibrated), cold (not until asked), never (a calibration never ends),
+      // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status
+      // reads.
+      {"codec.ddr", KeyKind::Choice, "good", "good|cold|never|failed"},
+      {"codec.ddr.modules", KeyKind::Number, "0xFF", "", 0, 255},
+      {"codec.ddr.cal_reads", KeyKind::Number, "3", "", 0, 1000000},
+      // Genlock status bits every codec module shows in its register 0x1002.
+      {"codec.glk_status", KeyKind::Number, "0", "", 0, 255},
       // Codec modules that refuse every frame (bit n = module n), with this acknowledge.
       {"codec.bad_ack", KeyKind::Number, "0", "", 0, 255},
       {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},

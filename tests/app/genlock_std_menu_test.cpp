@@ -10,6 +10,7 @@
 #include "app/genlock_regs.h"
 #include "genlock_support.h"
 #include "sim/codec_regs.h"
+#include "sim/codec_video.h"
 
 namespace {
 
@@ -118,7 +119,13 @@ TEST_F(GenlockStdMenuTest, ModuleKeysTestLoopStopAndReInitG) {
   N4mGlk_StdMenu();
   EXPECT_EQ(G.gStdExt, 0x95);
   EXPECT_EQ(G.gN4mStartFeat & 0x80, 0x80);
-  EXPECT_TRUE(ErrorShown("IniG_All - not built yet"));
+  // "G" sets up every module's generator for the standard read back.
+  EXPECT_TRUE(ErrorShown("N4m_SetReg11 - not built yet"));
+  auto& video = *Sim().Find<sim::CodecVideo>();
+  for (int m = 0; m < 2; ++m) {
+    ASSERT_EQ(video.Starts(m).size(), 1u) << m;
+    EXPECT_EQ(video.Starts(m)[0].standard, 7) << m;
+  }
 }
 
 TEST_F(GenlockStdMenuTest, TheStatusPanelShowsTheReferenceBehindItsLabels) {

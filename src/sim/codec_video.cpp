@@ -1,0 +1,174 @@
+#include "sim/codec_video.h"
+
+#include "sim/codec_regs.h"
+#include "sim/fpga_module.h"
+#include "sim/host_space.h"
+
+namespace sim {
+
+namespace {
+
+enum class DdrState { Good, Cold, Never, Failed };
+
+DdrState DdrStateOf(const Scenario& s) {
+  if (s.Is("codec.ddr", "cold")) return DdrState::Cold;
+  if (s.Is("codec.ddr", "never")) return DdrState::Never;
+  if (s.Is("codec.ddr", "failed")) return DdrState::Failed;
+  return DdrState::Good;
+}
+
+// Byte i of a little-endian word.
+uint8_t ByteOf(uint32_t word, uint32_t i) { return uint8_t(word >> (8 * i)); }
+
+}  // namespace
+
+class CodecVideo::Block final : public SpaceDevice {
+ public:
+  Block(DdrState ddr, long calReads) : ddr_(ddr), calReads_(calReads) {
+    status_ = ddr == DdrState::Good ? kDdrCalibrated : ddr == DdrState::Failed ? kDdrFailed : kDdrIdle;
+  }
+
+  void Attach(HostSpace& space, VideoInputErrors* inputs, GxBlock* gx) {
+    space_ = &space;
+    inputs_ = inputs;
+    gx_ = gx;
+    space.Attach(kDdrStatus, kDdrRequest, *this);
+    space.Attach(kHold0, kHold1 + 3, *this);
+    space.Attach(kGen, kGenEnd, *this);
+  }
+
+  uint32_t Read(uint32_t address, int width) override {
+    if (InHold(address)) return width == 4 ? hold_[HoldIndex(address)] : inputs_ ? inputs_->Read(address, width) : 0;
+    if (address >= kGen) return Stored(address, width);
+    uint32_t v = 0;
+    if (address == kDdrStatus) Poll();
+    for (int i = 0; i < width; ++i) {
+      const uint32_t at = address + uint32_t(i) - kDdrStatus;
+      if (at < 4) v |= uint32_t(ByteOf(status_, at)) << (8 * i);
+    }
+    return v;
+  }
+
+  void Write(uint32_t address, int width, uint32_t value) override {
+    if (InHold(address)) {
+      if (width == 4) SetHold(HoldIndex(address), value);
+      else if (inputs_) inputs_->Write(address, width, value);
+      return;
+    }
+    if (address >= kGen) {
+      for (int i = 0; i < width; ++i) gen_[(address + uint32_t(i) - kGen) & 0x7F] = ByteOf(value, uint32_t(i));
+      if (address == kGenCtl && width == 2 && value == kGenStart) Start();
+      return;
+    }
+    for (int i = 0; i < width; ++i)
+      if (address + uint32_t(i) == kDdrRequest) Request(ByteOf(value, uint32_t(i)));
+  }
+
+  uint32_t Status() const { return status_; }
+  int Requests() const { return requests_; }
+  uint32_t Hold(int which) const { return hold_[size_t(which)]; }
+  bool Held() const { return held_; }
+  long UnheldLaneWrites() const {
+    const long total = gx_ ? gx_->Writes() : 0;
+    return total - heldWrites_ - (held_ ? total - heldFrom_ : 0);
+  }
+  const std::vector<Generator>& Starts() const { return starts_; }
+
+ private:
+  static bool InHold(uint32_t address) { return address >= kHold0 && address <= kHold1 + 3; }
+  static size_t HoldIndex(uint32_t address) { return address >= kHold1 ? 1 : 0; }
+
+  uint32_t Stored(uint32_t address, int width) const {
+    uint32_t v = 0;
+    for (int i = 0; i < width; ++i) v |= uint32_t(gen_[(address + uint32_t(i) - kGen) & 0x7F]) << (8 * i);
+    return v;
+  }
+
+  void SetHold(size_t which, uint32_t value) {
+    hold_[which] = value;
+    const bool held = hold_[0] == kHoldWord && hold_[1] == kHoldWord;
+    const long total = gx_ ? gx_->Writes() : 0;
+    if (held && !held_) heldFrom_ = total;
+    if (!held && held_) heldWrites_ += total - heldFrom_;
+    held_ = held;
+  }
+
+  void Request(uint8_t byte) {
+    if (byte == 0x80 && armed_) {
+      ++requests_;
+      status_ = kDdrRunning;
+      left_ = ddr_ == DdrState::Never ? -1 : calReads_;
+    }
+    armed_ = byte == 0;
+  }
+
+  // One read of the status while a calibration runs.
+  void Poll() {
+    if (status_ != kDdrRunning || left_ < 0) return;
+    if (left_ > 0) {
+      --left_;
+      return;
+    }
+    status_ = ddr_ == DdrState::Failed ? kDdrFailed : kDdrCalibrated;
+  }
+
+  void Start() {
+    Generator g{};
+    g.direction = gen_[0] >> 7 & 1;
+    g.standard = gen_[4];
+    g.frame = Stored(0x1840, 4);
+    g.timing = Stored(0x1844, 4);
+    g.reference = Stored(0x1848, 4);
+    g.bytes = {gen_[0x4C], gen_[0x50], gen_[0x54], gen_[0x5C], gen_[0x7C]};
+    g.outCtl = int(space_->Plain(kOutCtl, 1));
+    starts_.push_back(g);
+  }
+
+  DdrState ddr_;
+  long calReads_;
+  HostSpace* space_ = nullptr;
+  VideoInputErrors* inputs_ = nullptr;
+  GxBlock* gx_ = nullptr;
+  uint32_t status_;
+  long left_ = 0;
+  bool armed_ = false;
+  int requests_ = 0;
+  std::array<uint32_t, 2> hold_{};
+  bool held_ = false;
+  long heldFrom_ = 0, heldWrites_ = 0;
+  std::array<uint8_t, 0x80> gen_{};
+  std::vector<Generator> starts_;
+};
+
+CodecVideo::CodecVideo(const Scenario& s)
+    : single_(s.Is("fpga.wiring", "single")), glkStatus_(int(s.Number("codec.glk_status"))) {
+  const DdrState ddr = DdrStateOf(s);
+  const long modules = s.Number("codec.ddr.modules");
+  for (int m = 0; m < kModules; ++m)
+    blocks_[size_t(m)] =
+        std::make_unique<Block>((modules >> m & 1) ? ddr : DdrState::Good, s.Number("codec.ddr.cal_reads"));
+}
+
+CodecVideo::~CodecVideo() = default;
+
+void CodecVideo::Attach(Unit& unit) {
+  CodecRegs* regs = unit.Find<CodecRegs>();
+  if (!regs) return;
+  FpgaModules* fpga = unit.Find<FpgaModules>();
+  for (int m = 0; m < (single_ ? 1 : kModules); ++m) {
+    FpgaModules::ModuleRegs* own = fpga ? fpga->CodecRegsOf(m) : nullptr;
+    blocks_[size_t(m)]->Attach(regs->Space(m), own ? own->inputs.get() : nullptr, fpga ? fpga->CodecGx(m) : nullptr);
+    regs->Space(m).SetPlain(kGlkStatus, 1, uint32_t(glkStatus_));
+  }
+}
+
+CodecVideo::Block& CodecVideo::Of(int module) const { return *blocks_[single_ ? 0 : size_t(module & 7)]; }
+
+uint32_t CodecVideo::DdrStatus(int module) const { return Of(module).Status(); }
+int CodecVideo::DdrRequests(int module) const { return Of(module).Requests(); }
+uint32_t CodecVideo::HoldWord(int module, int which) const { return Of(module).Hold(which & 1); }
+bool CodecVideo::Held(int module) const { return Of(module).Held(); }
+long CodecVideo::UnheldLaneWrites(int module) const { return Of(module).UnheldLaneWrites(); }
+const std::vector<CodecVideo::Generator>& CodecVideo::Starts(int module) const { return Of(module).Starts(); }
+
+}  // namespace sim

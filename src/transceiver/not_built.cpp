@@ -1,0 +1,6 @@
+// Routines of this subsystem that other routines already call but that are not built
+// yet: each says so on the error line and does nothing.
+#include "console/msgline.h"
+#include "transceiver/gx_ip.h"
+
+void N4m1719_GxIP_FullIni(int, int, int, int, int, int) { ErrMsg("N4m1719_GxIP_FullIni - not built yet"); }
