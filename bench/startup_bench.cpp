@@ -66,7 +66,9 @@ BENCHMARK(BM_StartupProgram)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupTrivial)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 const bool added = AddFigure([](const Results& r) {
-  const double p = Counter(r, "BM_StartupProgram", "cpu_us"), t = Counter(r, "BM_StartupTrivial", "cpu_us");
+  // A run with a fixed count of iterations is named after it.
+  const double p = Counter(r, "BM_StartupProgram/iterations:30", "cpu_us"),
+               t = Counter(r, "BM_StartupTrivial/iterations:30", "cpu_us");
   if (p > 0 && t > 0)
     std::printf("start-up to the first key wait: %.0f us CPU, %.2f x a trivial program with the same libraries (%.0f "
                 "us; at most 2 x)\n",

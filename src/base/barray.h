@@ -69,6 +69,10 @@ class ZeroedElements {
   size_t n_ = 0;
 };
 
+// Throws the std::out_of_range of an index outside the bounds, naming both: one body
+// for every array type, kept out of the inline index check.
+[[noreturn]] void BoundsFault(int dims, const int* idx, const int* lo, const int* hi);
+
 template <class T, int N>
 class BoundedArray {
   static_assert(N >= 1 && N <= 3, "one to three dimensions");
@@ -135,15 +139,7 @@ class BoundedArray {
     return off;
   }
 
-  [[noreturn]] void Fault(const std::array<int, N>& idx) const {
-    std::string at, bounds;
-    for (int d = 0; d < N; ++d) {
-      const char* sep = d ? ", " : "";
-      at += sep + std::to_string(idx[size_t(d)]);
-      bounds += sep + std::to_string(lo_[size_t(d)]) + ".." + std::to_string(hi_[size_t(d)]);
-    }
-    throw std::out_of_range("array index (" + at + ") outside bounds (" + bounds + ")");
-  }
+  [[noreturn]] void Fault(const std::array<int, N>& idx) const { BoundsFault(N, idx.data(), lo_.data(), hi_.data()); }
 
   std::array<int, N> lo_, hi_;
   std::conditional_t<std::is_arithmetic_v<T>, ZeroedElements<T>, std::vector<T>> v_;

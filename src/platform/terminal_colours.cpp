@@ -48,12 +48,13 @@ void TerminalColours::Start(const TerminalCaps& caps) {
     mode_ = caps.colours >= 16 ? kSixteen : kEight;
   }
   // Differs from every real palette, so that the first Follow applies it.
-  for (Rgb& c : palette_) c = Rgb{1, 2, 3};
+  const short nearest = Nearest256(Rgb{1, 2, 3});
+  for (int i = 0; i < 16; ++i) palette_[i] = Rgb{1, 2, 3}, nearest_[i] = nearest;
 }
 
 short TerminalColours::TerminalColour(int colour) const {
   switch (mode_) {
-    case kNearest256: return Nearest256(palette_[colour]);
+    case kNearest256: return nearest_[colour];
     case kRedefined:
     case kSixteen: return short(kAnsi[colour & 7] + (colour & 8));
     default: return kAnsi[colour & 7];
@@ -66,6 +67,7 @@ bool TerminalColours::Follow(const Screen& screen, std::string& out) {
     const Rgb c = screen.Palette(i);
     if (c == palette_[i]) continue;
     palette_[i] = c;
+    nearest_[i] = Nearest256(c);
     changed = true;
     if (mode_ == kRedefined)
       out += caps_->InitColour(TerminalColour(i), Thousandths(c.r), Thousandths(c.g), Thousandths(c.b));

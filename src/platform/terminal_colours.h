@@ -34,6 +34,7 @@ class TerminalColours {
   const TerminalCaps* caps_ = nullptr;
   Mode mode_ = kMono;
   Rgb palette_[16];
+  short nearest_[16] = {};  // the nearest of 256 colours to each of palette_, found once per change
 };
 
 }  // namespace plat

@@ -20,8 +20,9 @@ class WindowPresenter final : public KeyFeed {
   WindowPresenter(const WindowPresenter&) = delete;
   WindowPresenter& operator=(const WindowPresenter&) = delete;
 
-  // Whether a window can be shown: the first call starts SDL's video on the display
-  // named by DISPLAY (X11) or WAYLAND_DISPLAY; without either, or when that fails, never.
+  // Whether a window can be shown: the first call loads SDL and starts its video on the
+  // display named by DISPLAY (X11) or WAYLAND_DISPLAY; without either, or when that
+  // fails, never.
   bool Available();
   // Shows the shown page of the screen, opening the window or fitting it to a new size.
   void Show(const Screen& screen);

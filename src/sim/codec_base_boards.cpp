@@ -8,7 +8,6 @@ namespace {
 
 constexpr int kIdeLowPair = 0x40;   // positions 0 and 1 fitted
 constexpr int kIdeHighPair = 0x80;  // positions 2 and 3 fitted
-constexpr int kOldRbf = 11;         // below: the mailbox shares port 0x310
 constexpr int kUartRegs = 16;       // four positions of four registers
 
 // The IDE that the fitted modules of a board give.
@@ -30,10 +29,6 @@ CodecBaseBoards::CodecBaseBoards(const Scenario& s) {
     rbf_[i] = uint8_t(s.Number(key + "rbf"));
     pcb_[i] = uint8_t(s.Number(key + "pcb"));
   }
-}
-
-int CodecBaseBoards::CommonPort() const {
-  return !Fitted(2) && rbf_[0] < kOldRbf ? kPort1 : kCommonPort;
 }
 
 uint8_t CodecBaseBoards::Reg(int board, int index) const {

@@ -34,6 +34,7 @@ class CodecBaseBoards final : public Model {
   static constexpr int kRegId = 0, kRegIde = 1, kRegRbf = 2, kRegPcb = 3;
   static constexpr int kRegUart = 32;  // + 4 × position
   static constexpr uint8_t kNotFitted = 0xFF;
+  static constexpr int kOldRbf = 11;  // below: the mailbox shares port 0x310
 
   explicit CodecBaseBoards(const Scenario& scenario);
   const char* Name() const override { return "codec base boards"; }
@@ -44,8 +45,9 @@ class CodecBaseBoards final : public Model {
   // The board carrying module 0 to 7: 1 or 2.
   static int BoardOf(int module) { return module / 4 % 2 + 1; }
   static int PortOf(int board) { return board == 2 ? kPort2 : kPort1; }
-  // The port of the mailbox's address, page, board-select, command and doorbell bytes.
-  int CommonPort() const;
+  // The port of the mailbox's address, page, board-select, command and doorbell bytes
+  // (every access of the mailbox asks).
+  int CommonPort() const { return !Fitted(2) && rbf_[0] < kOldRbf ? kPort1 : kCommonPort; }
 
   // What a read of a register gives, and a write of it.
   uint8_t Reg(int board, int index) const;

@@ -30,8 +30,9 @@ CodecMailbox::CodecMailbox(const Scenario& s)
     : readNs_(s.Number("codec.mbx.read_ns")),
       silent_(int(s.Number("codec.mbx.silent"))),
       slow_(int(s.Number("codec.mbx.slow"))),
-      slowReads_(s.Number("codec.mbx.slow_reads")),
-      mem_(size_t(kPages) * kSpan, 0) {}
+      slowReads_(s.Number("codec.mbx.slow_reads")) {
+  mem_.assign(size_t(kPages) * kSpan, 0);
+}
 
 void CodecMailbox::Attach(Unit& unit) {
   bases_ = unit.Find<CodecBaseBoards>();

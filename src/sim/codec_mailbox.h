@@ -41,6 +41,7 @@
 #include <span>
 #include <vector>
 
+#include "base/barray.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -101,7 +102,7 @@ class CodecMailbox final : public Model {
   int silent_, slow_;
   int64_t slowReads_;
 
-  std::vector<uint8_t> mem_;
+  ZeroedElements<uint8_t> mem_;  // 256 pages, most never used
   std::array<uint8_t, 32> regs_{};        // 0x020-0x03F
   std::array<uint8_t, 256> ownRegs_{};    // the common port's own registers
   std::array<uint8_t, 16> ctl_{};         // control byte per port (by PortIdx)

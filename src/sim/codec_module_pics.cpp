@@ -13,7 +13,6 @@ CodecModulePics::CodecModulePics(const Scenario& scenario) {
 }
 
 void CodecModulePics::Attach(Unit& unit) {
-  ReportRefusedRails(unit, link(0).pic.Setup());  // one key for every module
   CodecBaseBoards* bases = unit.Find<CodecBaseBoards>();
   if (!bases) return;
   for (int m = 0; m < kModules; ++m)

@@ -210,14 +210,10 @@ FpgaModules::FpgaModules(const Scenario& s)
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))) {
   codecTemps_.fill(temp_);
-  // "<module>:<degrees>".
+  // The scenario refused entries of the wrong form, so every entry reads.
   for (const std::string& entry : ListEntries(s.Value("fpga.temps"))) {
-    char* end = nullptr;
-    const long degrees = entry.size() > 2 ? std::strtol(entry.c_str() + 2, &end, 10) : 0;
-    const bool good = entry.size() > 2 && entry[1] == ':' && entry[0] >= '0' && entry[0] <= '7' && *end == '\0' &&
-                      degrees >= -60 && degrees <= 150;
-    if (good) codecTemps_[size_t(entry[0] - '0')] = int(degrees);
-    else refusedTemps_.push_back(entry);
+    int module = 0, degrees = 0;
+    if (ParseModuleTemp(entry, module, degrees)) codecTemps_[size_t(module)] = degrees;
   }
   const std::vector<uint8_t> id = s.Bytes("fpga.spi.id");
   std::array<uint8_t, 3> id3{};
@@ -226,20 +222,15 @@ FpgaModules::FpgaModules(const Scenario& s)
                                       s.Is("fpga.spi", "stuck"));
   storageI2c_.Place(s.Value("storage.i2c"));
 
-  std::vector<uint32_t> f;
-  auto take = [&](const char* key, std::initializer_list<int> digits, bool host, uint32_t last,
-                  std::vector<Preset>& into) {
-    for (const std::string& entry : ListEntries(s.Value(key))) {
-      const bool ok = ParseHexFields(entry, digits, f) && (host || f[0] < kCodecModules) && f[host ? 0 : 1] <= last;
-      if (!ok) refused_.push_back(std::string(key) + " \"" + entry + "\"");
-      else if (host) into.push_back({-1, f[0], f[1]});
-      else into.push_back({int(f[0]), f[1], f[2]});
-    }
+  auto take = [&](const char* key, bool (*parse)(const std::string&, RegPreset&), std::vector<RegPreset>& into) {
+    RegPreset p;
+    for (const std::string& entry : ListEntries(s.Value(key)))
+      if (parse(entry, p)) into.push_back(p);
   };
-  take("fpga.counters.host", {8, 8}, true, 0xFFFFFFFCu, counters_);
-  take("fpga.counters.codec", {1, 8, 8}, false, 0xFFFFFFFCu, counters_);
-  take("fpga.inputs.errors", {1, 2, 2}, false, VideoInputErrors::kInputs - 1, inputErrors_);
-  take("fpga.inputs.status", {1, 2, 2}, false, VideoInputErrors::kInputs - 1, inputStatus_);
+  take("fpga.counters.host", ParseHostCounter, counters_);
+  take("fpga.counters.codec", ParseCodecCounter, counters_);
+  take("fpga.inputs.errors", ParseInputByte, inputErrors_);
+  take("fpga.inputs.status", ParseInputByte, inputStatus_);
 }
 
 FpgaModules::~FpgaModules() = default;
@@ -249,13 +240,13 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   regs.counters = std::make_unique<CounterRegs>(space, base);
   space.SetPlain(base + 0x100C, 4, buildTime_);
   space.SetPlain(base + 0x1010, 4, buildDate_);
-  for (const Preset& p : counters_)
+  for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);
   if (module < 0) return;
   regs.inputs = std::make_unique<VideoInputErrors>(space, base);
-  for (const Preset& p : inputErrors_)
+  for (const RegPreset& p : inputErrors_)
     if (p.module == module) regs.inputs->SetErrors(int(p.offset), uint8_t(p.value));
-  for (const Preset& p : inputStatus_)
+  for (const RegPreset& p : inputStatus_)
     if (p.module == module) space.SetPlain(base + VideoInputErrors::kStatus + p.offset, 1, p.value);
 }
 
@@ -276,9 +267,6 @@ FpgaModules::ModuleRegs* FpgaModules::CodecRegsOf(int module) {
 }
 
 void FpgaModules::Attach(Unit& unit) {
-  for (const std::string& entry : refusedTemps_)
-    unit.Event("FPGA temperature \"" + entry + "\" left out: not module:degrees");
-  for (const std::string& entry : refused_) unit.Event("FPGA entry " + entry + " left out");
   HostCpu* cpu = unit.Find<HostCpu>();
   CodecRegs* regs = unit.Find<CodecRegs>();
   if (single_ && regs) {

@@ -64,6 +64,7 @@
 #include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
+#include "sim/scenario_lists.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -237,10 +238,6 @@ class FpgaModules final : public Model {
 
  private:
   class Alias;
-  struct Preset {
-    int module;  // -1 the host module
-    uint32_t offset, value;
-  };
   // The storage board's module in Equip: no scenario entry presets its registers.
   static constexpr int kStorage = -2;
   // The registers of the module at base in space, preset as the scenario says.
@@ -251,7 +248,6 @@ class FpgaModules final : public Model {
   bool i2cNak_;
   int temp_;
   std::array<int, kCodecModules> codecTemps_;
-  std::vector<std::string> refusedTemps_;
   std::unique_ptr<GxBlock> hostGx_;
   std::array<std::unique_ptr<GxBlock>, kCodecModules> codecGx_;
   std::unique_ptr<TempSensor> hostTemp_;
@@ -264,8 +260,7 @@ class FpgaModules final : public Model {
   std::vector<std::unique_ptr<Alias>> aliases_;
   std::unique_ptr<SpiFlash> flash_;
   uint32_t buildDate_, buildTime_;
-  std::vector<Preset> counters_, inputErrors_, inputStatus_;
-  std::vector<std::string> refused_;
+  std::vector<RegPreset> counters_, inputErrors_, inputStatus_;  // module -1: the host board's
   ModuleRegs hostRegs_;
   std::array<ModuleRegs, kCodecModules> codecRegs_;
 };

@@ -30,6 +30,7 @@ HostCpu::HostCpu(const Scenario& scenario)
       readNs_(scenario.Number("host.cpu.read_ns")),
       startNs_(scenario.Number("host.cpu.start_ms") * 1000000),
       readyAtNs_(SimNowNs() + startNs_) {
+  writtenBy_.assign(kRequestLast + 1, 0);
   i2c_.Place(scenario.Value("host.i2c"));
 
   // Microcontroller version: major, minor, then three date bytes.

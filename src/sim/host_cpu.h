@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "base/barray.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
 #include "sim/unit.h"
@@ -126,7 +127,7 @@ class HostCpu final : public Model {
   std::map<uint8_t, std::vector<Form>> forms_;
   // The request number that last wrote each mailbox byte; the request being served is
   // request_ (so a new request needs no clearing).
-  std::vector<uint32_t> writtenBy_ = std::vector<uint32_t>(kRequestLast + 1, 0);
+  ZeroedElements<uint32_t> writtenBy_;  // kRequestLast + 1
   uint32_t request_ = 1;
   std::array<long, 256> runsOf_{};
   HostSpace space_;

@@ -30,8 +30,6 @@ HostRegFile::HostRegFile(const Scenario& scenario)
 
 void HostRegFile::Attach(Unit& unit) {
   unit.AttachPorts(*this, kPort, 2);
-  ReportRefusedRails(unit, q_->pic.Setup());
-  ReportRefusedRails(unit, l_->pic.Setup());
   if (HostCpu* cpu = unit.Find<HostCpu>(); cpu && present_) cpu->Space().Attach(Cdl::kRegs, Cdl::kRegs + 1, *cdl_);
 }
 

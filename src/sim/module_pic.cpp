@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/io.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
@@ -30,22 +31,10 @@ PicSetup PicSetupFrom(const Scenario& scenario, PicKind kind, bool present) {
   s.poweredAtStart = scenario.Is(key + ".power", "on");
   const std::vector<uint8_t> v = scenario.Bytes(key + ".version");
   for (size_t i = 0; i < s.version.size() && i < v.size(); ++i) s.version[i] = v[i];
+  // The scenario refused entries that are no rail, so every entry reads.
   const std::vector<std::string> rails = ListEntries(scenario.Value(key + ".rails"));
-  for (size_t i = 0; i < rails.size(); ++i) {
-    if (rails[i] == "-") continue;
-    char* end = nullptr;
-    const double volts = std::strtod(rails[i].c_str(), &end);
-    if (i < s.rails.size() && end != rails[i].c_str() && *end == '\0' && volts >= 0 && volts <= 5.0)
-      s.rails[i] = volts;
-    else
-      s.refusedRails.push_back(key + ".rails " + rails[i]);
-  }
+  for (size_t i = 0; i < rails.size() && i < s.rails.size(); ++i) ParseRail(rails[i], s.rails[i]);
   return s;
-}
-
-void ReportRefusedRails(Unit& unit, const PicSetup& setup) {
-  for (const std::string& entry : setup.refusedRails)
-    unit.Event("PIC rail \"" + entry + "\" left out: not volts from 0 to 5");
 }
 
 int64_t SimNowNs() {

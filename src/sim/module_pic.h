@@ -56,8 +56,6 @@ struct PicSetup {
   std::array<uint8_t, 4> version{1, 0, 1, 0};  // bootloader major, minor, application major, minor
   // Volts of each rail while on; negative: the nominal value.
   std::array<double, 7> rails{-1, -1, -1, -1, -1, -1, -1};
-  // Scenario entries of the rails that are no number (left at their nominal value).
-  std::vector<std::string> refusedRails;
 };
 
 class ModulePic {
@@ -187,8 +185,6 @@ class PicUart {
 // "pic.tq27n" with ".power", ".version" and ".rails" (seven volt values separated by
 // blanks or commas, "-" for a nominal one); whether it is present the caller decides.
 PicSetup PicSetupFrom(const Scenario& scenario, PicKind kind, bool present);
-// Tells the trace which rail entries of a setup were left out.
-void ReportRefusedRails(Unit& unit, const PicSetup& setup);
 
 // The platform clock in nanoseconds.
 int64_t SimNowNs();

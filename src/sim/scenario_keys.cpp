@@ -9,6 +9,8 @@ namespace {
 constexpr const char* kPciEntries =
     "InitPCIAccess|Close|ReadDW|WriteDW|ReadW|WriteW|ReadB|WriteB|ReadDWBuffer|WriteDWBuffer|"
     "AllocateMemory|ReleaseMemory|ReadWriteConfigSpace|Mmap|MUnmap";
+constexpr const char* kRailsForm = "at most 7 decimal volts from 0 to 5 or -";
+constexpr const char* kInputsForm = "<module>:<input>:<byte> entries in hexadecimal, module 0 to 7, input 0 to 13";
 
 }  // namespace
 
@@ -158,15 +160,15 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"pic.tq27q", KeyKind::Choice, "present", "present|absent"},
       {"pic.tq27q.power", KeyKind::Choice, "on", "on|off"},
       {"pic.tq27q.version", KeyKind::Bytes, "01.02.01.05", "", 0, 0, 4},
-      {"pic.tq27q.rails", KeyKind::Text, ""},
+      {"pic.tq27q.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
       {"pic.tq27l", KeyKind::Choice, "present", "present|absent"},
       {"pic.tq27l.power", KeyKind::Choice, "on", "on|off"},
       {"pic.tq27l.version", KeyKind::Bytes, "01.02.02.01", "", 0, 0, 4},
-      {"pic.tq27l.rails", KeyKind::Text, ""},
+      {"pic.tq27l.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
       {"pic.tq27n", KeyKind::Number, "0xFF", "", 0, 255},
       {"pic.tq27n.power", KeyKind::Choice, "on", "on|off"},
       {"pic.tq27n.version", KeyKind::Bytes, "01.02.01.03", "", 0, 0, 4},
-      {"pic.tq27n.rails", KeyKind::Text, ""},
+      {"pic.tq27n.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
 
       // FPGA modules: "boards", each selector road reaches its own board's module;
       // "single", one module (codec module 0) answers on every road. Transceiver block:
@@ -185,7 +187,8 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // The temperature sensor of every module (degrees C), and of single codec modules
       // as "<module>:<degrees>" entries separated by blanks or commas ("2:55 5:-5").
       {"fpga.temp", KeyKind::Number, "40", "", -60, 150},
-      {"fpga.temps", KeyKind::Text, ""},
+      {"fpga.temps", KeyKind::List, "", "<module>:<degrees> entries, module 0 to 7, degrees from -60 to 150", 0, 0, 0,
+       CheckModuleTemps},
       // Build stamp of every module's FPGA configuration, as its registers hold it (BCD):
       // date day.month.year (0x18112019 is 18-11-2019), time 00.hours.minutes.seconds
       // (0x99 fields: no time stamp).
@@ -194,13 +197,15 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // Link error and stream core counters, read-only registers: "<offset>:<value>" of
       // the host board's module, "<module>:<offset>:<value>" of codec modules (hexadecimal,
       // separated by blanks or commas).
-      {"fpga.counters.host", KeyKind::Text, ""},
-      {"fpga.counters.codec", KeyKind::Text, ""},
+      {"fpga.counters.host", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0,
+       CheckHostCounters},
+      {"fpga.counters.codec", KeyKind::List, "", "<module>:<offset>:<value> entries in hexadecimal, module 0 to 7", 0,
+       0, 0, CheckCodecCounters},
       // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
       // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
       // "<module>:<input>:<byte>" entries.
-      {"fpga.inputs.errors", KeyKind::Text, ""},
-      {"fpga.inputs.status", KeyKind::Text, ""},
+      {"fpga.inputs.errors", KeyKind::List, "", kInputsForm, 0, 0, 0, CheckInputBytes},
+      {"fpga.inputs.status", KeyKind::List, "", kInputsForm, 0, 0, 0, CheckInputBytes},
       // Devices on the storage board module's I2C buses: "<bus>:<address>" entries as for
       // host.i2c.
       {"storage.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},

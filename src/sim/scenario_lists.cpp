@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <set>
 
+#include "sim/fpga_module_regs.h"
 #include "sim/scenario.h"
 
 namespace sim {
@@ -103,6 +105,7 @@ bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip) {
   return true;
 }
 
+<<<<<<< HEAD
 bool ParseLinkVersion(const std::string& entry, int& link, int& version) {
   constexpr uint32_t kLastLink = 0xA;
   const std::vector<std::string> p = Parts(entry, ':');
@@ -117,6 +120,58 @@ bool ParseFlashAddress(const std::string& entry, int& address) {
   uint32_t a = 0;
   if (!ParseHexEntry(entry, 4, a)) return false;
   address = int(a);
+=======
+bool ParseRail(const std::string& entry, double& volts) {
+  if (entry == "-") {
+    volts = -1;
+    return true;
+  }
+  // Decimal only: digits with at most one point among or after them.
+  const size_t point = entry.find('.');
+  const std::string digits = point == std::string::npos ? entry : entry.substr(0, point) + entry.substr(point + 1);
+  if (digits.empty() || digits.find('.') != std::string::npos ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return false;
+  const double v = std::strtod(entry.c_str(), nullptr);
+  if (v > 5.0) return false;
+  volts = v;
+  return true;
+}
+
+bool ParseModuleTemp(const std::string& entry, int& module, int& degrees) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
+  const std::string text = entry.substr(colon + 1);
+  const size_t from = text.size() > 1 && text[0] == '-' ? 1 : 0;
+  if (text.size() == from || text.size() - from > 3 ||
+      !std::all_of(text.begin() + long(from), text.end(),
+                   [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return false;
+  const int d = std::stoi(text);
+  if (d < -60 || d > 150) return false;
+  degrees = d;
+  return true;
+}
+
+bool ParseHostCounter(const std::string& entry, RegPreset& preset) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {8, 8}, f) || f[0] > 0xFFFFFFFCu) return false;
+  preset = {-1, f[0], f[1]};
+  return true;
+}
+
+bool ParseCodecCounter(const std::string& entry, RegPreset& preset) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 8, 8}, f) || f[0] > 7 || f[1] > 0xFFFFFFFCu) return false;
+  preset = {int(f[0]), f[1], f[2]};
+  return true;
+}
+
+bool ParseInputByte(const std::string& entry, RegPreset& preset) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 2, 2}, f) || f[0] > 7 || f[1] >= uint32_t(VideoInputErrors::kInputs)) return false;
+  preset = {int(f[0]), f[1], f[2]};
+>>>>>>> i17b
   return true;
 }
 
@@ -146,6 +201,32 @@ bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad)
   int m = 0;
   uint32_t ip = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseLinuxBoard(e, m, ip) && seen.insert(ip).second; });
+}
+
+bool CheckRails(const std::vector<std::string>& entries, std::string& bad) {
+  double v = 0;
+  size_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ++n <= kRails && ParseRail(e, v); });
+}
+
+bool CheckModuleTemps(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, d = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleTemp(e, m, d); });
+}
+
+bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad) {
+  RegPreset p;
+  return Each(entries, bad, [&](const std::string& e) { return ParseHostCounter(e, p); });
+}
+
+bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad) {
+  RegPreset p;
+  return Each(entries, bad, [&](const std::string& e) { return ParseCodecCounter(e, p); });
+}
+
+bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {
+  RegPreset p;
+  return Each(entries, bad, [&](const std::string& e) { return ParseInputByte(e, p); });
 }
 
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad) {

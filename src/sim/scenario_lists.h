@@ -28,6 +28,24 @@ bool ParseLinkVersion(const std::string& entry, int& link, int& version);
 // A program memory address of 1 to 4 digits ("800"): sdi.flash.refuse.
 bool ParseFlashAddress(const std::string& entry, int& address);
 
+// A rail's volts: decimal from 0 to 5 ("1.35"), or "-" for the nominal value (volts -1):
+// pic.tq27q.rails and its kin. At most kRails entries, the rails in order.
+inline constexpr size_t kRails = 7;
+bool ParseRail(const std::string& entry, double& volts);
+// "<module>:<degrees>", degrees decimal from -60 to 150 ("5:-5"): fpga.temps.
+bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
+// A read-only register's value preset by the scenario; module -1 is the host board's.
+struct RegPreset {
+  int module = -1;
+  uint32_t offset = 0, value = 0;
+};
+// "<offset>:<value>", the offset at most FFFFFFFC: fpga.counters.host.
+bool ParseHostCounter(const std::string& entry, RegPreset& preset);
+// "<module>:<offset>:<value>" of a codec module: fpga.counters.codec.
+bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
+// "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
+bool ParseInputByte(const std::string& entry, RegPreset& preset);
+
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad);
@@ -36,6 +54,12 @@ bool CheckSdramFaults(const std::vector<std::string>& entries, std::string& bad)
 bool CheckModuleVersions(const std::vector<std::string>& entries, std::string& bad);
 // Each address once.
 bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad);
+// At most kRails entries.
+bool CheckRails(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModuleTemps(const std::vector<std::string>& entries, std::string& bad);
+bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
+bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
+bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // At most 8 slot names ("-" an empty slot).
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);

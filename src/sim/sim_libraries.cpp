@@ -19,21 +19,21 @@ std::unique_ptr<Unit>& Slot() {
   return unit;
 }
 
-// The window as the active unit serves it; all ones when no unit is installed.
+// The window as a unit serves it: the active one when the window was mapped. Installing
+// another unit or none clears this window first (Install, Uninstall), so the unit
+// outlives it.
 class SimWindow final : public plat::WindowBackend {
  public:
-  uint8_t Rd8(uint32_t off) override { return Active() ? uint8_t(Active()->Read(off, 1)) : 0xFF; }
-  void Wr8(uint32_t off, uint8_t v) override {
-    if (Active()) Active()->Write(off, 1, v);
-  }
-  uint16_t Rd16(uint32_t off) override { return Active() ? uint16_t(Active()->Read(off, 2)) : 0xFFFF; }
-  void Wr16(uint32_t off, uint16_t v) override {
-    if (Active()) Active()->Write(off, 2, v);
-  }
-  uint32_t Rd32(uint32_t off) override { return Active() ? Active()->Read(off, 4) : 0xFFFFFFFFu; }
-  void Wr32(uint32_t off, uint32_t v) override {
-    if (Active()) Active()->Write(off, 4, v);
-  }
+  explicit SimWindow(Unit& unit) : unit_(unit) {}
+  uint8_t Rd8(uint32_t off) override { return uint8_t(unit_.Read(off, 1)); }
+  void Wr8(uint32_t off, uint8_t v) override { unit_.Write(off, 1, v); }
+  uint16_t Rd16(uint32_t off) override { return uint16_t(unit_.Read(off, 2)); }
+  void Wr16(uint32_t off, uint16_t v) override { unit_.Write(off, 2, v); }
+  uint32_t Rd32(uint32_t off) override { return unit_.Read(off, 4); }
+  void Wr32(uint32_t off, uint32_t v) override { unit_.Write(off, 4, v); }
+
+ private:
+  Unit& unit_;
 };
 
 bool SimWindowActive() { return dynamic_cast<SimWindow*>(&plat::Window()) != nullptr; }
@@ -66,7 +66,7 @@ int Close() {
 int Mmap(uint8_t** window, int, int) {
   Unit* u = Called("Mmap");
   if (!u || !window || !u->deviceOpen || u->Scn().Is("pci.map", "refused")) return -1;
-  plat::SetWindow(std::make_unique<SimWindow>());
+  plat::SetWindow(std::make_unique<SimWindow>(*u));
   *window = u->Memory();
   return 0;
 }
@@ -195,7 +195,7 @@ uint8_t* MapWindow() {
   Unit* u = Active();
   if (!u) return nullptr;
   u->deviceOpen = true;
-  plat::SetWindow(std::make_unique<SimWindow>());
+  plat::SetWindow(std::make_unique<SimWindow>(*u));
   return u->Memory();
 }
 

@@ -7,7 +7,8 @@ namespace sim {
 bool Trace::Open(const std::string& hostPath) {
   Close();
   out_.open(hostPath, std::ios::binary | std::ios::trunc);
-  return out_.is_open();
+  on_ = out_.is_open();
+  return on_;
 }
 
 std::string Trace::AccessLine(uint32_t off, int width, bool write, uint32_t value) {
@@ -16,20 +17,21 @@ std::string Trace::AccessLine(uint32_t off, int width, bool write, uint32_t valu
   return buf;
 }
 
-void Trace::Access(uint32_t off, int width, bool write, uint32_t value) {
-  if (out_.is_open()) out_ << AccessLine(off, width, write, value) << '\n';
+void Trace::WriteAccess(uint32_t off, int width, bool write, uint32_t value) {
+  out_ << AccessLine(off, width, write, value) << '\n';
 }
 
 void Trace::Event(const std::string& text) {
-  if (out_.is_open()) out_ << "# " << text << '\n';
+  if (on_) out_ << "# " << text << '\n';
 }
 
 void Trace::Flush() {
-  if (out_.is_open()) out_.flush();
+  if (on_) out_.flush();
 }
 
 void Trace::Close() {
-  if (out_.is_open()) out_.close();
+  if (on_) out_.close();
+  on_ = false;
 }
 
 }  // namespace sim

@@ -14,8 +14,11 @@ class Trace {
  public:
   // Starts writing to a host file (replacing it); false when it cannot be written.
   bool Open(const std::string& hostPath);
-  bool On() const { return out_.is_open(); }
-  void Access(uint32_t off, int width, bool write, uint32_t value);
+  // Every window access passes here, so a closed trace costs one test of a flag.
+  bool On() const { return on_; }
+  void Access(uint32_t off, int width, bool write, uint32_t value) {
+    if (on_) WriteAccess(off, width, write, value);
+  }
   void Event(const std::string& text);
   void Flush();
   void Close();
@@ -24,7 +27,9 @@ class Trace {
   static std::string AccessLine(uint32_t off, int width, bool write, uint32_t value);
 
  private:
+  void WriteAccess(uint32_t off, int width, bool write, uint32_t value);
   std::ofstream out_;
+  bool on_ = false;  // out_ is open
 };
 
 }  // namespace sim

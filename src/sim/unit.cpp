@@ -15,8 +15,6 @@ void Model::Write(Unit& unit, uint32_t off, int width, uint32_t value) { unit.Po
 
 namespace {
 
-uint32_t AllOnes(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u; }
-
 void PutLe(uint8_t* p, int width, uint32_t v) {
   for (int i = 0; i < width; ++i) p[i] = uint8_t(v >> (8 * i));
 }
@@ -39,7 +37,8 @@ void FillConfigSpace(uint8_t* c) {
 
 }  // namespace
 
-Unit::Unit(const Scenario& scenario) : scenario_(scenario), mem_(kWindowSize, 0) {
+Unit::Unit(const Scenario& scenario) : scenario_(scenario) {
+  mem_.assign(kWindowSize, 0);
   FillConfigSpace(config_);
   pciApi_ = MakePciLibrary(scenario_);
   if (const std::string& file = scenario_.Value("trace"); !file.empty()) trace_.Open(plat::HostPath(file));
@@ -48,68 +47,47 @@ Unit::Unit(const Scenario& scenario) : scenario_(scenario), mem_(kWindowSize, 0)
 
 Unit::~Unit() { trace_.Close(); }
 
-uint32_t Unit::Peek(uint32_t off, int width) const {
-  uint32_t v = 0;
-  for (int i = 0; i < width; ++i) {
-    uint32_t o = off + uint32_t(i);
-    uint32_t b = o < kWindowSize ? mem_[o] : 0xFF;
-    v |= b << (8 * i);
-  }
-  return v;
-}
-
-void Unit::Poke(uint32_t off, int width, uint32_t value) {
-  for (int i = 0; i < width; ++i) {
-    uint32_t o = off + uint32_t(i);
-    if (o < kWindowSize) mem_[o] = uint8_t(value >> (8 * i));
-  }
-}
-
 void Unit::AttachRange(Model& model, uint32_t first, uint32_t last) {
   if (last < first || last >= kWindowSize) throw std::logic_error(std::string(model.Name()) + ": range outside the window");
   for (const Range& r : ranges_)
     if (first <= r.last && r.first <= last)
       throw std::logic_error(std::string(model.Name()) + " overlaps " + r.model->Name());
-  Range r{first, last, &model};
-  ranges_.insert(std::upper_bound(ranges_.begin(), ranges_.end(), r,
-                                  [](const Range& a, const Range& b) { return a.first < b.first; }),
-                 r);
+  if (ranges_.size() >= 0xFFFF) throw std::logic_error(std::string(model.Name()) + ": too many ranges");
+  ranges_.push_back(Range{first, last, &model});
+  const uint16_t index = uint16_t(ranges_.size());
+  for (uint32_t page = first >> kPageBits; page <= last >> kPageBits; ++page) {
+    const uint32_t from = std::max(first, page << kPageBits), to = std::min(last, page << kPageBits | kPageMask);
+    std::unique_ptr<uint16_t[]>& bytes = byteRange_[page];
+    if (!bytes && (from & kPageMask) == 0 && (to & kPageMask) == kPageMask) {
+      pageRange_[page] = index;  // the page is the range's alone (no other range overlaps it)
+      continue;
+    }
+    if (!bytes) bytes = std::make_unique<uint16_t[]>(kPageMask + 1);  // all plain memory: no range had the page
+    std::fill(bytes.get() + (from & kPageMask), bytes.get() + (to & kPageMask) + 1, index);
+  }
 }
 
 Model* Unit::Owner(uint32_t off) const {
-  auto it = std::upper_bound(ranges_.begin(), ranges_.end(), off,
-                             [](uint32_t o, const Range& r) { return o < r.first; });
-  if (it == ranges_.begin()) return nullptr;
-  --it;
-  return off <= it->last ? it->model : nullptr;
-}
-
-// Whether the bytes off to off + width - 1 all have the owner of off: one look-up.
-bool Unit::OneOwner(uint32_t off, int width, Model*& owner) const {
-  const uint32_t last = off + uint32_t(width) - 1;
-  auto next = std::upper_bound(ranges_.begin(), ranges_.end(), off,
-                               [](uint32_t o, const Range& r) { return o < r.first; });
-  if (next != ranges_.begin() && off <= std::prev(next)->last) {
-    owner = std::prev(next)->model;
-    return last <= std::prev(next)->last;
-  }
-  owner = nullptr;
-  return next == ranges_.end() || last < next->first;
+  const uint16_t r = off < kWindowSize ? RangeAt(off) : 0;
+  return r ? ranges_[r - 1u].model : nullptr;
 }
 
 uint32_t Unit::Route(uint32_t off, int width, bool write, uint32_t value) {
   if (uint64_t(off) + uint64_t(width) > kWindowSize) return AllOnes(width);
-  Model* first = nullptr;
-  if (OneOwner(off, width, first)) {
-    if (!first) {
+  const uint16_t r = RangeAt(off);
+  bool one = true;  // every byte in the range of the first (or all plain memory)
+  for (int i = 1; i < width; ++i) one = one && RangeAt(off + uint32_t(i)) == r;
+  if (one) {
+    if (!r) {
       if (write) Poke(off, width, value);
       return write ? 0 : Peek(off, width);
     }
+    Model* m = ranges_[r - 1u].model;
     if (write) {
-      first->Write(*this, off, width, value);
+      m->Write(*this, off, width, value);
       return 0;
     }
-    return first->Read(*this, off, width);
+    return m->Read(*this, off, width);
   }
   // An access across the border of two owners reaches each byte on its own, lowest first.
   uint32_t v = 0;
@@ -125,19 +103,6 @@ uint32_t Unit::Route(uint32_t off, int width, bool write, uint32_t value) {
     }
   }
   return v;
-}
-
-uint32_t Unit::Read(uint32_t off, int width) {
-  uint32_t v = Route(off, width, false, 0) & AllOnes(width);
-  trace_.Access(off, width, false, v);
-  return v;
-}
-
-void Unit::Write(uint32_t off, int width, uint32_t value) {
-  value &= AllOnes(width);
-  // Logged before the model acts, so that what a write sets off follows it in the trace.
-  trace_.Access(off, width, true, value);
-  Route(off, width, true, value);
 }
 
 void Unit::ChargeReadNs(int64_t ns) {

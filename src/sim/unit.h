@@ -4,12 +4,14 @@
 // model, everything else is plain memory. Models act synchronously and take time from
 // the platform clock, so under a virtual clock every wait on them is exact.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "base/barray.h"
 #include "platform/pci_access_lib.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
@@ -46,13 +48,35 @@ class Unit {
 
   // The program's accesses: routed to the models and traced. Outside the window a read
   // gives all ones and a write is dropped.
-  uint32_t Read(uint32_t off, int width);
-  void Write(uint32_t off, int width, uint32_t value);
+  // (Every access of the program passes here: these are inline.)
+  uint32_t Read(uint32_t off, int width) {
+    const uint32_t v = Route(off, width, false, 0) & AllOnes(width);
+    trace_.Access(off, width, false, v);
+    return v;
+  }
+  void Write(uint32_t off, int width, uint32_t value) {
+    value &= AllOnes(width);
+    // Logged before the model acts, so that what a write sets off follows it in the trace.
+    trace_.Access(off, width, true, value);
+    Route(off, width, true, value);
+  }
 
   // The memory itself, without models and trace (for models and tests).
   uint8_t* Memory() { return mem_.data(); }
-  uint32_t Peek(uint32_t off, int width) const;
-  void Poke(uint32_t off, int width, uint32_t value);
+  uint32_t Peek(uint32_t off, int width) const {
+    uint32_t v = 0;
+    for (int i = 0; i < width; ++i) {
+      const uint32_t o = off + uint32_t(i);
+      v |= uint32_t(o < kWindowSize ? mem_[o] : 0xFF) << (8 * i);
+    }
+    return v;
+  }
+  void Poke(uint32_t off, int width, uint32_t value) {
+    for (int i = 0; i < width; ++i) {
+      const uint32_t o = off + uint32_t(i);
+      if (o < kWindowSize) mem_[o] = uint8_t(value >> (8 * i));
+    }
+  }
 
   // Models. Add takes the model and lets it attach its ranges.
   template <class M>
@@ -115,13 +139,25 @@ class Unit {
     uint32_t first, last;
     Model* model;
   };
+  // Every access looks up its owner, so the look-up is a table: per 4 KB page, the
+  // range of the whole page, or a table of the range of each of its bytes where ranges
+  // share the page (a range as its index in ranges_ + 1, 0 for plain memory).
+  static constexpr uint32_t kPageBits = 12, kPageMask = (1u << kPageBits) - 1;
+  static constexpr uint32_t kPages = kWindowSize >> kPageBits;
+  uint16_t RangeAt(uint32_t off) const {
+    const uint16_t* bytes = byteRange_[off >> kPageBits].get();
+    return bytes ? bytes[off & kPageMask] : pageRange_[off >> kPageBits];
+  }
+  static uint32_t AllOnes(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u; }
   uint32_t Route(uint32_t off, int width, bool write, uint32_t value);
-  bool OneOwner(uint32_t off, int width, Model*& owner) const;
 
   Scenario scenario_;
-  std::vector<uint8_t> mem_;
+  // Zero from the start without touching it: most of the window is never used.
+  ZeroedElements<uint8_t> mem_;
   std::vector<std::unique_ptr<Model>> models_;
-  std::vector<Range> ranges_;  // sorted by first
+  std::vector<Range> ranges_;  // in the order attached
+  std::array<uint16_t, kPages> pageRange_{};
+  std::array<std::unique_ptr<uint16_t[]>, kPages> byteRange_;
   Trace trace_;
   uint8_t config_[256] = {};
   std::map<std::string, int> calls_;

@@ -234,7 +234,7 @@ TEST_F(ModulePicTest, EachUartReachesItsOwnPicAndAnAbsentPicAnswersNothing) {
 }
 
 TEST_F(ModulePicTest, RailsReadTheScenariosVoltsWhileTheirStageIsOn) {
-  InstallSim("trace = t.trc\npic.tq27q.rails = 0.97 - 1.10 x 1.7");
+  InstallSim("pic.tq27q.rails = 0.97 - 1.10 - 1.7");
   // Ten-bit reading: first byte bits 9-2, bits 7-6 of the second bits 1-0.
   auto readings = [this] {
     Send({0x40, 0x40, 0x40});
@@ -245,13 +245,9 @@ TEST_F(ModulePicTest, RailsReadTheScenariosVoltsWhileTheirStageIsOn) {
     return r;
   };
   SetUp9600();
-  // 0.97 V, 3V3 nominal, 1.10 V, VDDR nominal (1.35 V, "x" is no volts), 1.7 V, 3.0 V,
-  // 5 V: volts x 1024 / 5 (1023 at most).
+  // 0.97 V, 3V3 nominal, 1.10 V, VDDR nominal (1.35 V), 1.7 V, 3.0 V, 5 V: volts x
+  // 1024 / 5 (1023 at most).
   EXPECT_EQ(readings(), (std::vector<int>{199, 676, 225, 276, 348, 614, 1023}));
-  int refused = 0;
-  for (const std::string& line : TraceLines("t.trc"))
-    refused += line == "# PIC rail \"pic.tq27q.rails x\" left out: not volts from 0 to 5";
-  EXPECT_EQ(refused, 1);
 
   Send({0x22, 0x22, 0x22});  // PSU only, 0.90 V core: VGX and VDDR off
   AdvanceUs(20000);

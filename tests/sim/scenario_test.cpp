@@ -78,6 +78,13 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "codec.fpga.slots = A - B\n"
                           "sdi.firmwares = 0:1, A:FFFF\n"
                           "sdi.flash.refuse = 0 FFC0\n"
+                          "pic.tq27q.rails = 0.97 - 1.10, 5 .5 3. 0\n"
+                          "pic.tq27n.rails = -\n"
+                          "fpga.temps = 2:55 5:-5 7:150 0:-60\n"
+                          "fpga.counters.host = FFFFFFFC:1 0:FFFFFFFF\n"
+                          "fpga.counters.codec = 7:2800:8001\n"
+                          "fpga.inputs.errors = 1:13:FF\n"
+                          "fpga.inputs.status = 0:0:0\n"
                           "host.i2c = \n",
                           "t", error))
       << error;
@@ -129,6 +136,35 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"host.sdram.faults = nothing",
        "Scenario my.scn line 2: host.sdram.faults = \"nothing\" - expected <address>:<bits> entries in "
        "hexadecimal, bits not 0; \"nothing\" is not one"},
+      {"pic.tq27q.rails = 0.97 - 1.10 x 1.7",
+       "Scenario my.scn line 2: pic.tq27q.rails = \"0.97 - 1.10 x 1.7\" - expected at most 7 decimal volts from 0 to 5 "
+       "or -; \"x\" is not one"},
+      {"pic.tq27l.rails = 5.01", "Scenario my.scn line 2: pic.tq27l.rails = \"5.01\" - expected at most 7 decimal "
+                                  "volts from 0 to 5 or -; \"5.01\" is not one"},
+      {"pic.tq27n.rails = 1 1 1 1 1 1 1 0x1",
+       "Scenario my.scn line 2: pic.tq27n.rails = \"1 1 1 1 1 1 1 0x1\" - expected at most 7 decimal volts from 0 "
+       "to 5 or -; \"0x1\" is not one"},
+      {"fpga.temps = 2:55 9:1",
+       "Scenario my.scn line 2: fpga.temps = \"2:55 9:1\" - expected <module>:<degrees> entries, module 0 to 7, "
+       "degrees from -60 to 150; \"9:1\" is not one"},
+      {"fpga.temps = 3:x",
+       "Scenario my.scn line 2: fpga.temps = \"3:x\" - expected <module>:<degrees> entries, module 0 to 7, degrees "
+       "from -60 to 150; \"3:x\" is not one"},
+      {"fpga.temps = 1:-61",
+       "Scenario my.scn line 2: fpga.temps = \"1:-61\" - expected <module>:<degrees> entries, module 0 to 7, "
+       "degrees from -60 to 150; \"1:-61\" is not one"},
+      {"fpga.counters.host = 2000:7F01 nonsense",
+       "Scenario my.scn line 2: fpga.counters.host = \"2000:7F01 nonsense\" - expected <offset>:<value> entries in "
+       "hexadecimal; \"nonsense\" is not one"},
+      {"fpga.counters.codec = 3:2800:8001 8:2800:1",
+       "Scenario my.scn line 2: fpga.counters.codec = \"3:2800:8001 8:2800:1\" - expected <module>:<offset>:<value> "
+       "entries in hexadecimal, module 0 to 7; \"8:2800:1\" is not one"},
+      {"fpga.inputs.errors = 1:13:FF 1:14:FF",
+       "Scenario my.scn line 2: fpga.inputs.errors = \"1:13:FF 1:14:FF\" - expected <module>:<input>:<byte> entries "
+       "in hexadecimal, module 0 to 7, input 0 to 13; \"1:14:FF\" is not one"},
+      {"fpga.inputs.status = 1:2:100",
+       "Scenario my.scn line 2: fpga.inputs.status = \"1:2:100\" - expected <module>:<input>:<byte> entries in "
+       "hexadecimal, module 0 to 7, input 0 to 13; \"1:2:100\" is not one"},
       {"codec.fpga.slots = A B C D E F G H I",
        "Scenario my.scn line 2: codec.fpga.slots = \"A B C D E F G H I\" - expected at most 8 slot names; \"I\" is "
        "not one"},
