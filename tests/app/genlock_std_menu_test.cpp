@@ -9,6 +9,7 @@
 #include "access/codec_mbx.h"
 #include "app/genlock_regs.h"
 #include "genlock_support.h"
+#include "sim/codec_base_boards.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_video.h"
 
@@ -120,7 +121,9 @@ TEST_F(GenlockStdMenuTest, ModuleKeysTestLoopStopAndReInitG) {
   EXPECT_EQ(G.gStdExt, 0x95);
   EXPECT_EQ(G.gN4mStartFeat & 0x80, 0x80);
   // "G" sets up every module's generator for the standard read back.
-  EXPECT_TRUE(ErrorShown("N4m_SetReg11 - not built yet"));
+  // ... after the clock configuration of both base boards.
+  const auto& boards = *Sim().Find<sim::CodecBaseBoards>();
+  for (int b = 1; b <= 2; ++b) EXPECT_EQ(boards.Written(b, 9) | boards.Written(b, 10) << 8, 0x881B) << b;
   auto& video = *Sim().Find<sim::CodecVideo>();
   for (int m = 0; m < 2; ++m) {
     ASSERT_EQ(video.Starts(m).size(), 1u) << m;

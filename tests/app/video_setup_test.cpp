@@ -13,6 +13,7 @@
 #include "app/video_std.h"
 #include "base/numtext.h"
 #include "pic/zulp_com.h"
+#include "sim/codec_base_boards.h"
 #include "video_support.h"
 
 namespace {
@@ -121,7 +122,8 @@ TEST_F(VideoSetupTest, AllModulesGetTransceiversAndGenerator) {
   VSelMod(5);
   Press({"x"});
   IniG_All(1, 7, -1, 0, 0);
-  EXPECT_TRUE(Line24("N4m_SetReg11 - not built yet", 12));
+  const auto& boards = *Sim().Find<sim::CodecBaseBoards>();
+  for (int b = 1; b <= 2; ++b) EXPECT_EQ(boards.Written(b, 9) | boards.Written(b, 10) << 8, 0x881B) << b;
   EXPECT_EQ(G.nMod, 5);
   for (int m = 0; m < 8; ++m) {
     ASSERT_EQ(Video().Starts(m).size(), 1u) << m;
