@@ -105,7 +105,6 @@ bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip) {
   return true;
 }
 
-<<<<<<< HEAD
 bool ParseLinkVersion(const std::string& entry, int& link, int& version) {
   constexpr uint32_t kLastLink = 0xA;
   const std::vector<std::string> p = Parts(entry, ':');
@@ -120,7 +119,9 @@ bool ParseFlashAddress(const std::string& entry, int& address) {
   uint32_t a = 0;
   if (!ParseHexEntry(entry, 4, a)) return false;
   address = int(a);
-=======
+  return true;
+}
+
 bool ParseRail(const std::string& entry, double& volts) {
   if (entry == "-") {
     volts = -1;
@@ -171,7 +172,6 @@ bool ParseInputByte(const std::string& entry, RegPreset& preset) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2}, f) || f[0] > 7 || f[1] >= uint32_t(VideoInputErrors::kInputs)) return false;
   preset = {int(f[0]), f[1], f[2]};
->>>>>>> i17b
   return true;
 }
 
