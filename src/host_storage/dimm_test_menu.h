@@ -1,0 +1,5 @@
+// The DIMM tests of the host and storage boards, run to a confirmed exit.
+#pragma once
+
+void Q4m_DimmTestMenu(int& sx);
+void Q4mL4m_DimmTestMenu(int& hostSx, int& storageSx);
