@@ -2,13 +2,9 @@
 // built yet: each says so on the error line and does nothing.
 #include "app/boot_unit.h"
 #include "app/main_menu.h"
-#include "app/reset_menu.h"
 #include "console/msgline.h"
 
 void ChkGlk(int, int) { ErrMsg("ChkGlk - not built yet"); }
 void SelVideoStd() { ErrMsg("SelVideoStd - not built yet"); }
 void BootUnit(int) { ErrMsg("BootUnit - not built yet"); }
-void ResetMenu() { ErrMsg("ResetMenu - not built yet"); }
-void IsaResetWaitBoot(int, int) { ErrMsg("IsaResetWaitBoot - not built yet"); }
-void SetModulePower(int) { ErrMsg("SetModulePower - not built yet"); }
 void MainMenu(const plat::KeyCode&) { ErrMsg("MainMenu - not built yet"); }

@@ -35,7 +35,7 @@ uint8_t CodecBaseBoards::Reg(int board, int index) const {
   const size_t i = Idx(board);
   index &= 0xFF;
   switch (index) {
-    case kRegId: return id_[i];
+    case kRegId: return ctl_ && ctl_->Booting(UnitControl::Board::CodecBase) ? kNotFitted : id_[i];
     case kRegIde: return ide_[i];
     case kRegRbf: return rbf_[i];
     case kRegPcb: return pcb_[i];

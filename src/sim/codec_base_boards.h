@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "sim/unit.h"
+#include "sim/unit_control.h"
 
 namespace sim {
 
@@ -38,7 +39,7 @@ class CodecBaseBoards final : public Model {
 
   explicit CodecBaseBoards(const Scenario& scenario);
   const char* Name() const override { return "codec base boards"; }
-  void Attach(Unit&) override {}
+  void Attach(Unit& unit) override { ctl_ = unit.Find<UnitControl>(); }
 
   // Board 1 or 2.
   bool Fitted(int board) const { return id_[Idx(board)] != kNotFitted; }
@@ -67,6 +68,7 @@ class CodecBaseBoards final : public Model {
 
  private:
   static size_t Idx(int board) { return board == 2 ? 1 : 0; }
+  const UnitControl* ctl_ = nullptr;  // an ID reads 0xFF while the boards boot
   std::array<uint8_t, 2> id_{}, ide_{}, rbf_{}, pcb_{};
   std::array<std::array<uint8_t, 256>, 2> written_{};
   std::array<std::array<std::string, 4>, 2> sent_{};

@@ -13,6 +13,7 @@ CodecModulePics::CodecModulePics(const Scenario& scenario) {
 }
 
 void CodecModulePics::Attach(Unit& unit) {
+  ctl_ = unit.Find<UnitControl>();
   CodecBaseBoards* bases = unit.Find<CodecBaseBoards>();
   if (!bases) return;
   for (int m = 0; m < kModules; ++m)
@@ -27,6 +28,7 @@ ModulePic& CodecModulePics::Pic(int m) {
 }
 
 uint8_t CodecModulePics::Read(int m, int reg) {
+  if (ctl_ && ctl_->Lost(m)) return 0;  // transmitter free, nothing received
   PicUart& u = link(m).uart;
   switch (reg) {
     case 0:
@@ -41,6 +43,7 @@ uint8_t CodecModulePics::Read(int m, int reg) {
 }
 
 void CodecModulePics::Write(int m, int reg, uint8_t value) {
+  if (ctl_ && ctl_->Lost(m)) return;
   Link& l = link(m);
   switch (reg) {
     case 0:

@@ -9,7 +9,8 @@
 //       control value of the codec-board detection (kept, see Ctl)
 //   +3  read: next received byte
 // The UARTs run at 9600 baud from the start. A PIC answers when its module is fitted
-// (codec.modules) and listed in pic.tq27n; the others take and answer nothing. PIC and
+// (codec.modules) and listed in pic.tq27n, and has not been lost in a restart of the
+// modules (UnitControl::Lost); the others take and answer nothing. PIC and
 // line behave as in module_pic.h.
 #pragma once
 #include <array>
@@ -18,6 +19,7 @@
 
 #include "sim/module_pic.h"
 #include "sim/unit.h"
+#include "sim/unit_control.h"
 
 namespace sim {
 
@@ -48,6 +50,7 @@ class CodecModulePics final : public Model {
   void Write(int m, int reg, uint8_t value);
 
   std::array<std::unique_ptr<Link>, kModules> links_;
+  const UnitControl* ctl_ = nullptr;
 };
 
 }  // namespace sim

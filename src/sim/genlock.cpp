@@ -132,7 +132,7 @@ uint32_t Genlock::Read(Unit& unit, uint32_t off, int width) {
   uint32_t v = 0;
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
-    uint32_t b = o == kDataByte ? ReadRegister(unit.Peek(kIndexByte, 1)) : o == kIdByte ? id_ : unit.Peek(o, 1);
+    uint32_t b = o == kDataByte ? ReadRegister(unit.Peek(kIndexByte, 1)) : o == kIdByte ? (ctl_ && ctl_->Booting(UnitControl::Board::Genlock) ? 0xFF : id_) : unit.Peek(o, 1);
     v |= b << (8 * i);
   }
   return v;

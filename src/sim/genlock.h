@@ -38,6 +38,7 @@
 
 #include "sim/genlock_control.h"
 #include "sim/unit.h"
+#include "sim/unit_control.h"
 
 namespace sim {
 
@@ -65,7 +66,10 @@ class Genlock final : public Model {
 
   explicit Genlock(const Scenario& scenario);
   const char* Name() const override { return "genlock board"; }
-  void Attach(Unit& unit) override { unit.AttachPorts(*this, kPort, kPorts); }
+  void Attach(Unit& unit) override {
+    unit.AttachPorts(*this, kPort, kPorts);
+    ctl_ = unit.Find<UnitControl>();
+  }
   uint32_t Read(Unit& unit, uint32_t off, int width) override;
   void Write(Unit& unit, uint32_t off, int width, uint32_t value) override;
 
@@ -88,6 +92,7 @@ class Genlock final : public Model {
 
   bool present_;
   uint8_t id_;
+  const UnitControl* ctl_ = nullptr;  // its ID reads 0xFF while the board boots
   bool running_;
   const GlkStandard* std_;
   int64_t originUs_;  // clock time of line 0 of field 0

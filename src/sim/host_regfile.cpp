@@ -30,6 +30,7 @@ HostRegFile::HostRegFile(const Scenario& scenario)
 
 void HostRegFile::Attach(Unit& unit) {
   unit.AttachPorts(*this, kPort, 2);
+  ctl_ = unit.Find<UnitControl>();
   if (HostCpu* cpu = unit.Find<HostCpu>(); cpu && present_) cpu->Space().Attach(Cdl::kRegs, Cdl::kRegs + 1, *cdl_);
 }
 
@@ -45,6 +46,7 @@ void HostRegFile::SetLine(PicLink& link) {
 uint8_t HostRegFile::ReadRegister(int index) {
   const int base = index >= kUartL && index < kUartL + 8 ? kUartL : index >= kUartQ && index < kUartQ + 8 ? kUartQ : -1;
   if (index == Cdl::kCfgData) return cdl_->ReadPort();
+  if (index == 0 && ctl_ && ctl_->Booting(UnitControl::Board::Host)) return 0xFF;
   if (base < 0) return regs_[size_t(index)];
   PicUart& u = Link(base).uart;
   switch (index - base) {

@@ -25,6 +25,7 @@
 #include "sim/module_pic.h"
 #include "sim/q4m_cdl.h"
 #include "sim/unit.h"
+#include "sim/unit_control.h"
 
 namespace sim {
 
@@ -68,6 +69,7 @@ class HostRegFile final : public Model {
   static void SetLine(PicLink& link);
 
   bool present_;
+  const UnitControl* ctl_ = nullptr;  // the ID reads 0xFF while the board boots
   std::array<uint8_t, 256> regs_{};
   std::unique_ptr<PicLink> q_, l_;
   std::unique_ptr<Cdl> cdl_;

@@ -29,6 +29,7 @@ namespace sim {
 
 void BuildModels(Unit& unit) {
   const Scenario& s = unit.Scn();
+  unit.Add(std::make_unique<UnitControl>(s));  // first: the boards ask it whether they boot
   unit.Add(std::make_unique<HostCpu>(s));
   unit.Add(std::make_unique<CodecModules>(s));
   unit.Add(std::make_unique<HostRegFile>(s));
@@ -41,7 +42,6 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecVideo>(s));      // after FpgaModules: over its inputs and aliases
-  unit.Add(std::make_unique<UnitControl>(s));
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecOsd>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));

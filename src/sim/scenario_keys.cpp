@@ -61,6 +61,12 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // acknowledges the end step, in ms of the program's handshake polls.
       {"host.linux.script_ms", KeyKind::Number, "0", "", 0, 600000},
 
+      // Boot time of the boards after each release of the unit reset, in ms of the clock:
+      // until then the board reads its ID as 0xFF (-1: it never comes back).
+      {"unit.boot_ms.genlock", KeyKind::Number, "0", "", -1, 600000},
+      {"unit.boot_ms.codec", KeyKind::Number, "0", "", -1, 600000},
+      {"unit.boot_ms.q4m", KeyKind::Number, "0", "", -1, 600000},
+
       // Genlock board on legacy port 0x300: its presence and its ID byte (port 0x303).
       {"genlock", KeyKind::Choice, "present", "present|absent"},
       {"genlock.id", KeyKind::Number, "0xD0", "", 0, 255},
@@ -89,6 +95,10 @@ const std::vector<KeyDef>& ScenarioKeys() {
       {"codec.ddr", KeyKind::Choice, "good", "good|cold|never|failed"},
       {"codec.ddr.modules", KeyKind::Number, "0xFF", "", 0, 255},
       {"codec.ddr.cal_reads", KeyKind::Number, "3", "", 0, 1000000},
+      // Codec modules whose PICs stay silent from the codec.lost_after-th restart of the
+      // modules on (a release of the unit reset or a switch of the module power to on).
+      {"codec.lost", KeyKind::Number, "0", "", 0, 255},
+      {"codec.lost_after", KeyKind::Number, "1", "", 1, 1000000},
       // Genlock status bits every codec module shows in its register 0x1002.
       {"codec.glk_status", KeyKind::Number, "0", "", 0, 255},
       // Codec modules that refuse every frame (bit n = module n), with this acknowledge.

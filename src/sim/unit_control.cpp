@@ -1,15 +1,31 @@
 #include "sim/unit_control.h"
 
+#include "platform/io.h"
+
 namespace sim {
 
 namespace {
 constexpr uint32_t Port(int p) { return kLegacyIo + uint32_t(p); }
 }  // namespace
 
+UnitControl::UnitControl(const Scenario& scenario)
+    : flags_(uint8_t(scenario.Number("host.flags"))),
+      bootMs_{scenario.Number("unit.boot_ms.genlock"), scenario.Number("unit.boot_ms.codec"),
+              scenario.Number("unit.boot_ms.q4m")},
+      lost_(scenario.Number("codec.lost")),
+      lostAfter_(scenario.Number("codec.lost_after")) {}
+
 void UnitControl::Attach(Unit& unit) {
   unit.AttachPorts(*this, kUnitResetPort, 2);  // 0x2A4 and 0x2A5
   unit.AttachPorts(*this, kModulePowerPort, 1);
   unit.Poke(Port(kHostFlagsPort), 1, flags_);
+}
+
+bool UnitControl::Booting(Board board) const {
+  if (reset_ != 0) return true;
+  if (!released_) return false;  // up since the unit was built
+  const long ms = bootMs_[int(board)];
+  return ms < 0 || (plat::Timer() - releasedAt_) * 1000.0 < double(ms) - 1e-6;
 }
 
 uint32_t UnitControl::Read(Unit& unit, uint32_t off, int width) {
@@ -26,8 +42,14 @@ void UnitControl::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
     unit.Poke(o, 1, b);
     if (o == Port(kUnitResetPort) && b != reset_) {
       reset_ = b;
+      if (b == 0) {
+        released_ = true;
+        releasedAt_ = plat::Timer();
+        ++restarts_;
+      }
       unit.Event(b ? "UNIT reset asserted" : "UNIT reset released");
     } else if (o == Port(kModulePowerPort) && b != power_) {
+      if (power_ == 0) ++restarts_;
       power_ = b;
       unit.Event(b ? "UNIT module power on" : "UNIT module power off");
     }

@@ -1,0 +1,169 @@
+// The soak tests that switch the codec modules through their microcontrollers, reset the
+// unit and re-detect, and those that watch the video after each re-initialisation.
+#include <string>
+
+#include "access/codec_mbx.h"
+#include "app/boot_unit.h"
+#include "app/get_conf.h"
+#include "app/globals.h"
+#include "app/n4m_modules.h"
+#include "app/reset_loop_steps.h"
+#include "app/reset_loops.h"
+#include "app/unit_reset.h"
+#include "app/video_setup.h"
+#include "base/numtext.h"
+#include "base/text.h"
+#include "codec_base/video_status_monitor.h"
+#include "console/msgline.h"
+#include "console/screen_draw.h"
+#include "platform/io.h"
+
+namespace {
+
+constexpr int kAllModules = 0xFF;
+constexpr int kMaxCountedReinits = 3;
+constexpr int kPowerOffEvery = 8;  // the passes whose number AND 7 is 7
+
+// Passes that needed 1, 2 and 3 channel re-initialisations.
+struct ReinitStats {
+  int n[kMaxCountedReinits + 1] = {};
+
+  void Show(int pass) const {
+    PrintNumbered("Nit:", pass);
+    for (int i = 1; i <= kMaxCountedReinits; ++i) PrintNumbered("nReini" + std::to_string(i) + ":", n[i]);
+  }
+  void Count(int reinits) {
+    if (reinits <= 0) return;
+    if (reinits <= kMaxCountedReinits) {
+      ++n[reinits];
+      return;
+    }
+    plat::Screen& s = plat::Scr();
+    s.PrintLine("");
+    s.PrintLine("");
+    s.PrintLine("More than 3 reinit needed! " + StrS(reinits));
+    PressAnyKey();
+  }
+};
+
+// Runs the video status monitor; gives whether it ended the test (key M).
+bool Monitor(const std::string& status, int stopMode, ReinitStats& stats) {
+  int page = 0, reinits = 0;
+  plat::KeyCode key;
+  Tq27n_VidStatMon(status, page, stopMode, reinits, key);
+  stats.Count(reinits);
+  return UCase(key) == "M";
+}
+
+// The unit reset around a change of the modules' run mode.
+void ResetUnitForModules() {
+  plat::SleepKey(30);
+  SetUnitReset(kUnitResetOn);
+  plat::SleepKey(2000);
+  SetUnitReset(kUnitResetOff);
+  plat::SleepKey(200);
+  ClearNmmCaches();
+}
+
+void StartScreen(const char* title) {
+  ClrScr();
+  plat::Scr().PrintLine(title);
+  plat::Scr().PrintLine("");
+}
+
+}  // namespace
+
+void LoopN4mBootStat(int stopMode) {
+  CodecBoardsSelected selected;
+  plat::Screen& s = plat::Scr();
+  const int saved = G.gModAct;
+  ReinitStats stats;
+  for (int pass = 1;; ++pass) {
+    ClrScr();
+    stats.Show(pass);
+    s.PrintLine("Power Off");
+    N4mRunModeMod(0);
+    plat::SleepKey(1000);
+    SetUnitReset(kUnitResetOff);
+    ClearNmmCaches();
+    s.PrintLine("Pon & GetConfig");
+    GetConf(1, 0);
+    s.PrintLine("N4mChkBootMod");
+    ReadModuleVersions();
+    plat::KeyCode key;
+    ModuleCheck(saved, key);
+    plat::SleepKey(1000);
+    s.PrintLine("ReiniRvq");
+    BootUnit(0);
+    plat::SleepKey(1000);
+    s.PrintLine("IniFpga");
+    VSelCod(1);
+    IniG_All(0, G.gOutNewStd, -1, 0, 0);
+    if (Monitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res  It:" + StrS(pass), stopMode, stats)) return;
+    if (StopKeyPending()) return;
+  }
+}
+
+void LoopSwPll(int stopMode) {
+  CodecBoardsSelected selected;
+  int standard = G.gOutNewStd;
+  ReinitStats stats;
+  for (int pass = 1;; ++pass) {
+    ClrScr();
+    stats.Show(pass);
+    ClearNmmCaches();
+    VSelCod(1);
+    IniGx(standard, kAllModules);
+    const bool stop = Monitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res   It:" + StrS(pass), stopMode, stats);
+    standard ^= 1;
+    if (stop || StopKeyPending()) return;
+  }
+}
+
+void LoopN4mPicPower() {
+  CodecBoardsSelected selected;
+  plat::Screen& s = plat::Scr();
+  StartScreen("Loop TQ27N PIC Power ON");
+  const int saved = G.gModAct;
+  ModuleReference();
+  for (int pass = 1;; ++pass) {
+    PassHeader(pass);
+    s.PrintLine("Poff");
+    N4mRunModeMod(0);
+    ResetUnitForModules();
+    PrintNumbered("ChkGlk - Nit:", pass);
+    ChkGlk(1, 6);
+    PrintNumbered("GetConf - Nit:", pass);
+    s.PrintLine("");
+    GetConf(1, 0);
+    ReadModuleVersions();
+    plat::KeyCode key;
+    if (ModuleCheck(saved, key) && UCase(key) == "Q") return;
+    PrintNumbered("Delay: ", 200);
+    plat::SleepKey(200);
+    if (KeyTaken()) return;
+  }
+}
+
+void LoopN4mBoot() {
+  CodecBoardsSelected selected;
+  plat::Screen& s = plat::Scr();
+  StartScreen("Loop Boot + reset each 8");
+  const int saved = G.gModAct;
+  ModuleReference();
+  for (int pass = 1;; ++pass) {
+    PassHeader(pass);
+    if (pass % kPowerOffEvery == kPowerOffEvery - 1) {
+      N4mRunModeMod(0);
+      s.PrintLine("Poff-Pon Reboot");
+    } else {
+      N4mRunModeMod(kModRunReset);
+      s.PrintLine("Reboot");
+    }
+    ResetUnitForModules();
+    CheckAndDetect(pass);
+    ReadModuleVersions();
+    plat::KeyCode key;
+    if (ModuleCheck(saved, key) && UCase(key) == "Q") return;
+  }
+}

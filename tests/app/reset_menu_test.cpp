@@ -1,0 +1,158 @@
+// The reset menu on the simulated unit: the unit reset with its boot-time measurement,
+// the end with every board held in reset, and the soak tests' pass rules and stops.
+#include "app/reset_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "access/tq27m_tables.h"
+#include "app/get_conf.h"
+#include "app/globals.h"
+#include "app/reset_loops.h"
+#include "screen_log.h"
+#include "sim/codec_regs.h"
+#include "sim/host_regfile.h"
+#include "sim/unit_control.h"
+#include "sim_fixture.h"
+
+namespace {
+
+// Error lines of routines that are not built yet take a key each; these keys stand in for
+// them and are ignored wherever else they land.
+constexpr int kSpareKeys = 40;
+
+class ResetMenuTest : public SimTest {
+ protected:
+  void Install(const std::string& scenario) {
+    InstallSim("trace = t.trc\n" + scenario);
+    G.gNmmBrdCache = G.gNmmPageCache = -1;
+    G.gEnN4M = 1;
+    TQ27m_SetGxRegMap(0);
+    log_ = &ScreenLog::Install();
+  }
+  void Detect() {
+    GetConf(1, 0);
+    log_->ClearErrors();
+  }
+  void Spares(int n = kSpareKeys) {
+    for (int i = 0; i < n; ++i) Press({"x"});
+  }
+  std::string FindRow(const std::string& start) const {
+    for (auto it = log_->screens.rbegin(); it != log_->screens.rend(); ++it)
+      for (const std::string& row : *it)
+        if (row.rfind(start, 0) == 0) return Trimmed(row);
+    return "";
+  }
+  int Events(const std::string& event) {
+    int n = 0;
+    for (const std::string& line : TraceLines("t.trc")) n += line.find(event) != std::string::npos;
+    return n;
+  }
+  sim::UnitControl& Ctl() { return *Sim().Find<sim::UnitControl>(); }
+
+  ScreenLog* log_ = nullptr;
+};
+
+TEST_F(ResetMenuTest, SmallAReleasesTheResetAndMeasuresTheThreeBootTimes) {
+  Install("unit.boot_ms.genlock = 300\nunit.boot_ms.codec = 450\nunit.boot_ms.q4m = 500");
+  G.gQ4mIoBase = sim::HostRegFile::kPort;
+  G.gEnQ3M = 3;
+  Press({"a"});
+  Spares();
+  ResetMenu();
+  EXPECT_EQ(FindRow("First Wait"), "First Wait for N4mBas1 Boot (ID=D0):  300 mS");
+  EXPECT_EQ(FindRow("Extra Wait for N4mBas2"), "Extra Wait for N4mBas2 Boot (ID=D0):  150 mS");
+  EXPECT_EQ(FindRow("Extra Wait for Q4mBas"), "Extra Wait for Q4mBas  Boot (ID=D0):   50 mS");
+  EXPECT_FALSE(Ctl().UnitInReset());
+}
+
+TEST_F(ResetMenuTest, CapitalAEndsTheProgramWithEveryBoardHeldInReset) {
+  Install("");
+  G.gNmmDefPort = 0x31E;
+  Press({"A"});
+  EXPECT_PROGRAM_END(ResetMenu(), 0);
+  EXPECT_TRUE(Ctl().UnitInReset());
+  EXPECT_EQ(Events("UNIT reset released"), 0);
+  // Run mode 0 with the programming flag, three times, to the PIC of each of the 4 slots.
+  std::vector<std::string> writes;
+  for (const std::string& l : TraceAccesses("t.trc"))
+    if (l.rfind("1B31", 0) == 0 && l.find(" W ") != std::string::npos) writes.push_back(l);
+  std::vector<std::string> expected;
+  for (int s = 0; s < 4; ++s)
+    for (int i = 0; i < 3; ++i) {
+      expected.push_back("1B31F 8 W " + std::string(s == 0 ? "20" : s == 1 ? "24" : s == 2 ? "28" : "2C"));
+      expected.push_back("1B31E 8 W 21");
+    }
+  EXPECT_EQ(writes, expected);
+}
+
+TEST_F(ResetMenuTest, AGenlockThatNeverAnswersCostsAboutOneSecond) {
+  Install("unit.boot_ms.genlock = -1");
+  Spares();
+  try {
+    IsaResetWaitBoot(0, 0);
+  } catch (const plat::ProgramEnded&) {
+    // the genlock check may give up on the board afterwards
+  }
+  EXPECT_EQ(FindRow("First Wait"), "First Wait for N4mBas1 Boot (ID=FF): 1005 mS");
+  int reads = 0;
+  bool released = false;
+  for (const std::string& l : TraceLines("t.trc")) {
+    if (l.find("UNIT reset released") != std::string::npos) released = true;
+    if (l.find("First Wait") != std::string::npos) break;
+    if (released && l.rfind("1B303 8 R", 0) == 0) ++reads;
+  }
+  EXPECT_GE(reads, 201);
+  EXPECT_EQ(G.gRevG, 0xFF);
+}
+
+// The last write before each reset is the run-mode command of that pass: 0x20 switches
+// the modules off, 0x22 only resets them.
+TEST_F(ResetMenuTest, LoopN4mBootPowersOffOnEveryEighthPass) {
+  Install("codec.lost = 0x01\ncodec.lost_after = 16");
+  Detect();
+  Spares(16);
+  Press({"Q"});
+  LoopN4mBoot();
+  std::vector<std::string> modes;
+  std::string lastWrite;
+  for (const std::string& l : TraceAccesses("t.trc")) {
+    if (l == "1B2A4 8 W FF") modes.push_back(lastWrite.substr(lastWrite.size() - 2));
+    if (l.find(" W ") != std::string::npos) lastWrite = l;
+  }
+  ASSERT_GE(modes.size(), 16u);
+  for (size_t i = 0; i < modes.size(); ++i)
+    EXPECT_EQ(modes[i], (i + 1) % 8 == 7 ? "20" : "22") << "pass " << i + 1;
+  EXPECT_EQ(FindRow("ModAct:"), "ModAct: 111110  111111");
+}
+
+TEST_F(ResetMenuTest, AChangedModuleMaskWaitsAndOnlyQEndsTheTest) {
+  Install("codec.lost = 0x01");
+  Detect();
+  G.gModPwrEn = 1;  // each power-on is a restart of the modules; module 0 does not come back
+  Press({"x", "x", "x", "Q"});
+  LoopPowerBoot();
+  EXPECT_EQ(Keys().Left(), 0u);
+  EXPECT_GE(Events("UNIT module power on"), 2) << "a key other than Q goes on with the test";
+  EXPECT_EQ(FindRow("WaitKey"), "WaitKey");
+  EXPECT_EQ(FindRow("ModAct:"), "ModAct: 111110  111111");
+}
+
+TEST_F(ResetMenuTest, LoopSwPllTogglesBitZeroOfTheStandardEachPass) {
+  Install("");
+  Detect();
+  G.gEnGxRcfg = 0;
+  const int word = G.gOutNewStd = 0x2002;
+  auto& regs = *Sim().Find<sim::CodecRegs>();
+  // The monitor's stand-in takes one key per pass, the pass end the next.
+  for (int passes : {1, 2, 3}) {
+    for (int p = 1; p < passes; ++p) Press({"x", "x"});
+    Press({"x", "Q"});
+    LoopSwPll(1);
+    EXPECT_EQ(int(regs.Reg(0, 0x1804, 1)), (word ^ (passes % 2 == 0)) & 0xFF) << passes << " passes";
+  }
+}
+
+}  // namespace
