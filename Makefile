@@ -1,7 +1,7 @@
 # make run    installs what is missing, builds and starts q3m on the simulated unit
-# make test   installs what is missing, builds and runs every test: the unit tests under
-#             AddressSanitizer and UndefinedBehaviorSanitizer, the end-to-end tests on
-#             the plain program
+# make test   installs what is missing, builds once, under AddressSanitizer and
+#             UndefinedBehaviorSanitizer, and runs every test: the unit tests and the
+#             end-to-end tests on the program of that build
 # make bench  builds the benchmarks in a Release tree and runs them
 JOBS ?= $(shell nproc)
 
@@ -15,12 +15,14 @@ build: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON -DQ3M_BENCH=ON >/dev/null
 	cmake --build build -j $(JOBS)
 
+# The test tree: the program, the unit and the end-to-end tests, all under the sanitizers
+# (one build of every source).
 build-asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_SANITIZE=ON -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=OFF \
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_SANITIZE=ON -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON \
 	  -DQ3M_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
-# The plain tree as the tests need it: the program and the end-to-end tests.
+# The plain program, to run (and its end-to-end tests).
 build-program: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=ON -DQ3M_BENCH=OFF >/dev/null
 	cmake --build build -j $(JOBS)
@@ -28,8 +30,7 @@ build-program: deps
 run: build-program
 	./build/src/q3m /SIM
 
-test: build-program build-asan
-	cd build && ctest --output-on-failure -j $(JOBS)
+test: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 bench: deps

@@ -25,18 +25,20 @@ plat::Screen Busy() {
   return s;
 }
 
-void BM_TerminalOneValueChange(benchmark::State& state) {
+// Presents next(pass) on each pass to a pseudo-terminal of type xterm-256color (after
+// the first screen, when there is one) and counts the bytes and writes per pass.
+template <class Next>
+void MeasurePresents(benchmark::State& state, const plat::Screen* first, Next next) {
   setenv("TERM", "xterm-256color", 1);
   PseudoTerminal pty;
   plat::TerminalPresenter p(pty.Slave(), pty.Slave());
-  plat::Screen s = Busy();
-  p.Present(s);
-  pty.Drain();
+  if (first) {
+    p.Present(*first);
+    pty.Drain();
+  }
   long n = 0, bytes = 0, writes = 0;
   for (auto _ : state) {
-    s.Locate(12, 40);
-    s.SetColor(10, 0);
-    s.Print(std::string(8, char('a' + n++ % 26)));
+    const plat::Screen& s = next(n++);
     const long b = p.Bytes(), w = p.Writes();
     p.Present(s);
     bytes += p.Bytes() - b;
@@ -48,12 +50,19 @@ void BM_TerminalOneValueChange(benchmark::State& state) {
   state.counters["bytes"] = double(bytes) / double(n);
   state.counters["writes"] = double(writes) / double(n);
 }
+
+void BM_TerminalOneValueChange(benchmark::State& state) {
+  plat::Screen s = Busy();
+  MeasurePresents(state, &s, [&s](long n) -> const plat::Screen& {
+    s.Locate(12, 40);
+    s.SetColor(10, 0);
+    s.Print(std::string(8, char('a' + n % 26)));
+    return s;
+  });
+}
 BENCHMARK(BM_TerminalOneValueChange);
 
 void BM_TerminalFullRedraw(benchmark::State& state) {
-  setenv("TERM", "xterm-256color", 1);
-  PseudoTerminal pty;
-  plat::TerminalPresenter p(pty.Slave(), pty.Slave());
   const plat::Screen a = Busy();
   plat::Screen b = a;
   for (int r = 1; r <= 25; ++r)
@@ -62,18 +71,7 @@ void BM_TerminalFullRedraw(benchmark::State& state) {
       cell.ch = uint8_t(cell.ch + 1);
       b.Put(r, c, cell);
     }
-  long n = 0, bytes = 0, writes = 0;
-  for (auto _ : state) {
-    const long before = p.Bytes(), w = p.Writes();
-    p.Present(n++ % 2 ? a : b);
-    bytes += p.Bytes() - before;
-    writes += p.Writes() - w;
-    state.PauseTiming();
-    pty.Drain();
-    state.ResumeTiming();
-  }
-  state.counters["bytes"] = double(bytes) / double(n);
-  state.counters["writes"] = double(writes) / double(n);
+  MeasurePresents(state, nullptr, [&](long n) -> const plat::Screen& { return n % 2 ? a : b; });
 }
 BENCHMARK(BM_TerminalFullRedraw);
 

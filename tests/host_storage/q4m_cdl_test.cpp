@@ -8,26 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "frames.h"
 #include "app/globals.h"
 #include "host_files.h"
+#include "q4m_host_support.h"
 #include "sim/host_regfile.h"
-#include "sim_fixture.h"
 
 namespace {
 
-class Q4mCdlTest : public SimTest {
+class Q4mCdlTest : public Q4mHostTest {
  protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    frames_ = &Frames::Install();
-    Start("");
-  }
-  void Start(const std::string& scenario) {
-    InstallSim(scenario);
-    G.gEnQ3M = 3;
+  void Start(const std::string& scenario) override {
+    Q4mHostTest::Start(scenario);
     G.gFpgaCtlReg = int32_t(0xFF238000u);
-    frames_->shots.clear();
   }
   sim::Cdl& Cdl() { return Sim().Find<sim::HostRegFile>()->TheCdl(); }
   // A configuration file of n bytes in the program's folder.
@@ -41,9 +33,6 @@ class Q4mCdlTest : public SimTest {
     const std::vector<uint8_t>& r = Cdl().Received();
     return std::string(r.begin(), r.end());
   }
-  bool Shown(const std::string& text) const { return frames_->Shown(24, 3, text, 15, 12); }
-
-  Frames* frames_ = nullptr;
 };
 
 TEST_F(Q4mCdlTest, AnUnconfiguredCdlTakesTheWholeFileAndReportsConfigured) {
@@ -81,7 +70,7 @@ TEST_F(Q4mCdlTest, TheDoneBitIsTakenFromTheLastOf1501Reads) {
     if (!good) Press({"a"});
     Q4mDwlCdl("q4m_cdl.rbf", 0, configured);
     EXPECT_EQ(configured, good ? 1 : 0) << reads;
-    EXPECT_EQ(Shown("Q4mDwlCdl - Download failed"), !good) << reads;
+    EXPECT_EQ(ErrorShown("Q4mDwlCdl - Download failed"), !good) << reads;
   }
 }
 
@@ -95,7 +84,7 @@ TEST_F(Q4mCdlTest, FailuresAreReported) {
     Press({"a"});
     Q4mDwlCdl("q4m_cdl.rbf", 1, configured);
     EXPECT_EQ(configured, 0) << scenario;
-    EXPECT_TRUE(Shown("Q4mDwlCdl - Download failed")) << scenario;
+    EXPECT_TRUE(ErrorShown("Q4mDwlCdl - Download failed")) << scenario;
     EXPECT_EQ(Cdl().Received().size(), size);
   }
   // A missing file: nothing sent, the configuration as it was.
@@ -103,7 +92,7 @@ TEST_F(Q4mCdlTest, FailuresAreReported) {
   int configured = -1;
   Press({"a"});
   Q4mDwlCdl("nothere.rbf", 1, configured);
-  EXPECT_TRUE(Shown("Q4mDwlCdl - File not found: nothere.rbf"));
+  EXPECT_TRUE(ErrorShown("Q4mDwlCdl - File not found: nothere.rbf"));
   EXPECT_EQ(configured, 0);
   EXPECT_EQ(Cdl().Starts(), 0);
   EXPECT_TRUE(Cdl().Configured());

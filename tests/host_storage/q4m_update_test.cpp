@@ -8,28 +8,17 @@
 #include <string>
 #include <vector>
 
-#include "frames.h"
 #include "app/globals.h"
 #include "host_files.h"
+#include "q4m_host_support.h"
 #include "sim/host_services.h"
-#include "sim_fixture.h"
 
 namespace {
 
 using Block = sim::HostServices::Block;
 
-class Q4mUpdateTest : public SimTest {
+class Q4mUpdateTest : public Q4mHostTest {
  protected:
-  void SetUp() override {
-    SimTest::SetUp();
-    frames_ = &Frames::Install();
-    Start("");
-  }
-  void Start(const std::string& scenario) {
-    InstallSim(scenario);
-    G.gEnQ3M = 3;
-    frames_->shots.clear();
-  }
   sim::HostServices& Services() { return *Sim().Find<sim::HostServices>(); }
   // A package of n bytes in a folder of the test (the program's by default).
   std::string Package(const std::string& name, size_t n, const std::string& folder = "") {
@@ -38,7 +27,6 @@ class Q4mUpdateTest : public SimTest {
     WriteRaw((folder.empty() ? progDir_ : folder) + "/" + name, bytes);
     return bytes;
   }
-  bool ErrorShown(const std::string& text) const { return frames_->Shown(24, 3, text, 15, 12); }
   // The screen lines from the first that starts with the text.
   std::vector<std::string> LinesFrom(const std::string& first, int count) {
     std::vector<std::string> out;
@@ -49,8 +37,6 @@ class Q4mUpdateTest : public SimTest {
     }
     return out;
   }
-
-  Frames* frames_ = nullptr;
 };
 
 TEST_F(Q4mUpdateTest, ScriptNamesComeFromThePackageName) {
