@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """q3m /SIM on a real terminal: a detached tmux pane of 80x25 runs the program against
 the simulated unit, sees the start-up hint on row 24, and checks that the program ends
-with the terminal given back whole. Error lines of steps still reported as not built are
-answered with a key as they come.
+with the terminal given back whole. Error lines on the way are answered with a key as
+they come.
 
 Usage: startup_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
@@ -37,20 +37,21 @@ def pane(fmt):
     return tmux("display", "-p", "-t", "e2e", fmt).strip()
 
 
-def run_until(done, what, seconds):
-    """Polls the screen until done(lines) holds, answering each not-built error line
-    once with a key. Returns the lines."""
+def run_until(done, what, seconds, answer):
+    """Polls the screen until done(lines) holds. A row 24 for which answer(row) holds is
+    answered with a key; the same line is answered again only after it stood for a
+    second more (an error line that repeats)."""
     end = time.monotonic() + seconds
-    answered = None
+    answered, at = None, 0.0
     while True:
         lines = screen()
         if done(lines):
             return lines
         row24 = lines[23] if len(lines) > 23 else ""
-        if NOT_BUILT in row24 and row24 != answered:
+        if answer(row24) and (row24 != answered or time.monotonic() - at > 1.0):
             tmux("send-keys", "-t", "e2e", "-l", "x")
-            answered = row24
-        elif NOT_BUILT not in row24:
+            answered, at = row24, time.monotonic()
+        elif not answer(row24):
             answered = None
         if time.monotonic() > end:
             raise Failed(f"{what}; the screen shows:\n" + "\n".join(lines))
@@ -67,12 +68,16 @@ def start_and_end(tmp):
              f"stty -g > {tmp}/after; cmp -s {tmp}/before {tmp}/after && echo TTY-SAME || echo TTY-CHANGED; "
              "exec sleep 600")
     tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25", "env", "TERM=xterm-256color", "sh", "-c", shell)
-    lines = run_until(lambda ls: len(ls) > 23 and HINT in ls[23], "the start-up hint did not show on row 24", 30)
+    lines = run_until(lambda ls: len(ls) > 23 and HINT in ls[23], "the start-up hint did not show on row 24", 30,
+                      lambda row: NOT_BUILT in row)
     if not lines[23].startswith("  " + HINT):
         raise Failed(f"hint not at column 3 of row 24: {lines[23]!r}")
     if pane("#{alternate_on}") != "1":
         raise Failed("the program is not on the alternate screen")
-    lines = run_until(lambda ls: any("TTY-" in l for l in ls), "the program did not end", 60)
+    # After the hint, every message waiting on row 24 (steps not built yet, and what they
+    # leave undone for detection) is answered until the program ends.
+    lines = run_until(lambda ls: any("TTY-" in l for l in ls), "the program did not end", 60,
+                      lambda row: row.strip() != "" and HINT not in row)
     if "TTY-SAME" not in lines:
         raise Failed("the terminal modes differ from before the program:\n" + "\n".join(lines))
     if "EXIT 0" not in lines:
