@@ -9,4 +9,3 @@
 // codecBoards 1 keeps the codec boards in the detection (the "1" variants).
 [[noreturn]] void HostProductionFlow(int codecBoards, const StartCalls& calls = {});
 [[noreturn]] void StorageProductionFlow(int codecBoards, const StartCalls& calls = {});
-
