@@ -16,6 +16,7 @@ constexpr int kDefaultBudgetMs = 100;
 constexpr int kTimoBytes = 16;
 constexpr int kErrStaBytes = 22;
 HostResetFn gHostReset = nullptr;
+int gFaults = 0;
 
 // " XX" for each mailbox byte from 0 up to count - 1.
 std::string MailboxBytes(int count) {
@@ -83,6 +84,7 @@ void WaitDprAck(int& ms, int check) {
   const uint8_t status = WinRd8(kDprAck);
 
   plat::KeyCode key;
+  if (i > polls || ((status & 0x0F) != 0 && check == 1)) ++gFaults;
   if (i > polls) {
     // Whole milliseconds, rounded down; the small allowance keeps a binary fraction
     // just below a whole millisecond from losing it.
@@ -97,6 +99,8 @@ void WaitDprAck(int& ms, int check) {
 }
 
 void SetHostResetHook(HostResetFn reset) { gHostReset = reset; }
+
+int DprFaultCount() { return gFaults; }
 
 void WaitDprAck(const int& ms, int check) {
   int budget = ms;

@@ -25,6 +25,10 @@ inline constexpr uint8_t kDprPending = 0x80;
 // 0) nothing is rung and nothing awaited.
 void WaitDprAck(int& ms, int check);
 void WaitDprAck(const int& ms, int check);
+// The commands that WaitDprAck saw fail (time-out, or an error status it evaluated)
+// since the program started: a caller that must know whether its commands went through
+// compares the count before and after them.
+int DprFaultCount();
 
 // The host processor reset that Ctrl-R after a time-out asks for. It lives above this
 // layer; the program start installs it (ResetQmm). Until then Ctrl-R does nothing.

@@ -29,10 +29,17 @@ int Udp_SndCmd(std::span<uint8_t> request, int requestLen, std::span<uint8_t> re
   return result;
 }
 
+namespace {
+int gLastSendResult = 0;
+}  // namespace
+
 int UdpSend(int requestLen, int replyLimit, int timeoutMs) {
   std::span<uint8_t> buf(G.gUdpBuf.Data(), G.gUdpBuf.Size());
-  return Udp_SndCmd(buf, requestLen, buf, replyLimit, timeoutMs);
+  gLastSendResult = Udp_SndCmd(buf, requestLen, buf, replyLimit, timeoutMs);
+  return gLastSendResult;
 }
+
+int UdpLastResult() { return gLastSendResult; }
 
 int UChkStatus(int result) {
   if (result <= 0) return result;

@@ -71,6 +71,10 @@ int Udp_SndCmd(std::span<uint8_t> request, int requestLen, std::span<uint8_t> re
 
 // The same exchange on G.gUdpBuf, request and reply alike.
 int UdpSend(int requestLen, int replyLimit, int timeoutMs);
+// The result of the last UdpSend, for callers of wrappers that do not pass it on (a
+// typed read returns its value, whatever came back) and must know whether the peer
+// answered before they act on the value.
+int UdpLastResult();
 
 // The result itself when it is 0 or negative; else -1 when reply status byte 0 of
 // gUdpBuf is not 0, else 0.

@@ -208,7 +208,8 @@ FpgaModules::FpgaModules(const Scenario& s)
       i2cNak_(s.Is("fpga.i2c", "nak")),
       temp_(int(s.Number("fpga.temp"))),
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
-      buildTime_(uint32_t(s.Number("fpga.build.time"))) {
+      buildTime_(uint32_t(s.Number("fpga.build.time"))),
+      storageVersion_(uint32_t(s.Number("storage.fpga.version"))) {
   codecTemps_.fill(temp_);
   // The scenario refused entries of the wrong form, so every entry reads.
   for (const std::string& entry : ListEntries(s.Value("fpga.temps"))) {
@@ -290,6 +291,7 @@ void FpgaModules::Attach(Unit& unit) {
   storageGx_ = std::make_unique<GxBlock>(storageSpace_, 0, xcvrBusyReads_, xcvrStuck_);
   storageTemp_ = std::make_unique<TempSensor>(storageSpace_, 0, temp_);
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
+  storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
   storageI2c_.SetNak(i2cNak_);
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);

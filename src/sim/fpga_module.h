@@ -48,7 +48,8 @@
 // single wiring.
 //
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
-// ("<bus>:<address>" in hexadecimal, as host.i2c). Faults: fpga.xcvr = stuck (the busy
+// ("<bus>:<address>" in hexadecimal, as host.i2c); storage.fpga.version is what the
+// storage board module's register 0x1058 holds. Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
 // ignores every command but the status read), fpga.i2c = nak (no device on the modules'
 // I2C buses acknowledges).
@@ -240,6 +241,8 @@ class FpgaModules final : public Model {
   class Alias;
   // The storage board's module in Equip: no scenario entry presets its registers.
   static constexpr int kStorage = -2;
+  // The storage board module's code version register.
+  static constexpr uint32_t kStorageVersion = 0x1058;
   // The registers of the module at base in space, preset as the scenario says.
   void Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs);
   bool single_;
@@ -260,6 +263,7 @@ class FpgaModules final : public Model {
   std::vector<std::unique_ptr<Alias>> aliases_;
   std::unique_ptr<SpiFlash> flash_;
   uint32_t buildDate_, buildTime_;
+  uint32_t storageVersion_;
   std::vector<RegPreset> counters_, inputErrors_, inputStatus_;  // module -1: the host board's
   ModuleRegs hostRegs_;
   std::array<ModuleRegs, kCodecModules> codecRegs_;

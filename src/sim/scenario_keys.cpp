@@ -219,6 +219,9 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // Devices on the storage board module's I2C buses: "<bus>:<address>" entries as for
       // host.i2c.
       {"storage.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
+      // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
+      // generation: 0x9A110007 is the current code, older ones ask for the update).
+      {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
 
       // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
       // entries separated by blanks or commas, the module being what the board's FPGA

@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""q3m /SIM on a real terminal: a detached tmux pane of 80x25 runs the program against
+the simulated unit, sees the start-up hint on row 24, and checks that the program ends
+with the terminal given back whole. Error lines on the way are answered with a key as
+they come.
+
+Usage: startup_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+Q3M = os.path.abspath(sys.argv[1])
+SOCKET = ""
+ENV = {k: v for k, v in os.environ.items() if k != "TMUX"}
+ENV["LC_ALL"] = "C.UTF-8"
+HINT = "<F9> for Param Menu  <F8> Reset Menu  <F7> Pic Menu <F6> Res+Boot"
+NOT_BUILT = " - not built yet"
+
+
+class Failed(Exception):
+    pass
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *args], env=ENV,
+                          capture_output=True, text=True, timeout=10).stdout
+
+
+def screen():
+    return tmux("capture-pane", "-p", "-t", "e2e").split("\n")
+
+
+def pane(fmt):
+    return tmux("display", "-p", "-t", "e2e", fmt).strip()
+
+
+def run_until(done, what, seconds, answer):
+    """Polls the screen until done(lines) holds. A row 24 for which answer(row) holds is
+    answered with a key; the same line is answered again only after it stood for a
+    second more (an error line that repeats)."""
+    end = time.monotonic() + seconds
+    answered, at = None, 0.0
+    while True:
+        lines = screen()
+        if done(lines):
+            return lines
+        row24 = lines[23] if len(lines) > 23 else ""
+        if answer(row24) and (row24 != answered or time.monotonic() - at > 1.0):
+            tmux("send-keys", "-t", "e2e", "-l", "x")
+            answered, at = row24, time.monotonic()
+        elif not answer(row24):
+            answered = None
+        if time.monotonic() > end:
+            raise Failed(f"{what}; the screen shows:\n" + "\n".join(lines))
+        time.sleep(0.05)
+
+
+def start_and_end(tmp):
+    # Drive C: of the run is the temporary folder, with the settings folder C:\Q3MConfig
+    # and its two files.
+    os.mkdir(os.path.join(tmp, "Q3MConfig"))
+    for name in ("Q3MParam.prm", "Q3MCfg.cfg"):
+        open(os.path.join(tmp, "Q3MConfig", name), "w").close()
+    shell = (f"stty -g > {tmp}/before; Q3M_DRIVE_C='{tmp}' '{Q3M}' /SIM; echo EXIT $?; "
+             f"stty -g > {tmp}/after; cmp -s {tmp}/before {tmp}/after && echo TTY-SAME || echo TTY-CHANGED; "
+             "exec sleep 600")
+    tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25", "env", "TERM=xterm-256color", "sh", "-c", shell)
+    lines = run_until(lambda ls: len(ls) > 23 and HINT in ls[23], "the start-up hint did not show on row 24", 30,
+                      lambda row: NOT_BUILT in row)
+    if not lines[23].startswith("  " + HINT):
+        raise Failed(f"hint not at column 3 of row 24: {lines[23]!r}")
+    if pane("#{alternate_on}") != "1":
+        raise Failed("the program is not on the alternate screen")
+    # After the hint, every message waiting on row 24 (steps not built yet, and what they
+    # leave undone for detection) is answered until the program ends.
+    lines = run_until(lambda ls: any("TTY-" in l for l in ls), "the program did not end", 60,
+                      lambda row: row.strip() != "" and HINT not in row)
+    if "TTY-SAME" not in lines:
+        raise Failed("the terminal modes differ from before the program:\n" + "\n".join(lines))
+    if "EXIT 0" not in lines:
+        raise Failed("expected exit code 0; the screen shows:\n" + "\n".join(lines))
+    if pane("#{alternate_on}") != "0":
+        raise Failed("the alternate screen was not left")
+    if pane("#{cursor_flag}") != "1":
+        raise Failed("the cursor was left hidden")
+
+
+def main():
+    if not shutil.which("tmux"):
+        print("tmux is not installed: skipped")
+        return 77
+    global SOCKET
+    with tempfile.TemporaryDirectory(prefix="q3m-e2e-") as tmp:
+        SOCKET = os.path.join(tmp, "tmux")
+        try:
+            start_and_end(tmp)
+            print("ok   q3m /SIM start-up")
+            return 0
+        except (Failed, subprocess.TimeoutExpired) as e:
+            print(f"FAIL q3m /SIM start-up: {e}")
+            return 1
+        finally:
+            tmux("kill-server")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
