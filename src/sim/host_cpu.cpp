@@ -18,11 +18,13 @@ std::string Hex2(uint32_t v) {
 constexpr uint32_t kAddr = 2;
 constexpr uint32_t kValue = 6;
 constexpr uint32_t kData = 16;
+constexpr uint32_t kCodecBaseId = 0xFF230030u;
 
 }  // namespace
 
 HostCpu::HostCpu(const Scenario& scenario)
     : silent_(scenario.Is("host.cpu", "silent")),
+      unbooted_(scenario.Is("host.cpu", "unbooted")),
       failing_(scenario.Is("host.cpu", "error")),
       faultCmd_(int(scenario.Number("host.cpu.fault_cmd"))),
       faultStatus_(uint8_t(scenario.Number("host.cpu.status"))),
@@ -44,6 +46,7 @@ HostCpu::HostCpu(const Scenario& scenario)
   });
 
   TeachHostSpace();
+  space_.SetPlain(kCodecBaseId, 4, uint32_t(scenario.Number("host.codec_base_id")));
 
   // I2C: address at 2, bus at 3, write count at 4, read count at 6, bytes from 16.
   On(0x90, [this](Unit& u) {
@@ -168,6 +171,15 @@ void HostCpu::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   }
 }
 
+void HostCpu::Boot(Unit& unit, bool reset) {
+  if (unbooted_) unit.Event("HOST booted");
+  unbooted_ = false;
+  if (!reset) return;
+  busyLeft_ = 0;
+  if (loopCode_ >= 0) StopLoop(unit, "by the reset");
+  readyAtNs_ = SimNowNs() + startNs_;
+}
+
 void HostCpu::StopLoop(Unit& unit, const char* why) {
   if (unit.Tracing())
     unit.Event("HOST loop " + Hex2(uint32_t(loopCode_)) + " stopped " + why + " after " + std::to_string(loopPasses_) +
@@ -194,7 +206,7 @@ void HostCpu::Serve(Unit& unit) {
     if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " ignored: held in reset");
     return;
   }
-  if (silent_) {
+  if (silent_ || unbooted_) {
     if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " not answered");
     return;
   }

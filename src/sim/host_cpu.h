@@ -27,7 +27,9 @@
 // silent processor, an error status, a slow answer that keeps the pending mark for
 // host.cpu.busy_reads handshake reads, and a late start: for host.cpu.start_ms of the
 // clock after the unit is built and after each release from reset the processor is
-// still starting and leaves the doorbell unanswered.
+// still starting and leaves the doorbell unanswered. An unbooted board (host.cpu =
+// unbooted) answers nothing until the host boot tool boots it (Boot). The host FPGA's
+// codec video block holds the codec base ID (host.codec_base_id) at 0xFF230030.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -98,6 +100,11 @@ class HostCpu final : public Model {
   I2cBus& I2c() { return i2c_; }
   std::array<uint8_t, 256>& BoardRegs() { return boardRegs_; }
 
+  // The host boot tool's work on the board: an unbooted processor starts answering;
+  // with reset the processor restarts (a late one is late again) and drops a loop.
+  void Boot(Unit& unit, bool reset);
+  bool Booted() const { return !unbooted_; }
+
   bool HeldInReset() const { return held_; }
   int CommandsRun() const { return run_; }
   // An error status was given and not yet acknowledged.
@@ -135,6 +142,7 @@ class HostCpu final : public Model {
   std::array<uint8_t, 256> boardRegs_{};
 
   bool silent_ = false;
+  bool unbooted_ = false;
   bool failing_ = false;
   int faultCmd_ = -1;
   uint8_t faultStatus_ = 0;

@@ -27,8 +27,11 @@ const std::vector<KeyDef>& ScenarioKeys() {
       // Host board: the flag byte of legacy port 0x2A5 and its processor.
       {"host.flags", KeyKind::Number, "0x0A", "", 0, 255},
       // running: answers every command; silent: never answers; error: answers the
-      // command host.cpu.fault_cmd (-1: every command) with host.cpu.status.
-      {"host.cpu", KeyKind::Choice, "running", "running|silent|error"},
+      // command host.cpu.fault_cmd (-1: every command) with host.cpu.status; unbooted:
+      // answers nothing until the host boot tool has booted the board.
+      {"host.cpu", KeyKind::Choice, "running", "running|silent|error|unbooted"},
+      // The codec base ID of the host FPGA's codec video block (host address 0xFF230030).
+      {"host.codec_base_id", KeyKind::Number, "0x33323130", "", 0, 0xFFFFFFFFL},
       {"host.cpu.status", KeyKind::Number, "3", "", 1, 15},
       {"host.cpu.fault_cmd", KeyKind::Number, "-1", "", -1, 255},
       // Microcontroller version (major.minor) and date bytes of command 0x01.

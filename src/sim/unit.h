@@ -130,6 +130,8 @@ class Unit {
   bool deviceOpen = false;
   // The window address the boot library was handed, null before.
   uint8_t* bootWindow = nullptr;
+  // The command lines the host boot tool was started with, in order.
+  std::vector<std::string> bootToolRuns;
   // The PCI library table this unit offers (entries of pci.library.lacks are null).
   const plat::PciAccessApi* PciLibrary() const { return &pciApi_; }
   void SetPciLibrary(const plat::PciAccessApi& api) { pciApi_ = api; }

@@ -97,7 +97,7 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
   } cases[] = {
       {"hostcpu = silent", "Scenario my.scn line 2: unknown key \"hostcpu\""},
       {"host.cpu silent", "Scenario my.scn line 2: \"host.cpu silent\" is not key = value"},
-      {"host.cpu = asleep", "Scenario my.scn line 2: host.cpu = \"asleep\" - expected one of running|silent|error"},
+      {"host.cpu = asleep", "Scenario my.scn line 2: host.cpu = \"asleep\" - expected one of running|silent|error|unbooted"},
       {"host.cpu.status = 16", "Scenario my.scn line 2: host.cpu.status = \"16\" - expected a number from 1 to 15"},
       {"codec.modules = 0x1G", "Scenario my.scn line 2: codec.modules = \"0x1G\" - expected a number from 0 to 255"},
       {"host.uc.version = 1.2.3",
