@@ -66,6 +66,8 @@ def run(tmp):
     os.makedirs(settings)
     with open(os.path.join(settings, "Q3MCfg.cfg"), "w") as f:
         f.write("@CODECSUBDIR:Sz:Codec\r\n")
+    # The quit key rewrites the parameter file when there is one.
+    open(os.path.join(settings, "Q3MParam.prm"), "w").close()
     ENV["Q3M_DRIVE_C"] = os.path.join(tmp, "c")
     script = os.path.join(tmp, "run.sh")
     with open(script, "w") as f:
@@ -98,7 +100,7 @@ def run(tmp):
         raise Failed(f"the waiting main menu used {used:.2f} s of CPU in {elapsed:.1f} s")
 
     tmux("send-keys", "-t", "e2e", "F9")
-    wait_for(has("Param Menu "), "F9 did not open the parameter menu")
+    wait_for(has("Restore Q3M Parameter"), "F9 did not open the parameter menu")
     wait_for(lambda ls: not main_menu_shown(ls), "the parameter menu is not on its own screen")
     tmux("send-keys", "-t", "e2e", "Q")
     wait_for(main_menu_shown, "leaving the parameter menu did not bring the main menu back")
