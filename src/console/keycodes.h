@@ -65,6 +65,8 @@ inline const plat::KeyCode KeyCtrlEnd = plat::ExtKey(0x75);
 inline const plat::KeyCode KeyCtrlIns = plat::ExtKey(0x92);
 inline const plat::KeyCode KeyCtrlDel = plat::ExtKey(0x93);
 
+inline const plat::KeyCode KeyAltG = plat::ExtKey(0x22);
+
 // The Ctrl keys as they read after UCase, for menus that upper-case the key before
 // comparing. The scan codes of these five are lower-case letters, so upper-casing turns
 // them into Del and Shift-F1 to Shift-F4: such a menu cannot tell those pairs apart.
@@ -75,6 +77,7 @@ inline const plat::KeyCode KeyCtrlPgDnU = plat::ExtKey(0x56);   // = KeyShiftF3
 inline const plat::KeyCode KeyCtrlHomeU = plat::ExtKey(0x57);   // = KeyShiftF4
 
 inline const plat::KeyCode KeyCtrlA = "\x01";
+inline const plat::KeyCode KeyCtrlB = "\x02";
 inline const plat::KeyCode KeyCtrlR = "\x12";
 inline const plat::KeyCode KeyTab = "\t";
 inline const plat::KeyCode KeyEnter = "\r";

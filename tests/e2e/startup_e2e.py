@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """q3m /SIM on a real terminal: a detached tmux pane of 80x25 runs the program against
-the simulated unit, sees the start-up hint on row 24, and checks that the program ends
-with the terminal given back whole. Error lines on the way are answered with a key as
-they come.
+the simulated unit, sees the start-up hint on row 24, then the main menu, leaves through
+the quit key and checks that the terminal is given back whole. Error lines on the way are
+answered with a key as they come.
 
 Usage: startup_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
@@ -35,6 +35,10 @@ def screen():
 
 def pane(fmt):
     return tmux("display", "-p", "-t", "e2e", fmt).strip()
+
+
+def main_menu_shown(lines):
+    return any("F9 Param Menu" in l for l in lines) and any("F1 Vconf" in l for l in lines)
 
 
 def run_until(done, what, seconds, answer):
@@ -74,10 +78,13 @@ def start_and_end(tmp):
         raise Failed(f"hint not at column 3 of row 24: {lines[23]!r}")
     if pane("#{alternate_on}") != "1":
         raise Failed("the program is not on the alternate screen")
-    # After the hint, every message waiting on row 24 (steps not built yet, and what they
-    # leave undone for detection) is answered until the program ends.
-    lines = run_until(lambda ls: any("TTY-" in l for l in ls), "the program did not end", 60,
-                      lambda row: row.strip() != "" and HINT not in row)
+    # After the hint, every message waiting on row 24 is answered until the main menu
+    # shows; its quit key ends the program.
+    run_until(main_menu_shown, "the main menu did not come", 60,
+              lambda row: row.strip() != "" and HINT not in row)
+    tmux("send-keys", "-t", "e2e", "-l", "q")
+    lines = run_until(lambda ls: any("TTY-" in l for l in ls), "the quit key did not end the program", 30,
+                      lambda row: False)
     if "TTY-SAME" not in lines:
         raise Failed("the terminal modes differ from before the program:\n" + "\n".join(lines))
     if "EXIT 0" not in lines:
@@ -97,7 +104,7 @@ def main():
         SOCKET = os.path.join(tmp, "tmux")
         try:
             start_and_end(tmp)
-            print("ok   q3m /SIM start-up")
+            print("ok   q3m /SIM start-up, main menu and quit")
             return 0
         except (Failed, subprocess.TimeoutExpired) as e:
             print(f"FAIL q3m /SIM start-up: {e}")

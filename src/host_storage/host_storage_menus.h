@@ -1,0 +1,16 @@
+// The host and storage board menus opened from the main menu. Each returns when the
+// operator leaves it.
+#pragma once
+#include <string>
+
+// The "Test Q4M ZLP" register window menu.
+void TestZlp();
+// The PCIe loop and boot test; firstKey is acted on before any key is read ("" for none).
+void TestPcie(const std::string& firstKey);
+void GbeSwitchTerminal();
+// The "Test Q4M" menu.
+void ShowQ4mTestMenu();
+void Q4m_GenericTestMenu();
+void Q4m_I2cTestMenu();
+// The storage and router board's main test menu; its times count from gL4mStartTime.
+void L4m_MainTestMenu();

@@ -1,0 +1,12 @@
+// The SDI I/O board menus opened from the main menu. Each returns when the operator leaves
+// it; the values passed by reference are the caller's, kept between visits, and the menus
+// may change them.
+#pragma once
+#include <string>
+
+// The "ZULP Top Menu" on the board behind the selector.
+void Zulp_TopMenu(int& Sx);
+// The GS unit register, eye and PIC menu; unit 0 is none chosen yet.
+void Zulp_GS_UnitMenu(int& Sx, int& unit, int& value1, int& value2, std::string& text, int& value3);
+// The "ZULP VE410 Menu".
+void Zulp_VE410_Menu(int& Sx, int& value1, int& value2);

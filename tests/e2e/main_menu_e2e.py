@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""q3m on the simulated unit in a detached tmux pane of 80x25: start-up reaches the main
+menu; while the menu waits for a key the program uses almost no CPU;
+F9 opens the parameter menu and Q brings the main menu back; q ends the program with
+exit code 0.
+
+Usage: main_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+Q3M = os.path.abspath(sys.argv[1])
+SOCKET = ""
+ENV = {k: v for k, v in os.environ.items() if k != "TMUX"}
+ENV["LC_ALL"] = "C.UTF-8"
+ENV["TERM"] = "xterm-256color"
+# Waiting for a key must cost less than 1 % of one core, measured over this long.
+IDLE_SECONDS = 5.0
+IDLE_SHARE = 0.01
+
+
+class Failed(Exception):
+    pass
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *args], env=ENV,
+                          capture_output=True, text=True, timeout=10).stdout
+
+
+def screen():
+    return tmux("capture-pane", "-p", "-t", "e2e").split("\n")
+
+
+def wait_for(test, what, seconds=20.0):
+    end = time.monotonic() + seconds
+    while True:
+        lines = screen()
+        if test(lines):
+            return lines
+        if time.monotonic() > end:
+            raise Failed(f"{what}; the screen shows:\n" + "\n".join(lines))
+        time.sleep(0.1)
+
+
+def has(text):
+    return lambda lines: any(text in line for line in lines)
+
+
+def main_menu_shown(lines):
+    return any("F9 Param Menu" in l for l in lines) and any("F1 Vconf" in l for l in lines)
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    # utime and stime, fields 14 and 15 of the whole line.
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def run(tmp):
+    settings = os.path.join(tmp, "c", "Q3MConfig")
+    os.makedirs(settings)
+    with open(os.path.join(settings, "Q3MCfg.cfg"), "w") as f:
+        f.write("@CODECSUBDIR:Sz:Codec\r\n")
+    # The quit key rewrites the parameter file when there is one.
+    open(os.path.join(settings, "Q3MParam.prm"), "w").close()
+    ENV["Q3M_DRIVE_C"] = os.path.join(tmp, "c")
+    script = os.path.join(tmp, "run.sh")
+    with open(script, "w") as f:
+        f.write(f"echo $$ > '{tmp}/pid'\nexec '{Q3M}' /SIM\n")
+    tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+         "sh", "-c", f"sh '{script}'; echo EXIT $?; exec sleep 600")
+    pid_text, end = "", time.monotonic() + 10
+    while not pid_text.strip() and time.monotonic() < end:
+        time.sleep(0.05)
+        if os.path.exists(f"{tmp}/pid"):
+            pid_text = open(f"{tmp}/pid").read()
+    pid = int(pid_text)
+    # Start-up may stop on questions of its own: Enter answers them, and is no key of the
+    # main menu.
+    end = time.monotonic() + 60
+    while not main_menu_shown(screen()):
+        if time.monotonic() > end:
+            raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(screen()))
+        if any("EXIT" in l for l in screen()):
+            raise Failed("the program ended during start-up:\n" + "\n".join(screen()))
+        time.sleep(1.0)
+        if not main_menu_shown(screen()):
+            tmux("send-keys", "-t", "e2e", "Enter")
+
+    time.sleep(1.0)
+    before, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(IDLE_SECONDS)
+    used, elapsed = cpu_seconds(pid) - before, time.monotonic() - t0
+    if used > IDLE_SHARE * elapsed:
+        raise Failed(f"the waiting main menu used {used:.2f} s of CPU in {elapsed:.1f} s")
+
+    tmux("send-keys", "-t", "e2e", "F9")
+    wait_for(has("Restore Q3M Parameter"), "F9 did not open the parameter menu")
+    wait_for(lambda ls: not main_menu_shown(ls), "the parameter menu is not on its own screen")
+    tmux("send-keys", "-t", "e2e", "Q")
+    wait_for(main_menu_shown, "leaving the parameter menu did not bring the main menu back")
+
+    tmux("send-keys", "-t", "e2e", "q")
+    lines = wait_for(has("EXIT "), "q did not end the program")
+    if not any(l.startswith("EXIT 0") for l in lines):
+        raise Failed("q did not end the program with exit code 0:\n" + "\n".join(lines))
+
+
+def main():
+    if not shutil.which("tmux"):
+        print("tmux is not installed: skipped")
+        return 77
+    global SOCKET
+    with tempfile.TemporaryDirectory(prefix="q3m-e2e-") as tmp:
+        SOCKET = os.path.join(tmp, "tmux")
+        try:
+            run(tmp)
+            print("ok   main menu")
+            return 0
+        except (Failed, subprocess.TimeoutExpired, OSError, ValueError) as e:
+            print(f"FAIL main menu: {e}")
+            return 1
+        finally:
+            tmux("kill-server")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
