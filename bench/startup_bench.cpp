@@ -1,12 +1,15 @@
-// CPU time of the program's start-up on the simulated unit, up to its first wait for a
-// key, beside a trivial program linked with the same libraries. Each runs on a
-// pseudo-terminal; the program is ended with a key once it waits.
+// CPU time of the program's start-up on the simulated unit, up to the main menu's wait
+// for a key (without detection and boot: "/DEBUG"), beside a trivial program linked with
+// the same libraries. Each runs on a pseudo-terminal, with a settings folder of its own;
+// the program is ended with its quit key once the main menu waits.
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "figures.h"
@@ -48,7 +51,19 @@ double RunOnce(const char* program, const char* arg, const char* waitText) {
          double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
+// Drive C: of the runs: the settings folder with the code sub-folder file and an empty
+// parameter file, so that start-up asks nothing before the main menu.
+void PrepareSettings() {
+  namespace fs = std::filesystem;
+  static const fs::path drive = fs::temp_directory_path() / ("q3m-bench-" + std::to_string(getpid()));
+  fs::create_directories(drive / "Q3MConfig");
+  std::ofstream(drive / "Q3MConfig" / "Q3MCfg.cfg") << "@CODECSUBDIR:Sz:Codec\r\n";
+  std::ofstream(drive / "Q3MConfig" / "Q3MParam.prm");
+  setenv("Q3M_DRIVE_C", drive.c_str(), 1);
+}
+
 void Startup(benchmark::State& state, const char* program, const char* arg, const char* waitText) {
+  PrepareSettings();
   double cpu = 0;
   long runs = 0;
   for (auto _ : state) {
@@ -60,7 +75,7 @@ void Startup(benchmark::State& state, const char* program, const char* arg, cons
   state.counters["cpu_us"] = cpu / double(runs) * 1e6;
 }
 
-void BM_StartupProgram(benchmark::State& state) { Startup(state, Q3M_PROGRAM, "/SIM", "Press any key"); }
+void BM_StartupProgram(benchmark::State& state) { Startup(state, Q3M_PROGRAM, "/SIM /DEBUG", "F9 Param Menu"); }
 void BM_StartupTrivial(benchmark::State& state) { Startup(state, Q3M_TRIVIAL, nullptr, nullptr); }
 BENCHMARK(BM_StartupProgram)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupTrivial)->Iterations(30)->Unit(benchmark::kMillisecond);
@@ -70,7 +85,7 @@ const bool added = AddFigure([](const Results& r) {
   const double p = Counter(r, "BM_StartupProgram/iterations:30", "cpu_us"),
                t = Counter(r, "BM_StartupTrivial/iterations:30", "cpu_us");
   if (p > 0 && t > 0)
-    std::printf("start-up to the first key wait: %.0f us CPU, %.2f x a trivial program with the same libraries (%.0f "
+    std::printf("start-up to the main menu key wait: %.0f us CPU, %.2f x a trivial program with the same libraries (%.0f "
                 "us; at most 2 x)\n",
                 p, p / t, t);
 });

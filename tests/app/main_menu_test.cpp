@@ -187,7 +187,11 @@ TEST_F(MainMenuTest, ResetLoopAsksFirst) {
 }
 
 TEST_F(MainMenuTest, BootLoopEndsOnAKey) {
-  Run(KeyF5, {"l", "l"});
+  // A boot takes the keys typed ahead at its frame waits and its look for a blank after
+  // the boot tool; a key typed beyond those ends the loop, and the rest do nothing in the
+  // menu.
+  G.gEnN4M = 1;
+  Run(KeyF5, {"l", "l", "l", "l", "l", "l", "l", "l"});
   EXPECT_TRUE(frames_->Shown(1, 1, "It:2", 7, 0));
 }
 
