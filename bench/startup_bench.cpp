@@ -75,7 +75,7 @@ void Startup(benchmark::State& state, const char* program, const char* arg, cons
   state.counters["cpu_us"] = cpu / double(runs) * 1e6;
 }
 
-void BM_StartupProgram(benchmark::State& state) { Startup(state, Q3M_PROGRAM, "/SIM /DEBUG", "F9 Param Menu"); }
+void BM_StartupProgram(benchmark::State& state) { Startup(state, Q3M_PROGRAM, "/SIM /DEBUG", "Vconf"); }
 void BM_StartupTrivial(benchmark::State& state) { Startup(state, Q3M_TRIVIAL, nullptr, nullptr); }
 BENCHMARK(BM_StartupProgram)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupTrivial)->Iterations(30)->Unit(benchmark::kMillisecond);
