@@ -29,11 +29,17 @@ size_t FrameSize(uint8_t n) { return 11 + 2 * size_t(n); }
 
 bool RatesAgree(double a, double b) { return a > 0 && b > 0 && std::fabs(a - b) <= 0.03 * b; }
 
+// The program memory (64 KB) is made when first used: most runs never talk to a bootloader,
+// and a unit carries eleven of these microcontrollers.
+SdiBootloader& SdiPic::Boot() {
+  if (!boot_) boot_ = std::make_unique<SdiBootloader>(setup_.info[0] == kByteWideType);
+  return *boot_;
+}
+
 SdiPic::SdiPic(const SdiPicSetup& setup)
     : setup_(setup),
       state_(State(setup.start)),
-      fast_(setup.fastDebug),
-      boot_(std::make_unique<SdiBootloader>(setup.info[0] == kByteWideType)) {
+      fast_(setup.fastDebug) {
   for (auto& c : config_) c.fill(-1);
   for (auto& p : params_) p.fill(-1);
   io_[0].pins = PortAPins(setup.info[0]);
@@ -54,7 +60,7 @@ std::vector<uint8_t> SdiPic::Take(int port, uint8_t byte, double rate, int64_t n
     case State::Debug:
       return DebugByte(p, byte, ns);
     case State::Bootloader:
-      return boot_->Take(port, byte, ns, setup_.info);
+      return Boot().Take(port, byte, ns, setup_.info);
     default:
       return FrameByte(p, port & 1, byte, ns);
   }
@@ -103,7 +109,7 @@ std::vector<uint8_t> SdiPic::Finish(int port, const std::vector<uint8_t>& f) {
   out.push_back(uint8_t(0xFF - (total & 0xFF) + (setup_.badCheck ? 1 : 0)));
   if (f[1] == 0) {
     state_ = State::Bootloader;
-    boot_->Unlock();
+    Boot().Unlock();
   }
   if (f[1] == 3) {
     state_ = State::Debug;

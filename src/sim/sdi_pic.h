@@ -102,7 +102,7 @@ class SdiPic {
   const std::vector<Command>& Accepted() const { return accepted_; }
 
   // The bootloader and the program memory (the same in every state).
-  SdiBootloader& Boot() { return *boot_; }
+  SdiBootloader& Boot();
   // Debug-mode ports 0 A, 1 B, 2 C: direction and latch as set, pins as the board has them.
   int PortDir(int port) const { return io_.at(size_t(port)).dir; }
   int PortLatch(int port) const { return io_.at(size_t(port)).latch; }
