@@ -70,11 +70,8 @@ int PositionKey(const std::string& key) {
   return key[0] - '1';
 }
 
-// The codec base boards' transceiver FPGA reset: register 0 of the common codec port
-// low, then back to its running value.
 void GxReset() {
-  N4mBaseWr(G.gNmmDefPort, 0, 0);
-  N4mBaseWr(G.gNmmDefPort, 0, 3);
+  N4m_ResetGx();
   plat::Scr().PrintLine("GX Reset");
 }
 
