@@ -58,8 +58,7 @@ void ModuleDebugLoop() {
     const plat::KeyCode key = WaitKey();
     if (IsKey(key, 'Q')) break;
     if (IsKey(key, 'R')) {
-      N4mBaseWr(G.gNmmDefPort, 0, 0);
-      N4mBaseWr(G.gNmmDefPort, 0, 3);
+      N4m_ResetGx();
       plat::KeyCode shown;
       MsgLineWait(24, 5, 15, "Reset C4 GX", shown, kResetShowMs);
       N4m_Detect();

@@ -28,6 +28,11 @@ void N4mBaseWr(int port, int index, int value) {
   PortWr8(port, uint8_t(value));
 }
 
+void N4m_ResetGx() {
+  N4mBaseWr(G.gNmmDefPort, kN4mRegId, 0);
+  N4mBaseWr(G.gNmmDefPort, kN4mRegId, 3);
+}
+
 bool N4mBaseFitted(int board) { return (G.gBaseId(board) & 0xF0) == 0xD0; }
 
 void N4m_SetReg11(int audioCfg, int clockWord, int edit) {

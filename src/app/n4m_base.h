@@ -32,6 +32,9 @@ bool N4mBaseFitted(int board);
 // caller) and board 1's RBF version; with edit 1 the two values are offered for change
 // first. Then on each board register 11, 9 (clock word low byte) and 10 (high byte).
 void N4m_SetReg11(int audioCfg, int clockWord, int edit);
+// The reset of the codec base boards' transceiver FPGA: register 0 of the common codec
+// port low, then back to its running value.
+void N4m_ResetGx();
 // Register 0xFF (the test point, low byte) of the base board of every module selected in
 // gSelModMask, once per board.
 void N4m_SetTp(int testPoint);

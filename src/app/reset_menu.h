@@ -7,3 +7,15 @@ void ResetMenu();
 // in reset.
 void IsaResetWaitBoot(int detectN4m, int endAfterReset);
 void SetModulePower(int on);
+
+// Engineering tools that no menu offers.
+// Module power, detection, module UART and transceiver resets, and reads and writes of a
+// legacy port typed in hexadecimal; until "Q".
+void DebugMenu();
+// Detection with the modules booted and their transceivers set up, then the codec base
+// board menu.
+void N4mDirectMenu();
+// Holds and releases the module controllers of the selected base board (gSelModPort) in
+// turn, with their versions and the control register; "1" to "4" restart a module UART's
+// transmitter; "Q" ends with the controllers running.
+void N4mModResetTest();

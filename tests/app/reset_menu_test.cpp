@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,9 @@
 #include "app/get_conf.h"
 #include "app/globals.h"
 #include "app/reset_loops.h"
+#include "base/numtext.h"
 #include "screen_log.h"
+#include "sim/codec_module_pics.h"
 #include "sim/codec_regs.h"
 #include "sim/host_regfile.h"
 #include "sim/unit_control.h"
@@ -51,6 +54,17 @@ class ResetMenuTest : public SimTest {
     return n;
   }
   sim::UnitControl& Ctl() { return *Sim().Find<sim::UnitControl>(); }
+  // The data written to one register of a base-board port, in order.
+  std::vector<int> BaseRegWrites(int port, int reg) {
+    const std::string idx = Hex(0x1B001u + uint32_t(port)) + " 8 W ", data = Hex(0x1B000u + uint32_t(port)) + " 8 W ";
+    std::vector<int> values;
+    int selected = -1;
+    for (const std::string& l : TraceAccesses("t.trc")) {
+      if (l.rfind(idx, 0) == 0) selected = std::stoi(l.substr(idx.size()), nullptr, 16);
+      if (l.rfind(data, 0) == 0 && selected == reg) values.push_back(std::stoi(l.substr(data.size()), nullptr, 16));
+    }
+    return values;
+  }
 
   ScreenLog* log_ = nullptr;
 };
@@ -153,6 +167,87 @@ TEST_F(ResetMenuTest, LoopSwPllTogglesBitZeroOfTheStandardEachPass) {
     LoopSwPll(1);
     EXPECT_EQ(int(regs.Reg(0, 0x1804, 1)), (word ^ (passes % 2 == 0)) & 0xFF) << passes << " passes";
   }
+}
+
+TEST_F(ResetMenuTest, DebugMenuPortAccessReachesTheLegacyWindowByte) {
+  Install("");
+  Press({"I", "303", "Enter", "x"});              // the genlock board's ID
+  Press({"o", "3fc", "Enter", "3", "Enter"});     // module power on, by hand
+  Press({"O", "1FFFF", "Enter", "x"});            // beyond the legacy ports: refused
+  Press({"i", "Enter", "Q"});                     // an empty address does nothing
+  DebugMenu();
+  EXPECT_EQ(FindRow("IO Read"), "IO Read -> D0");
+  EXPECT_EQ(Ctl().ModulePower(), 3);
+  std::vector<std::string> outside;
+  for (const std::string& l : TraceAccesses("t.trc"))
+    if (l.rfind("1B", 0) != 0) outside.push_back(l);
+  EXPECT_EQ(outside, std::vector<std::string>{});
+  ASSERT_EQ(log_->Errors().size(), 1u);
+  EXPECT_NE(log_->Errors()[0].find("1FFFF"), std::string::npos);
+  EXPECT_EQ(Keys().Left(), 0u);
+}
+
+TEST_F(ResetMenuTest, DebugMenuPowerFifoAndGxKeys) {
+  Install("");
+  G.gModPwrEn = 1;
+  G.gSelModPort = 0x310;
+  G.gNmmDefPort = 0x31E;
+  Press({"n", "0", "Q"});
+  DebugMenu();
+  EXPECT_EQ(Ctl().ModulePower(), 0);
+  EXPECT_EQ(Events("UNIT module power on"), 1);
+  EXPECT_EQ(Events("UNIT module power off"), 1);
+  Press({"N", "2", "4", "G", "Q"});
+  DebugMenu();
+  EXPECT_EQ(Ctl().ModulePower(), 3);
+  auto& pics = *Sim().Find<sim::CodecModulePics>();
+  EXPECT_EQ((std::vector<int>{pics.Ctl(0), pics.Ctl(1), pics.Ctl(2), pics.Ctl(3)}), (std::vector<int>{0, 2, 0, 2}));
+  EXPECT_EQ(BaseRegWrites(0x31E, 0), (std::vector<int>{0, 3}));
+  // Without the power enable the power keys leave the port alone.
+  G.gModPwrEn = 0;
+  Press({"0", "Q"});
+  DebugMenu();
+  EXPECT_EQ(Ctl().ModulePower(), 3);
+}
+
+TEST_F(ResetMenuTest, DebugMenuUnitResetWaitsForTheGenlockBoard) {
+  Install("unit.boot_ms.genlock = 250");
+  Press({"r", "x", "Q"});
+  DebugMenu();
+  EXPECT_EQ(Events("UNIT reset released"), 1);
+  EXPECT_FALSE(Ctl().UnitInReset());
+  EXPECT_EQ(FindRow("Wait for"), "Wait for N4mBas1 Boot (ID=D0):  250 mS");
+}
+
+TEST_F(ResetMenuTest, ModResetTestTogglesTheControlRegisterAndResetsModuleUarts) {
+  Install("");
+  Detect();
+  const size_t ctlBefore = BaseRegWrites(0x310, 5).size(), uartBefore = BaseRegWrites(0x310, 0x2A).size();
+  G.gSelModPort = 0x310;
+  // A pass in reset, "3" restarts module 3's UART (no toggle), "x" runs, "x" reset again.
+  Press({"3", "x", "x", "q"});
+  N4mModResetTest();
+  const std::vector<int> ctl = BaseRegWrites(0x310, 5), uart = BaseRegWrites(0x310, 0x2A);
+  EXPECT_EQ(std::vector<int>(ctl.begin() + long(ctlBefore), ctl.end()), (std::vector<int>{0, 1, 0, 1}))
+      << "the test ends with the controllers running";
+  EXPECT_EQ(std::vector<int>(uart.begin() + long(uartBefore), uart.end()), (std::vector<int>{2}));
+  const std::vector<std::string> run = log_->With("Reg5: 01");
+  ASSERT_FALSE(run.empty());
+  EXPECT_EQ(Trimmed(run[0]), "run");
+  EXPECT_EQ(FindRow("Reg5:"), "Reg5: 00");
+  EXPECT_NE(FindRow("PIC:").find("81.07-20/03/12"), std::string::npos);
+}
+
+TEST_F(ResetMenuTest, DirectMenuSetsUpTheTransceiversBeforeTheCodecBoardMenu) {
+  Install("");
+  G.gEnGxRcfg = 0;
+  Spares();
+  N4mDirectMenu();
+  auto& regs = *Sim().Find<sim::CodecRegs>();
+  ASSERT_NE(G.gOutNewStd & 0xFF, 0) << "the standard the genlock check found";
+  for (int m = 0; m < 8; ++m) EXPECT_EQ(int(regs.Reg(m, 0x1804, 1)), G.gOutNewStd & 0xFF) << "module " << m;
+  ASSERT_FALSE(log_->Errors().empty());
+  EXPECT_NE(log_->Errors().back().find("N4mBase_Menu"), std::string::npos);
 }
 
 }  // namespace
