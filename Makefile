@@ -27,8 +27,13 @@ build-program: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=ON -DQ3M_BENCH=OFF >/dev/null
 	cmake --build build -j $(JOBS)
 
+# The desk's drive C: is build/desk, whose settings folder gets the code sub-folder file
+# and an empty parameter file the first time.
 run: build-program
-	./build/src/q3m /SIM
+	@mkdir -p build/desk/Q3MConfig
+	@test -f build/desk/Q3MConfig/Q3MCfg.cfg || printf '@CODECSUBDIR:Sz:Codec\r\n' > build/desk/Q3MConfig/Q3MCfg.cfg
+	@test -f build/desk/Q3MConfig/Q3MParam.prm || : > build/desk/Q3MConfig/Q3MParam.prm
+	Q3M_DRIVE_C=$(CURDIR)/build/desk ./build/src/q3m /SIM
 
 test: build-asan
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
