@@ -26,14 +26,15 @@ constexpr int kModulePassesPerPass = 5;
 constexpr int kMaxDelayMs = 3500;
 constexpr int kGetConfRuns = 101;
 
-void PowerCycle() {
+// Module power off and on again, with the pause after each.
+void PowerCycle(int offMs = 3000, int onMs = 2000) {
   plat::Screen& s = plat::Scr();
   s.PrintLine("Poff");
   SetModulePower(0);
-  plat::SleepKey(3000);
+  plat::SleepKey(offMs);
   s.PrintLine("Pon");
   SetModulePower(1);
-  plat::SleepKey(2000);
+  plat::SleepKey(onMs);
 }
 
 void StartScreen(const char* title) {
@@ -98,12 +99,7 @@ void LoopBootJ3m() {
     s.PrintLine("TQ27N Power Off");
     N4mRunModeMod(0);
     plat::SleepKey(1000);
-    s.PrintLine("Poff");
-    SetModulePower(0);
-    plat::SleepKey(4000);
-    s.PrintLine("Pon");
-    SetModulePower(1);
-    plat::SleepKey(1000);
+    PowerCycle(4000, 1000);
     s.PrintLine("ISA reset");
     SetUnitReset(kUnitResetOn);
     plat::SleepKey(100);
