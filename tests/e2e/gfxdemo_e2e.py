@@ -19,35 +19,21 @@ import tempfile
 import time
 import zlib
 
+import tmux_pane
+from tmux_pane import Failed, pane, screen, tmux
+
 GFXDEMO = os.path.abspath(sys.argv[1])
-SOCKET = ""
-ENV = {k: v for k, v in os.environ.items() if k not in ("TMUX", "DISPLAY", "WAYLAND_DISPLAY")}
-ENV["LC_ALL"] = "C.UTF-8"
+# The terminal half runs without a display; the window half names its own.
+for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+    tmux_pane.ENV.pop(name, None)
 # Under the leak checker: libdbus, which SDL's video starts, keeps one buffer until the
 # process ends (this SDL does not shut D-Bus down).
-ENV["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + os.path.join(
+tmux_pane.ENV["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + os.path.join(
     os.path.dirname(os.path.abspath(__file__)), "lsan_sdl.supp")]))
 # Colours the picture is drawn in (gfxdemo sets them).
 RED = (230, 0, 0)
 BLACK = (0, 0, 0)
 GREEN = (85, 255, 85)
-
-
-class Failed(Exception):
-    pass
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *args], env=ENV,
-                          capture_output=True, text=True, timeout=10).stdout
-
-
-def screen():
-    return tmux("capture-pane", "-p", "-t", "e2e").split("\n")
-
-
-def pane(fmt):
-    return tmux("display", "-p", "-t", "e2e", fmt).strip()
 
 
 def wait_for(test, what, seconds=5.0):
@@ -252,7 +238,7 @@ def window(tmp):
         wait_for(lambda: same_picture(xwd_pixels(display, wid), model), "the window did not follow the change")
         # A key typed in the window goes to the program like a terminal key (F1).
         subprocess.run(["xdotool", "mousemove", "--window", wid, "20", "20", "key", "F1"],
-                       env={**ENV, "DISPLAY": display}, capture_output=True, timeout=10)
+                       env={**tmux_pane.ENV, "DISPLAY": display}, capture_output=True, timeout=10)
         wait_for(has("KEY 3: FF 3B"), "F1 typed in the window was not read")
         tmux("send-keys", "-t", "e2e", "t")
         wait_for(lambda: window_id(display) is None, "the window stays open after going back to text")
@@ -269,11 +255,10 @@ def main():
         return 77
     missing = [t for t in ("Xvfb", "xwd", "xwininfo", "xdotool") if not shutil.which(t)]
     runs = [terminal, window]
-    global SOCKET
     failed = 0
     for run in runs:
         with tempfile.TemporaryDirectory(prefix="q3m-gfx-") as tmp:
-            SOCKET = os.path.join(tmp, "tmux")
+            tmux_pane.SOCKET = os.path.join(tmp, "tmux")
             try:
                 if run is window and missing:
                     raise Failed("missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")

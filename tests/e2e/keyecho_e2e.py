@@ -13,12 +13,10 @@ import sys
 import tempfile
 import time
 
+import tmux_pane
+from tmux_pane import Failed, has, pane, screen, tmux, wait_for
+
 KEYECHO = os.path.abspath(sys.argv[1])
-# A private server per run, its socket in the run's temporary folder: a server still
-# shutting down must not take the next run, and no socket file outlives the test.
-SOCKET = ""
-ENV = {k: v for k, v in os.environ.items() if k != "TMUX"}
-ENV["LC_ALL"] = "C.UTF-8"
 
 # tmux key names, and the KeyCode bytes the program must read for them.
 KEYS = [
@@ -33,38 +31,6 @@ KEYS = [
 # The frame is yellow (14) on blue (1) in the program's colours: with 8 colours that is
 # bold ANSI yellow on ANSI blue, with 16 colours bright yellow on blue.
 FRAME_SGR = {"screen": {"1", "33", "44"}, "xterm-256color": {"93", "44"}}
-
-
-class Failed(Exception):
-    pass
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *args], env=ENV,
-                          capture_output=True, text=True, timeout=10).stdout
-
-
-def screen():
-    return tmux("capture-pane", "-p", "-t", "e2e").split("\n")
-
-
-def pane(fmt):
-    return tmux("display", "-p", "-t", "e2e", fmt).strip()
-
-
-def wait_for(test, what, seconds=5.0):
-    end = time.monotonic() + seconds
-    while True:
-        lines = screen()
-        if test(lines):
-            return lines
-        if time.monotonic() > end:
-            raise Failed(f"{what}; the screen shows:\n" + "\n".join(lines))
-        time.sleep(0.05)
-
-
-def has(text):
-    return lambda lines: any(text in line for line in lines)
 
 
 def start(term, tmp):
@@ -190,12 +156,11 @@ def main():
             (resize, "screen"), (killed(signal.SIGTERM), "xterm-256color"),
             (killed(signal.SIGHUP), "xterm-256color"), (killed(signal.SIGQUIT), "xterm-256color"),
             (crashed, "xterm-256color"), (idle, "xterm-256color")]
-    global SOCKET
     failed = 0
     for run, term in runs:
         name = f"{run.__name__} TERM={term}"
         with tempfile.TemporaryDirectory(prefix="q3m-e2e-") as tmp:
-            SOCKET = os.path.join(tmp, "tmux")
+            tmux_pane.SOCKET = os.path.join(tmp, "tmux")
             try:
                 run(term, tmp)
                 print(f"ok   {name}")

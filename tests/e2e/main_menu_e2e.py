@@ -12,46 +12,14 @@ import sys
 import tempfile
 import time
 
+import tmux_pane
+from tmux_pane import Failed, has, main_menu_shown, screen, tmux, wait_for
+
 Q3M = os.path.abspath(sys.argv[1])
-SOCKET = ""
-ENV = {k: v for k, v in os.environ.items() if k != "TMUX"}
-ENV["LC_ALL"] = "C.UTF-8"
-ENV["TERM"] = "xterm-256color"
+tmux_pane.ENV["TERM"] = "xterm-256color"
 # Waiting for a key must cost less than 1 % of one core, measured over this long.
 IDLE_SECONDS = 5.0
 IDLE_SHARE = 0.01
-
-
-class Failed(Exception):
-    pass
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *args], env=ENV,
-                          capture_output=True, text=True, timeout=10).stdout
-
-
-def screen():
-    return tmux("capture-pane", "-p", "-t", "e2e").split("\n")
-
-
-def wait_for(test, what, seconds=20.0):
-    end = time.monotonic() + seconds
-    while True:
-        lines = screen()
-        if test(lines):
-            return lines
-        if time.monotonic() > end:
-            raise Failed(f"{what}; the screen shows:\n" + "\n".join(lines))
-        time.sleep(0.1)
-
-
-def has(text):
-    return lambda lines: any(text in line for line in lines)
-
-
-def main_menu_shown(lines):
-    return any("F9 Param Menu" in l for l in lines) and any("F1 Vconf" in l for l in lines)
 
 
 def cpu_seconds(pid):
@@ -68,7 +36,7 @@ def run(tmp):
         f.write("@CODECSUBDIR:Sz:Codec\r\n")
     # The quit key rewrites the parameter file when there is one.
     open(os.path.join(settings, "Q3MParam.prm"), "w").close()
-    ENV["Q3M_DRIVE_C"] = os.path.join(tmp, "c")
+    tmux_pane.ENV["Q3M_DRIVE_C"] = os.path.join(tmp, "c")
     script = os.path.join(tmp, "run.sh")
     with open(script, "w") as f:
         f.write(f"echo $$ > '{tmp}/pid'\nexec '{Q3M}' /SIM\n")
@@ -100,13 +68,13 @@ def run(tmp):
         raise Failed(f"the waiting main menu used {used:.2f} s of CPU in {elapsed:.1f} s")
 
     tmux("send-keys", "-t", "e2e", "F9")
-    wait_for(has("Restore Q3M Parameter"), "F9 did not open the parameter menu")
-    wait_for(lambda ls: not main_menu_shown(ls), "the parameter menu is not on its own screen")
+    wait_for(has("Restore Q3M Parameter"), "F9 did not open the parameter menu", 20.0)
+    wait_for(lambda ls: not main_menu_shown(ls), "the parameter menu is not on its own screen", 20.0)
     tmux("send-keys", "-t", "e2e", "Q")
-    wait_for(main_menu_shown, "leaving the parameter menu did not bring the main menu back")
+    wait_for(main_menu_shown, "leaving the parameter menu did not bring the main menu back", 20.0)
 
     tmux("send-keys", "-t", "e2e", "q")
-    lines = wait_for(has("EXIT "), "q did not end the program")
+    lines = wait_for(has("EXIT "), "q did not end the program", 20.0)
     if not any(l.startswith("EXIT 0") for l in lines):
         raise Failed("q did not end the program with exit code 0:\n" + "\n".join(lines))
 
@@ -115,9 +83,8 @@ def main():
     if not shutil.which("tmux"):
         print("tmux is not installed: skipped")
         return 77
-    global SOCKET
     with tempfile.TemporaryDirectory(prefix="q3m-e2e-") as tmp:
-        SOCKET = os.path.join(tmp, "tmux")
+        tmux_pane.SOCKET = os.path.join(tmp, "tmux")
         try:
             run(tmp)
             print("ok   main menu")

@@ -12,33 +12,12 @@ import sys
 import tempfile
 import time
 
+import tmux_pane
+from tmux_pane import Failed, main_menu_shown, pane, screen, tmux
+
 Q3M = os.path.abspath(sys.argv[1])
-SOCKET = ""
-ENV = {k: v for k, v in os.environ.items() if k != "TMUX"}
-ENV["LC_ALL"] = "C.UTF-8"
 HINT = "<F9> for Param Menu  <F8> Reset Menu  <F7> Pic Menu <F6> Res+Boot"
 NOT_BUILT = " - not built yet"
-
-
-class Failed(Exception):
-    pass
-
-
-def tmux(*args):
-    return subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *args], env=ENV,
-                          capture_output=True, text=True, timeout=10).stdout
-
-
-def screen():
-    return tmux("capture-pane", "-p", "-t", "e2e").split("\n")
-
-
-def pane(fmt):
-    return tmux("display", "-p", "-t", "e2e", fmt).strip()
-
-
-def main_menu_shown(lines):
-    return any("F9 Param Menu" in l for l in lines) and any("F1 Vconf" in l for l in lines)
 
 
 def run_until(done, what, seconds, answer):
@@ -99,9 +78,8 @@ def main():
     if not shutil.which("tmux"):
         print("tmux is not installed: skipped")
         return 77
-    global SOCKET
     with tempfile.TemporaryDirectory(prefix="q3m-e2e-") as tmp:
-        SOCKET = os.path.join(tmp, "tmux")
+        tmux_pane.SOCKET = os.path.join(tmp, "tmux")
         try:
             start_and_end(tmp)
             print("ok   q3m /SIM start-up, main menu and quit")

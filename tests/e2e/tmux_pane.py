@@ -1,0 +1,51 @@
+"""What the end-to-end tests share: a private tmux server per run, whose socket lies in
+the run's temporary folder (a server still shutting down must not take the next run, and
+no socket file outlives the test), its pane "e2e", and waits on what the pane shows.
+
+A test sets SOCKET before its first call and may add to ENV, the environment tmux and the
+program under test get."""
+import os
+import subprocess
+import time
+
+SOCKET = ""
+ENV = {k: v for k, v in os.environ.items() if k != "TMUX"}
+ENV["LC_ALL"] = "C.UTF-8"
+
+
+class Failed(Exception):
+    pass
+
+
+def tmux(*args):
+    return subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *args], env=ENV,
+                          capture_output=True, text=True, timeout=10).stdout
+
+
+def screen():
+    return tmux("capture-pane", "-p", "-t", "e2e").split("\n")
+
+
+def pane(fmt):
+    return tmux("display", "-p", "-t", "e2e", fmt).strip()
+
+
+def wait_for(test, what, seconds=5.0):
+    """Polls the screen until test(lines) holds and returns those lines."""
+    end = time.monotonic() + seconds
+    while True:
+        lines = screen()
+        if test(lines):
+            return lines
+        if time.monotonic() > end:
+            raise Failed(f"{what}; the screen shows:\n" + "\n".join(lines))
+        time.sleep(0.05)
+
+
+def has(text):
+    return lambda lines: any(text in line for line in lines)
+
+
+def main_menu_shown(lines):
+    """Whether q3m's main menu is on the screen."""
+    return any("F9 Param Menu" in l for l in lines) and any("F1 Vconf" in l for l in lines)
