@@ -6,28 +6,20 @@
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
 #include "access/window.h"
+#include "base/bytes.h"
 #include "console/msgline.h"
 #include "platform/io.h"
 
 namespace {
 
-constexpr int kBudgetMs = 100;
-constexpr uint32_t kData = 16;
 constexpr uint8_t kBusy = 0xAA;
-constexpr int kMaxCount = 255;  // a count of one byte
+constexpr int kAudMaxCount = 255;  // a count of one byte
 constexpr int k9ABytes = 339;
 // Reply bytes from 16 stay below the host processor's reset byte.
-constexpr int kMaxReply = int(kDprHostReset - kData);
-
-void Send(uint8_t code) {
-  DprIssue(code);
-  WaitDprAck(kBudgetMs, 1);
-}
-
-int ByteAt(std::span<const int32_t> data, int i) { return i < int(data.size()) ? data[size_t(i)] & 0xFF : 0; }
+constexpr int kMaxReply = int(kDprHostReset - kDprData);
 
 void CopyReply(std::span<int32_t> data, int count) {
-  for (int i = 0; i < count && i < int(data.size()); ++i) data[size_t(i)] = DprRd8(kData + uint32_t(i));
+  for (int i = 0; i < count && i < int(data.size()); ++i) data[size_t(i)] = DprRd8(kDprData + uint32_t(i));
 }
 
 void CountRefused(const char* routine, int count) {
@@ -39,12 +31,12 @@ void CountRefused(const char* routine, int count) {
 void AudWrReg(int address, int value) {
   DprWrLe(2, uint32_t(address), 2);
   DprWr8(4, value);
-  Send(HostCmd::AudWrReg);
+  DprSend(HostCmd::AudWrReg);
 }
 
 void AudRdReg(int address, int& value) {
   DprWrLe(2, uint32_t(address), 2);
-  Send(HostCmd::AudRdReg);
+  DprSend(HostCmd::AudRdReg);
   value = DprRd8(4);
 }
 
@@ -52,10 +44,10 @@ void AudWrReg2(int address, int value) {
   DprWr8(2, address);
   DprWr8(3, value);
   DprWr8(4, address >> 8);
-  Send(HostCmd::AudWrReg2);
+  DprSend(HostCmd::AudWrReg2);
 }
 
-void AudCmd9D() { Send(HostCmd::AudCmd9D); }
+void AudCmd9D() { DprSend(HostCmd::AudCmd9D); }
 
 void AudSetChModes(int mode, int firstMask, int secondMask) {
   DprWr8(2, mode);
@@ -63,7 +55,7 @@ void AudSetChModes(int mode, int firstMask, int secondMask) {
     DprWr8(16 + i, firstMask >> i & 1);
     DprWr8(24 + i, secondMask >> i & 1);
   }
-  Send(HostCmd::AudSetChModes);
+  DprSend(HostCmd::AudSetChModes);
   Glk_WaitNFrm(1);
 }
 
@@ -72,12 +64,12 @@ void CmpBuf(uint32_t first, uint32_t second, int length, int& result) {
   DprWrLe(8, second, 4);
   DprWrLe(12, uint32_t(length), 4);
   DprIssue(HostCmd::CmpBuf);
-  WaitDprAck(kBudgetMs, 0);
+  WaitDprAck(kDprBudgetMs, 0);
   result = DprRd8(kDprAck);
 }
 
 void AudCmd94(int first, int second, int count, std::span<const int32_t> data) {
-  if (count < 0 || count > kMaxCount) {
+  if (count < 0 || count > kAudMaxCount) {
     CountRefused("AudCmd94", count);
     return;
   }
@@ -85,8 +77,8 @@ void AudCmd94(int first, int second, int count, std::span<const int32_t> data) {
   DprWr8(3, second);
   DprWr8(4, count);
   DprWr8(5, 0);
-  for (int i = 0; i < count; ++i) DprWr8(kData + uint32_t(i), ByteAt(data, i));
-  Send(HostCmd::AudCmd94);
+  for (int i = 0; i < count; ++i) DprWr8(kDprData + uint32_t(i), LowByteAt(data, i));
+  DprSend(HostCmd::AudCmd94);
 }
 
 void AudCmd95(int first, int second, int third) {
@@ -94,7 +86,7 @@ void AudCmd95(int first, int second, int third) {
   DprWr8(3, second);
   DprWr8(4, third);
   DprWr8(5, 0);
-  Send(HostCmd::AudCmd95);
+  DprSend(HostCmd::AudCmd95);
 }
 
 void AudCmd96(int count, int& status, std::span<int32_t> data) {
@@ -105,7 +97,7 @@ void AudCmd96(int count, int& status, std::span<int32_t> data) {
   // The host answers busy while it gathers the data; a host that stays busy must not
   // hold the program, so the requests are counted.
   for (int request = 1;; ++request) {
-    Send(HostCmd::AudCmd96);
+    DprSend(HostCmd::AudCmd96);
     status = DprRd8(2);
     if (status != kBusy) break;
     if (request == kAudCmd96Requests) {
@@ -119,11 +111,11 @@ void AudCmd96(int count, int& status, std::span<int32_t> data) {
 }
 
 void AudCmd9A(std::span<int32_t> data) {
-  Send(HostCmd::AudCmd9A);
+  DprSend(HostCmd::AudCmd9A);
   CopyReply(data, k9ABytes);
 }
 
 void AudCmd9E(int value) {
   DprWr8(2, value);
-  Send(HostCmd::AudCmd9E);
+  DprSend(HostCmd::AudCmd9E);
 }

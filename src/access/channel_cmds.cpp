@@ -5,26 +5,17 @@
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
 #include "access/settings.h"
+#include "base/bytes.h"
 #include "console/msgline.h"
 
 namespace {
 
-constexpr int kBudgetMs = 100;
-constexpr uint32_t kData = 16;  // block bytes
 constexpr int kBlockBytes = 32;
 constexpr int kMaxBlockCount = 255;  // the count of 0x52 is one byte
 constexpr int kTableEntries = 64;
 constexpr int kReadEntryBytes = 12;  // 8 to the first table, 4 to the second
 constexpr int kWriteTableBytes = 512;
 constexpr uint32_t kCfgChannels = 6;  // per-channel bytes of the extended configuration
-
-void Send(uint8_t code) {
-  DprIssue(code);
-  WaitDprAck(kBudgetMs, 1);
-}
-
-// The low byte of an element, 0 for one the array does not have.
-int ByteAt(std::span<const int32_t> data, int i) { return i < int(data.size()) ? data[size_t(i)] & 0xFF : 0; }
 
 // Block and offset of an area address (floor division, so the offset is always 0 to 31).
 int BlockOf(int address) { return address >= 0 ? address / kBlockBytes : -((kBlockBytes - 1 - address) / kBlockBytes); }
@@ -51,16 +42,16 @@ void WrChBlock(int module, int address, std::span<const int32_t> data, int count
   DprWr8(3, BlockOf(address));
   DprWr8(4, OffsetOf(address));
   DprWr8(5, count);
-  for (int i = 0; i < count; ++i) DprWr8(kData + uint32_t(i), ByteAt(data, i));
-  Send(HostCmd::WrChBlock);
+  for (int i = 0; i < count; ++i) DprWr8(kDprData + uint32_t(i), LowByteAt(data, i));
+  DprSend(HostCmd::WrChBlock);
 }
 
 void RdChBlock32(int module, int block, std::span<int32_t> data, int start) {
   DprWr8(2, module);
   DprWr8(4, block);
   DprWr8(5, 0);
-  Send(HostCmd::RdChBlock32);
-  for (int i = 0; i < kBlockBytes; ++i) Put(data, start + i, DprRd8(kData + uint32_t(i)));
+  DprSend(HostCmd::RdChBlock32);
+  for (int i = 0; i < kBlockBytes; ++i) Put(data, start + i, DprRd8(kDprData + uint32_t(i)));
 }
 
 void RdChBlock(int module, int address, int& value) {
@@ -100,7 +91,7 @@ void RdChTable(int module, int channel, int tableIndex, std::span<int32_t> first
   DprWr8(2, ChanIndex16(module, channel));
   DprWr8(3, 0);
   DprWrLe(4, uint32_t(tableIndex), 2);
-  Send(HostCmd::RdChTable);
+  DprSend(HostCmd::RdChTable);
   int f = 0, s = 0;
   for (int e = 0; e < kTableEntries; ++e) {
     const uint32_t at = kDprBulk + uint32_t(kReadEntryBytes * e);
@@ -110,11 +101,11 @@ void RdChTable(int module, int channel, int tableIndex, std::span<int32_t> first
 }
 
 void WrChTable(int module, int channel, int tableIndex, std::span<const int32_t> table) {
-  for (int i = 0; i < kWriteTableBytes; ++i) DprWr8(kDprBulk + uint32_t(i), ByteAt(table, i));
+  for (int i = 0; i < kWriteTableBytes; ++i) DprWr8(kDprBulk + uint32_t(i), LowByteAt(table, i));
   DprWr8(2, ChanIndex16(module, channel));
   DprWr8(3, 0);
   DprWrLe(4, uint32_t(tableIndex), 2);
-  Send(HostCmd::WrChTable);
+  DprSend(HostCmd::WrChTable);
 }
 
 void SetOutCtrl(int channel, int value) {
@@ -122,19 +113,19 @@ void SetOutCtrl(int channel, int value) {
   DprWr8(3, 2);
   DprWr8(4, value >> 8);
   DprWr8(5, value);
-  Send(HostCmd::SetOutCtrl);
+  DprSend(HostCmd::SetOutCtrl);
 }
 
 void SetInterpMode(int mode) {
   DprWr8(2, mode);
-  Send(HostCmd::SetInterpMode);
+  DprSend(HostCmd::SetInterpMode);
 }
 
 void CodChCfg(int fieldRate, int lineFlag) {
   CfgFlags(fieldRate, lineFlag);
   DprWr8(4, 0);
   DprWr8(5, 0);
-  Send(HostCmd::CodChCfg);
+  DprSend(HostCmd::CodChCfg);
 }
 
 void CodChCfgEx(int fieldRate, int lineFlag, std::span<const int32_t> channelFlags) {
@@ -142,6 +133,6 @@ void CodChCfgEx(int fieldRate, int lineFlag, std::span<const int32_t> channelFla
   DprWr8(4, 0x1B);
   DprWr8(5, 0xA5);
   const int v = ((lineFlag * 64) & 0x7F) | (~fieldRate & 1);
-  for (int i = 0; i < 8; ++i) DprWr8(kCfgChannels + uint32_t(i), (ByteAt(channelFlags, i) & 1) ? v : v | 0x80);
-  Send(HostCmd::CodChCfg);
+  for (int i = 0; i < 8; ++i) DprWr8(kCfgChannels + uint32_t(i), (LowByteAt(channelFlags, i) & 1) ? v : v | 0x80);
+  DprSend(HostCmd::CodChCfg);
 }

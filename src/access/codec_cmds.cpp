@@ -18,7 +18,6 @@ namespace {
 constexpr int kI2cFrameLen = 256;
 constexpr int kI2cStatus = 8;
 constexpr int kI2cData = 16;
-constexpr int kNoAckYet = 0xFF;
 constexpr int kModCmdLen = 32;
 constexpr int kModCmdTimeoutMs = 1000;
 constexpr int kRevVDualFlag = 201;  // codec base board whose op-42 flags carry bit 1
@@ -59,7 +58,7 @@ void CodI2cCmd(int module, int bus, int address, int writeCount, int readCount, 
   const int nr = std::clamp(readCount, 0, kCodI2cMax);
   std::array<int32_t, kI2cFrameLen> f{};
   f[0] = CodOp::I2c;
-  f[1] = kNoAckYet;
+  f[1] = kCodNoAckYet;
   f[2] = address & 0xFF;
   f[3] = bus & 0xFF;
   f[4] = nw;
@@ -77,7 +76,7 @@ void N4mIoBrdMgt(int mode, std::span<int32_t> result, int module) {
   }
   CodCmdFrame f{};
   f[kCodOp] = CodOp::IoBrdMgt;
-  f[kCodAck] = kNoAckYet;
+  f[kCodAck] = kCodNoAckYet;
   f[kCodParam2] = mode;
   CodTunnelXfer(module, 3, 12, f);
   if ((f[kCodAck] & 0xFF) != 0) ShowPause("N4mIoBrdMgt - Bad Ack - Ch=" + Hex(module), false);

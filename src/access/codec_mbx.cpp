@@ -11,17 +11,17 @@
 
 namespace {
 
-constexpr int kModules = 8;
+constexpr int kMbxModules = 8;
 constexpr int kPageFirst = 1;  // request byte 0 lies on page 1
 constexpr int kParkPage = 0xFF;
 
 // The modules that can be present: bits 0 to gModMax (and never above module 7).
 int PresentMask() {
-  const int last = std::clamp(G.gModMax, -1, kModules - 1);
+  const int last = std::clamp(G.gModMax, -1, kMbxModules - 1);
   return G.gModAct & ((1 << (last + 1)) - 1);
 }
 
-int LastModule() { return std::clamp(G.gModMax, -1, kModules - 1); }
+int LastModule() { return std::clamp(G.gModMax, -1, kMbxModules - 1); }
 
 void CtlWr(int control) { PortIdxWr8(G.gNmmDefPort, uint8_t(control)); }
 void DataWr(int value) { PortWr8(G.gNmmDefPort, uint8_t(value)); }
@@ -50,7 +50,7 @@ int VSelMod(int n) {
   } else if (n < 0) {
     noModule();
   } else {
-    if (n >= kModules || !(present >> n & 1)) {
+    if (n >= kMbxModules || !(present >> n & 1)) {
       result = -1;
       do {
         ++n;
@@ -74,7 +74,7 @@ int VSelMod(int n) {
     G.gVMbxWrBase = kVMbxShared;
     G.gVMbxRdBase = VMbxSlotAddr(0);
     G.gSelModMask = (n & 0xFF) & G.gModAct;
-  } else if (n < kModules) {
+  } else if (n < kMbxModules) {
     G.gVMbxWrBase = G.gVMbxRdBase = VMbxSlotAddr(n);
     G.gSelModMask = 1 << n;
   } else {

@@ -10,29 +10,29 @@
 
 namespace {
 
-constexpr int kAddr = 4;
+constexpr int kVAddr = 4;
 constexpr int kRegReqLen = 8;  // code, 0xFF, 1, 0, address
 constexpr int kRd8Reply = 6;
 constexpr int kRdReply = 8;
 constexpr int kBlkData = 8;
-constexpr int kI2cData = 16;
+constexpr int kVI2cData = 16;
 
 // A register request: code, 0xFF, 1, 0, the address; returns where the data goes.
 int RegRequest(int code, uint32_t address) {
   VReqStart(code);
   VReqPut(2, 1, 1);
   VReqPut(3, 0, 1);
-  VReqPut(kAddr, address, 4);
+  VReqPut(kVAddr, address, 4);
   return kRegReqLen;
 }
 
-uint32_t Read(int code, uint32_t address, int at, int width) {
+uint32_t VRegRead(int code, uint32_t address, int at, int width) {
   RegRequest(code, address);
   VReqRun(kRegReqLen, width, at, 0);
   return VRspGet(0, width);
 }
 
-void Write(int code, uint32_t address, uint32_t value, int width) {
+void VRegWrite(int code, uint32_t address, uint32_t value, int width) {
   const int at = RegRequest(code, address);
   VReqPut(at, value, width);
   VReqRun(at + width, 0, 0, 0);
@@ -51,7 +51,7 @@ void BlkRequest(uint32_t address, int width, int count, int step, bool write) {
   VReqStart(VCmd::Blk);
   VReqPut(2, uint32_t(step * 16 + width + (write ? 8 : 0)), 1);
   VReqPut(3, uint32_t(count - 1), 1);
-  VReqPut(kAddr, address, 4);
+  VReqPut(kVAddr, address, 4);
 }
 
 // n / d rounded to the nearest integer, halves to the even one.
@@ -64,29 +64,29 @@ int64_t RoundDiv(int64_t n, int64_t d) {
 
 }  // namespace
 
-int VRd8(uint32_t address) { return int(Read(VCmd::Rd8, address, kRd8Reply, 1)); }
-int VRd16(uint32_t address) { return int(Read(VCmd::Rd16, address, kRdReply, 2)); }
-void VWr8(uint32_t address, int value) { Write(VCmd::Wr8, address, uint32_t(value), 1); }
-void VWr16(uint32_t address, int value) { Write(VCmd::Wr16, address, uint32_t(value), 2); }
+int VRd8(uint32_t address) { return int(VRegRead(VCmd::Rd8, address, kRd8Reply, 1)); }
+int VRd16(uint32_t address) { return int(VRegRead(VCmd::Rd16, address, kRdReply, 2)); }
+void VWr8(uint32_t address, int value) { VRegWrite(VCmd::Wr8, address, uint32_t(value), 1); }
+void VWr16(uint32_t address, int value) { VRegWrite(VCmd::Wr16, address, uint32_t(value), 2); }
 
 uint32_t VRd32(int32_t offset) {
   if (offset > 0xFFFF) return VRd32Ext(kVBusBase + uint32_t(offset));
-  return Read(VCmd::Rd32, uint32_t(offset), kRdReply, 4);
+  return VRegRead(VCmd::Rd32, uint32_t(offset), kRdReply, 4);
 }
 
 void VWr32(int32_t offset, uint32_t value) {
   if (offset > 0xFFFF) return VWr32Ext(kVBusBase + uint32_t(offset), value);
-  Write(VCmd::Wr32, uint32_t(offset), value, 4);
+  VRegWrite(VCmd::Wr32, uint32_t(offset), value, 4);
 }
 
-uint32_t VRd32Ext(uint32_t address) { return Read(VCmd::Rd32Ext, address, kRdReply, 4); }
-void VWr32Ext(uint32_t address, uint32_t value) { Write(VCmd::Wr32Ext, address, value, 4); }
+uint32_t VRd32Ext(uint32_t address) { return VRegRead(VCmd::Rd32Ext, address, kRdReply, 4); }
+void VWr32Ext(uint32_t address, uint32_t value) { VRegWrite(VCmd::Wr32Ext, address, value, 4); }
 
 void VRdBytes(uint32_t address, int count, std::span<int32_t> bytes) {
   if (!CountOk("VRdBytes", count, 0, kVBytesMax)) return;
   VReqStart(VCmd::RdBytes);
   VReqPut(2, uint32_t(count), 2);
-  VReqPut(kAddr, address, 4);
+  VReqPut(kVAddr, address, 4);
   VReqRun(kBlkData, count, kBlkData, 0);
   VRspCopy(0, count, bytes, 0);
 }
@@ -95,7 +95,7 @@ void VWrBytes(uint32_t address, int count, std::span<const int32_t> bytes) {
   if (!CountOk("VWrBytes", count, 0, kVBytesMax)) return;
   VReqStart(VCmd::WrBytes);
   VReqPut(2, uint32_t(count), 2);
-  VReqPut(kAddr, address, 4);
+  VReqPut(kVAddr, address, 4);
   for (int k = 0; k < count; ++k) VReqPut(kBlkData + k, uint32_t(At(bytes, k)), 1);
   VReqRun(kBlkData + count, 0, 0, 0);
 }
@@ -136,9 +136,9 @@ void VXfer(int bus, int device, int writeCount, int readCount, int& status, std:
   VReqPut(3, uint32_t(bus), 1);
   VReqPut(4, uint32_t(writeCount), 2);
   VReqPut(6, uint32_t(readCount), 2);
-  for (int k = 8; k < kI2cData; ++k) VReqPut(k, 0, 1);
-  for (int k = 0; k < writeCount; ++k) VReqPut(kI2cData + k, uint32_t(At(data, k)), 1);
-  VReqRun(kI2cData + writeCount, readCount + 8, 8, 0);
+  for (int k = 8; k < kVI2cData; ++k) VReqPut(k, 0, 1);
+  for (int k = 0; k < writeCount; ++k) VReqPut(kVI2cData + k, uint32_t(At(data, k)), 1);
+  VReqRun(kVI2cData + writeCount, readCount + 8, 8, 0);
   status = int(VRspGet(0, 1));
   VRspCopy(8, readCount, data, 0);
 }

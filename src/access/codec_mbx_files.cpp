@@ -7,6 +7,7 @@
 #include "access/codec_mbx_cmds.h"
 #include "access/codec_mbx_req.h"
 #include "access/settings.h"
+#include "base/numtext.h"
 
 namespace {
 
@@ -14,12 +15,6 @@ constexpr int kNameAt = 4;        // names in requests and replies
 constexpr int kScriptAt = 6;      // script text of sub 2
 constexpr int kFileReqLen = 12;   // sub 0: data follows from byte 12
 constexpr int kRbfBlockLen = 16;  // sub 4 block: data follows from byte 16
-
-std::string Hex2(int32_t v) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02X", unsigned(v) & 0xFF);
-  return buf;
-}
 
 // A request of command and sub-code; returns the first free byte.
 int SubRequest(int code, int sub) {
@@ -55,7 +50,7 @@ std::string VRdVersion() {
   VReqRun(7, 5, 2, 0);
   const std::string sep[] = {".", "-", "/", "/", ""};
   std::string text;
-  for (int i = 0; i < 5; ++i) text += Hex2(G.gVMbxRsp(i)) + sep[i];
+  for (int i = 0; i < 5; ++i) text += HexByte(G.gVMbxRsp(i)) + sep[i];
   return text;
 }
 
@@ -64,7 +59,7 @@ std::string VRdInfo() {
   VReqPut(2, 0, 2);
   VReqRun(4, 8, 4, 0);
   std::string text;
-  for (int i = 0; i < 8; ++i) text += Hex2(G.gVMbxRsp(i)) + " ";
+  for (int i = 0; i < 8; ++i) text += HexByte(G.gVMbxRsp(i)) + " ";
   return text;
 }
 

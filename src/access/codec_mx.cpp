@@ -7,24 +7,19 @@
 
 #include "access/codec_tunnel.h"
 #include "access/settings.h"
+#include "base/bytes.h"
 #include "console/msgline.h"
 
 namespace {
 
-constexpr int kData = 8;
+constexpr int kMxData = 8;
 constexpr int kWriteFlag = 8;
-constexpr int kNoAckYet = 0xFF;
-
-// The element's low byte, 0 for an element the array does not have.
-int ByteAt(std::span<const int32_t> data, int i) {
-  return i >= 0 && i < int(data.size()) ? int(data[size_t(i)]) & 0xFF : 0;
-}
 
 // The frame up to its data: control byte = step × 16 + width code (+ 8 for a write).
-CodCmdFrame Header(int control, int n, uint32_t address) {
+CodCmdFrame MxHeader(int control, int n, uint32_t address) {
   CodCmdFrame f{};
   f[kCodOp] = CodOp::MultiReg;
-  f[kCodAck] = kNoAckYet;
+  f[kCodAck] = kCodNoAckYet;
   f[kCodParam2] = control & 0xFF;
   f[kCodParam3] = (n - 1) & 0xFF;
   CodFramePut(f, kCodAddr, address, 4);
@@ -50,19 +45,19 @@ void Advance(uint32_t& address, int width, int n, int step) {
 void WrCodMX(uint32_t& address, int width, int n, int step, std::span<const int32_t> data, int module) {
   // A frame holds at most 24 data bytes; more would run past it.
   n = std::min(n, kCodMXMax);
-  CodCmdFrame f = Header(step * 16 + width + kWriteFlag, n, address);
-  for (int i = 0; i < n; ++i) f[size_t(kData + i)] = ByteAt(data, i);
-  CodTunnelXfer(module, n + kData, 2, f);
+  CodCmdFrame f = MxHeader(step * 16 + width + kWriteFlag, n, address);
+  for (int i = 0; i < n; ++i) f[size_t(kMxData + i)] = LowByteAt(data, i);
+  CodTunnelXfer(module, n + kMxData, 2, f);
   CheckAck(f, "WrCodMX", module);
   Advance(address, width, n, step);
 }
 
 void RdCodMX(uint32_t& address, int width, int n, int step, std::span<int32_t> data, int module) {
   n = std::min(n, kCodMXMax);
-  CodCmdFrame f = Header(step * 16 + width, n, address);
-  CodTunnelXfer(module, kData, n + kData, f);
+  CodCmdFrame f = MxHeader(step * 16 + width, n, address);
+  CodTunnelXfer(module, kMxData, n + kMxData, f);
   CheckAck(f, "RdCodMX", module);
-  for (int i = 0; i < n && i < int(data.size()); ++i) data[size_t(i)] = f[size_t(kData + i)];
+  for (int i = 0; i < n && i < int(data.size()); ++i) data[size_t(i)] = f[size_t(kMxData + i)];
   Advance(address, width, n, step);
 }
 
@@ -70,7 +65,7 @@ void WrCodMXBlk(uint32_t address, int width, int count, int step, std::span<cons
   std::array<int32_t, kCodMXChunk> chunk{};
   for (int done = 0; count - done >= 1;) {
     int n = std::min(count - done, kCodMXChunk);
-    for (int i = 0; i < n; ++i) chunk[size_t(i)] = ByteAt(data, done + i);
+    for (int i = 0; i < n; ++i) chunk[size_t(i)] = LowByteAt(data, done + i);
     WrCodMX(address, width, n, step, chunk, module);
     done += n;
   }

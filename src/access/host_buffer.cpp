@@ -9,9 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kCount = 2;    // bytes 2-3
-constexpr uint32_t kAddress = 4;  // bytes 4-7
-constexpr int kBudgetMs = 100;
+constexpr uint32_t kHbufCount = 2;    // bytes 2-3
+constexpr uint32_t kHbufAddress = 4;  // bytes 4-7
 
 bool HbufFits(const char* routine, int count) {
   return DprBlockFits(routine, kDprBulk, int64_t(count) * kHbufUnitWords * 4, count);
@@ -28,10 +27,10 @@ uint32_t DprRdBe32(uint32_t off) {
 }
 
 void Send(uint8_t code, uint32_t address, int count) {
-  DprWrLe(kCount, uint32_t(count), 2);
-  DprWrLe(kAddress, address, 4);
+  DprWrLe(kHbufCount, uint32_t(count), 2);
+  DprWrLe(kHbufAddress, address, 4);
   DprIssue(code);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
 }
 
 }  // namespace

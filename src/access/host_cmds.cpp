@@ -7,23 +7,16 @@
 #include "access/host_commands.h"
 #include "access/host_mailbox.h"
 #include "access/settings.h"
+#include "base/bytes.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 
 namespace {
 
-constexpr int kBudgetMs = 100;
-constexpr uint32_t kData = 16;       // I2C bytes, error bytes, short replies
 constexpr int kNmmMaxSize = 512;
 constexpr uint32_t kNmmCmd = 8;      // command bytes of 0x72
 constexpr int kStopTimeoutMs = 2000;
 constexpr int kI2cMaxCount = 255;
-
-// The element's low byte, 0 for an element the array does not have.
-template <class T>
-int ByteAt(std::span<T> data, int i) {
-  return i < int(data.size()) ? int(data[size_t(i)]) & 0xFF : 0;
-}
 
 void ShowPause(const std::string& text) {
   plat::KeyCode key;
@@ -44,19 +37,19 @@ void SendNmm(int mask, int size, std::span<T> data, int timeout, int sentMask, i
   DprWrLe(2, uint32_t(size), 2);
   DprWr8(4, mask & sentMask);
   DprWrLe(5, uint32_t(timeout), 2);
-  for (int i = 0; i < size; ++i) DprWr8(kNmmCmd + uint32_t(i), ByteAt(data, i));
+  for (int i = 0; i < size; ++i) DprWr8(kNmmCmd + uint32_t(i), LowByteAt(data, i));
   DprIssue(HostCmd::WrCmdNMM);
   WaitDprAck(timeout + 10, 1);
   int errors = 0;
   for (int m = 0; m <= lastModule; ++m)
-    if ((mask >> m & 1) && DprRd8(kData + uint32_t(m)) != 0) ++errors;
+    if ((mask >> m & 1) && DprRd8(kDprData + uint32_t(m)) != 0) ++errors;
   if (errors > 0)
     ShowPause("WrCmdNMM Cmd:" + DprHexBytes(0, 6) + " " + DprHexBytes(8, 10) + errTag + DprHexBytes(16, 16 + lastModule));
 }
 
 void Simple(uint8_t code) {
   DprIssue(code);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
 }
 
 }  // namespace
@@ -72,12 +65,12 @@ void I2cCmd(int bus, int address, int writeCount, int readCount, int& status, st
   DprWr8(5, 0);
   DprWr8(6, nr);
   DprWr8(7, 0);
-  for (int i = 0; i < nw; ++i) DprWr8(kData + uint32_t(i), ByteAt(data, i));
+  for (int i = 0; i < nw; ++i) DprWr8(kDprData + uint32_t(i), LowByteAt(data, i));
   DprIssue(HostCmd::I2cCmd);
-  WaitDprAck(kBudgetMs, 0);
+  WaitDprAck(kDprBudgetMs, 0);
   status = DprRd8(kDprAck);
   nr = std::min(nr, int(data.size()));
-  for (int i = 0; i < nr; ++i) data[size_t(i)] = DprRd8(kData + uint32_t(i));
+  for (int i = 0; i < nr; ++i) data[size_t(i)] = DprRd8(kDprData + uint32_t(i));
 }
 
 void WrCmdNMM(int mask, int size, std::span<const int32_t> data, int timeout) {
@@ -117,7 +110,7 @@ void QmmCmd8D(int b2, int b3) {
 void QmmCmd91(int flag, std::span<const int32_t> data) {
   DprWr8(2, flag);
   if (flag != 0)
-    for (int i = 0; i < 60; ++i) DprWr8(4 + uint32_t(i), ByteAt(data, i));
+    for (int i = 0; i < 60; ++i) DprWr8(4 + uint32_t(i), LowByteAt(data, i));
   Simple(HostCmd::QmmCmd91);
 }
 
@@ -127,7 +120,7 @@ void QmmCmdD0(int flag, int& count, std::span<int32_t> data) {
   count = DprRd8(8);
   if (count != 0) {
     int n = std::min(61, int(data.size()));
-    for (int i = 0; i < n; ++i) data[size_t(i)] = DprRd8(kData + uint32_t(i));
+    for (int i = 0; i < n; ++i) data[size_t(i)] = DprRd8(kDprData + uint32_t(i));
   }
 }
 
@@ -144,7 +137,7 @@ void QmmCmdD2(int b3, int value16) {
 
 int QmmCmdD3() {
   Simple(HostCmd::QmmCmdD3);
-  return DprRd8(kData);
+  return DprRd8(kDprData);
 }
 
 void QmmCmdD4(int b2) {

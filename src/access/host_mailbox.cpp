@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kDefaultBudgetMs = 100;
 constexpr int kTimoBytes = 16;
 constexpr int kErrStaBytes = 22;
 HostResetFn gHostReset = nullptr;
@@ -67,10 +66,15 @@ void DprIssue(uint8_t code) {
 
 void DprRing() { WinWr8(kDprDoorbell, 0); }
 
+void DprSend(uint8_t code) {
+  DprIssue(code);
+  WaitDprAck(kDprBudgetMs, 1);
+}
+
 void WaitDprAck(int& ms, int check) {
   if (G.gEnQ3M < 0) return;
   DprRing();
-  if (ms == 0) ms = kDefaultBudgetMs;
+  if (ms == 0) ms = kDprBudgetMs;
   // The budget is a count of reads, not a clock; the timer only serves the message.
   const int64_t polls = int64_t(ms) * G.gDprPollsPerMs;
   const double t0 = plat::Timer();

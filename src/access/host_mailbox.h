@@ -13,6 +13,7 @@
 inline constexpr uint32_t kDprCmd = 0;         // command code
 inline constexpr uint32_t kDprAck = 1;         // handshake: 0x80 pending; low nibble status
 inline constexpr uint32_t kDprParam = 2;       // parameters and short replies
+inline constexpr uint32_t kDprData = 16;       // command data and longer replies
 inline constexpr uint32_t kDprBulk = 256;      // bulk data
 inline constexpr uint8_t kDprPending = 0x80;
 
@@ -25,6 +26,8 @@ inline constexpr uint8_t kDprPending = 0x80;
 // 0) nothing is rung and nothing awaited.
 void WaitDprAck(int& ms, int check);
 void WaitDprAck(const int& ms, int check);
+// The budget of an ordinary command, and what a budget of 0 stands for.
+inline constexpr int kDprBudgetMs = 100;
 // The commands that WaitDprAck saw fail (time-out, or an error status it evaluated)
 // since the program started: a caller that must know whether its commands went through
 // compares the count before and after them.
@@ -47,3 +50,5 @@ std::string DprHexBytes(int first, int last);
 void DprIssue(uint8_t code);
 // The doorbell alone, for the commands that run until the program stops them.
 void DprRing();
+// An ordinary command: code and pending mark, then the checked wait of kDprBudgetMs.
+void DprSend(uint8_t code);

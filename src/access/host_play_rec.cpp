@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kBudgetMs = 100;
 constexpr int kStartCount = 10;  // genlock count after which a waiting start is rung
 constexpr uint32_t kDirTable = 4;
 constexpr int kDirEntryBytes = 5;
@@ -45,7 +44,7 @@ int SyncByte(int syncField) { return syncField >= 0 ? 0x80 | (~syncField & 1) : 
 void Start(uint8_t code, int waitField) {
   DprIssue(code);
   if (waitField >= 0) Glk_WaitVcntFld(waitField, kStartCount);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
 }
 
 // Bytes 2 to 7 of the play forms: source, form, module, byte 5, field count.
@@ -148,5 +147,5 @@ void SetCodDir(int rows, int columns, const BArr2<int32_t>& table) {
   DprWr8(2, columns);
   DprWr8(kDprAck, kDprPending);
   DprWr8(kDprCmd, HostCmd::SetCodDir);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kBudgetMs = 100;
 constexpr int kShellBudgetMs = 500;
 constexpr uint32_t kDwlData = 16;  // the step's data, put there by CopyToDpr
 constexpr uint32_t kDwlStep = 6;   // 0 data step, 1 end, 10 check
@@ -53,12 +52,12 @@ void HostDwlCmd(int kind, int count, int word, uint32_t targetOffset) {
   DprWrLe(10, uint32_t(word), 2);
   DprWrLe(12, targetOffset, 4);
   DprIssue(HostCmd::HostDwl);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
 }
 
 void HostDwlEnd(int budgetMs) { DwlStep(kDwlEnd, budgetMs); }
 
-void HostDwlCheck() { DwlStep(kDwlCheck, kBudgetMs); }
+void HostDwlCheck() { DwlStep(kDwlCheck, kDprBudgetMs); }
 
 void HostShellCmd(const std::string& line) {
   const size_t n = std::min(line.size(), kShellMax);

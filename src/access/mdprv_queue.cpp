@@ -14,7 +14,6 @@ int gMDprvQLen = 0;
 
 namespace {
 
-constexpr int kBudgetMs = 100;
 constexpr uint32_t kQueue = 8;   // queue entries in the mailbox
 constexpr int kMaxCount = 0x3F;  // count field of an entry group
 constexpr int kMaxDprams = 4;    // the address word holds two bits of DPRAM
@@ -24,7 +23,7 @@ void Append(int value) { G.gMDprvBuf(gMDprvQLen++) = value & 0xFF; }
 
 // One writer: mode 4 appends; others start a new queue and send it.
 template <class Fill>
-void Write(int mode, Fill fill) {
+void MDprvWrite(int mode, Fill fill) {
   if (mode != kSendModeAppend) gMDprvQLen = 0;
   fill();
   if (mode != kSendModeAppend) SndMDprvCmd(mode);
@@ -71,7 +70,7 @@ void SndMDprvCmd(int mode) {
   DprWr8(7, 0);
   for (int i = 0; i < gMDprvQLen; ++i) DprWr8(kQueue + uint32_t(i), G.gMDprvBuf(i));
   DprIssue(HostCmd::MDprvCmd);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
   if (mode == 3) WrMDprvCmd();
 }
 
@@ -80,7 +79,7 @@ void WrMDprvCmd() {
     DprWr8(2, 2);
     for (uint32_t b = 3; b <= 7; ++b) DprWr8(b, 0);
     DprIssue(HostCmd::MDprvCmd);
-    WaitDprAck(kBudgetMs, 1);
+    WaitDprAck(kDprBudgetMs, 1);
     if (DprRd8(2) == 0) return;
     if (request == kMDprvStatusRequests) break;
     plat::SleepFixed(1);
@@ -91,7 +90,7 @@ void WrMDprvCmd() {
 
 void WrMDprvRegs3(int mode, int selector, int dpram, int m, int n, int c0, int c1, int d0, int d1, int d2) {
   G.gMixEffect = m;
-  Write(mode, [&] {
+  MDprvWrite(mode, [&] {
     Dat(selector, dpram, 24, {m & 0xFF, (m >> 8 & 0xFF) | (G.gSelMvpOut & 1) * 64, n & 0xFF, n >> 8 & 0xFF});
     Dat(selector, dpram, 30, {c0, c1});
     Dat(selector, dpram, 1008, {d0, d1, d2});
@@ -99,7 +98,7 @@ void WrMDprvRegs3(int mode, int selector, int dpram, int m, int n, int c0, int c
 }
 
 void WrMDprvRegs3b(int mode, int selector, int dpram, int a, int b, int c) {
-  Write(mode, [&] {
+  MDprvWrite(mode, [&] {
     Dat(selector, dpram, 12, {a & 0xFF, a >> 8 & 0xFF});
     Dat(selector, dpram, 1016, {b & 0xFF, b >> 8 & 0xFF});
     Dat(selector, dpram, 28, {c});
@@ -108,30 +107,30 @@ void WrMDprvRegs3b(int mode, int selector, int dpram, int a, int b, int c) {
 
 void WrMDprvReg24(int mode, int selector, int dpram, int value, int flag) {
   const int v = (value & 0xBFFF) | (flag & 1) * 0x4000;
-  Write(mode, [&] { Dat(selector, dpram, 24, {v & 0xFF, v >> 8 & 0xFF}); });
+  MDprvWrite(mode, [&] { Dat(selector, dpram, 24, {v & 0xFF, v >> 8 & 0xFF}); });
 }
 
 void WrMDprvRegs2(int mode, int selector, int dpram, int a, int b) {
-  Write(mode, [&] {
+  MDprvWrite(mode, [&] {
     Dat(selector, dpram, 16, {a & 0xFF, a >> 8 & 0xFF});
     Dat(selector, dpram, 6, {b & 0xFF, b >> 8 & 0xFF});
   });
 }
 
 void WrMDprv8(int mode, int selector, int dpram, int reg, int b0) {
-  Write(mode, [&] { Dat(selector, dpram, reg, {b0}); });
+  MDprvWrite(mode, [&] { Dat(selector, dpram, reg, {b0}); });
 }
 
 void WrMDprv16(int mode, int selector, int dpram, int reg, int b0, int b1) {
-  Write(mode, [&] { Dat(selector, dpram, reg, {b0, b1}); });
+  MDprvWrite(mode, [&] { Dat(selector, dpram, reg, {b0, b1}); });
 }
 
 void WrMDprv24(int mode, int selector, int dpram, int reg, int b0, int b1, int b2) {
-  Write(mode, [&] { Dat(selector, dpram, reg, {b0, b1, b2}); });
+  MDprvWrite(mode, [&] { Dat(selector, dpram, reg, {b0, b1, b2}); });
 }
 
 void WrMDprv32(int mode, int selector, int dpram, int reg, int b0, int b1, int b2, int b3) {
-  Write(mode, [&] { Dat(selector, dpram, reg, {b0, b1, b2, b3}); });
+  MDprvWrite(mode, [&] { Dat(selector, dpram, reg, {b0, b1, b2, b3}); });
 }
 
 void ResetMDprvQueue() { gMDprvQLen = 0; }

@@ -6,34 +6,29 @@
 #include "access/host_mailbox.h"
 #include "access/settings.h"
 #include "access/window.h"
+#include "base/bytes.h"
 #include "console/msgline.h"
 #include "platform/keys.h"
 
 namespace {
 
-constexpr int kBudgetMs = 100;
 constexpr uint32_t kTarget = 2;
 constexpr uint32_t kSubTarget = 3;
-constexpr uint32_t kAddr = 4;
-constexpr uint32_t kCount = 8;
-constexpr uint32_t kData = 10;
+constexpr uint32_t kModBlkAddrAt = 4;
+constexpr uint32_t kModBlkCountAt = 8;
+constexpr uint32_t kModBlkDataAt = 10;
 // Two-range form.
 constexpr uint32_t kWidth1 = 8;
 constexpr uint32_t kMode = 10;
 constexpr uint32_t kAddr2 = 12;
 constexpr uint32_t kCount2 = 16;
-constexpr uint32_t kValue = 18;
+constexpr uint32_t kModBlkValueAt = 18;
 constexpr int kTwoRange = 0x30;
 constexpr int kModeBits = 0x83;
 // The last byte that data may occupy: the host reset byte follows.
 constexpr uint32_t kBulkLast = kDprHostReset - 1;
 constexpr int kD3OD = 2;
 constexpr int kBar32Target = 18;
-
-template <class T>
-int ByteAt(std::span<T> data, int i) {
-  return i < int(data.size()) ? int(data[size_t(i)]) & 0xFF : 0;
-}
 
 // Whether n bytes from the offset stay inside the mailbox's bulk area; otherwise the
 // routine's refusal is shown.
@@ -45,7 +40,7 @@ bool Fits(const char* routine, uint32_t first, int n) {
 
 template <class T>
 void PutData(uint32_t off, int n, std::span<T> data) {
-  for (int i = 0; i < n; ++i) DprWr8(off + uint32_t(i), ByteAt(data, i));
+  for (int i = 0; i < n; ++i) DprWr8(off + uint32_t(i), LowByteAt(data, i));
 }
 
 template <class T>
@@ -53,33 +48,33 @@ void GetData(uint32_t off, int n, std::span<T> data) {
   for (int i = 0; i < n && i < int(data.size()); ++i) data[size_t(i)] = T(DprRd8(off + uint32_t(i)));
 }
 
-void Header(int target, int subTarget, uint32_t address, int n) {
+void ModBlkHeader(int target, int subTarget, uint32_t address, int n) {
   DprWr8(kTarget, target);
   DprWr8(kSubTarget, subTarget);
-  DprWrLe(kAddr, address, 4);
-  DprWrLe(kCount, uint32_t(n), 2);
+  DprWrLe(kModBlkAddrAt, address, 4);
+  DprWrLe(kModBlkCountAt, uint32_t(n), 2);
 }
 
 void Run(uint8_t code) {
   DprIssue(code);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
 }
 
 template <class T>
-void Write(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n,
+void ModBlkWrite(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n,
            std::span<T> data) {
-  if (!Fits(routine, kData, n)) return;
-  Header(target, subTarget, address, n);
-  PutData(kData, n, data);
+  if (!Fits(routine, kModBlkDataAt, n)) return;
+  ModBlkHeader(target, subTarget, address, n);
+  PutData(kModBlkDataAt, n, data);
   Run(code);
 }
 
 template <class T>
-void Read(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n, std::span<T> data) {
-  if (!Fits(routine, kData, n)) return;
-  Header(target, subTarget, address, n);
+void ModBlkRead(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n, std::span<T> data) {
+  if (!Fits(routine, kModBlkDataAt, n)) return;
+  ModBlkHeader(target, subTarget, address, n);
   Run(code);
-  GetData(kData, n, data);
+  GetData(kModBlkDataAt, n, data);
 }
 
 // The request of the two-range form; false when refused. w is the first range's width.
@@ -87,19 +82,19 @@ bool TwoRangeHeader(const char* routine, uint32_t address1, int& mode, int32_t v
                     bool read, int& w) {
   mode &= kModeBits;
   w = 1 << (mode & 3);
-  if (!Fits(routine, kValue + uint32_t(w), n)) return false;
+  if (!Fits(routine, kModBlkValueAt + uint32_t(w), n)) return false;
   DprWr8(kTarget, mode | kTwoRange | (read ? kModBlkRead : 0));
   DprWr8(kSubTarget, 0);
-  DprWrLe(kAddr, address1, 4);
+  DprWrLe(kModBlkAddrAt, address1, 4);
   DprWr8(kWidth1, w);
   DprWr8(kWidth1 + 1, 0);
   DprWr8(kMode, mode);
   DprWr8(kMode + 1, 0);
   DprWrLe(kAddr2, address2, 4);
   DprWrLe(kCount2, uint32_t(n), 2);
-  DprWrLe(kValue, uint32_t(value), 4);
+  DprWrLe(kModBlkValueAt, uint32_t(value), 4);
   // An eight-byte first range: the value's upper half is 0, not what the mailbox held.
-  if (w == 8) DprWrLe(kValue + 4, 0, 4);
+  if (w == 8) DprWrLe(kModBlkValueAt + 4, 0, 4);
   return true;
 }
 
@@ -114,7 +109,7 @@ void TwoRangeWrite(const char* routine, uint32_t address1, int& mode, int32_t va
                    std::span<const int32_t> data) {
   int w = 0;
   if (!TwoRangeHeader(routine, address1, mode, value, address2, n, false, w)) return;
-  PutData(kValue + uint32_t(w), n, data);
+  PutData(kModBlkValueAt + uint32_t(w), n, data);
   Run(HostCmd::ModBlk);
 }
 
@@ -123,21 +118,21 @@ void TwoRangeRead(const char* routine, uint32_t address1, int& mode, int32_t val
   int w = 0;
   if (!TwoRangeHeader(routine, address1, mode, value, address2, n, true, w)) return;
   Run(HostCmd::ModBlk);
-  GetData(kValue + uint32_t(w), n, data);
+  GetData(kModBlkValueAt + uint32_t(w), n, data);
 }
 
 // The window-BAR commands; false when this host board has none.
 bool BarWrite(uint32_t address, int subTarget, int& target, int n, std::span<const int32_t> data) {
   if (!BarAllowed()) return false;
   target &= ~kModBlkRead & 0xFF;
-  Write("WrModBlkBar", HostCmd::ModBlkBar, address, target, subTarget, n, data);
+  ModBlkWrite("WrModBlkBar", HostCmd::ModBlkBar, address, target, subTarget, n, data);
   return true;
 }
 
 bool BarRead(uint32_t address, int subTarget, int& target, int n, std::span<int32_t> data) {
   if (!BarAllowed()) return false;
   target |= kModBlkRead;
-  Read("RdModBlkBar", HostCmd::ModBlkBar, address, target, subTarget, n, data);
+  ModBlkRead("RdModBlkBar", HostCmd::ModBlkBar, address, target, subTarget, n, data);
   return true;
 }
 
@@ -160,43 +155,43 @@ void Bar32Read(uint32_t address, int subTarget, int32_t& value, bool bigEndian) 
 }  // namespace
 
 void WrModBlk(uint32_t address, int target, int n, std::span<const int32_t> data) {
-  Write("WrModBlk", HostCmd::ModBlk, address, target, 0, n, data);
+  ModBlkWrite("WrModBlk", HostCmd::ModBlk, address, target, 0, n, data);
 }
 
 void WrModBlkT(uint32_t address, int target, int n, std::span<const uint8_t> data) {
-  Write("WrModBlkT", HostCmd::ModBlk, address, target, 0, n, data);
+  ModBlkWrite("WrModBlkT", HostCmd::ModBlk, address, target, 0, n, data);
 }
 
 void RdModBlk(uint32_t address, int target, int n, std::span<int32_t> data) {
-  Read("RdModBlk", HostCmd::ModBlk, address, target, 0, n, data);
+  ModBlkRead("RdModBlk", HostCmd::ModBlk, address, target, 0, n, data);
 }
 
 void RdModBlkT(uint32_t address, int target, int n, std::span<uint8_t> data) {
-  Read("RdModBlkT", HostCmd::ModBlk, address, target, 0, n, data);
+  ModBlkRead("RdModBlkT", HostCmd::ModBlk, address, target, 0, n, data);
 }
 
 void WrModBlk8(uint32_t address, int module, int n, std::span<const int32_t> data) {
-  Write("WrModBlk8", HostCmd::ModBlk, address, ModBlkTarget(module, 0), 0, n, data);
+  ModBlkWrite("WrModBlk8", HostCmd::ModBlk, address, ModBlkTarget(module, 0), 0, n, data);
 }
 
 void WrModBlk16(uint32_t address, int module, int n, std::span<const int32_t> data) {
-  Write("WrModBlk16", HostCmd::ModBlk, address, ModBlkTarget(module, 1), 0, n, data);
+  ModBlkWrite("WrModBlk16", HostCmd::ModBlk, address, ModBlkTarget(module, 1), 0, n, data);
 }
 
 void WrModBlk32(uint32_t address, int module, int n, std::span<const int32_t> data) {
-  Write("WrModBlk32", HostCmd::ModBlk, address, ModBlkTarget(module, 2), 0, n, data);
+  ModBlkWrite("WrModBlk32", HostCmd::ModBlk, address, ModBlkTarget(module, 2), 0, n, data);
 }
 
 void RdModBlk8(uint32_t address, int module, int n, std::span<int32_t> data) {
-  Read("RdModBlk8", HostCmd::ModBlk, address, ModBlkTarget(module, 0) | kModBlkRead, 0, n, data);
+  ModBlkRead("RdModBlk8", HostCmd::ModBlk, address, ModBlkTarget(module, 0) | kModBlkRead, 0, n, data);
 }
 
 void RdModBlk16(uint32_t address, int module, int n, std::span<int32_t> data) {
-  Read("RdModBlk16", HostCmd::ModBlk, address, ModBlkTarget(module, 1) | kModBlkRead, 0, n, data);
+  ModBlkRead("RdModBlk16", HostCmd::ModBlk, address, ModBlkTarget(module, 1) | kModBlkRead, 0, n, data);
 }
 
 void RdModBlk32(uint32_t address, int module, int n, std::span<int32_t> data) {
-  Read("RdModBlk32", HostCmd::ModBlk, address, ModBlkTarget(module, 2) | kModBlkRead, 0, n, data);
+  ModBlkRead("RdModBlk32", HostCmd::ModBlk, address, ModBlkTarget(module, 2) | kModBlkRead, 0, n, data);
 }
 
 void WrModBlk2A(uint32_t address1, int& mode, int32_t value, uint32_t address2, int n,

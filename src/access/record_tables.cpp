@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr int kBudgetMs = 100;
 constexpr int kDumpLines = 16;
 
 void Swap16At(uint8_t* p) { std::swap(p[0], p[1]); }
@@ -64,7 +63,7 @@ void RdRecTable(int module, int channel, int selector, int count, std::span<uint
   Params(module, channel, 0, selector, count);
   DprIssue(HostCmd::RecTable);
   ShowMailbox();
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
   ShowMailbox();
   Pcie_RdBuf(kDprBulk, count * kRecBytes, records);
   SwapRecords(records, count);
@@ -79,5 +78,5 @@ void WrRecTable(int module, int channel, int selector, int count, std::span<uint
   SwapRecords(records, count);
   Pcie_WrBuf(kDprBulk, count * kRecBytes, records);
   DprIssue(HostCmd::RecTable);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kDprBudgetMs, 1);
 }

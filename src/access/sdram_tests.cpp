@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kBudgetMs = 20000;
+constexpr int kSdramTestBudgetMs = 20000;
 constexpr uint32_t kReport = 16;     // simple test: the failure's details
 constexpr uint32_t kScanSize = 4;    // scan test: memory size in MB
 constexpr uint32_t kScanRun = 8;     // scan test: run number, 4 bytes
@@ -39,7 +39,7 @@ std::string HexBytes(std::initializer_list<uint32_t> offsets) {
 
 void QmmSdramTest() {
   DprIssue(HostCmd::QmmSdramTest);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kSdramTestBudgetMs, 1);
   if (DprRd8(kDprAck) == 0) return;
   Beep2();
   plat::Screen& s = plat::Scr();
@@ -53,7 +53,7 @@ void QmmSdramScanTest(int memSize, int testNo, int32_t& errors) {
   DprWr8(kScanSize, memSize);
   DprWrLe(kScanRun, uint32_t(testNo), 4);
   DprIssue(HostCmd::QmmSdramScanTest);
-  WaitDprAck(kBudgetMs, 1);
+  WaitDprAck(kSdramTestBudgetMs, 1);
   errors = DprRd8(kDprAck) == 0 ? 0 : int32_t(DprRdLe(kScanErrors, 4));
 }
 

@@ -12,34 +12,34 @@
 
 namespace {
 
-void Wr8(int Sx, int32_t offset, int byte) {
+void HostWr8(int Sx, int32_t offset, int byte) {
   TQ27m_SelDprMod(Sx);
   WrQmm8(Tq27mBus(offset), byte);
 }
 
-void Rd8(int Sx, int32_t offset, int& byte) {
+void HostRd8(int Sx, int32_t offset, int& byte) {
   TQ27m_SelDprMod(Sx);
   byte = RdQmm8(Tq27mBus(offset));
 }
 
-void Wr32(int Sx, int32_t offset, int32_t value) {
+void HostWr32(int Sx, int32_t offset, int32_t value) {
   TQ27m_SelDprMod(Sx);
   WrQmm32(Tq27mBus(offset), value);
 }
 
-void Rd32(int Sx, int32_t offset, int32_t& value) {
+void HostRd32(int Sx, int32_t offset, int32_t& value) {
   TQ27m_SelDprMod(Sx);
   RdQmm32(Tq27mBus(offset), value);
 }
 
-void Rd16(int Sx, int32_t offset, int32_t& value) {
+void HostRd16(int Sx, int32_t offset, int32_t& value) {
   TQ27m_SelDprMod(Sx);
   int v = 0;
   RdQmm16(Tq27mBus(offset), v);
   value = v;
 }
 
-void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
+void HostI2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
   TQ27m_SelDprMod(Sx);
   I2cCmd(bus, address, writeCount, readCount, status, data);
 }
@@ -70,9 +70,9 @@ void HbufMove(bool write, int64_t address, std::span<int32_t> in, std::span<cons
   }
 }
 
-void RdDdr(int, int64_t address, std::span<int32_t> words, int count) { HbufMove(false, address, words, {}, count); }
+void HostRdDdr(int, int64_t address, std::span<int32_t> words, int count) { HbufMove(false, address, words, {}, count); }
 
-void WrDdr(int, int64_t address, std::span<const int32_t> words, int count) {
+void HostWrDdr(int, int64_t address, std::span<const int32_t> words, int count) {
   HbufMove(true, address, {}, words, count);
 }
 
@@ -80,13 +80,13 @@ void WrDdr(int, int64_t address, std::span<const int32_t> words, int count) {
 
 const SxRoad kSxRoadHost = {
     .usable = [] { return G.gPath1Avail == 1; },
-    .wr8 = Wr8,
-    .rd8 = Rd8,
-    .wr32 = Wr32,
-    .rd32 = Rd32,
-    .i2c = I2c,
-    .rdUartStatus = Rd16,
+    .wr8 = HostWr8,
+    .rd8 = HostRd8,
+    .wr32 = HostWr32,
+    .rd32 = HostRd32,
+    .i2c = HostI2c,
+    .rdUartStatus = HostRd16,
     .rdUartFifo = nullptr,
-    .rdDdr = RdDdr,
-    .wrDdr = WrDdr,
+    .rdDdr = HostRdDdr,
+    .wrDdr = HostWrDdr,
 };

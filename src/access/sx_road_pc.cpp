@@ -6,32 +6,32 @@
 
 namespace {
 
-void Wr8(int Sx, int32_t offset, int byte) {
+void PcWr8(int Sx, int32_t offset, int byte) {
   TQ27m_SelDprMod(Sx);
   VWr8(uint32_t(offset), byte);
 }
 
-void Rd8(int Sx, int32_t offset, int& byte) {
+void PcRd8(int Sx, int32_t offset, int& byte) {
   TQ27m_SelDprMod(Sx);
   byte = VRd8(uint32_t(offset));
 }
 
-void Wr32(int Sx, int32_t offset, int32_t value) {
+void PcWr32(int Sx, int32_t offset, int32_t value) {
   TQ27m_SelDprMod(Sx);
   VWr32(offset, uint32_t(value));
 }
 
-void Rd32(int Sx, int32_t offset, int32_t& value) {
+void PcRd32(int Sx, int32_t offset, int32_t& value) {
   TQ27m_SelDprMod(Sx);
   value = int32_t(VRd32(offset));
 }
 
-void RdUartFifo(int Sx, int32_t offset, int count, std::span<int32_t> bytes) {
+void PcRdUartFifo(int Sx, int32_t offset, int count, std::span<int32_t> bytes) {
   TQ27m_SelDprMod(Sx);
   VRdBlk(uint32_t(offset), 0, count, 0, bytes, 0);
 }
 
-void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
+void PcI2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
   TQ27m_SelDprMod(Sx);
   VXfer(bus, address, writeCount, readCount, status, data);
 }
@@ -40,13 +40,13 @@ void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& statu
 
 const SxRoad kSxRoadPc = {
     .usable = [] { return G.gModAct != 0; },
-    .wr8 = Wr8,
-    .rd8 = Rd8,
-    .wr32 = Wr32,
-    .rd32 = Rd32,
-    .i2c = I2c,
-    .rdUartStatus = Rd32,
-    .rdUartFifo = RdUartFifo,
+    .wr8 = PcWr8,
+    .rd8 = PcRd8,
+    .wr32 = PcWr32,
+    .rd32 = PcRd32,
+    .i2c = PcI2c,
+    .rdUartStatus = PcRd32,
+    .rdUartFifo = PcRdUartFifo,
     .rdDdr = nullptr,
     .wrDdr = nullptr,
 };

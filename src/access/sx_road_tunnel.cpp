@@ -22,35 +22,35 @@ int HexText(const std::string& text) {
   return v;
 }
 
-void Wr8(int Sx, int32_t offset, int byte) {
+void TunWr8(int Sx, int32_t offset, int byte) {
   TQ27m_SelDprMod(Sx);
   WrCod(uint32_t(offset), byte, SxModule(Sx));
 }
 
-void Rd8(int Sx, int32_t offset, int& byte) {
+void TunRd8(int Sx, int32_t offset, int& byte) {
   TQ27m_SelDprMod(Sx);
   std::string text;
   RdCod(uint32_t(offset), text, SxModule(Sx));
   byte = HexText(text);
 }
 
-void Wr32(int Sx, int32_t offset, int32_t value) {
+void TunWr32(int Sx, int32_t offset, int32_t value) {
   TQ27m_SelDprMod(Sx);
   WrCod32(uint32_t(offset), value, SxModule(Sx));
 }
 
-void Rd32(int Sx, int32_t offset, int32_t& value) {
+void TunRd32(int Sx, int32_t offset, int32_t& value) {
   TQ27m_SelDprMod(Sx);
   RdCod32(uint32_t(offset), value, SxModule(Sx));
 }
 
-void RdUartFifo(int Sx, int32_t offset, int count, std::span<int32_t> bytes) {
+void TunRdUartFifo(int Sx, int32_t offset, int count, std::span<int32_t> bytes) {
   TQ27m_SelDprMod(Sx);
   uint32_t address = uint32_t(offset);
   RdCodMXBlk(address, 0, count, 0, bytes, SxModule(Sx));
 }
 
-void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
+void TunI2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
   TQ27m_SelDprMod(Sx);
   CodI2cCmd(SxModule(Sx), bus, address, writeCount, readCount, status, data);
 }
@@ -59,13 +59,13 @@ void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& statu
 
 const SxRoad kSxRoadTunnel = {
     .usable = [] { return G.gPath2Avail == 1 && G.gModAct != 0; },
-    .wr8 = Wr8,
-    .rd8 = Rd8,
-    .wr32 = Wr32,
-    .rd32 = Rd32,
-    .i2c = I2c,
-    .rdUartStatus = Rd32,
-    .rdUartFifo = RdUartFifo,
+    .wr8 = TunWr8,
+    .rd8 = TunRd8,
+    .wr32 = TunWr32,
+    .rd32 = TunRd32,
+    .i2c = TunI2c,
+    .rdUartStatus = TunRd32,
+    .rdUartFifo = TunRdUartFifo,
     .rdDdr = nullptr,
     .wrDdr = nullptr,
 };

@@ -12,32 +12,32 @@
 
 namespace {
 
-void Wr8(int Sx, int32_t offset, int byte) {
+void UdpWr8(int Sx, int32_t offset, int byte) {
   TQ27m_SelIP_Brd(Sx);
   UWr8(Tq27mBus(offset), byte);
 }
 
-void Rd8(int Sx, int32_t offset, int& byte) {
+void UdpRd8(int Sx, int32_t offset, int& byte) {
   TQ27m_SelIP_Brd(Sx);
   byte = int(URd8(Tq27mBus(offset)) & 0xFF);
 }
 
-void Wr32(int Sx, int32_t offset, int32_t value) {
+void UdpWr32(int Sx, int32_t offset, int32_t value) {
   TQ27m_SelIP_Brd(Sx);
   UWr32(Tq27mBus(offset), value);
 }
 
-void Rd32(int Sx, int32_t offset, int32_t& value) {
+void UdpRd32(int Sx, int32_t offset, int32_t& value) {
   TQ27m_SelIP_Brd(Sx);
   value = int32_t(URd32(Tq27mBus(offset)));
 }
 
-void I2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
+void UdpI2c(int Sx, int bus, int address, int writeCount, int readCount, int& status, std::span<int32_t> data) {
   TQ27m_SelIP_Brd(Sx);
   UI2C(bus, address, writeCount, readCount, status, data);
 }
 
-void RdDdr(int Sx, int64_t address, std::span<int32_t> words, int count) {
+void UdpRdDdr(int Sx, int64_t address, std::span<int32_t> words, int count) {
   // The words arrive in a reversed copy of the caller's words, so that words of a chunk
   // that got no reply come back as they were.
   std::vector<uint32_t> wire(words.begin(), words.end());
@@ -50,7 +50,7 @@ void RdDdr(int Sx, int64_t address, std::span<int32_t> words, int count) {
   }
 }
 
-void WrDdr(int Sx, int64_t address, std::span<const int32_t> words, int count) {
+void UdpWrDdr(int Sx, int64_t address, std::span<const int32_t> words, int count) {
   // The caller's array stays as it is.
   std::vector<uint32_t> wire(words.begin(), words.end());
   for (uint32_t& w : wire) SwapBytes32(w);
@@ -62,13 +62,13 @@ void WrDdr(int Sx, int64_t address, std::span<const int32_t> words, int count) {
 
 const SxRoad kSxRoadUdp = {
     .usable = [] { return G.gPath3Avail == 1; },
-    .wr8 = Wr8,
-    .rd8 = Rd8,
-    .wr32 = Wr32,
-    .rd32 = Rd32,
-    .i2c = I2c,
-    .rdUartStatus = Rd32,
+    .wr8 = UdpWr8,
+    .rd8 = UdpRd8,
+    .wr32 = UdpWr32,
+    .rd32 = UdpRd32,
+    .i2c = UdpI2c,
+    .rdUartStatus = UdpRd32,
     .rdUartFifo = nullptr,
-    .rdDdr = RdDdr,
-    .wrDdr = WrDdr,
+    .rdDdr = UdpRdDdr,
+    .wrDdr = UdpWrDdr,
 };

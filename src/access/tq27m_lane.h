@@ -13,6 +13,8 @@ inline int GxRxCh(int lane) { return 2 * lane; }
 inline int GxTxCh(int lane) { return 2 * lane + 1; }
 inline constexpr int kGxChPllA = 0x41;
 inline constexpr int kGxChPllB = 0x42;
+// A lane's bit in the calibration lane masks; 0 for a lane the 32 bits do not hold.
+inline int GxLaneBit(int lane) { return lane >= 0 && lane < 32 ? int(1u << lane) : 0; }
 
 // Bus hand-over values of bits 1-0 of lane word 0.
 inline constexpr int kGxTake = 2;

@@ -8,13 +8,11 @@
 
 namespace {
 
-int LaneBit(int lane) { return lane >= 0 && lane < 32 ? int(1u << lane) : 0; }
-
-struct Write {
+struct PllWrite {
   int word, mask, first, second;
 };
 
-void Apply(int Sx, const Write* w, int n, int speed) {
+void Apply(int Sx, const PllWrite* w, int n, int speed) {
   for (int i = 0; i < n; ++i) GxModify(Sx, w[i].word, w[i].mask, speed == 0 ? w[i].first : w[i].second);
 }
 
@@ -24,7 +22,7 @@ float Clock(double f, int divider) {
 }
 
 void Recalibrate(int Sx, int lane) {
-  GxCalMasks(Sx, LaneBit(lane), LaneBit(lane));
+  GxCalMasks(Sx, GxLaneBit(lane), GxLaneBit(lane));
   GxModify(Sx, kGxCalReq, kGxCalTx | kGxCalRx, kGxCalTx | kGxCalRx);
   GxGiveBus(Sx, kGxGiveBackCal);
   GxCalMasks(Sx, 0, 0);
@@ -33,7 +31,7 @@ void Recalibrate(int Sx, int lane) {
 }  // namespace
 
 void TQ27m_SetPllCfg(int Sx, int speed) {
-  static constexpr Write kWrites[] = {
+  static constexpr PllWrite kWrites[] = {
       {0x12B, 0xFF, 0x40, 0x28}, {0x12C, 0x01, 0, 0},   {0x12C, 0xF8, 0x18, 0x18}, {0x111, 0x08, 0, 0},
       {0x111, 0x04, 0, 0},       {0x111, 0x02, 0, 0},   {0x110, 0xFF, 22, 11},     {0x10F, 0xFF, 20, 11},
       {0x10E, 0xFF, 11, 7},      {kGxCalReq, kGxCalRx, kGxCalRx, kGxCalRx},
@@ -45,7 +43,7 @@ void TQ27m_SetPllCfg(int Sx, int speed) {
 }
 
 void TQ27m_SetPll2(int Sx, int speed) {
-  static constexpr Write kWrites[] = {
+  static constexpr PllWrite kWrites[] = {
       {0x102, 0xFF, 0xAC, 0xB5}, {0x109, 0xFF, 16, 20}, {kGxCalReq, kGxCalPllB, kGxCalPllB, kGxCalPllB}};
   GxSelect(Sx, kGxChPllB);
   GxTakeBus(Sx);
@@ -78,7 +76,7 @@ void TQ27m_Pll2Str(int Sx, std::string& text) {
 }
 
 void TQ27m_SetLaneRate(int Sx, int lane, int speed) {
-  static constexpr Write kWrites[] = {
+  static constexpr PllWrite kWrites[] = {
       {0x132, 0xF7, 0xB2, 0xB6}, {0x134, 0xF7, 0xC2, 0x82}, {0x135, 0xFF, 0x4A, 0x0A},
       {0x136, 0xFF, 0x0C, 0x0A}, {0x13A, 0xFF, 0x0A, 0x0B}, {0x13B, 0xFF, 0x10, 0x0A},
   };

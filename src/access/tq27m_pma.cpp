@@ -51,8 +51,6 @@ int Decode(const Field& f, int reg) {
 
 int Channel(int lane, int number) { return PmaParamTx(number) ? GxTxCh(lane) : GxRxCh(lane); }
 
-int LaneBit(int lane) { return lane >= 0 && lane < 32 ? int(1u << lane) : 0; }
-
 }  // namespace
 
 const char* PmaParamLabel(int number) {
@@ -163,7 +161,7 @@ void TQ27m_RxRate(int Sx, int lane, int GxVersion, int profile, int& rateCode) {
         GxModify(Sx, G.gRateProfile(profile, 0, e), G.gRateProfile(profile, 1, e), G.gRateProfile(profile, 2, e));
       rateCode = GxRead(Sx, 0x13A) & 0x38;
       GxModify(Sx, 0x166, 0x80, 0);
-      Tq27m_Wr32(Sx, G.GxCalMaskRx, LaneBit(lane));
+      Tq27m_Wr32(Sx, G.GxCalMaskRx, GxLaneBit(lane));
       GxModify(Sx, kGxCalReq, kGxCalRx, kGxCalRx);
       GxGiveBus(Sx, kGxGiveBackCal);
       Tq27m_Wr32(Sx, G.GxCalMaskRx, 0);
@@ -177,10 +175,10 @@ void TQ27m_RxRate(int Sx, int lane, int GxVersion, int profile, int& rateCode) {
 void TQ27m_Recal(int Sx, int lane, int kind) {
   if (kind == 1) {
     GxSelect(Sx, GxTxCh(lane));
-    Tq27m_Wr32(Sx, G.GxCalMaskTx, LaneBit(lane));
+    Tq27m_Wr32(Sx, G.GxCalMaskTx, GxLaneBit(lane));
   } else if (kind == 2) {
     GxSelect(Sx, GxRxCh(lane));
-    Tq27m_Wr32(Sx, G.GxCalMaskRx, LaneBit(lane));
+    Tq27m_Wr32(Sx, G.GxCalMaskRx, GxLaneBit(lane));
   }
   GxTakeBus(Sx);
   if (kind == 1) GxModify(Sx, kGxCalReq, kGxCalTx, kGxCalTx);

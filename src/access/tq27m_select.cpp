@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr int kLabel = 7;
-constexpr int kValue = 10;
-constexpr int kModules = 8;
+constexpr int kLabelFg = 7;
+constexpr int kValueFg = 10;
+constexpr int kSelModules = 8;
 
 bool PathUsable(int path) {
   const SxRoad* road = SxRoadOf(path);
@@ -56,14 +56,14 @@ int TQ27m_ChkSelx(int& Sx, int& ok) {
     module = 0;
   } else {
     // Only modules 0 to 7 can be present; a mask without them would never end the walk.
-    const int present = G.gModAct & ((1 << kModules) - 1);
+    const int present = G.gModAct & ((1 << kSelModules) - 1);
     if (present == 0) {
       module = 0;
       ok = 0;
     }
     while (present != 0 && !(present >> module & 1)) {
       ok = 0;
-      if (++module > kModules - 1) module = 0;
+      if (++module > kSelModules - 1) module = 0;
     }
   }
   Sx = SxMake(group, module, udp, path);
@@ -75,11 +75,11 @@ void TQ27m_ShowSx(int Sx, int row, int column) {
   plat::Screen& s = plat::Scr();
   const int module = SxModule(Sx), path = SxPath(Sx);
   auto label = [&s](const char* text) {
-    s.SetFg(kLabel);
+    s.SetFg(kLabelFg);
     s.Print(text);
   };
   auto value = [&s](const std::string& text) {
-    s.SetFg(kValue);
+    s.SetFg(kValueFg);
     s.Print(text);
   };
   s.Locate(row, column);
@@ -91,7 +91,7 @@ void TQ27m_ShowSx(int Sx, int row, int column) {
   value(Hex(unsigned(SxUdp(Sx)), 1));
   label("   Sx_Brd:");
   value(path < 6 ? kBoard[path] : "");
-  s.SetFg(kLabel);
+  s.SetFg(kLabelFg);
 }
 
 void TQ27m_SelIP_Brd(int Sx) {

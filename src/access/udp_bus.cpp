@@ -6,27 +6,22 @@
 
 #include "access/settings.h"
 #include "access/udp_cmd.h"
+#include "base/numtext.h"
 #include "console/msgline.h"
 
 namespace {
 
-std::string Hex2(int value) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02X", unsigned(value) & 0xFF);
-  return buf;
-}
-
 // The first five bytes to write, each in 2 digits followed by a blank.
 std::string FirstWritten(std::span<const int32_t> data) {
   std::string s;
-  for (size_t i = 0; i < 5 && i < data.size(); ++i) s += Hex2(data[i]) + " ";
+  for (size_t i = 0; i < 5 && i < data.size(); ++i) s += HexByte(data[i]) + " ";
   return s;
 }
 
 // Reply bytes from..from + 4 in the same form.
 std::string FirstRead(int from) {
   std::string s;
-  for (int i = from; i < from + 5; ++i) s += Hex2(G.gUdpBuf(i)) + " ";
+  for (int i = from; i < from + 5; ++i) s += HexByte(G.gUdpBuf(i)) + " ";
   return s;
 }
 
@@ -56,7 +51,7 @@ void UI2C(int bus, int address, int writeCount, int readCount, int& err, std::sp
   if (err == 1 && (writeCount != 0 || readCount != 0)) {
     char bus_[12];
     std::snprintf(bus_, sizeof bus_, "%X", unsigned(bus));
-    ErrMsg("UI2C Error " + Hex2(result) + "." + Hex2(status) + " -" + " Bus:" + bus_ + " Add:" + Hex2(address) +
+    ErrMsg("UI2C Error " + HexByte(result) + "." + HexByte(status) + " -" + " Bus:" + bus_ + " Add:" + HexByte(address) +
            " nwr:" + std::to_string(writeCount) + " dw: " + FirstWritten(data) + " nrd:" + std::to_string(readCount) +
            " dr: " + FirstRead(1));
   }
@@ -77,7 +72,7 @@ void USpi(int writeCount, int readCount, int& err, std::span<int32_t> data) {
   const int status = G.gUdpBuf(0);
   err = (status != 0 || result <= 0) ? 1 : 0;
   if (err == 1 && (writeCount != 0 || readCount != 0))
-    ErrMsg("USpi Error " + Hex2(result) + "." + Hex2(status) + "." + Hex2(G.gUdpBuf(1)) + " -" +
+    ErrMsg("USpi Error " + HexByte(result) + "." + HexByte(status) + "." + HexByte(G.gUdpBuf(1)) + " -" +
            " nwr:" + std::to_string(writeCount) + " dw: " + FirstWritten(data) + " nrd:" + std::to_string(readCount) +
            " dr: " + FirstRead(4));
   for (int i = 0; i < std::min(readCount, result - 4); ++i) data[size_t(i)] = G.gUdpBuf(4 + i);

@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr uint8_t kStart = 1, kData = 0, kExecute = 2;
-constexpr int kPacket = 1400;
+constexpr uint8_t kUcodeStart = 1, kUcodeData = 0, kUcodeExecute = 2;
+constexpr int kUcodePacket = 1400;
 constexpr int kHeader = 12;
-constexpr int kFolderAt = 12, kNameAt = 268, kStartLength = 524;
+constexpr int kUcodeFolderAt = 12, kUcodeNameAt = 268, kStartLength = 524;
 constexpr int kProgressFrom = 5;  // packets before the progress line is rewritten
 constexpr const char* kFolder = "/tmp";
 constexpr const char* kName = "L4MUcode";
 
-void Header(uint8_t sub, int length, uint32_t offset) {
+void UcodeHeader(uint8_t sub, int length, uint32_t offset) {
   UdpSetCode(UdpCmd::Ucode);
   UdpPutBe(4, sub, 1);
   UdpPutBe(5, 0, 1);
@@ -68,9 +68,9 @@ int UDwlUcode(const std::string& file) {
   if (!empty) {
     s.Print("Initiating Transfer ...");
     std::memset(G.gUdpBuf.Data(), 0, kStartLength);
-    Header(kStart, 0, 0);
-    std::memcpy(G.gUdpBuf.Data() + kFolderAt, kFolder, std::strlen(kFolder));
-    std::memcpy(G.gUdpBuf.Data() + kNameAt, kName, std::strlen(kName));
+    UcodeHeader(kUcodeStart, 0, 0);
+    std::memcpy(G.gUdpBuf.Data() + kUcodeFolderAt, kFolder, std::strlen(kFolder));
+    std::memcpy(G.gUdpBuf.Data() + kUcodeNameAt, kName, std::strlen(kName));
     int fail = 0;
     if (!Good(UdpSend(kStartLength, 64, G.gUdpTimeoutMs), fail)) {
       std::fclose(f);
@@ -79,9 +79,9 @@ int UDwlUcode(const std::string& file) {
     s.PrintLine("Done");
     s.Print("Transferring : ");
     for (int packet = 0;; ++packet) {
-      const size_t got = std::fread(G.gUdpBuf.Data() + kHeader, 1, kPacket, f);
+      const size_t got = std::fread(G.gUdpBuf.Data() + kHeader, 1, kUcodePacket, f);
       if (got == 0) break;
-      Header(kData, int(got), uint32_t(sent));
+      UcodeHeader(kUcodeData, int(got), uint32_t(sent));
       result = UdpSend(kHeader + int(got), 64, G.gUdpTimeoutMs);
       if (!Good(result, fail)) {
         std::fclose(f);
@@ -95,7 +95,7 @@ int UDwlUcode(const std::string& file) {
   s.NewLine();
   if (result >= 0) {
     s.Print("Request Code Execution...");
-    Header(kExecute, 0, 0);
+    UcodeHeader(kUcodeExecute, 0, 0);
     result = UdpSend(kHeader, 64, G.gUdpTimeoutMs);
     if (int fail = 0; !Good(result, fail))
       result = fail;

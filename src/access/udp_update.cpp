@@ -19,17 +19,17 @@
 
 namespace {
 
-constexpr int kPacket = 1408;
+constexpr int kUpdPacket = 1408;
 constexpr size_t kBlock = 2097152;  // the file is read in blocks of 2 MB
 constexpr int kCheckEvery = 20;     // packets between acknowledgements
 constexpr int64_t kProgressStep = 262144;
 constexpr int64_t kBoardProgressStep = 65536;
 constexpr int kRunBaseMs = 20000;
 
-void Say(const std::string& line) { plat::Scr().PrintLine(line); }
+void UpdSay(const std::string& line) { plat::Scr().PrintLine(line); }
 
 int NoReply() {
-  Say("Err detected - No reply");
+  UpdSay("Err detected - No reply");
   return -2;
 }
 
@@ -38,7 +38,7 @@ int Checked(int result, const char* badStatus) {
   if (result < 0) return result;
   if (result == 0) return NoReply();
   if (G.gUdpBuf(0) != 0) {
-    Say(badStatus);
+    UpdSay(badStatus);
     return -1;
   }
   return 0;
@@ -79,7 +79,7 @@ std::FILE* OpenLocal(const std::string& name, int& error) {
   errno = 0;
   std::FILE* f = std::fopen(plat::HostPath(name).c_str(), "rb");
   error = f ? 0 : (errno != 0 ? errno : -1);
-  if (!f) Say("Cannot open file " + name);
+  if (!f) UpdSay("Cannot open file " + name);
   return f;
 }
 
@@ -136,8 +136,8 @@ int USendFileData(std::FILE* file, int reboot) {
     s.Print(std::to_string(sent));
   };
   for (size_t got; (got = std::fread(block.get(), 1, kBlock, file)) > 0;) {
-    for (size_t o = 0; o < got; o += kPacket) {
-      const int len = int(std::min(got - o, size_t(kPacket)));
+    for (size_t o = 0; o < got; o += kUpdPacket) {
+      const int len = int(std::min(got - o, size_t(kUpdPacket)));
       FileHeader(UdpCmd::FileData, 0, len, uint32_t(sent + UdpUpdDesc::kHeader));
       std::memcpy(G.gUdpBuf.Data() + 12, block.get() + o, size_t(len));
       const bool checked = packet % kCheckEvery == 0 || sent + len >= size;
@@ -148,7 +148,7 @@ int USendFileData(std::FILE* file, int reboot) {
       } else if (r < 0) {
         return r;  // the host could not send it
       } else if (r > 0 && G.gUdpBuf(0) != 0) {
-        Say("Err detected");
+        UpdSay("Err detected");
         return -1;
       }
       sent += len;
@@ -161,12 +161,12 @@ int USendFileData(std::FILE* file, int reboot) {
   }
   progress();
   s.NewLine();
-  Say("Request script execution...");
+  UpdSay("Request script execution...");
   const int r = FileCommand(UdpCmd::FileRunScript, int(std::max<int64_t>(size, 0) / 1024) + kRunBaseMs);
   if (const int e = Checked(r, "Err in upgrade detected"); e != 0) return e;
-  Say("Success");
+  UpdSay("Success");
   if (reboot != 0) {
-    Say("Request Reboot");
+    UpdSay("Request Reboot");
     FileCommand(UdpCmd::FileReboot, G.gUdpTimeoutMs);
   }
   return 0;
@@ -187,8 +187,8 @@ int ULoadUpdScript(const std::string& name, int reboot) {
     ErrMsg("ULoadUpdScript - Invalid name: " + name);
     return -1;
   }
-  Say("File used for Update: " + name);
-  Say("Script name: " + desc.script);
+  UpdSay("File used for Update: " + name);
+  UpdSay("Script name: " + desc.script);
   int result = 0;
   std::FILE* f = OpenLocal(name, result);
   if (!f) return result;
@@ -200,7 +200,7 @@ int ULoadUpdScript(const std::string& name, int reboot) {
     if (result != 0)
       ErrMsg("Error");
     else
-      Say("Success");
+      UpdSay("Success");
   }
   std::fclose(f);
   return result;
@@ -209,7 +209,7 @@ int ULoadUpdScript(const std::string& name, int reboot) {
 int UUpdateFile(const std::string& local, const std::string& remote, int, int kind) {
   plat::Screen& s = plat::Scr();
   s.Cls();
-  Say("Updating file " + local + " to " + remote);
+  UpdSay("Updating file " + local + " to " + remote);
   if (!BoardNameOk(remote, true)) {
     ErrMsg("UUpdateFile - Invalid name: " + remote);
     return -1;
@@ -228,13 +228,13 @@ int UUpdateFile(const std::string& local, const std::string& remote, int, int ki
 int UUpdateBoard(const std::string& name) {
   plat::Screen& s = plat::Scr();
   s.Cls();
-  Say("Updating Board");
+  UpdSay("Updating Board");
   int result = 0;
   std::FILE* f = OpenLocal(name, result);
   if (!f) return result;
-  uint8_t packet[kPacket];
+  uint8_t packet[kUpdPacket];
   int64_t sent = 0, shown = 0;
-  for (size_t got; (got = std::fread(packet, 1, kPacket, f)) > 0;) {
+  for (size_t got; (got = std::fread(packet, 1, kUpdPacket, f)) > 0;) {
     FileHeader(UdpCmd::FileData, sent == 0 ? 1 : 0, int(got), uint32_t(sent));
     std::memcpy(G.gUdpBuf.Data() + 12, packet, got);
     if (const int e = Checked(UdpSend(int(got) + 12, 64, G.gUdpTimeoutMs), "Err detected"); e != 0) {

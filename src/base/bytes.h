@@ -5,6 +5,13 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+
+// The low byte of element i, 0 for an element the array does not have.
+template <class T>
+int LowByteAt(std::span<T> data, int i) {
+  return i >= 0 && i < int(data.size()) ? int(data[size_t(i)]) & 0xFF : 0;
+}
 
 // value = b3 << 24 | b2 << 16 | b1 << 8 | b0, each byte first masked to 8 bits.
 void Pack4B(int32_t& value, int32_t b0, int32_t b1, int32_t b2, int32_t b3);

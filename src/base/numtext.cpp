@@ -108,3 +108,5 @@ std::string Hex(uint32_t value, int digits) {
   std::snprintf(buf, sizeof buf, "%0*X", digits < 0 ? 0 : digits > 8 ? 8 : digits, unsigned(value));
   return buf;
 }
+
+std::string HexByte(int32_t value) { return Hex(uint32_t(value) & 0xFF, 2); }

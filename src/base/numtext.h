@@ -35,5 +35,7 @@ std::string Bin8(int32_t value);
 std::string Bin8Dot(int32_t value);
 // The 32 bits as upper-case hexadecimal digits, zero-padded to at least digits.
 std::string Hex(uint32_t value, int digits = 0);
+// The low 8 bits as two upper-case hexadecimal digits.
+std::string HexByte(int32_t value);
 // Dotted IPv4 text, bits 31 to 24 first.
 std::string Ip32_to_dat(int32_t value);
