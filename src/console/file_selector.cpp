@@ -50,10 +50,6 @@ bool AnsweredYes(const std::string& question) {
   return answer == "Y" || answer == "y";
 }
 
-std::string EntryAt(const BArr<std::string>& list, int count, int n) {
-  return n >= 1 && n <= count ? list(n) : std::string();
-}
-
 std::string KeyHelp(int pane, int mode, int fileMode) {
   const std::string lead = fileMode ? "File Sel Keys: " : "Dir Sel Keys: ";
   const std::string nav = "Lf Rg Tab Up Dw Pup Pdw Home End A-Z 0-9 ";

@@ -16,10 +16,6 @@ constexpr int kEditRows = 18;
 
 void BlankRow24() { PrintAt(24, 1, 7, 8, std::string(78, ' ')); }
 
-std::string EntryAt(const BArr<std::string>& list, int count, int n) {
-  return n >= 1 && n <= count ? list(n) : std::string();
-}
-
 }  // namespace
 
 void EditTxtList(const std::string& title, BArr<std::string>& list, int& count, int& cursor,

@@ -29,6 +29,10 @@ void GetFileList(const std::string& ext, int folderFlag, BArr<std::string>& list
   SortNames(list, count, folderFlag ? kSortFolders : (ext == "*" ? kSortText : kSortNatural));
 }
 
+std::string EntryAt(const BArr<std::string>& list, int count, int n) {
+  return n >= 1 && n <= count ? list(n) : std::string();
+}
+
 namespace {
 
 // Compares two digit strings by their value; an empty one counts as 0.

@@ -14,6 +14,9 @@ inline const std::string kTooMuchFiles = "ZZZZZZ_TOO_MUCH_FILES";
 // (every entry that is not a folder) of the current folder, from position 1, sorted.
 void GetFileList(const std::string& ext, int folderFlag, BArr<std::string>& list, int& count);
 
+// Entry n of a list of count entries; "" for n outside them.
+std::string EntryAt(const BArr<std::string>& list, int count, int n);
+
 // Sort orders of SortNames; letters compare without regard to case in all of them.
 enum SortMode { kSortText = 0, kSortNatural = 1, kSortWordNum = 2, kSortFolders = 3 };
 // Sorts entries 1 to count in place; entries that compare equal are never swapped.

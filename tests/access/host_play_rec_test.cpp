@@ -21,7 +21,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::pair<int, int>>;  // mailbox offset, value
+using MailboxBytes = std::vector<std::pair<int, int>>;  // mailbox offset, value
 
 class HostPlayRecTest : public SimTest {
  protected:
@@ -94,7 +94,7 @@ TEST_F(HostPlayRecTest, EachFormFillsItsBytesAndLeavesTheOthersAlone) {
     const char* name;
     std::function<void()> start;
     int code;
-    Bytes written;
+    MailboxBytes written;
   } cases[] = {
       {"CodPlay", [] { CodPlay(0x21, 3, 0x12345, 0xA1B2C3D4, -1, 3); }, 0xA1,
        {{2, 0x21}, {3, 0}, {4, 3}, {5, 0}, {6, 0x45}, {7, 0x23}, {8, 0xD4}, {9, 0xC3}, {10, 0xB2}, {11, 0xA1},

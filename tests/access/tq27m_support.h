@@ -14,6 +14,9 @@
 #include "sim/host_services.h"
 #include "sim_fixture.h"
 
+// The selector of the host board's FPGA module.
+inline constexpr int kHostSx = 0x0001;
+
 class Tq27mTest : public SimTest {
  protected:
   void SetUp() override {
