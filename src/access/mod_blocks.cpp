@@ -62,7 +62,7 @@ void Run(uint8_t code) {
 
 template <class T>
 void ModBlkWrite(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n,
-           std::span<T> data) {
+                 std::span<T> data) {
   if (!Fits(routine, kModBlkDataAt, n)) return;
   ModBlkHeader(target, subTarget, address, n);
   PutData(kModBlkDataAt, n, data);
@@ -70,7 +70,8 @@ void ModBlkWrite(const char* routine, uint8_t code, uint32_t address, int target
 }
 
 template <class T>
-void ModBlkRead(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n, std::span<T> data) {
+void ModBlkRead(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n,
+                std::span<T> data) {
   if (!Fits(routine, kModBlkDataAt, n)) return;
   ModBlkHeader(target, subTarget, address, n);
   Run(code);

@@ -70,7 +70,9 @@ void HbufMove(bool write, int64_t address, std::span<int32_t> in, std::span<cons
   }
 }
 
-void HostRdDdr(int, int64_t address, std::span<int32_t> words, int count) { HbufMove(false, address, words, {}, count); }
+void HostRdDdr(int, int64_t address, std::span<int32_t> words, int count) {
+  HbufMove(false, address, words, {}, count);
+}
 
 void HostWrDdr(int, int64_t address, std::span<const int32_t> words, int count) {
   HbufMove(true, address, {}, words, count);

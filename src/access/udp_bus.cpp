@@ -51,9 +51,9 @@ void UI2C(int bus, int address, int writeCount, int readCount, int& err, std::sp
   if (err == 1 && (writeCount != 0 || readCount != 0)) {
     char bus_[12];
     std::snprintf(bus_, sizeof bus_, "%X", unsigned(bus));
-    ErrMsg("UI2C Error " + HexByte(result) + "." + HexByte(status) + " -" + " Bus:" + bus_ + " Add:" + HexByte(address) +
-           " nwr:" + std::to_string(writeCount) + " dw: " + FirstWritten(data) + " nrd:" + std::to_string(readCount) +
-           " dr: " + FirstRead(1));
+    ErrMsg("UI2C Error " + HexByte(result) + "." + HexByte(status) + " -" + " Bus:" + bus_ +
+           " Add:" + HexByte(address) + " nwr:" + std::to_string(writeCount) + " dw: " + FirstWritten(data) +
+           " nrd:" + std::to_string(readCount) + " dr: " + FirstRead(1));
   }
   for (int i = 0; i < std::min(readCount, result - 1); ++i) data[size_t(i)] = G.gUdpBuf(1 + i);
 }

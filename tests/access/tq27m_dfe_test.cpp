@@ -55,7 +55,7 @@ TEST_F(DfeTest, AdaptationSetsTheModeStartsAndWaits) {
     Gx().SetWord(kCh, 0x163, 0xFF);
     Gx().SetWord(kCh, 0x124, 0xFF);
     const int before = Gx().Adaptations();
-    TQ27m_DfeAdapt(kHostSx, kDfeLane, c.mode);
+    TQ27m_DfeAdapt(kTq27mHostSx, kDfeLane, c.mode);
     EXPECT_EQ(Gx().Adaptations(), before + 1);
     EXPECT_EQ(Word(0x123) & 0x0E, uint32_t(c.field123));
     EXPECT_EQ(Word(0x148) & 0x1F, uint32_t(c.field148));
@@ -75,30 +75,30 @@ TEST_F(DfeTest, AdaptationSetsTheModeStartsAndWaits) {
 
 TEST_F(DfeTest, AdaptationWaitEndsAfter3000Reads) {
   Gx().SetAdaptReads(3000);
-  TQ27m_DfeAdapt(kHostSx, kDfeLane, 11);
+  TQ27m_DfeAdapt(kTq27mHostSx, kDfeLane, 11);
   EXPECT_FALSE(Shown("TimeOut TQ27m_DfeAdapt - Rd @0x100=0x40"));
   Gx().SetAdaptReads(3001);
   Press({"x"});
-  TQ27m_DfeAdapt(kHostSx, kDfeLane, 11);
+  TQ27m_DfeAdapt(kTq27mHostSx, kDfeLane, 11);
   EXPECT_TRUE(Shown("TimeOut TQ27m_DfeAdapt - Rd @0x100=0x40"));
 }
 
 TEST_F(DfeTest, AdaptedTapsReadBackForTheModesTaps) {
   Gx().SetAdaptTaps(kCh, {100, 0x85, 0x7F, 0x41, 0x3F, 0x21, 0x1F, 0x45, 0x7F, 0x7F, 0x3F});
-  TQ27m_DfeAdapt(kHostSx, kDfeLane, 7);
+  TQ27m_DfeAdapt(kTq27mHostSx, kDfeLane, 7);
   DfeTapSet taps{};
   std::string text;
-  TQ27m_RdDfeTapsStr(kHostSx, kDfeLane, 7, taps, text);
+  TQ27m_RdDfeTapsStr(kTq27mHostSx, kDfeLane, 7, taps, text);
   EXPECT_EQ(taps, (DfeTapSet{7, 100, -5, 127, -1, 63, -1, 31, 0, 0, 0, 0}));
   EXPECT_EQ(text, "+100 -005 +127 -01 +63 -01 +31 +00 +00 +00 +00");
-  TQ27m_RdDfeTaps(kHostSx, kDfeLane, 3, taps);
+  TQ27m_RdDfeTaps(kTq27mHostSx, kDfeLane, 3, taps);
   EXPECT_EQ(taps, (DfeTapSet{3, 100, 0x85, 0x7F, 0, 0, 0, 0, 0, 0, 0, 0}));
   EXPECT_EQ(Word(0x14C) & 0x3F, 32u) << "tap 3 selected last";
 }
 
 TEST_F(DfeTest, HeldTapsAreWrittenAndReadWithinTheirFields) {
   DfeTapSet taps{11, 90, -100, 20, -63, 10, -31, 31, -5, 6, -7, 8};
-  TQ27m_DfeManualNorm(kHostSx, kDfeLane, 11, taps);
+  TQ27m_DfeManualNorm(kTq27mHostSx, kDfeLane, 11, taps);
   EXPECT_EQ(taps, (DfeTapSet{11, 90, 0xE4, 20, 0x7F, 10, 0x3F, 31, 0x45, 6, 0x47, 8})) << "register form";
   EXPECT_EQ(Word(0x14F), 90u);
   EXPECT_EQ(Word(0x150), 0xE4u);
@@ -113,7 +113,7 @@ TEST_F(DfeTest, HeldTapsAreWrittenAndReadWithinTheirFields) {
   Gx().SetWord(kCh, 0x14F, 0x80 | 90);  // bits outside the field
   DfeTapSet read{};
   std::string text;
-  TQ27m_RdDfeManTapsStr(kHostSx, kDfeLane, 7, read, text);
+  TQ27m_RdDfeManTapsStr(kTq27mHostSx, kDfeLane, 7, read, text);
   EXPECT_EQ(read, (DfeTapSet{7, 90, -100, 20, -63, 10, -31, 31, 0, 0, 0, 0})) << "taps 8 to 11 are 0";
   EXPECT_EQ(text, "+090 -100 +020 -63 +10 -31 +31 +00 +00 +00 +00");
 }
@@ -124,14 +124,14 @@ TEST_F(DfeTest, ModeFieldGivesTheTapCount) {
     Gx().SetWord(kCh, 0x123, uint32_t(0xF1 | f[0]));
     Gx().SetWord(kCh, 0x15E, uint32_t(f[1] & 1));
     int mode = -5, held = -5;
-    TQ27m_Read_DFE_Mode(kHostSx, kDfeLane, mode, held);
+    TQ27m_Read_DFE_Mode(kTq27mHostSx, kDfeLane, mode, held);
     EXPECT_EQ(mode, f[1]);
     EXPECT_EQ(held, f[1] & 1);
   }
   Gx().SetWord(kCh, 0x123, 0x04);
   int mode = 7, held = 0;
   Press({"x"});
-  TQ27m_Read_DFE_Mode(kHostSx, kDfeLane, mode, held);
+  TQ27m_Read_DFE_Mode(kTq27mHostSx, kDfeLane, mode, held);
   EXPECT_EQ(mode, 7) << "left as it was";
   EXPECT_TRUE(Shown("TQ27m_Read_DFE_Mode - Abnormal value @Reg0x176"));
 }

@@ -61,7 +61,7 @@ TEST_F(Tq27mPmaTest, ParametersAreWrittenIntoTheirFieldsAndReadBack) {
       Gx().SetWord(kRx, w, 0xA0);
       Gx().SetWord(kTx, w, 0xA0);
     }
-    TQ27m_Wr_Emphasis(kHostSx, kPmaLane, c.number, c.value);
+    TQ27m_Wr_Emphasis(kTq27mHostSx, kPmaLane, c.number, c.value);
     const int other = c.channel == kTx ? kRx : kTx;
     for (auto [w, v] : c.words) {
       EXPECT_EQ(Word(c.channel, w), v) << "number " << c.number << " word " << std::hex << w;
@@ -70,7 +70,7 @@ TEST_F(Tq27mPmaTest, ParametersAreWrittenIntoTheirFieldsAndReadBack) {
     ExpectBusHandedBack(c.channel);
     if (c.number <= 12) {
       int value = 99;
-      Rd_Emphasis(kHostSx, kPmaLane, c.number, value);
+      Rd_Emphasis(kTq27mHostSx, kPmaLane, c.number, value);
       EXPECT_EQ(value, c.readBack) << "number " << c.number;
     }
   }
@@ -91,21 +91,21 @@ TEST_F(Tq27mPmaTest, AcgReadsTheRegisterThatHighRateSelects) {
   Gx().SetWord(kRx, 0x166, 9 << 1);
   Gx().SetWord(kRx, 0x167, 4 << 1);
   int v = 0;
-  Rd_Emphasis(kHostSx, kPmaLane, PmaParamNo::ACG, v);
+  Rd_Emphasis(kTq27mHostSx, kPmaLane, PmaParamNo::ACG, v);
   EXPECT_EQ(v, 9);
   Gx().SetWord(kRx, 0x11B, 0);
-  Rd_Emphasis(kHostSx, kPmaLane, PmaParamNo::ACG, v);
+  Rd_Emphasis(kTq27mHostSx, kPmaLane, PmaParamNo::ACG, v);
   EXPECT_EQ(v, 4);
 }
 
 TEST_F(Tq27mPmaTest, NumbersWithoutAFieldOnlyHandTheBusOver) {
   const long writes = Gx().Writes();
-  TQ27m_Wr_Emphasis(kHostSx, kPmaLane, 15, 7);
+  TQ27m_Wr_Emphasis(kTq27mHostSx, kPmaLane, 15, 7);
   EXPECT_EQ(Gx().Writes() - writes, 2) << "take and give back";
   EXPECT_EQ(Gx().Channel(), kRx);
   int v = 0x1234;
   Press({"a"});
-  Rd_Emphasis(kHostSx, kPmaLane, 21, v);
+  Rd_Emphasis(kTq27mHostSx, kPmaLane, 21, v);
   EXPECT_TRUE(Shown("Rd_Emphasis - Ctl value Error 15"));
   EXPECT_EQ(v, 0x1234);
   ExpectBusHandedBack(kRx);
@@ -114,18 +114,18 @@ TEST_F(Tq27mPmaTest, NumbersWithoutAFieldOnlyHandTheBusOver) {
 TEST_F(Tq27mPmaTest, RxRateVersionZeroCorrectsOnlyAnUnknownRate) {
   Gx().SetWord(kRx, 0x13A, 0x18 | 0xC3);
   int code = 0;
-  TQ27m_RxRate(kHostSx, kPmaLane, 0, 1, code);
+  TQ27m_RxRate(kTq27mHostSx, kPmaLane, 0, 1, code);
   EXPECT_EQ(code, 24);
   EXPECT_EQ(Word(kRx, 0x13A), 0xDBu) << "rate 24 kept";
   Gx().SetWord(kRx, 0x13A, 0xC3);
-  TQ27m_RxRate(kHostSx, kPmaLane, 0, 1, code);
+  TQ27m_RxRate(kTq27mHostSx, kPmaLane, 0, 1, code);
   EXPECT_EQ(code, 0x28);
   EXPECT_EQ(Word(kRx, 0x13A), 0xEBu);
-  TQ27m_RxRate(kHostSx, kPmaLane, 0, 3, code);
+  TQ27m_RxRate(kTq27mHostSx, kPmaLane, 0, 3, code);
   EXPECT_EQ(code, 0x20) << "only 8 and 24 are kept";
   EXPECT_EQ(Word(kRx, 0x13A), 0xE3u);
   Gx().SetWord(kRx, 0x13A, 0x08);
-  TQ27m_RxRate(kHostSx, kPmaLane, 0, 0, code);
+  TQ27m_RxRate(kTq27mHostSx, kPmaLane, 0, 0, code);
   EXPECT_EQ(code, 8);
   ExpectBusHandedBack(kRx);
   EXPECT_TRUE(Gx().Calibrations().empty());
@@ -138,7 +138,7 @@ TEST_F(Tq27mPmaTest, RxRateVersionOneAppliesAProfileAndRecalibrates) {
     Gx().SetWord(kRx, 0x166, 0xFF);
     Gx().SetWord(kRx, 0x0B1, 0xFF);
     int code = 0;
-    TQ27m_RxRate(kHostSx, kPmaLane, 1, p, code);
+    TQ27m_RxRate(kTq27mHostSx, kPmaLane, 1, p, code);
     EXPECT_EQ(code, rates[p]) << p;
     const uint32_t e13 = RateProfileEntry(p, 13);
     EXPECT_EQ(Word(kRx, 0x0B1), (0xFFu & ~(e13 >> 8 & 0xFF)) | (e13 & 0xFF)) << "masked: " << p;
@@ -157,21 +157,21 @@ TEST_F(Tq27mPmaTest, RxRateRefusesOtherVersionsAndProfiles) {
   const long writes = Gx().Writes();
   int code = 77;
   Press({"a"});
-  TQ27m_RxRate(kHostSx, kPmaLane, 2, 0, code);
+  TQ27m_RxRate(kTq27mHostSx, kPmaLane, 2, 0, code);
   EXPECT_TRUE(Shown("TQ27m_RxRate not supported GxVersion:2"));
   EXPECT_EQ(Gx().Writes(), writes) << "only the channel select";
   EXPECT_EQ(Gx().Channel(), kRx);
   Press({"a"});
-  TQ27m_RxRate(kHostSx, kPmaLane, 1, 5, code);
+  TQ27m_RxRate(kTq27mHostSx, kPmaLane, 1, 5, code);
   EXPECT_TRUE(Shown("TQ27m_RxRate - Bad rate profile: 5"));
   EXPECT_EQ(code, 77);
   EXPECT_EQ(Gx().Writes(), writes);
 }
 
 TEST_F(Tq27mPmaTest, RecalibrationsNameTheirSideAndLane) {
-  TQ27m_Recal(kHostSx, kPmaLane, 1);
-  TQ27m_Recal(kHostSx, kPmaLane, 2);
-  TQ27m_RecalLane(kHostSx, kPmaLane);
+  TQ27m_Recal(kTq27mHostSx, kPmaLane, 1);
+  TQ27m_Recal(kTq27mHostSx, kPmaLane, 2);
+  TQ27m_RecalLane(kTq27mHostSx, kPmaLane);
   ASSERT_EQ(Gx().Calibrations().size(), 3u);
   const auto& c = Gx().Calibrations();
   EXPECT_EQ(c[0].channel, kTx);
@@ -189,17 +189,17 @@ TEST_F(Tq27mPmaTest, RecalibrationsNameTheirSideAndLane) {
 }
 
 TEST_F(Tq27mPmaTest, RawLaneRegistersAndTheirDump) {
-  TQ27m_WrXcvrReg(kHostSx, kPmaLane, 1, 0x120, 0x12345678);
+  TQ27m_WrXcvrReg(kTq27mHostSx, kPmaLane, 1, 0x120, 0x12345678);
   EXPECT_EQ(Word(kTx, 0x120), 0x12345678u);
   int32_t v = 0;
-  TQ27m_RdXcvrReg(kHostSx, kPmaLane, 3, 0x120, v);
+  TQ27m_RdXcvrReg(kTq27mHostSx, kPmaLane, 3, 0x120, v);
   EXPECT_EQ(v, 0x12345678) << "side bit 0 names the transmit side";
-  TQ27m_RdXcvrReg(kHostSx, kPmaLane, 0, 0x120, v);
+  TQ27m_RdXcvrReg(kTq27mHostSx, kPmaLane, 0, 0x120, v);
   EXPECT_EQ(v, 0);
 
   Gx().SetWord(kRx, 0x105, 0x1AB);
   plat::ChDir(settingsDir_);
-  TQ27m_DumpXcvrRegs(kHostSx, kPmaLane, "xcvr.txt");
+  TQ27m_DumpXcvrRegs(kTq27mHostSx, kPmaLane, "xcvr.txt");
   EXPECT_EQ(plat::CurDir(), plat::ExePath()) << "the program folder stays current";
   std::vector<std::string> lines;
   ASSERT_TRUE(plat::ReadLines(plat::ExePath() + "\\xcvr.txt", lines));
@@ -214,20 +214,20 @@ TEST_F(Tq27mPmaTest, RawLaneRegistersAndTheirDump) {
 }
 
 TEST_F(Tq27mPmaTest, ModeFieldsAndCalibrationCodeCopy) {
-  TQ27m_SetPmaMode(kHostSx, kPmaLane, 1);
+  TQ27m_SetPmaMode(kTq27mHostSx, kPmaLane, 1);
   EXPECT_EQ(Word(kRx, 0x13A), 0x1Bu);
   EXPECT_EQ(Word(kTx, 0x119), 0u);
-  TQ27m_SetPmaMode(kHostSx, kPmaLane, 0);
+  TQ27m_SetPmaMode(kTq27mHostSx, kPmaLane, 0);
   EXPECT_EQ(Word(kRx, 0x13A), 0x23u);
   EXPECT_EQ(Word(kTx, 0x119), 4u);
 
   const int words[] = {0x137, 0x13C, 0x132, 0x142, 0x11D};
   const uint32_t mode1[] = {0x80, 0, 0, 0x10, 1}, mode2[] = {0, 0x80, 0x10, 0, 0};
-  TQ27m_SetPmaFields(kHostSx, kPmaLane, 1);
+  TQ27m_SetPmaFields(kTq27mHostSx, kPmaLane, 1);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Word(kRx, words[i]), mode1[i]) << i;
-  TQ27m_SetPmaFields(kHostSx, kPmaLane, 2);
+  TQ27m_SetPmaFields(kTq27mHostSx, kPmaLane, 2);
   for (int i = 0; i < 5; ++i) EXPECT_EQ(Word(kRx, words[i]), mode2[i]) << i;
-  TQ27m_SetPmaFields(kHostSx, kPmaLane, 7);
+  TQ27m_SetPmaFields(kTq27mHostSx, kPmaLane, 7);
   for (int w : words) EXPECT_EQ(Word(kRx, w), 0u) << w;
 
   struct Case {
@@ -236,7 +236,7 @@ TEST_F(Tq27mPmaTest, ModeFieldsAndCalibrationCodeCopy) {
   } cases[] = {{0x9C, 0, 0x1C}, {0x9C, 1, 0x39}, {0x05, 0, 0xA5}};
   for (const Case& c : cases) {
     Gx().SetWord(kTx, 0x117, uint32_t(c.reg));
-    TQ27m_CopyCalCode(kHostSx, kPmaLane, c.select);
+    TQ27m_CopyCalCode(kTq27mHostSx, kPmaLane, c.select);
     EXPECT_EQ(Word(kTx, 0x111), c.copied) << std::hex << c.reg << " " << c.select;
   }
   ExpectBusHandedBack(kTx);
@@ -244,21 +244,21 @@ TEST_F(Tq27mPmaTest, ModeFieldsAndCalibrationCodeCopy) {
 
 TEST_F(Tq27mPmaTest, PllSettingsAndTheirClocks) {
   std::string text;
-  TQ27m_PllStr(kHostSx, text);
+  TQ27m_PllStr(kTq27mHostSx, text);
   EXPECT_EQ(text, "M=0 N=0 C0=0 C1=0 C2=0 Clk1=EEE.EEEE Clk2=EEE.EEEE Clk3=EEE.EEEE") << "nothing set yet";
-  TQ27m_SetPllCfg(kHostSx, 0);
-  TQ27m_PllStr(kHostSx, text);
+  TQ27m_SetPllCfg(kTq27mHostSx, 0);
+  TQ27m_PllStr(kTq27mHostSx, text);
   EXPECT_EQ(text, "M=64 N=3 C0=22 C1=20 C2=11 Clk1=156.2500 Clk2=171.8750 Clk3=312.5000");
-  TQ27m_SetPllCfg(kHostSx, 1);
-  TQ27m_PllStr(kHostSx, text);
+  TQ27m_SetPllCfg(kTq27mHostSx, 1);
+  TQ27m_PllStr(kTq27mHostSx, text);
   EXPECT_EQ(text, "M=40 N=3 C0=11 C1=11 C2=7 Clk1=195.3125 Clk2=195.3125 Clk3=306.9196");
   Gx().SetWord(0x41, 0x111, 0x0E);  // the ninth bits of the dividers
   Gx().SetWord(0x41, 0x12C, 0x19);  // and of M
-  TQ27m_PllStr(kHostSx, text);
+  TQ27m_PllStr(kTq27mHostSx, text);
   EXPECT_EQ(text.substr(0, 29), "M=296 N=3 C0=267 C1=267 C2=26");
 
-  TQ27m_SetPll2(kHostSx, 1);
-  TQ27m_Pll2Str(kHostSx, text);
+  TQ27m_SetPll2(kTq27mHostSx, 1);
+  TQ27m_Pll2Str(kTq27mHostSx, text);
   EXPECT_EQ(text, "M=20");
   EXPECT_EQ(Word(0x42, 0x102), 0xB5u);
   ASSERT_EQ(Gx().Calibrations().size(), 3u);
@@ -271,10 +271,10 @@ TEST_F(Tq27mPmaTest, PllSettingsAndTheirClocks) {
 }
 
 TEST_F(Tq27mPmaTest, LaneRateSettingsThenBothSidesCalibrate) {
-  TQ27m_SetLaneRate(kHostSx, kPmaLane, 0);
+  TQ27m_SetLaneRate(kTq27mHostSx, kPmaLane, 0);
   EXPECT_EQ(Word(kRx, 0x132), 0xB2u);
   EXPECT_EQ(Word(kRx, 0x13B), 0x10u);
-  TQ27m_SetLaneRate(kHostSx, kPmaLane, 1);
+  TQ27m_SetLaneRate(kTq27mHostSx, kPmaLane, 1);
   EXPECT_EQ(Word(kRx, 0x134), 0x82u);
   EXPECT_EQ(Word(kRx, 0x13A), 0x0Bu);
   ASSERT_EQ(Gx().Calibrations().size(), 2u);

@@ -15,7 +15,7 @@
 #include "sim_fixture.h"
 
 // The selector of the host board's FPGA module.
-inline constexpr int kHostSx = 0x0001;
+inline constexpr int kTq27mHostSx = 0x0001;
 
 class Tq27mTest : public SimTest {
  protected:

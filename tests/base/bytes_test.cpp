@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <span>
+#include <vector>
 
 TEST(Bytes, Swaps) {
   EXPECT_EQ(Swap16(0x1234), 0x3412);
@@ -24,6 +26,16 @@ TEST(Bytes, Swaps) {
   int64_t q = 0x0102030405060708;
   Swap64InPlace(q);
   EXPECT_EQ(uint64_t(q), 0x0807060504030201ull);
+}
+
+TEST(Bytes, LowByteAtGivesZeroOutsideTheArray) {
+  const std::vector<int32_t> words = {0x1234, -1, 7};
+  const std::span<const int32_t> data(words);
+  EXPECT_EQ(LowByteAt(data, 0), 0x34);
+  EXPECT_EQ(LowByteAt(data, 1), 0xFF);
+  EXPECT_EQ(LowByteAt(data, 2), 7);
+  EXPECT_EQ(LowByteAt(data, 3), 0) << "past the end";
+  EXPECT_EQ(LowByteAt(data, -1), 0) << "before the start";
 }
 
 TEST(Bytes, BitRev8) {

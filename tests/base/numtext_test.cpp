@@ -103,3 +103,9 @@ TEST(NumText, HexPadsToAtLeastItsDigitsAndShowsAll32Bits) {
   EXPECT_EQ(Hex(uint32_t(-1)), "FFFFFFFF");
   EXPECT_EQ(Hex(5, 20), "00000005") << "at most the eight digits of 32 bits";
 }
+
+TEST(NumText, HexByteShowsTheLowEightBitsAsTwoDigits) {
+  EXPECT_EQ(HexByte(0x0A), "0A");
+  EXPECT_EQ(HexByte(0x1FF), "FF");
+  EXPECT_EQ(HexByte(-2), "FE") << "a negative value's low byte";
+}
