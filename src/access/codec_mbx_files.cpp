@@ -1,7 +1,6 @@
 #include "access/codec_mbx_files.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_cmds.h"

@@ -18,7 +18,7 @@ using CodCmdFrame = std::array<int32_t, kCodFrameLen>;
 // Frame layout.
 inline constexpr int kCodOp = 0;
 inline constexpr int kCodAck = 1;
-inline constexpr int kCodNoAckYet = 0xFF;  // the acknowledge byte as sent
+inline constexpr int kCodNoAckYet = 0xFF;  // the acknowledge byte as sent, before an answer
 inline constexpr int kCodParam2 = 2;
 inline constexpr int kCodParam3 = 3;
 inline constexpr int kCodAddr = 4;
