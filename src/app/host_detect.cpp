@@ -27,7 +27,6 @@ constexpr const char* kCdlFile = "q4m_cdl.rbf";
 // The highest major version a booted host board's microcontroller answers.
 constexpr int kBootedMajorMax = 32;
 
-
 // The host board type that a first-generation or D3OD microcontroller's version gives.
 int HostTypeOf(int major, int minor) {
   if (major > kBootedMajorMax) return 2;

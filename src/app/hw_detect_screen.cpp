@@ -15,7 +15,6 @@ namespace {
 constexpr int kLabel = 7, kValueColour = 14;
 constexpr int kDetectPauseMs = 2000;
 
-
 void Label(const std::string& text) {
   plat::Scr().SetFg(kLabel);
   plat::Scr().Print(text);

@@ -15,7 +15,6 @@ namespace {
 constexpr int kGridColumn = 20;
 constexpr int kVersionRow = 64;  // characters of the module versions per row
 
-
 void SayIn(int colour, const std::string& text) {
   plat::Screen& s = plat::Scr();
   s.SetFg(colour);
