@@ -5,6 +5,7 @@
 #include "app/globals.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
+#include "pic/hex_code.h"
 #include "pic/sdi_board_info.h"
 #include "pic/sdi_link.h"
 
