@@ -52,7 +52,7 @@ BENCHMARK(BM_SimRoadHostMailbox);
 BENCHMARK(BM_SimRoadCodecTunnel);
 BENCHMARK(BM_SimRoadCodecMailbox);
 
-const bool added = AddFigure([](const Results& r) {
+const bool simRoadsFigureAdded = AddFigure([](const Results& r) {
   for (const char* name : {"BM_SimRoadHostMailbox", "BM_SimRoadCodecTunnel", "BM_SimRoadCodecMailbox"}) {
     const double rate = Counter(r, name, "reads/s");
     std::printf("%s: %.0f simple reads/s, %.2f x the 1,000,000 required\n", name, rate, rate / 1e6);

@@ -80,7 +80,7 @@ void BM_StartupTrivial(benchmark::State& state) { Startup(state, Q3M_TRIVIAL, nu
 BENCHMARK(BM_StartupProgram)->Iterations(30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupTrivial)->Iterations(30)->Unit(benchmark::kMillisecond);
 
-const bool added = AddFigure([](const Results& r) {
+const bool startupFigureAdded = AddFigure([](const Results& r) {
   // A run with a fixed count of iterations is named after it.
   const double p = Counter(r, "BM_StartupProgram/iterations:30", "cpu_us"),
                t = Counter(r, "BM_StartupTrivial/iterations:30", "cpu_us");

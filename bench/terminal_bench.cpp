@@ -102,7 +102,7 @@ void BM_CounterLoopHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_CounterLoopHeadless);
 
-const bool added = AddFigure([](const Results& r) {
+const bool terminalFigureAdded = AddFigure([](const Results& r) {
   std::printf("one 8-character value changed on a still screen: %.1f bytes in %.1f writes (at most 20 in 1; ideal "
               "about 15: %.2f x)\n",
               Counter(r, "BM_TerminalOneValueChange", "bytes"), Counter(r, "BM_TerminalOneValueChange", "writes"),

@@ -53,7 +53,7 @@ void BM_RawVolatileRead32(benchmark::State& state) {
 }
 BENCHMARK(BM_RawVolatileRead32);
 
-const bool added = AddFigure([](const Results& r) {
+const bool windowFigureAdded = AddFigure([](const Results& r) {
   const double w = NsPerIteration(r, "BM_WindowRead32"), raw = NsPerIteration(r, "BM_RawVolatileRead32");
   if (w > 0 && raw > 0)
     std::printf("window read through the sysfs backend: %.2f ns, %.1f x a raw volatile read (%.2f ns)\n", w, w / raw,

@@ -1,14 +1,13 @@
 #include "app/boot_tool.h"
 
 #include "app/globals.h"
+#include "app/host_board.h"
 #include "console/msgline.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
 namespace {
 
-constexpr int kQ4mType = 3;
-constexpr int kZoveCodecId = 0xC9;
 constexpr const char* kSubDirOption = "-subdir ";
 
 BootToolRunner& Runner() {

@@ -7,6 +7,8 @@
 #include <vector>
 
 inline constexpr const char* kBootToolName = "RuradiruVEDo.exe";
+// gRevV of the ZOVE codec base board.
+inline constexpr int kZoveCodecId = 0xC9;
 
 // The command line of boot mode 1 to 3, the tool lying in folder: the quoted tool path,
 // " -pci  ", "-dbgucode " when gUcodeDbgBoot is set, the option letters (D host type

@@ -18,6 +18,7 @@
 #include "app/fatal_end.h"
 #include "app/get_conf.h"
 #include "app/globals.h"
+#include "app/host_board.h"
 #include "app/host_detect.h"
 #include "app/n4m_base.h"
 #include "app/reset_qmm.h"
@@ -35,11 +36,8 @@
 namespace {
 
 constexpr int kD3odType = 2;
-constexpr int kQ4mType = 3;
-constexpr int kZoveCodecId = 0xC9;
 constexpr int kZoveExtRevision = 10;
 constexpr int kQ4mNibble = 0xD;
-constexpr int kHostSx = 1;
 constexpr int kHostWaitMs = 10000;
 
 // The codec base ID: "0123" in address order at gCodVidBase + 0x30.

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kRows = 16;
+constexpr int kDumpRows = 16;
 constexpr int kLongsPerRow = 8;
 constexpr int64_t kRowBytes = kLongsPerRow * 4;
 
@@ -26,7 +26,7 @@ void DrawPage(int64_t addr) {
   std::string header(8, ' ');
   for (uint32_t off = 0; off < uint32_t(kRowBytes); off += 4) header += " " + Hex(off, 8);
   s.Print(header);
-  for (int row = 0; row < kRows; ++row) {
+  for (int row = 0; row < kDumpRows; ++row) {
     const int64_t rowAddr = addr + row * kRowBytes;
     std::string line = Hex(uint32_t(rowAddr), 8);
     for (int i = 0; i < kLongsPerRow; ++i) {

@@ -19,7 +19,7 @@ namespace {
 constexpr int kActionRow = 18;
 constexpr int kMaxSizeMb = 4095;  // so that every zone offset fits the 32-bit address space
 
-constexpr const char* kMenuLines[] = {
+constexpr const char* kCpuMemMenuLines[] = {
     "Test CPU MEMORY                       ",
     "---------------",
     "",
@@ -30,10 +30,10 @@ constexpr const char* kMenuLines[] = {
     "F fill zone                       V verify zone",
 };
 
-void DrawMenu(const CpuMemState& st) {
+void DrawCpuMemMenu(const CpuMemState& st) {
   ClrScr();
   plat::Screen& s = plat::Scr();
-  for (const char* line : kMenuLines) s.PrintLine(line);
+  for (const char* line : kCpuMemMenuLines) s.PrintLine(line);
   s.PrintLine("T test simms                      Z size simms=" + StrS(st.sizeMb));
   s.PrintLine("U Dump MCF MEM                    X Simple SDRAM test");
   s.PrintLine("P Repetitive SDRAM test");
@@ -54,7 +54,7 @@ uint32_t AddressInput(const char* prompt) { return MemAddress(uint32_t(InputNum(
 
 // Runs the action of one key; returns whether the result stays on screen (the next key
 // is read without a redraw).
-bool RunKey(char key, CpuMemState& st) {
+bool RunCpuMemKey(char key, CpuMemState& st) {
   plat::Screen& s = plat::Scr();
   switch (key) {
     case 'B': {
@@ -168,10 +168,10 @@ void TestCpuMemory() {
   ZoneToTop(st);
   bool stays = false;
   for (;;) {
-    if (!stays) DrawMenu(st);
+    if (!stays) DrawCpuMemMenu(st);
     const std::string key = UCase(WaitKey());
     ClearLine(kActionRow);
     if (key == "Q") return;
-    stays = key.size() == 1 && RunKey(key[0], st);
+    stays = key.size() == 1 && RunCpuMemKey(key[0], st);
   }
 }

@@ -13,7 +13,7 @@ namespace {
 
 constexpr uint32_t kRegStatus = 0x1014, kRegRequest = 0x1017;
 constexpr int kReads = 10001;
-constexpr int kMagenta = 5, kLightRed = 12, kWhite = 15;
+constexpr int kMagenta = 5, kLightRed = 12, kDdrWhite = 15;
 
 // The status as the messages show it: six hexadecimal digits.
 std::string Six(uint32_t status) { return Hex(status & 0xFFFFFF, 6); }
@@ -26,7 +26,7 @@ void Tq27n_ChkDdrCal(int force) {
   if (status == kDdrCalibrated && force != 1) return;
   const std::string name = std::string("Module_") + (n >= 0 && n < 8 ? char('A' + n) : '?');
   std::string text = name + ": FPGA DDR Calibration not done: " + Six(status);
-  MsgLine(kMsgSaveShow, 24, kMagenta, kWhite, text);
+  MsgLine(kMsgSaveShow, 24, kMagenta, kDdrWhite, text);
   plat::Present();  // the reads below can take seconds
   VWr8(kRegRequest, 0);
   VWr8(kRegRequest, 0x80);
@@ -35,11 +35,11 @@ void Tq27n_ChkDdrCal(int force) {
     status = VRd32(kRegStatus);
     calibrated = status == kDdrCalibrated;
   }
-  MsgLine(kMsgClear, 24, kMagenta, kWhite, text);
+  MsgLine(kMsgClear, 24, kMagenta, kDdrWhite, text);
   if (!calibrated) {
     Beep2();
     plat::KeyCode key;
-    MsgLineWait(24, kLightRed, kWhite, name + ": FPGA DDR Calibration Error: " + Six(status), key, 0);
+    MsgLineWait(24, kLightRed, kDdrWhite, name + ": FPGA DDR Calibration Error: " + Six(status), key, 0);
   }
 }
 

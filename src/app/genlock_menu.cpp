@@ -23,11 +23,11 @@ namespace {
 
 constexpr int kRegModCtl = 0x1003;     // module register cleared at entry
 constexpr int kRegModStatus = 0x1002;  // module register: genlock status bits
-constexpr int kDacMax = 4095;
-constexpr int kPassMs = 20;
+constexpr int kGenlockDacMax = 4095;
+constexpr int kGenlockPassMs = 20;
 constexpr int kFrame50 = 2 * kGlkFrame50, kFrame5994 = 2 * kGlkFrame5994;  // interlaced frames
 
-struct MenuState {
+struct GenlockMenuState {
   int moduleFlag = 0;
   int stdReg = 0x40;
   int mode = 0;
@@ -37,7 +37,7 @@ struct MenuState {
   int word = 0;      // output-standard word read at entry
 };
 
-void Draw(const MenuState& m) {
+void DrawGenlockMenu(const GenlockMenuState& m) {
   ClrScr();
   PrintAt(1, 1, 7, "Genlock Menu:");
   PrintAt(2, 1, 7, "--------------");
@@ -60,7 +60,7 @@ void Draw(const MenuState& m) {
   PrintAt(11, 21, 14, StrZ(int32_t(m.phase), 7));
 }
 
-void ShowStatus(const MenuState& m) {
+void ShowStatus(const GenlockMenuState& m) {
   int present = 0, locked = 0, detected = 0, interrupts = 0, dac = 0;
   Glk_RdStat(present, locked, detected, interrupts);
   PrintAt(5, 2, 14, StrT(present));
@@ -94,7 +94,7 @@ int PhaseStep(const plat::KeyCode& key) {
 
 // The phase of a time in nanoseconds for the output standard: ticks of 135 MHz plus the
 // offset of its kind (1080i, 720p, 1080p); for SD the previous offset, with a warning.
-void NanosecondPhase(MenuState& m, double ns) {
+void NanosecondPhase(GenlockMenuState& m, double ns) {
   switch (m.word & 6) {
     case 2:
       m.nsOffset = -47;
@@ -119,7 +119,7 @@ void NanosecondPhase(MenuState& m, double ns) {
 }
 
 // Writes two DAC values in turn, the interval apart, until a key.
-void DacToggle(MenuState& m) {
+void DacToggle(GenlockMenuState& m) {
   int interval = 0, first = 0, other = 0;
   if (!InputIntText(" DAC Toggle between 2 Value - Time between Dac Update in mS:", interval)) return;
   InputIntText(" Dac Value 0:", first);
@@ -134,7 +134,7 @@ void DacToggle(MenuState& m) {
 }
 
 // Ramps the DAC up and down between two values until a key, writing it n times a step.
-void DacRamp(MenuState& m) {
+void DacRamp(GenlockMenuState& m) {
   int writes = 0, step = 0, low = 0, high = 0;
   if (!InputIntText(" DAC Ramp Up/Dn - Step duration (1000=7mS):", writes)) return;
   InputIntText(" Dac Step:", step);
@@ -168,7 +168,7 @@ void LineIntLoop() {
   }
 }
 
-void Enter(MenuState& m) {
+void Enter(GenlockMenuState& m) {
   Glk_WrStdReg(m.stdReg);
   Glk_WrDac(m.dac);
   int valid = 0, delay = 0, sfp = 0;
@@ -194,18 +194,18 @@ void Enter(MenuState& m) {
 }  // namespace
 
 void N4mGlk_Menu(int moduleFlag) {
-  MenuState m;
+  GenlockMenuState m;
   m.moduleFlag = moduleFlag;
   Enter(m);
   plat::Screen& s = plat::Scr();
   bool redraw = true;
   for (;;) {
-    if (redraw) Draw(m);
+    if (redraw) DrawGenlockMenu(m);
     redraw = false;
     ShowStatus(m);
     s.Locate(20, 1);
     s.SetFg(7);
-    plat::SleepFixed(kPassMs);
+    plat::SleepFixed(kGenlockPassMs);
     const plat::KeyCode raw = plat::Inkey();
     if (raw.empty()) continue;
     const plat::KeyCode key = UCase(raw);
@@ -213,7 +213,7 @@ void N4mGlk_Menu(int moduleFlag) {
     bool phaseWrite = false, dacWrite = false;
     // A DAC step; the DAC typed in with "D" is written as typed, so it may lie far out.
     auto stepDac = [&](int by) {
-      m.dac = int(std::clamp<int64_t>(int64_t(m.dac) + by, 0, kDacMax));
+      m.dac = int(std::clamp<int64_t>(int64_t(m.dac) + by, 0, kGenlockDacMax));
       dacWrite = true;
     };
     if (int step = PhaseStep(key); step != 0) {
@@ -290,7 +290,7 @@ void N4mGlk_Menu(int moduleFlag) {
       PrintAt(11, 21, 14, StrZ(int32_t(m.phase), 7));
     }
     if (dacWrite) {
-      m.dac = std::clamp(m.dac, 0, kDacMax);
+      m.dac = std::clamp(m.dac, 0, kGenlockDacMax);
       Glk_WrDac(m.dac);
       PrintAt(10, 24, 14, StrZ(m.dac, 4));
     }

@@ -28,7 +28,7 @@ constexpr const char* kInNames[8] = {"525i 59.94 ", "625i 50.00 ", "1080i 59.94"
 constexpr int kDacLowest = 1000, kDacHighest = 3000;  // a plausible locked DAC lies between
 
 // The low bits of a value as binary digits, most significant first (at most 8).
-std::string Binary(int value, int digits) { return Bin8(value).substr(size_t(8 - digits)); }
+std::string LowBits(int value, int digits) { return Bin8(value).substr(size_t(8 - digits)); }
 
 }  // namespace
 
@@ -108,7 +108,7 @@ void Glk_RdInStd(std::string& name, std::string& pllLock, std::string& outLock, 
   int present = 0, locked = 0, detected = 0, interrupts = 0;
   Glk_RdStat(present, locked, detected, interrupts);
   name = (detected & kGlkRefPresent) ? kInNames[detected & 7] : "No Signal  ";
-  pllLock = Binary(detected >> 4, 2);
-  outLock = Binary(locked, 1);
+  pllLock = LowBits(detected >> 4, 2);
+  outLock = LowBits(locked, 1);
   intFlags = Bin8(interrupts);
 }

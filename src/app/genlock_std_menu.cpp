@@ -17,10 +17,9 @@
 
 namespace {
 
-constexpr int kValueCol = 30;
-constexpr int kGood = 10, kBad = 12, kValue = 14;
+constexpr int kStdValueCol = 30;
+constexpr int kStdGood = 10, kStdBad = 12, kStdValue = 14;
 constexpr int kRegMonitor = 0x1006;  // module register: monitoring selection
-constexpr int kRegOutStd = 0x1804;   // module register: low byte of the output standard
 
 // Word 6 (1080p 59.94) with the one-line delay: what the menu offers when the block
 // holds no valid output standard.
@@ -54,10 +53,10 @@ constexpr const char* kMenuRows[] = {
 void ShowInStat(int row, int col) {
   std::string name, pll, out, ints;
   Glk_RdInStd(name, pll, out, ints);
-  PrintAt(row, col, name != "No Signal  " ? kGood : kBad, name);
-  PrintAt(row + 1, col, pll == "11" ? kGood : kBad, pll);
-  PrintAt(row + 2, col, out == "1" ? kGood : kBad, out);
-  PrintAt(row + 3, col, ints == "00000000" ? kGood : kBad, ints);
+  PrintAt(row, col, name != "No Signal  " ? kStdGood : kStdBad, name);
+  PrintAt(row + 1, col, pll == "11" ? kStdGood : kStdBad, pll);
+  PrintAt(row + 2, col, out == "1" ? kStdGood : kStdBad, out);
+  PrintAt(row + 3, col, ints == "00000000" ? kStdGood : kStdBad, ints);
 }
 
 std::string UltraHdText(int mode) {
@@ -124,24 +123,24 @@ void N4mGlk_StdMenu() {
 
   int valid = 0, delay = 0, sfp = 0, word = 0;
   for (;;) {
-    ShowInStat(4, kValueCol);
+    ShowInStat(4, kStdValueCol);
     int dac = 0;
     Glk_RdCurDac(dac);
-    PrintAt(8, kValueCol, kValue, StrZ(dac, 4));
+    PrintAt(8, kStdValueCol, kStdValue, StrZ(dac, 4));
 
     Glk_RdOutStd(valid, delay, sfp, word);
     if (valid) {
       std::string name;
       StdName(word & 0xF, name);
-      PrintAt(10, kValueCol, kValue, name);
-      PrintAt(11, kValueCol, kValue, StrT(delay));
-      PrintAt(12, kValueCol, kValue, UltraHdText(word >> 4 & 3));
-      PrintAt(13, kValueCol, kValue, sfp ? "12G5" : "10G ");
-      PrintAt(14, kValueCol, kValue, TestLoopText(G.gSfpTestLoop));
+      PrintAt(10, kStdValueCol, kStdValue, name);
+      PrintAt(11, kStdValueCol, kStdValue, StrT(delay));
+      PrintAt(12, kStdValueCol, kStdValue, UltraHdText(word >> 4 & 3));
+      PrintAt(13, kStdValueCol, kStdValue, sfp ? "12G5" : "10G ");
+      PrintAt(14, kStdValueCol, kStdValue, TestLoopText(G.gSfpTestLoop));
     } else {
-      PrintAt(10, kValueCol, kValue, "X           ");
-      for (int row = 11; row <= 13; ++row) PrintAt(row, kValueCol, kValue, "X");
-      PrintAt(14, kValueCol, kValue, "???");
+      PrintAt(10, kStdValueCol, kStdValue, "X           ");
+      for (int row = 11; row <= 13; ++row) PrintAt(row, kStdValueCol, kStdValue, "X");
+      PrintAt(14, kStdValueCol, kStdValue, "???");
       delay = kFallbackDelay;
       word = kFallbackWord;
     }

@@ -24,7 +24,7 @@ constexpr int kAudPllChannels = 6;
 
 // Passes a held direction waits before it repeats.
 constexpr int kRepeatAfter = 25;
-constexpr int kPassMs = 10;
+constexpr int kToolsPassMs = 10;
 constexpr int kVcntReadings = 20000;
 
 // The first direction key held, in the order Left, Right, Up, Down; 0 for none.
@@ -117,7 +117,7 @@ void Glk_SelLineOfs(int row) {
       PrintAt(row, 27, 14, StrZ(standard, 1));
       update = false;
     }
-    plat::SleepFixed(kPassMs);
+    plat::SleepFixed(kToolsPassMs);
     if (plat::KeyHeld(ScanEsc)) break;
 
     // A direction acts when it is pressed, and again once it has been held for more than

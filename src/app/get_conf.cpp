@@ -8,6 +8,7 @@
 #include "access/host_qmm.h"
 #include "access/window.h"
 #include "app/globals.h"
+#include "app/host_board.h"
 #include "app/host_detect.h"
 #include "app/hw_detect_screen.h"
 #include "app/module_range.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr int kOpModeNoHost = 1;
-constexpr int kQ4mType = 3;
 constexpr int kIncompatibleCodecId = 0xC2;
 constexpr int kHostTimeoutMs = 30000;
 constexpr int kNotManagedShowMs = 2000;

@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "access/host_mailbox.h"
+#include "app/byte_hex.h"
 #include "app/globals.h"
+#include "app/host_board.h"
 #include "app/reset_qmm.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
@@ -16,18 +18,14 @@
 namespace {
 
 constexpr int kVersionCmd = 1;
-constexpr int kQ4mType = 3;
 constexpr int kNoHost = -1;
 constexpr int kStepMs = 250;
 constexpr int kEndShowMs = 1000;
 constexpr int kAbortShowMs = 2000;
-constexpr int kHostModuleSx = 1;
 constexpr int kCdlLoadBit = 0x80;
 constexpr const char* kCdlFile = "q4m_cdl.rbf";
 // The highest major version a booted host board's microcontroller answers.
 constexpr int kBootedMajorMax = 32;
-
-std::string H2(int v) { return Hex(uint32_t(v) & 0xFF, 2); }
 
 // The host board type that a first-generation or D3OD microcontroller's version gives.
 int HostTypeOf(int major, int minor) {
@@ -134,7 +132,7 @@ void GetQmmVersion(int /*display*/, std::string& hwVersion, std::string& ucVersi
     if (r.answered) {
       std::string date, time;
       double stamp = 0;
-      TQ27m_RdBuildDate(kHostModuleSx, date, time, stamp);
+      TQ27m_RdBuildDate(kHostSx, date, time, stamp);
       hwVersion += "  RBF:" + date + " " + time;
     }
   } else if (G.gEnQ3M == kNoHost) {

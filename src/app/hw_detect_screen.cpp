@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "app/byte_hex.h"
 #include "app/globals.h"
 #include "app/n4m_board_info.h"
 #include "base/numtext.h"
@@ -11,10 +12,8 @@
 
 namespace {
 
-constexpr int kLabel = 7, kValue = 14;
-constexpr int kPauseMs = 2000;
-
-std::string H2(int v) { return Hex(uint32_t(v) & 0xFF, 2); }
+constexpr int kLabel = 7, kValueColour = 14;
+constexpr int kDetectPauseMs = 2000;
 
 void Label(const std::string& text) {
   plat::Scr().SetFg(kLabel);
@@ -22,7 +21,7 @@ void Label(const std::string& text) {
 }
 
 void Value(const std::string& text) {
-  plat::Scr().SetFg(kValue);
+  plat::Scr().SetFg(kValueColour);
   plat::Scr().Print(text);
 }
 
@@ -61,7 +60,7 @@ void ShowHwDetect(const HwDetectTexts& t, int display) {
   Label("-----------------");
   s.NewLine();
   s.NewLine();
-  if (G.gEnN4M == 1) N4m_DisBrdInfo(kLabel, kValue, 10);
+  if (G.gEnN4M == 1) N4m_DisBrdInfo(kLabel, kValueColour, 10);
   else OlderBoardRows();
 
   s.NewLine();
@@ -86,7 +85,7 @@ void ShowHwDetect(const HwDetectTexts& t, int display) {
   if (display == 1) {
     PressAnyKey();
   } else {
-    plat::SleepFixed(kPauseMs);
+    plat::SleepFixed(kDetectPauseMs);
     // A key pressed meanwhile asks to keep the screen.
     if (!plat::Inkey().empty()) PressAnyKey();
   }

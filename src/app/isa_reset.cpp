@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kQ4mHost = 3;
 constexpr int kBase2Port = 0x312;
-constexpr int kPowerDownMs = 30, kResetHoldMs = 10, kSettleMs = 10;
+constexpr int kPowerDownMs = 30, kIsaResetHoldMs = 10, kSettleMs = 10;
 constexpr int kModulePowerMs = 1000;
 constexpr int kModulePowerOff = 0, kModulePowerOn = 3;
 
@@ -57,7 +57,7 @@ void IsaResetWaitBoot(int detectN4m, int endAfterReset) {
   }
   plat::SleepFixed(kPowerDownMs);
   SetUnitReset(kUnitResetOn);
-  plat::SleepFixed(kResetHoldMs);
+  plat::SleepFixed(kIsaResetHoldMs);
   if (endAfterReset == 1) {
     ClrScr();
     plat::EndProgram(0);

@@ -43,7 +43,7 @@ constexpr int kVersionRounds = 5, kVersionAttempts = 30;
 
 // What the menu keeps between passes: values the menus it opens may change and find
 // again on their next visit.
-struct MenuState {
+struct MainMenuState {
   int dumpOffset = 0;
   int Sx = 0;  // selector of the SDI I/O board menus
   int ve410a = 0, ve410b = 0;
@@ -55,7 +55,7 @@ struct MenuState {
   int versionOk = 0;
 };
 
-void StorageBoardAfterPowerUp(MenuState& m) {
+void StorageBoardAfterPowerUp(MainMenuState& m) {
   ClrScr();
   G.gL4mStartTime = plat::Timer();
   int runMode = 2;
@@ -89,96 +89,96 @@ void WithCodecBoards(void (*menu)()) {
 
 struct KeyAction {
   std::vector<plat::KeyCode> keys;
-  void (*run)(MenuState&);
+  void (*run)(MainMenuState&);
 };
 
 // In dispatch order: the first entry that holds the key runs. Keys compare exactly, so
 // "u" and "U" are different keys.
 const std::vector<KeyAction>& KeyTable() {
   static const std::vector<KeyAction> table = {
-      {{"U"}, [](MenuState&) { ClrScr(); ShowCfiMenu(); }},
-      {{"."}, [](MenuState&) { TestOsd(); }},
+      {{"U"}, [](MainMenuState&) { ClrScr(); ShowCfiMenu(); }},
+      {{"."}, [](MainMenuState&) { TestOsd(); }},
       {{KeyF7}, StorageBoardAfterPowerUp},
-      {{"F"}, [](MenuState& m) { Zulp_VE410_Menu(m.Sx, m.ve410a, m.ve410b); VSelCod(0); }},
+      {{"F"}, [](MainMenuState& m) { Zulp_VE410_Menu(m.Sx, m.ve410a, m.ve410b); VSelCod(0); }},
       {{"&"},
-       [](MenuState& m) {
+       [](MainMenuState& m) {
          ClrScr();
          m.Sx = InputHexV("Sx value ");
          int unit = 0;
          Zulp_GS_UnitMenu(m.Sx, unit, m.gsA, m.gsB, m.gsText, m.gsC);
          VSelCod(0);
        }},
-      {{"u"}, [](MenuState&) { ShowIpModuleMenu(); }},
+      {{"u"}, [](MainMenuState&) { ShowIpModuleMenu(); }},
       {{"-"},
-       [](MenuState&) {
+       [](MainMenuState&) {
          int Sx = -1, preset = -1, lane = -1, release = 1;
          TQ27m_PmaAdjMenu(Sx, preset, lane, release);
        }},
-      {{"+"}, [](MenuState&) { int mode = 1; TQ27m_Chk_Q4mN4m_Lnk(mode); }},
+      {{"+"}, [](MainMenuState&) { int mode = 1; TQ27m_Chk_Q4mN4m_Lnk(mode); }},
       {{"#"},
-       [](MenuState&) {
+       [](MainMenuState&) {
          int Sx = 0, bus = 1, device = 0xA0, size = 0x2000;
          TQ27m_I2cTestMenu(Sx, bus, device, size);
        }},
-      {{"f"}, [](MenuState&) { ShowQ4mTestMenu(); }},
-      {{"r"}, [](MenuState&) { ResetMenuThenBoot(); }},
-      {{"R"}, [](MenuState&) { UnitResetThenBoot(); }},
-      {{"!"}, [](MenuState&) { G.gBeepOn ^= 1; }},
-      {{"?"}, [](MenuState&) { DisGlobalVar("All Variable"); }},
-      {{" "}, [](MenuState&) { RedetectAfterUnitReset(); }},
-      {{KeyF1}, [](MenuState&) { SetModuleRange(1); }},
-      {{KeyF2}, [](MenuState&) { SetModuleRange(2); }},
-      {{KeyF3}, [](MenuState&) { SetModuleRange(3); }},
-      {{KeyF5}, [](MenuState&) { BootLoop(); }},
-      {{KeyF9}, [](MenuState& m) { ParamMenuThenBoot(m.changed); }},
-      {{"a", "A"}, [](MenuState&) { N4m_GenericTestMenu(); }},
-      {{"t", "T"}, [](MenuState&) { TestSdti(); }},
-      {{"y", "Y"}, [](MenuState&) { ShowMultiViewerMenu(); }},
-      {{"k", "K"}, [](MenuState&) { TestMoveBlock(); }},
-      {{"j", "J"}, [](MenuState&) { TestPatGen(); }},
-      {{"q", "Q"}, [](MenuState&) { QuitPrg(); }},
-      {{"n", "N"}, [](MenuState&) { TQ27q_IdEeprMenu(); }},
-      {{KeyAltG}, [](MenuState&) { GbeSwitchTerminal(); }},
+      {{"f"}, [](MainMenuState&) { ShowQ4mTestMenu(); }},
+      {{"r"}, [](MainMenuState&) { ResetMenuThenBoot(); }},
+      {{"R"}, [](MainMenuState&) { UnitResetThenBoot(); }},
+      {{"!"}, [](MainMenuState&) { G.gBeepOn ^= 1; }},
+      {{"?"}, [](MainMenuState&) { DisGlobalVar("All Variable"); }},
+      {{" "}, [](MainMenuState&) { RedetectAfterUnitReset(); }},
+      {{KeyF1}, [](MainMenuState&) { SetModuleRange(1); }},
+      {{KeyF2}, [](MainMenuState&) { SetModuleRange(2); }},
+      {{KeyF3}, [](MainMenuState&) { SetModuleRange(3); }},
+      {{KeyF5}, [](MainMenuState&) { BootLoop(); }},
+      {{KeyF9}, [](MainMenuState& m) { ParamMenuThenBoot(m.changed); }},
+      {{"a", "A"}, [](MainMenuState&) { N4m_GenericTestMenu(); }},
+      {{"t", "T"}, [](MainMenuState&) { TestSdti(); }},
+      {{"y", "Y"}, [](MainMenuState&) { ShowMultiViewerMenu(); }},
+      {{"k", "K"}, [](MainMenuState&) { TestMoveBlock(); }},
+      {{"j", "J"}, [](MainMenuState&) { TestPatGen(); }},
+      {{"q", "Q"}, [](MainMenuState&) { QuitPrg(); }},
+      {{"n", "N"}, [](MainMenuState&) { TQ27q_IdEeprMenu(); }},
+      {{KeyAltG}, [](MainMenuState&) { GbeSwitchTerminal(); }},
       {{"s", "S"},
-       [](MenuState& m) {
+       [](MainMenuState& m) {
          m.Sx = G.gPath2Avail == 1 ? 2 : 0;
          Zulp_TopMenu(m.Sx);
        }},
-      {{"h", "H"}, [](MenuState&) { L4m_MainTestMenu(); }},
-      {{"7"}, [](MenuState&) { Nmm_HdEffectPicMenu(); }},
-      {{"Z", "z"}, [](MenuState&) { int mode = 0; ShowAudioTestMenu(mode); }},
-      {{"i", "I"}, [](MenuState&) { N3m_TestMenu(); }},
-      {{"o", "O"}, [](MenuState& m) { Nmm_VideoCodecMenu(m.transfers); }},
-      {{"x", "X"}, [](MenuState&) { TestZlp(); }},
-      {{"c", "C"}, [](MenuState&) { TestDma(); }},
-      {{"m", "M"}, [](MenuState&) { TestCpuMemory(); }},
-      {{"8"}, [](MenuState&) { Q4m_I2cTestMenu(); }},
-      {{"E"}, [](MenuState&) { TestPcie("S"); }},
-      {{"e"}, [](MenuState&) { TestPcie(""); }},
-      {{"*"}, [](MenuState&) { WithCodecBoards(UpdMenu); }},
-      {{"b"}, [](MenuState&) { DualBoot(); }},
-      {{"G", "g"}, [](MenuState&) { QuickBoot(); }},
-      {{"B", KeyCtrlB}, [](MenuState&) { DualConfigBoot(); }},
-      {{"p", "P"}, [](MenuState&) { VideoStdThenBoot(); }},
-      {{"v", "V"}, [](MenuState&) { HostNoOp(); }},
-      {{"1"}, [](MenuState&) { DprWriteLoop(); }},
-      {{"2"}, [](MenuState&) { DprReadLoop(); }},
-      {{"3"}, [](MenuState&) { HostResetLoop(); }},
-      {{"4"}, [](MenuState&) { WithCodecBoards(N4mBase_Menu); }},
-      {{"5"}, [](MenuState&) { TempMonitoring(); }},
-      {{">"}, [](MenuState&) { N4m_ChkTempLogAll(); }},
-      {{"6"}, [](MenuState&) { Q4m_GenericTestMenu(); }},
-      {{"9"}, [](MenuState&) { TestCodecDpram(); }},
-      {{"0"}, [](MenuState&) { PcDpramTestThenBoot(); }},
-      {{KeyUp}, [](MenuState& m) { m.dumpOffset -= kDumpLine; }},
-      {{KeyDown}, [](MenuState& m) { m.dumpOffset += kDumpLine; }},
-      {{KeyPgUp}, [](MenuState& m) { m.dumpOffset -= kDumpPage; }},
-      {{KeyPgDn}, [](MenuState& m) { m.dumpOffset += kDumpPage; }},
+      {{"h", "H"}, [](MainMenuState&) { L4m_MainTestMenu(); }},
+      {{"7"}, [](MainMenuState&) { Nmm_HdEffectPicMenu(); }},
+      {{"Z", "z"}, [](MainMenuState&) { int mode = 0; ShowAudioTestMenu(mode); }},
+      {{"i", "I"}, [](MainMenuState&) { N3m_TestMenu(); }},
+      {{"o", "O"}, [](MainMenuState& m) { Nmm_VideoCodecMenu(m.transfers); }},
+      {{"x", "X"}, [](MainMenuState&) { TestZlp(); }},
+      {{"c", "C"}, [](MainMenuState&) { TestDma(); }},
+      {{"m", "M"}, [](MainMenuState&) { TestCpuMemory(); }},
+      {{"8"}, [](MainMenuState&) { Q4m_I2cTestMenu(); }},
+      {{"E"}, [](MainMenuState&) { TestPcie("S"); }},
+      {{"e"}, [](MainMenuState&) { TestPcie(""); }},
+      {{"*"}, [](MainMenuState&) { WithCodecBoards(UpdMenu); }},
+      {{"b"}, [](MainMenuState&) { DualBoot(); }},
+      {{"G", "g"}, [](MainMenuState&) { QuickBoot(); }},
+      {{"B", KeyCtrlB}, [](MainMenuState&) { DualConfigBoot(); }},
+      {{"p", "P"}, [](MainMenuState&) { VideoStdThenBoot(); }},
+      {{"v", "V"}, [](MainMenuState&) { HostNoOp(); }},
+      {{"1"}, [](MainMenuState&) { DprWriteLoop(); }},
+      {{"2"}, [](MainMenuState&) { DprReadLoop(); }},
+      {{"3"}, [](MainMenuState&) { HostResetLoop(); }},
+      {{"4"}, [](MainMenuState&) { WithCodecBoards(N4mBase_Menu); }},
+      {{"5"}, [](MainMenuState&) { TempMonitoring(); }},
+      {{">"}, [](MainMenuState&) { N4m_ChkTempLogAll(); }},
+      {{"6"}, [](MainMenuState&) { Q4m_GenericTestMenu(); }},
+      {{"9"}, [](MainMenuState&) { TestCodecDpram(); }},
+      {{"0"}, [](MainMenuState&) { PcDpramTestThenBoot(); }},
+      {{KeyUp}, [](MainMenuState& m) { m.dumpOffset -= kDumpLine; }},
+      {{KeyDown}, [](MainMenuState& m) { m.dumpOffset += kDumpLine; }},
+      {{KeyPgUp}, [](MainMenuState& m) { m.dumpOffset -= kDumpPage; }},
+      {{KeyPgDn}, [](MainMenuState& m) { m.dumpOffset += kDumpPage; }},
   };
   return table;
 }
 
-void Dispatch(const plat::KeyCode& key, MenuState& m) {
+void Dispatch(const plat::KeyCode& key, MainMenuState& m) {
   for (const KeyAction& a : KeyTable()) {
     if (std::find(a.keys.begin(), a.keys.end(), key) == a.keys.end()) continue;
     a.run(m);
@@ -189,7 +189,7 @@ void Dispatch(const plat::KeyCode& key, MenuState& m) {
 }  // namespace
 
 void MainMenu(const plat::KeyCode& pending) {
-  MenuState m;
+  MainMenuState m;
   ClrScr();
   Dispatch(pending, m);
   for (;;) {

@@ -9,7 +9,7 @@
 
 namespace {
 
-void Draw() {
+void DrawViewerMenu() {
   ClrScr();
   plat::Screen& s = plat::Scr();
   for (const char* line : {"Multi Viewer Menu  ", "-------------------", "", " <1>  Debug 1", " <2>  Debug 2"})
@@ -21,7 +21,7 @@ void Draw() {
 
 void ShowMultiViewerMenu() {
   for (;;) {
-    Draw();
+    DrawViewerMenu();
     const plat::KeyCode key = UCase(WaitKey());
     if (key == "Q" || key == KeyEsc) return;
     // Both debug entries take a number that nothing uses yet.

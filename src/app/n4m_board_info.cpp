@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/byte_hex.h"
 #include "app/globals.h"
 #include "app/n4m_base.h"
 #include "app/n4m_modules.h"
@@ -14,15 +15,13 @@ namespace {
 constexpr int kGridColumn = 20;
 constexpr int kVersionRow = 64;  // characters of the module versions per row
 
-std::string H2(int v) { return Hex(uint32_t(v) & 0xFF, 2); }
-
-void Say(int colour, const std::string& text) {
+void SayIn(int colour, const std::string& text) {
   plat::Screen& s = plat::Scr();
   s.SetFg(colour);
   s.Print(text);
 }
 
-std::string Binary(int value, int digits) {
+std::string MaskBits(int value, int digits) {
   std::string text;
   for (int i = digits - 1; i >= 0; --i) text += (value >> i & 1) ? '1' : '0';
   return text;
@@ -32,35 +31,35 @@ std::string Binary(int value, int digits) {
 
 void N4m_DisBrdInfo(int labelColour, int dimColour, int brightColour) {
   plat::Screen& s = plat::Scr();
-  Say(labelColour, "N4M   ID  IDE RBF PCB   1-PICVer.PSU  2-PICVer.PSU  3-PICVer.PSU  4-PICVer.PSU");
+  SayIn(labelColour, "N4M   ID  IDE RBF PCB   1-PICVer.PSU  2-PICVer.PSU  3-PICVer.PSU  4-PICVer.PSU");
   s.NewLine();
   for (int b = 1; b <= 2; ++b) {
-    Say(labelColour, "Brd" + std::to_string(b) + ": ");
+    SayIn(labelColour, "Brd" + std::to_string(b) + ": ");
     std::string row = H2(G.gBaseId(b)) + "  " + H2(G.gBaseIde(b)) + "  " + H2(G.gBaseRbf(b)) + "  " +
                       H2(G.gBasePcb(b)) + "  ";
     for (int u = 1; u <= 4; ++u) row += "  " + G.gModPicVer(b, u);
-    Say(G.gBaseId(b) == kN4mNoBoard ? dimColour : brightColour, row);
+    SayIn(G.gBaseId(b) == kN4mNoBoard ? dimColour : brightColour, row);
     s.NewLine();
   }
 
   s.NewLine();
-  Say(labelColour, "nMod En IOB OFS OSD PSU    GlkID:");
-  Say(dimColour, H2(G.gRevG));
-  Say(labelColour, "   VidID:");
-  Say(dimColour, H2(G.gRevV));
-  Say(labelColour, "   NbrMod:");
-  Say(dimColour, Hex(uint32_t(G.gNCodV)));
-  Say(labelColour, "   MValidated:");
-  Say(dimColour, Binary(G.gModValidMask, G.gModMax + 1));
+  SayIn(labelColour, "nMod En IOB OFS OSD PSU    GlkID:");
+  SayIn(dimColour, H2(G.gRevG));
+  SayIn(labelColour, "   VidID:");
+  SayIn(dimColour, H2(G.gRevV));
+  SayIn(labelColour, "   NbrMod:");
+  SayIn(dimColour, Hex(uint32_t(G.gNCodV)));
+  SayIn(labelColour, "   MValidated:");
+  SayIn(dimColour, MaskBits(G.gModValidMask, G.gModMax + 1));
   s.NewLine();
   s.NewLine();
 
   const int top = s.CsrLin();
   for (int m = 0; m <= 7; ++m) {
     s.Locate(top + m % 2, 1 + kGridColumn * ((m / 2) % 4));
-    Say(labelColour, "M" + Hex(uint32_t(m)) + " ");
+    SayIn(labelColour, "M" + Hex(uint32_t(m)) + " ");
     const bool present = (G.gModAct >> m & 1) != 0;
-    Say(present ? brightColour : dimColour, std::string(present ? "1 " : "0 ") + Hex(uint32_t(G.gModBasPort(m)), 3) +
+    SayIn(present ? brightColour : dimColour, std::string(present ? "1 " : "0 ") + Hex(uint32_t(G.gModBasPort(m)), 3) +
                                                 " " + Hex(uint32_t(G.gModIdxOnBrd(m)), 1) + " " +
                                                 Hex(uint32_t(G.gModIoPort(m)), 3) + " " + H2(G.gModPsuVer(m)));
   }
@@ -72,10 +71,10 @@ void N4m_DisBrdInfo(int labelColour, int dimColour, int brightColour) {
     Tq27n_RdPicVer(versions, status, notReady);
   }
   s.Locate(top + 3, 1);
-  Say(labelColour, "uCMod: ");
-  Say(dimColour, versions.substr(0, kVersionRow));
+  SayIn(labelColour, "uCMod: ");
+  SayIn(dimColour, versions.substr(0, kVersionRow));
   s.NewLine();
-  if (versions.size() > size_t(kVersionRow)) Say(dimColour, "       " + versions.substr(kVersionRow));
+  if (versions.size() > size_t(kVersionRow)) SayIn(dimColour, "       " + versions.substr(kVersionRow));
   s.NewLine();
   s.SetFg(7);
 }

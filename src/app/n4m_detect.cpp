@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kBoards = 2;
-constexpr int kPositions = 4;
+constexpr int kN4mPositions = 4;
 // RBF versions: below kRbfPresenceBits the IDE says four or two modules (bit 7), from it
 // on it has a bit per pair of positions; below kRbfCommonPort board 1 alone carries the
 // mailbox's common port.
@@ -23,8 +23,8 @@ constexpr int kRbfPresenceBits = 12;
 constexpr int kRbfCommonPort = 11;
 constexpr int kIdeLowPair = 0x40, kIdeHighPair = 0x80;
 constexpr int kReleaseMs = 10;
-constexpr int kQueryGapMs = 5;
-constexpr int kAnswerMs = 50;
+constexpr int kN4mQueryGapMs = 5;
+constexpr int kN4mAnswerMs = 50;
 const std::string kNoPic(12, '-');
 
 void SelectPosition(int port, int position) {
@@ -41,7 +41,7 @@ void ReadBoard(int b) {
   if (G.gBaseId(b) < G.gRevV) G.gRevV = G.gBaseId(b);
   if (!N4mBaseFitted(b)) return;
   // The microcontrollers' UARTs are set up and each leaves its bootloader.
-  for (int u = 0; u < kPositions; ++u) {
+  for (int u = 0; u < kN4mPositions; ++u) {
     SelectPosition(port, u);
     TQ27n_PicUartCtl();
     TQ27n_PicExitBoot();
@@ -68,7 +68,7 @@ void CheckRbf() {
 int FittedBits(int b, int m, int fitted) {
   const int ide = G.gBaseIde(b);
   if (G.gBaseRbf(b) < kRbfPresenceBits) return (ide & kIdeHighPair) ? 0x0F : 0x03;
-  const int pairBit = m % kPositions < 2 ? kIdeLowPair : kIdeHighPair;
+  const int pairBit = m % kN4mPositions < 2 ? kIdeLowPair : kIdeHighPair;
   return (ide & pairBit) ? fitted | 1 << m : fitted;
 }
 
@@ -102,21 +102,21 @@ void N4m_Detect() {
   for (int b = 1; b <= kBoards; ++b) ReadBoard(b);
   CheckRbf();
 
-  plat::SleepFixed(kQueryGapMs);
+  plat::SleepFixed(kN4mQueryGapMs);
   for (int b = 1; b <= kBoards; ++b) {
     if (!N4mBaseFitted(b)) continue;
-    for (int u = 0; u < kPositions; ++u) {
+    for (int u = 0; u < kN4mPositions; ++u) {
       SelectPosition(N4mBasePort(b), u);
       TQ27n_PicStatusQuery();
     }
   }
-  plat::SleepFixed(kAnswerMs);
+  plat::SleepFixed(kN4mAnswerMs);
 
   int fitted = 0;
   G.gModPicOkMask = 0;
   for (int m = 0; m <= G.gModMax; ++m) {
-    const int b = (m / kPositions) % kBoards + 1;
-    const int u = m % kPositions;
+    const int b = (m / kN4mPositions) % kBoards + 1;
+    const int u = m % kN4mPositions;
     SelectPosition(N4mBasePort(b), u);
     std::string& entry = G.gModPicVer(b, u + 1);
     entry = kNoPic;

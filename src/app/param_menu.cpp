@@ -67,7 +67,7 @@ void DrawKeyMarkers() {
   PrintV(kFirstLine, 4, close, 14, 0);
 }
 
-void DrawMenu() {
+void DrawParamMenu() {
   ClrScr();
   PrintAt(1, 1, 15, 8, " Param Menu ");
   for (int i = 0; i < int(std::size(kLines)); ++i) PrintAt(kFirstLine + i, 1, 7, 0, kLines[i]);
@@ -116,7 +116,7 @@ void ParamMenu(int& changed) {
   changed = 0;
 
   for (;;) {
-    DrawMenu();
+    DrawParamMenu();
     plat::Scr().Locate(20, 1);
     plat::KeyCode key;
     WaitKey(key);

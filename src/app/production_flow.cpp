@@ -11,6 +11,7 @@
 #include "access/udp_cmd.h"
 #include "access/udp_update.h"
 #include "app/globals.h"
+#include "app/host_board.h"
 #include "console/msgline.h"
 #include "console/param_file.h"
 #include "fpga_module/tq27m_indirect.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kHostSx = 1;     // the host board's FPGA module, through the host mailbox
 constexpr int kStorageSx = 3;  // the storage board's FPGA module, by UDP through the host board
 constexpr int32_t kStorageVersionReg = 0x1058;
 // Storage code versions from 0x80000000 up to this one, taken as signed numbers, are

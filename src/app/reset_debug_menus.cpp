@@ -48,7 +48,7 @@ constexpr const char* kDebugMenuLines[] = {
 // The legacy ports are the 4 KB of the window from 0x1B000; an address beyond them would
 // reach past the legacy I/O space.
 constexpr int kLastPort = 0xFFF;
-constexpr int kResetHoldMs = 10;
+constexpr int kDebugResetHoldMs = 10;
 constexpr int kModulePositions = 4;
 // Register 5 of a base board: 0 holds its module controllers in reset, 1 lets them run.
 constexpr int kCtlReset = 0, kCtlRun = 1;
@@ -87,7 +87,7 @@ void UnitResetPulse() {
   plat::Screen& s = plat::Scr();
   s.PrintLine("Unit reset (ISA)");
   SetUnitReset(kUnitResetOn);
-  plat::SleepFixed(kResetHoldMs);
+  plat::SleepFixed(kDebugResetHoldMs);
   SetUnitReset(kUnitResetOff);
   int ms = 0;
   const int id = WaitBootId(&ReadGlkId, kGlkBootReads, ms);

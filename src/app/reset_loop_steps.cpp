@@ -11,10 +11,17 @@
 #include "base/text.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
+#include "console/screen_draw.h"
 #include "platform/io.h"
 
 CodecBoardsSelected::CodecBoardsSelected() { VSelCod(1); }
 CodecBoardsSelected::~CodecBoardsSelected() { VSelCod(0); }
+
+void StartScreen(const char* title) {
+  ClrScr();
+  plat::Scr().PrintLine(title);
+  plat::Scr().PrintLine("");
+}
 
 void PrintNumbered(const std::string& label, int n) { plat::Scr().PrintLine(label + StrS(n)); }
 

@@ -12,6 +12,8 @@ struct CodecBoardsSelected {
   CodecBoardsSelected& operator=(const CodecBoardsSelected&) = delete;
 };
 
+// A cleared screen with the test's title and an empty line.
+void StartScreen(const char* title);
 // A label followed by a number as the tests print it ("Nit: 3").
 void PrintNumbered(const std::string& label, int n);
 // An empty line, then "Nit:" and the pass number.

@@ -47,7 +47,7 @@ struct ReinitStats {
 };
 
 // Runs the video status monitor; gives whether it ended the test (key M).
-bool Monitor(const std::string& status, int stopMode, ReinitStats& stats) {
+bool RunStatusMonitor(const std::string& status, int stopMode, ReinitStats& stats) {
   int page = 0, reinits = 0;
   plat::KeyCode key;
   Tq27n_VidStatMon(status, page, stopMode, reinits, key);
@@ -63,12 +63,6 @@ void ResetUnitForModules() {
   SetUnitReset(kUnitResetOff);
   plat::SleepKey(200);
   ClearNmmCaches();
-}
-
-void StartScreen(const char* title) {
-  ClrScr();
-  plat::Scr().PrintLine(title);
-  plat::Scr().PrintLine("");
 }
 
 }  // namespace
@@ -99,7 +93,7 @@ void LoopN4mBootStat(int stopMode) {
     s.PrintLine("IniFpga");
     VSelCod(1);
     IniG_All(0, G.gOutNewStd, -1, 0, 0);
-    if (Monitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res  It:" + StrS(pass), stopMode, stats)) return;
+    if (RunStatusMonitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res  It:" + StrS(pass), stopMode, stats)) return;
     if (StopKeyPending()) return;
   }
 }
@@ -114,7 +108,7 @@ void LoopSwPll(int stopMode) {
     ClearNmmCaches();
     VSelCod(1);
     IniGx(standard, kAllModules);
-    const bool stop = Monitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res   It:" + StrS(pass), stopMode, stats);
+    const bool stop = RunStatusMonitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res   It:" + StrS(pass), stopMode, stats);
     standard ^= 1;
     if (stop || StopKeyPending()) return;
   }

@@ -37,12 +37,6 @@ void PowerCycle(int offMs = 3000, int onMs = 2000) {
   plat::SleepKey(onMs);
 }
 
-void StartScreen(const char* title) {
-  ClrScr();
-  plat::Scr().PrintLine(title);
-  plat::Scr().PrintLine("");
-}
-
 // Every present module's information text, five times over; a text that differs from the
 // reference stops at "WaitKey".
 void CompareModuleInfo(const std::string& reference, plat::KeyCode& key) {

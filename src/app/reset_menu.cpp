@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kBase1Port = 0x310;
 
-constexpr const char* kMenuLines[] = {
+constexpr const char* kResetMenuLines[] = {
     "Reset Menu ",
     "-----------",
     "",
@@ -138,7 +138,7 @@ void HoldResetBriefly() {
 }
 
 // Runs the action of one key; returns whether the menu ends.
-bool RunKey(const plat::KeyCode& key) {
+bool RunResetKey(const plat::KeyCode& key) {
   const std::string k = UCase(key);
   if (k == "?") LoopPowerGetConf();
   else if (k == "9") LoopBootJ3m();
@@ -173,9 +173,9 @@ void ResetMenu() {
   G.gSelModPort = kBase1Port;
   for (;;) {
     ClrScr();
-    for (const char* line : kMenuLines) plat::Scr().PrintLine(line);
+    for (const char* line : kResetMenuLines) plat::Scr().PrintLine(line);
     const plat::KeyCode key = WaitKey();
     ClrScr();
-    if (RunKey(key)) return;
+    if (RunResetKey(key)) return;
   }
 }

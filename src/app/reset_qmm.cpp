@@ -8,11 +8,11 @@
 namespace {
 
 constexpr int kQ4M = 3;
-constexpr int kPauseMs = 20;
+constexpr int kQmmResetPauseMs = 20;
 
 void HoldReset(bool held) {
   WinWr8(kDprHostReset, held ? 1 : 0);
-  plat::SleepFixed(kPauseMs);
+  plat::SleepFixed(kQmmResetPauseMs);
 }
 
 // A host I/O register of the Q4M: index at the port's index byte, then the data.

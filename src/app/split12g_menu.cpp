@@ -22,11 +22,11 @@ constexpr int kRegFifo = 0x1038;   // bits 16-25 fill level, bits 8-9 phase sele
 constexpr int kRegDebug = 0x1001;  // bit 7 disables the sync
 constexpr int kFifoMiddle = 512;
 constexpr int kErrorLimit = 10;
-constexpr int kDacCentre = 2048, kDacMax = 4095;
-constexpr int kValueCol = 25;
-constexpr int kPassMs = 30;
+constexpr int kDacCentre = 2048, kSplitDacMax = 4095;
+constexpr int kSplitValueCol = 25;
+constexpr int kSplitPassMs = 30;
 
-void Draw() {
+void DrawSplitMenu() {
   ClrScr();
   PrintAt(1, 1, 7, "Split 12G:  (Need NOCOMP_12G RBF with 3G split)             <F1-F9> Module:");
   PrintAt(2, 1, 7, "-----------");
@@ -62,10 +62,10 @@ void Tq27n_Split12GMenu() {
   bool redraw = true, fifoWrite = true, dacWrite = true;
   plat::Screen& s = plat::Scr();
   for (;;) {
-    if (redraw) Draw();
+    if (redraw) DrawSplitMenu();
     redraw = false;
     if (dacWrite) {
-      dac = std::clamp(dac, 0, kDacMax);
+      dac = std::clamp(dac, 0, kSplitDacMax);
       Glk_WrDac(dac);
       dacWrite = false;
     }
@@ -77,10 +77,10 @@ void Tq27n_Split12GMenu() {
 
     int current = 0;
     Glk_RdCurDac(current);
-    PrintAt(4, kValueCol, 14, StrZ(current, 4));
+    PrintAt(4, kSplitValueCol, 14, StrZ(current, 4));
     const uint32_t fifo = VRd32(kRegFifo);
     const int level = int(fifo >> 16 & 0x3FF);
-    PrintAt(6, kValueCol, 14, StrZ(level, 4));
+    PrintAt(6, kSplitValueCol, 14, StrZ(level, 4));
 
     error = std::clamp(level - kFifoMiddle, -kErrorLimit, kErrorLimit);
     integral += error;
@@ -89,22 +89,22 @@ void Tq27n_Split12GMenu() {
       dac = FloorToInt(double(loop) + kDacCentre);
       dacWrite = true;
     }
-    PrintAt(7, kValueCol, 14,
+    PrintAt(7, kSplitValueCol, 14,
             StrZ(level, 7) + " " + StrZ(error, 7) + " " + StrZ(int32_t(integral), 6) + " " + StrZ(FloorToInt(loop), 6));
-    PrintAt(9, kValueCol, 14, Hex((fifo >> 8 & 3) + 1) + "                  0x" + Hex(fifo & 0xFFFF, 4));
-    PrintAt(11, kValueCol, 14, StrT(glkEnable));
-    PrintAt(14, kValueCol, 14, "0x" + Hex(uint32_t(VRd8(kRegDebug)) & 0xFF, 2));
+    PrintAt(9, kSplitValueCol, 14, Hex((fifo >> 8 & 3) + 1) + "                  0x" + Hex(fifo & 0xFFFF, 4));
+    PrintAt(11, kSplitValueCol, 14, StrT(glkEnable));
+    PrintAt(14, kSplitValueCol, 14, "0x" + Hex(uint32_t(VRd8(kRegDebug)) & 0xFF, 2));
     s.Locate(20, 1);
     s.SetFg(7);
 
-    plat::SleepFixed(kPassMs);
+    plat::SleepFixed(kSplitPassMs);
     const plat::KeyCode raw = plat::Inkey();
     if (raw.empty()) continue;
     const plat::KeyCode key = UCase(raw);
     // A DAC step from a value the loop or an entry may have left far out; the write
     // limits it to 0 to 4095 in any case.
     auto stepDac = [&](int by) {
-      dac = int(std::clamp<int64_t>(int64_t(dac) + by, 0, kDacMax));
+      dac = int(std::clamp<int64_t>(int64_t(dac) + by, 0, kSplitDacMax));
       dacWrite = true;
     };
     if (int m = ModuleKey(key); m != -2) {

@@ -12,7 +12,7 @@ namespace {
 
 constexpr uint32_t kRegGlkStatus = 0x1002;
 constexpr int kInputs = 4;
-constexpr int kPassMs = 20;
+constexpr int kStatusPassMs = 20;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ void DisVidGlkStat() {
   for (;;) {
     PrintAt(4, 14, 14, Bin8(VRd8(kRegGlkStatus)));
     Xcvr_ShowCrcPvidErr(6, kInputs, labels, clear);
-    plat::SleepKey(kPassMs);
+    plat::SleepKey(kStatusPassMs);
     const plat::KeyCode key = plat::Inkey();
     if (key.empty()) continue;
     if (key != " ") break;

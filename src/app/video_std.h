@@ -5,6 +5,9 @@
 #pragma once
 #include <string>
 
+// The module register that takes the low byte of the output-standard word.
+inline constexpr int kRegOutStd = 0x1804;
+
 // The flags of a standard code, and its SDB code.
 struct StdFlags {
   int sdb = 0;

@@ -13,6 +13,7 @@
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "fpga_module/tq27m_indirect.h"
+#include "pic/sdi_board_info.h"
 #include "pic/sdi_detect.h"
 #include "pic/zulp_com.h"
 #include "platform/io.h"
@@ -28,15 +29,13 @@ constexpr uint32_t kRegRateClass = 0x1020;  // lanes of positions 1 to 4, one by
 constexpr uint32_t kRegHold0 = 0x1040, kRegHold1 = 0x1044;
 constexpr uint32_t kHoldWord = 0x1F8C1E;    // transceivers held while they are set up
 constexpr uint32_t kRegInfoData = 0x10C4, kRegInfoAddr = 0x10C8;  // information memory
-constexpr uint32_t kRegOutStd = 0x1804;
 constexpr int32_t kIndTestLoop = 0x3E;      // indirect register: SFP test-loop value
 
 constexpr int kTestLoopStop = -2;
-constexpr int kNoBoard = 0xFF;
-constexpr int kPositions = 10;
+constexpr int kXcvrPositions = 10;
 
 // The lane of each position 1 to 10.
-constexpr std::array<int, kPositions> kLanes = {20, 18, 17, 19, 15, 16, 1, 2, 3, 4};
+constexpr std::array<int, kXcvrPositions> kXcvrLanes = {20, 18, 17, 19, 15, 16, 1, 2, 3, 4};
 
 // Preset rows: PO1, PO2, PR1, PR2, VOD, DCG, ACG, VGA, then the alternate DCG, ACG, VGA.
 constexpr int kRowValues = 11, kAltRx = 8;
@@ -52,7 +51,7 @@ constexpr std::array<std::array<int, kRowValues>, 7> kPresetRows = {{
 
 // The preset row of each position, by SDI I/O board type 0 to 7.
 constexpr int kBoardTypes = 8;
-constexpr std::array<std::array<int, kPositions>, kBoardTypes> kRowOf = {{
+constexpr std::array<std::array<int, kXcvrPositions>, kBoardTypes> kRowOf = {{
     {2, 2, 2, 2, 2, 2, 1, 1, 1, 1},
     {2, 2, 2, 2, 2, 2, 1, 1, 1, 1},
     {3, 3, 2, 2, 2, 2, 1, 1, 1, 1},
@@ -122,7 +121,7 @@ struct Setup {
 };
 
 void SetUpPosition(Setup& s, int Sx, int position, int boardType, int gxbType, int gxbInfo) {
-  const int lane = kLanes[size_t(position - 1)];
+  const int lane = kXcvrLanes[size_t(position - 1)];
   const LaneActions a = ActionsOf(position, gxbType);
   if (a.rxRate) {
     int profile = s.flags.hd ? 1 : 0;
@@ -178,7 +177,7 @@ void SetUpModule(Setup& s, int m, int standardWord) {
   }
   VWr32(kRegHold0, kHoldWord);
   VWr32(kRegHold1, kHoldWord);
-  for (int position = 1; position <= kPositions; ++position) {
+  for (int position = 1; position <= kXcvrPositions; ++position) {
     if (gxbType == kGxbIpType && (gxbInfo & kInfoIpPath) && (position == 3 || position == 4)) {
       s.ipMask |= 1 << m;
       continue;

@@ -22,6 +22,7 @@
 
 inline constexpr int kF3mEntryBytes = 8;
 inline constexpr int kF3mRecordBytes = 2048;
+inline constexpr int kF3mWordsPerRecord = kF3mRecordBytes / 4;
 inline constexpr int kF3mRecordBursts = 16;
 
 // Writes the picture at burst address base to the file (replacing it). With a module of

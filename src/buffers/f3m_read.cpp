@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int kWordsPerRecord = kF3mRecordBytes / 4;
 constexpr int kKind8 = 0x5A, kKind64 = 0x6A;
 
 // One field block of a file as the reader will place it.
@@ -72,7 +71,7 @@ void WriteRecords(const std::vector<uint8_t>& file, const F3mBlock& b, bool lowF
   std::span<int32_t> words(G.gHbufWrBuf.Data(), G.gHbufWrBuf.Size());
   size_t at = b.at + kF3mEntryBytes;
   for (int64_t k = 0; k < b.records; ++k) {
-    for (int w = 0; w < kWordsPerRecord; ++w, at += 4) {
+    for (int w = 0; w < kF3mWordsPerRecord; ++w, at += 4) {
       uint32_t v = 0;
       for (int i = 0; i < 4; ++i) v = v << 8 | file[at + size_t(lowFirst ? 3 - i : i)];
       words[size_t(w)] = int32_t(v);

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kKindBase = 0x5A;
-constexpr int kWordsPerRecord = kF3mRecordBytes / 4;
 
 std::span<int32_t> Span(BArr<int>& a) { return {a.Data(), a.Size()}; }
 
@@ -58,7 +57,7 @@ void SaveF3m(const std::string& name, uint32_t base, int module, int channel, in
     s.PrintLine("add:" + Hex(address, 8));
     for (int64_t k = 0; k < records; ++k) {
       RdHbuf(address + uint32_t(k * kF3mRecordBursts), kF3mRecordBursts, Span(G.gHbufRdBuf));
-      for (int w = 0; w < kWordsPerRecord; ++w) {
+      for (int w = 0; w < kF3mWordsPerRecord; ++w) {
         const uint32_t word = uint32_t(G.gHbufRdBuf(w));
         for (int b = 3; b >= 0; --b) file.push_back(uint8_t(word >> (8 * b)));
       }

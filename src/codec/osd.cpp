@@ -20,10 +20,10 @@ constexpr const char kLabelPlain[] = " ZovE               CH1 ";
 constexpr const char kLabelN4m[] = "_ZovE_   _N4M_     _CH1_";
 static_assert(sizeof kLabelPlain == 25 && sizeof kLabelN4m == 25, "labels of 24 characters");
 
-void Index(int port, int reg) { PortIdxWr8(port, uint8_t(reg)); }
+void OsdIndex(int port, int reg) { PortIdxWr8(port, uint8_t(reg)); }
 void Data(int port, int value) { PortWr8(port, uint8_t(value)); }
 void SetReg(int port, int reg, int value) {
-  Index(port, reg);
+  OsdIndex(port, reg);
   Data(port, value);
 }
 
@@ -70,13 +70,13 @@ void Osd_LoadLuts(int port, int channel, int& background, int colourSet) {
   const int bank = OsdChBank(channel);
   if (background != 0) background = 2;
   SetReg(port, bank + OsdReg::LumaAddr, 0);
-  Index(port, bank + OsdReg::LumaData);
+  OsdIndex(port, bank + OsdReg::LumaData);
   for (int i = 0; i < kLumaEntries; ++i) Data(port, OsdLumaMix(i));
   SetReg(port, bank + OsdReg::ChromaAddr, 0);
-  Index(port, bank + OsdReg::ChromaData);
+  OsdIndex(port, bank + OsdReg::ChromaData);
   for (int i = 0; i < kChromaEntries; ++i) Data(port, OsdChromaMix(i));
   SetReg(port, bank + OsdReg::PalAddr, 0);
-  Index(port, bank + OsdReg::PalData);
+  OsdIndex(port, bank + OsdReg::PalData);
   for (int a = 0; a < kAttributes; ++a) {
     for (const OsdPalEntry& e : OsdPalEntries(a)) {
       const int colour = e.colour == kOsdTextColour ? a & 7 : e.colour;
@@ -98,7 +98,7 @@ void Osd_LoadFont(int port) {
   if (!ReadFont(name, font)) return;
   SetReg(port, OsdReg::CgCtl, 1);
   SetReg(port, OsdReg::CgAddr, 0);
-  Index(port, OsdReg::CgData);
+  OsdIndex(port, OsdReg::CgData);
   for (int i = 0; i < kOsdFontBytes; ++i) Data(port, font[size_t(i)]);
   SetReg(port, OsdReg::CgCtl, 0);
 }
@@ -112,7 +112,7 @@ void Osd_WrText(int port, int channel, int position, int attribute, const std::s
   const int hi = position >> 8, lo = position - 256 * hi;
   SetReg(port, bank + OsdReg::TextAddrLo, lo);
   SetReg(port, bank + OsdReg::TextAddrHi, hi);
-  Index(port, bank + OsdReg::TextData);
+  OsdIndex(port, bank + OsdReg::TextData);
   Data(port, attribute + 0x80);
   for (char c : text) Data(port, c == ' ' ? 0 : c == '_' ? 0x20 : uint8_t(c));
 }

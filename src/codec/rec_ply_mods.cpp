@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kChanOpModePrompt = "Op Mode (-1=Ch10 0=Ch0..3=Ch3 4=Ch01 5=Ch23 6=Ch02 7=Ch13 8=Ch01-Ch10)";
 
 // L / 2 with a tie going to the even neighbour: 1 -> 0, 3 -> 2, 5 -> 2, 7 -> 4.
-size_t HalfToEven(size_t length) {
+size_t HalfLengthToEven(size_t length) {
   const size_t q = length / 2;
   return length % 2 == 0 || q % 2 == 0 ? q : q + 1;
 }
@@ -41,7 +41,7 @@ std::string MaskDigits(int mask) {
 void ParseRecPlyMods(const std::string& key, std::string& recList, std::string& plyList, int& recMod,
                      int& plyMod, int& recMask, int& plyMask) {
   const std::string& s = G.gRecc;
-  const size_t h = HalfToEven(s.size());
+  const size_t h = HalfLengthToEven(s.size());
   const std::string head = s.substr(0, h), tail = Reversed(s.substr(h));
   if (key == "A" || key == "P" || key == "1") {
     recList = s.substr(0, 1);

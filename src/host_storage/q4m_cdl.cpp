@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kCfgData = 16, kCfgControl = 17;
 constexpr int kStartOnes = 531;   // control writes of 1 after the start
-constexpr int kBlock = 512;
+constexpr int kCdlBlock = 512;
 constexpr int kDoneReads = 1501;  // reads of the data port after the last byte
 constexpr int kVer0 = 0, kVer3 = 3, kFree = 0x80;
 constexpr int kVer0Good = 0xA0, kVer3Good = 0x12;
@@ -27,13 +27,13 @@ constexpr int kVer0Good = 0xA0, kVer3Good = 0x12;
 uint32_t CtlData() { return uint32_t(G.gFpgaCtlReg); }
 uint32_t CtlIndex() { return uint32_t(G.gFpgaCtlReg) + 1; }
 void SetIndex(int index) { WrQmm8(CtlIndex(), index); }
-int Index() { return RdQmm8(CtlIndex()); }
+int CdlIndex() { return RdQmm8(CtlIndex()); }
 int ReadReg(int index) {
   SetIndex(index);
   return RdQmm8(CtlData());
 }
 
-void Say(const std::string& line) { plat::Scr().PrintLine(line); }
+void SayCdl(const std::string& line) { plat::Scr().PrintLine(line); }
 
 // The register check: a changing free-register value and index each pass, read back
 // with the version bytes, until a key is pressed or Esc answers a failing pass.
@@ -49,17 +49,17 @@ void CheckLoop() {
     WrQmm8(CtlData(), g);
     const int ver0 = ReadReg(kVer0), ver3 = ReadReg(kVer3);
     SetIndex(d);
-    const int rdIdx = Index();
+    const int rdIdx = CdlIndex();
     SetIndex(kFree);
     const int rdGp = RdQmm8(CtlData());
-    const int rdIdx128 = Index();
+    const int rdIdx128 = CdlIndex();
     const std::string text = "d_idx=" + Hex(uint32_t(d), 2) + " rd_idx=" + Hex(uint32_t(rdIdx), 2) +
                              " rd_idx128=" + Hex(uint32_t(rdIdx128), 2) + " d_gp=" + Hex(uint32_t(g), 2) +
                              " rd_gp=" + Hex(uint32_t(rdGp), 2) + " rd_ver0=" + Hex(uint32_t(ver0), 2) +
                              " rd_ver3=" + Hex(uint32_t(ver3), 2) + " ";
     if (rdIdx != d || rdGp != g || rdIdx128 != kFree || ver0 != kVer0Good || ver3 != kVer3Good) {
       s.NewLine();
-      Say("Err: " + text);
+      SayCdl("Err: " + text);
       if (WaitKey() == KeyEsc) return;
       row = s.CsrLin();
       col = s.Pos();
@@ -93,8 +93,8 @@ void Q4mDwlCdl(const std::string& file, int force, int& configured) {
   PortWr8(port, 0);
   for (int i = 0; i < kStartOnes; ++i) PortWr8(port, 1);
   PortIdxWr8(port, kCfgData);
-  uint8_t block[kBlock];
-  for (size_t n; (n = std::fread(block, 1, kBlock, f)) > 0;)
+  uint8_t block[kCdlBlock];
+  for (size_t n; (n = std::fread(block, 1, kCdlBlock, f)) > 0;)
     for (size_t i = 0; i < n; ++i) PortWr8(port, block[i]);
   std::fclose(f);
   uint8_t status = 0;
@@ -108,21 +108,21 @@ void ShowQ4mCdlMenu() {
   plat::Screen& s = plat::Scr();
   std::string readText = "--";
   for (;;) {
-    const int index = Index();
+    const int index = CdlIndex();
     const int ver0 = ReadReg(kVer0), ver3 = ReadReg(kVer3);
     SetIndex(index);
 
     s.SetFg(7);
     s.Cls();
-    Say("Test Q4M CDL Menu     CDL version   Ver0=" + Hex(uint32_t(ver0), 2) + "  Ver3=" + Hex(uint32_t(ver3), 2));
-    Say("------------------");
-    Say("");
-    Say(" <D> Download CDL");
-    Say(" <K> Check CDL");
-    Say(" <I> Index CDL " + Hex(uint32_t(index), 2));
-    Say(" <W> Write CDL");
-    Say(" <R> Read  CDL " + readText);
-    Say(" <1> Dump Reg16-19");
+    SayCdl("Test Q4M CDL Menu     CDL version   Ver0=" + Hex(uint32_t(ver0), 2) + "  Ver3=" + Hex(uint32_t(ver3), 2));
+    SayCdl("------------------");
+    SayCdl("");
+    SayCdl(" <D> Download CDL");
+    SayCdl(" <K> Check CDL");
+    SayCdl(" <I> Index CDL " + Hex(uint32_t(index), 2));
+    SayCdl(" <W> Write CDL");
+    SayCdl(" <R> Read  CDL " + readText);
+    SayCdl(" <1> Dump Reg16-19");
     s.Locate(22, 1);
     const std::string key = UCase(WaitKey());
     readText = "--";
@@ -141,7 +141,7 @@ void ShowQ4mCdlMenu() {
       readText = Hex(uint32_t(RdQmm8(CtlData())), 2);
     } else if (key == "1") {
       s.Cls();
-      for (int r = 16; r <= 19; ++r) Say(StrZ(r, 2) + ":" + Hex(uint32_t(ReadReg(r)), 2));
+      for (int r = 16; r <= 19; ++r) SayCdl(StrZ(r, 2) + ":" + Hex(uint32_t(ReadReg(r)), 2));
       PressAnyKey();
     } else if (key == "K") {
       CheckLoop();

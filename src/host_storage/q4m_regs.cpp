@@ -16,8 +16,8 @@ constexpr int kQ4mHostType = 3;
 // Power commands go with the 0.95 V core: 33 + 0 all off, + 6 PSU and DDR, + 30 all on.
 constexpr int kPowerBase = 33;
 constexpr int kRunMask = 0xFE;  // bit 0 (the core voltage) plays no part
-constexpr int kQueryGapMs = 5;
-constexpr int kAnswerMs = 50;
+constexpr int kQ4mQueryGapMs = 5;
+constexpr int kQ4mAnswerMs = 50;
 
 uint8_t Q4mRd(int index) {
   PortIdxWr8(G.gQ4mIoBase, uint8_t(index));
@@ -33,9 +33,9 @@ void GetPicSta(int base, int& found, std::string& versions, int& state) {
   const int port = G.gQ4mIoBase;
   Picx_UartInit(kPicUartClockHz, kPicUartBaud, port, base);
   Picx_ExitBoot(port, base);
-  plat::SleepFixed(kQueryGapMs);
+  plat::SleepFixed(kQ4mQueryGapMs);
   Picx_StatusQuery(port, base);
-  plat::SleepFixed(kAnswerMs);
+  plat::SleepFixed(kQ4mAnswerMs);
   Picx_RcvStatus(port, base, versions, state, found);
 }
 
@@ -70,29 +70,29 @@ void RunMode(const RunModule& m, int& mode) {
     case 0:
       if ((state & kRunMask) == 0) break;
       send("0");  // 0x21: all off
-      plat::SleepFixed(kAnswerMs);
+      plat::SleepFixed(kQ4mAnswerMs);
       GetPicSta(m.base, found, versions, state);
       if ((state & kRunMask) != 0) ErrMsg(m.downFailed);
       break;
     case 1:
       if ((state & kRunMask) == kRunMask) break;
       send("4");  // 0x3F: all on
-      plat::SleepFixed(kAnswerMs);
+      plat::SleepFixed(kQ4mAnswerMs);
       GetPicSta(m.base, found, versions, state);
       if ((state & kRunMask) != kRunMask) ErrMsg(m.upFailed);
       break;
     case 2:
       send("2");  // 0x27: HPS held ...
       send("4");  // 0x3F: ... and released
-      plat::SleepFixed(kQueryGapMs);
+      plat::SleepFixed(kQ4mQueryGapMs);
       break;
     case 3:
       send("2");
-      plat::SleepFixed(kQueryGapMs);
+      plat::SleepFixed(kQ4mQueryGapMs);
       break;
     case 4:
       send("4");
-      plat::SleepFixed(kQueryGapMs);
+      plat::SleepFixed(kQ4mQueryGapMs);
       break;
     default:
       ErrMsg(std::string(m.routine) + " - Bad Run Mode: " + StrS(mode));

@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr int kBlock = 512;
+constexpr int kUpdateBlock = 512;
 constexpr int64_t kChunk = 65536;
 constexpr uint32_t kBlockAt = 16;  // mailbox byte where a download block goes
 constexpr int kScriptBaseMs = 20000;
 constexpr std::string_view kPackageEnd = ".TAR.GZ";
 
-void Say(const std::string& line) { plat::Scr().PrintLine(line); }
+void SayUpdate(const std::string& line) { plat::Scr().PrintLine(line); }
 
 // Sends count bytes of the buffer from start as one download block at a stream offset.
 void SendBlock(std::span<const uint8_t> buffer, int start, int count, int first, uint32_t offset) {
@@ -60,8 +60,8 @@ std::string Q4mScriptName(const std::string& package) {
 
 void Q4mUpdRbf(const std::string& file, int reboot) {
   plat::Screen& s = plat::Scr();
-  Say("Update Q4M RBF: " + file);
-  Say("");
+  SayUpdate("Update Q4M RBF: " + file);
+  SayUpdate("");
   std::string folder, name;
   SplitPath(file, folder, name);
   if (const size_t slash = name.rfind('/'); slash != std::string::npos) name.erase(0, slash + 1);
@@ -73,22 +73,22 @@ void Q4mUpdRbf(const std::string& file, int reboot) {
     ErrMsg("Q4mUpdRbf - Invalid name: " + file);
     return;
   }
-  Say("Script name " + desc.script + " using file " + file);
-  Say("");
+  SayUpdate("Script name " + desc.script + " using file " + file);
+  SayUpdate("");
 
   const std::string path = ProgramFile(file);
   const int64_t size = plat::FileLen(path);
   std::FILE* f = plat::FileExists(path) ? std::fopen(plat::HostPath(path).c_str(), "rb") : nullptr;
   if (!f || size < 0) {
     if (f) std::fclose(f);
-    Say("Cannot open file " + file);
+    SayUpdate("Cannot open file " + file);
     return;
   }
 
   std::array<uint8_t, UdpUpdDesc::kHeader> header{};
   desc.Put(std::span<uint8_t>(header.data(), UdpUpdDesc::kSize));
-  SendBlock(header, 0, kBlock, 1, 0);
-  SendBlock(header, kBlock, kBlock, 0, kBlock);
+  SendBlock(header, 0, kUpdateBlock, 1, 0);
+  SendBlock(header, kUpdateBlock, kUpdateBlock, 0, kUpdateBlock);
 
   s.Print("Load Data: ");
   const int row = s.CsrLin(), col = s.Pos();
@@ -103,8 +103,8 @@ void Q4mUpdRbf(const std::string& file, int reboot) {
     const size_t got = std::fread(chunk.data(), 1, want, f);
     if (got == 0) break;  // the file got shorter while it was sent
     progress(sent);
-    for (size_t o = 0; o < got; o += kBlock) {
-      const int n = int(std::min(got - o, size_t(kBlock)));
+    for (size_t o = 0; o < got; o += kUpdateBlock) {
+      const int n = int(std::min(got - o, size_t(kUpdateBlock)));
       SendBlock(chunk, int(o), n, 0, uint32_t(UdpUpdDesc::kHeader + sent));
       sent += n;
     }
@@ -112,8 +112,8 @@ void Q4mUpdRbf(const std::string& file, int reboot) {
   std::fclose(f);
   progress(sent);
   s.NewLine();
-  Say("");
-  Say("Request script execution...");
+  SayUpdate("");
+  SayUpdate("Request script execution...");
   HostDwlEnd(int(size / 1024) + kScriptBaseMs);
   if (reboot != 0) HostDwlCheck();
 }
@@ -123,12 +123,12 @@ void ShowQ4mUpdateMenu() {
   for (;;) {
     s.SetFg(7);
     s.Cls();
-    Say("Update Menu Q4m");
-    Say("----------------");
+    SayUpdate("Update Menu Q4m");
+    SayUpdate("----------------");
     s.Locate(4, 1);
     for (const char* line : {" <L> Load Update Script (UpdateFlash)", " <C> Linux Command", " <K> Kill Tarnivox version",
                              " <R> Reboot", " <Q>"})
-      Say(line);
+      SayUpdate(line);
     PrintV(4, 2, "<<<<<", 14, s.Bg());
     PrintV(4, 3, "LCKRQ", 14, s.Bg());
     PrintV(4, 4, ">>>>>", 14, s.Bg());
@@ -145,8 +145,8 @@ void ShowQ4mUpdateMenu() {
       if (chosen.empty() || ended != KeyEnter) continue;
       const double t0 = plat::Timer();
       s.Cls();
-      Say("Kill package-version.txt file on SD Card");
-      Say("");
+      SayUpdate("Kill package-version.txt file on SD Card");
+      SayUpdate("");
       KillVersionFile("rm -f");
       Q4mUpdRbf(plat::CurDir() + "\\" + chosen, 1);
       s.Print(" Time Elapsed: " + StrReal(float(plat::Timer() - t0), 2, 2, "0"));

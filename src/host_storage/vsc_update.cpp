@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int kPollMs = 10;
+constexpr int kVscPollMs = 10;
 constexpr int kQuietPolls = 300;        // 3 s without output: the loader waits
 constexpr int kDownloadPolls = 6000;    // 60 s: a switch that never falls quiet
 constexpr int kErasePolls = 1200;
@@ -80,7 +80,7 @@ int UpdateVsc7xxx(const std::string& file, int options, int mode, int uart) {
 
   s.Print("Entering Download Mode ");
   for (int quiet = 0, polls = 0; quiet < kQuietPolls && polls < kDownloadPolls; ++polls) {
-    plat::SleepFixed(kPollMs);
+    plat::SleepFixed(kVscPollMs);
     const std::string got = Receive(uart, mode, 64);
     if (got.empty()) {
       ++quiet;

@@ -12,12 +12,12 @@ namespace {
 
 constexpr uint32_t kErrors = 0x1040, kStatus = 0x1020;
 constexpr int kTotalMax = 255;
-constexpr int kGood = 10, kBad = 12;
+constexpr int kCrcGood = 10, kCrcBad = 12;
 
 std::array<int, kCrcPvidInputs> gCrcErrCnt{};
 std::array<int, kCrcPvidInputs> gPvidErrCnt{};
 
-void Put(int row, int col, int fg, const std::string& text) {
+void PutCrcPvid(int row, int col, int fg, const std::string& text) {
   plat::Screen& s = plat::Scr();
   s.Locate(row, col);
   s.SetFg(fg);
@@ -35,7 +35,7 @@ void Xcvr_ShowCrcPvidErr(int firstRow, int inputs, int& labels, int& clear) {
   for (int i = 0; i < inputs; ++i) {
     if (i == 10 || i == 11) continue;
     if (labels == 1) {
-      Put(row, 1, 15, " IN " + StrZ(i + 1, 2) + "   CRC Err:      Pvid Err:      Std:  ");
+      PutCrcPvid(row, 1, 15, " IN " + StrZ(i + 1, 2) + "   CRC Err:      Pvid Err:      Std:  ");
       plat::Scr().NewLine();
     }
     int& crc = gCrcErrCnt[size_t(i)];
@@ -49,9 +49,9 @@ void Xcvr_ShowCrcPvidErr(int firstRow, int inputs, int& labels, int& clear) {
     crc = std::min(crc + (e & 0x7F), kTotalMax);
     pvid = std::min(pvid + (e >> 7 & 1), kTotalMax);
     const int st = VRd8(kStatus + uint32_t(i));
-    Put(row, 18, crc != 0 ? kBad : kGood, StrZ(crc, 3));
-    Put(row, 33, pvid != 0 ? kBad : kGood, StrZ(pvid, 3));
-    Put(row, 43, (st & 0x20) ? kGood : kBad, Hex(uint32_t(st), 2));
+    PutCrcPvid(row, 18, crc != 0 ? kCrcBad : kCrcGood, StrZ(crc, 3));
+    PutCrcPvid(row, 33, pvid != 0 ? kCrcBad : kCrcGood, StrZ(pvid, 3));
+    PutCrcPvid(row, 43, (st & 0x20) ? kCrcGood : kCrcBad, Hex(uint32_t(st), 2));
     ++row;
   }
   plat::Scr().SetFg(7);

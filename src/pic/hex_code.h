@@ -12,6 +12,8 @@
 #include "app/globals.h"
 #include "base/barray.h"
 
+// The words of one bootloader page.
+inline constexpr int kPicPageWords = 32;
 // The 32-word page buffer (0..31) that bootloader page reads fill and page writes send.
 extern BArr<int> gPicPgWords;
 

@@ -18,10 +18,6 @@
 
 namespace {
 
-constexpr int kStatusQuery = 0x40;
-constexpr int kToBootloader = 0x50;
-constexpr int kAnswerMs = 1000;
-
 // What tells the two boards' menus and monitors apart.
 struct HostPicBoard {
   int base;        // UART base in the host board's register port
@@ -52,12 +48,12 @@ constexpr HostPicBoard kL4m{kPicxBaseTq27l,
                             "L4m PIC version: ",
                             " Vcore    0V9      VGX      VDDR     1V8      3V0      5V0"};
 
-struct MenuRow {
+struct HostPicRow {
   int row;
   const char* text;
 };
 
-constexpr MenuRow kRows[] = {
+constexpr HostPicRow kHostPicRows[] = {
     {2, "-------------"},
     {4, "<0> All OFF    <1> PSU ON    <2> PSU/DRR ON    <3> PSU/DDR/HPS ON    <4> All ON"},
     {5, "<X> Cy Reset   <Y> Cy Run    <M> Brd Status    <E> VCore:            <R> Reboot"},
@@ -74,15 +70,15 @@ constexpr MenuRow kRows[] = {
 
 int Port() { return G.gQ4mIoBase; }
 
-void DrawMenu(const HostPicBoard& b, int powerBase) {
+void DrawHostPicMenu(const HostPicBoard& b, int powerBase) {
   ClrScr();
   PicPrintAt(1, 1, 7, b.title);
-  for (const MenuRow& r : kRows) PicPrintAt(r.row, 1, 7, r.text);
+  for (const HostPicRow& r : kHostPicRows) PicPrintAt(r.row, 1, 7, r.text);
   PicPrintAt(5, 59, 7, powerBase == 32 ? "0V90" : "0V95");
   plat::Scr().Locate(20, 1);
 }
 
-void Monitor(const HostPicBoard& b, int& powerBase) {
+void MonitorHostPic(const HostPicBoard& b, int& powerBase) {
   const int port = Port();
   if (b.ownsUart) Picx_UartInit(kPicUartClockHz, kPicUartBaud, port, b.base);
   else Picx_UartReset(port, b.base);
@@ -90,10 +86,10 @@ void Monitor(const HostPicBoard& b, int& powerBase) {
   plat::Screen& s = plat::Scr();
   for (;;) {
     s.SetFg(14);
-    UartSendStr(port, b.base, PicCmd3(kStatusQuery));
+    UartSendStr(port, b.base, PicCmd3(kPicStatusQuery));
     std::string answer;
     int error = 0;
-    UartRcvStr(port, b.base, kModPicStatusLen, kAnswerMs, answer, 0, error);
+    UartRcvStr(port, b.base, kModPicStatusLen, kPicAnswerMs, answer, 0, error);
     // No rail check here: the readings stand as they came, missing bytes as 0.
     ShowPicRails(6, 2, ModPicReadings(answer), false, 0);
     ShowPicFlags(12, 2, AnswerByte(answer, 14));
@@ -112,7 +108,7 @@ void Monitor(const HostPicBoard& b, int& powerBase) {
   }
 }
 
-void Verify(const HostPicBoard& b) {
+void VerifyHostPic(const HostPicBoard& b) {
   ClrScr();
   plat::Screen& s = plat::Scr();
   s.PrintLine(b.verifyHeading);
@@ -131,7 +127,7 @@ void Verify(const HostPicBoard& b) {
   PressAnyKey();
 }
 
-void Flash(const HostPicBoard& b) {
+void FlashHostPic(const HostPicBoard& b) {
   ClrScr();
   plat::Screen& s = plat::Scr();
   s.PrintLine("Flash New Code");
@@ -142,7 +138,7 @@ void Flash(const HostPicBoard& b) {
   Picx_Program(Port(), b.base);
 }
 
-void Versions(const HostPicBoard& b) {
+void HostPicVersions(const HostPicBoard& b) {
   ClrScr();
   std::string text;
   Picx_BlVersion(Port(), b.base, text);
@@ -164,18 +160,18 @@ void Menu(const HostPicBoard& b) {
   int powerBase = 33;
   if (b.ownsUart) Picx_UartInit(kPicUartClockHz, kPicUartBaud, Port(), b.base);
   for (;;) {
-    DrawMenu(b, powerBase);
+    DrawHostPicMenu(b, powerBase);
     const plat::KeyCode key = PicMenuKey(WaitKey());
     const int port = Port();
     Picx_UartReset(port, b.base);
     if (IsKeyCmd(key)) {
       Picx_KeyCmd(port, b.base, key, powerBase);
     } else if (key == "R") {
-      UartSendStr(port, b.base, PicCmd3(kToBootloader));
+      UartSendStr(port, b.base, PicCmd3(kPicToBootloader));
     } else if (key == "T") {
       PicToggleLoop(HostPicLink(port, b.base), powerBase);
     } else if (key == "M") {
-      Monitor(b, powerBase);
+      MonitorHostPic(b, powerBase);
     } else if (key == "A") {
       Picx_Read(port, b.base, kPicAppFirstWord, gPicPgWords);
       ShowCodePage("Read @" + Hex(uint32_t(kPicAppFirstWord)), gPicPgWords);
@@ -188,13 +184,13 @@ void Menu(const HostPicBoard& b) {
     } else if (key == "D") {
       Picx_ErasePg(port, b.base, kPicAppLastPage);
     } else if (key == "V") {
-      Verify(b);
+      VerifyHostPic(b);
     } else if (key == "F") {
-      Flash(b);
+      FlashHostPic(b);
     } else if (key == "G") {
       Picx_ExitBoot(port, b.base);
     } else if (key == "Z") {
-      Versions(b);
+      HostPicVersions(b);
     } else if (key == "Q" || key == KeyEsc) {
       return;
     }
@@ -206,5 +202,5 @@ void Menu(const HostPicBoard& b) {
 void TQ27q_PicMenu() { Menu(kQ4m); }
 void TQ27l_PicMenu() { Menu(kL4m); }
 
-void TQ27q_VoltMonitor(int& powerBase) { Monitor(kQ4m, powerBase); }
-void TQ27l_VoltMonitor(int& powerBase) { Monitor(kL4m, powerBase); }
+void TQ27q_VoltMonitor(int& powerBase) { MonitorHostPic(kQ4m, powerBase); }
+void TQ27l_VoltMonitor(int& powerBase) { MonitorHostPic(kL4m, powerBase); }

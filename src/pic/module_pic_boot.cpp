@@ -6,13 +6,12 @@
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/hex_code.h"
+#include "pic/module_pic_cmds.h"
 #include "pic/module_pic_link.h"
 #include "platform/io.h"
 
 namespace {
 
-constexpr int kAnswerMs = 1000;
-constexpr int kPageWords = 32;
 constexpr int kAppFirstByte = 2 * kPicAppFirstWord;  // 0x400
 constexpr int kFlashEndByte = 0x2000;
 
@@ -25,7 +24,7 @@ std::string AddrCmd(const char* name, int wordAddress) {
 bool AckGood(const ModPicLink& link) {
   std::string a;
   int error = 0;
-  link.Rcv(1, kAnswerMs, a, 0, error);
+  link.Rcv(1, kPicAnswerMs, a, 0, error);
   return a.size() == 1 && a[0] == 0;
 }
 
@@ -33,7 +32,7 @@ void BlVersion(const ModPicLink& link, std::string& text) {
   link.Send("\x1BV");
   std::string a;
   int error = 0;
-  link.Rcv(4, kAnswerMs, a, 0, error);
+  link.Rcv(4, kPicAnswerMs, a, 0, error);
   text = "BootLoader: " + Hex(AnswerByte(a, 0), 2) + "." + Hex(AnswerByte(a, 1), 2) + " Code: " +
          Hex(AnswerByte(a, 2), 2) + "." + Hex(AnswerByte(a, 3), 2);
 }
@@ -42,16 +41,16 @@ void Read(const ModPicLink& link, int wordAddress, BArr<int>& words) {
   link.Send(AddrCmd("R", wordAddress));
   std::string a;
   int error = 0;
-  link.Rcv(2 * kPageWords, kAnswerMs, a, 0, error);
-  for (int i = 0; i < kPageWords; ++i) words(i) = 256 * AnswerByte(a, size_t(2 * i)) + AnswerByte(a, size_t(2 * i + 1));
+  link.Rcv(2 * kPicPageWords, kPicAnswerMs, a, 0, error);
+  for (int i = 0; i < kPicPageWords; ++i) words(i) = 256 * AnswerByte(a, size_t(2 * i)) + AnswerByte(a, size_t(2 * i + 1));
 }
 
-void ErasePg(const ModPicLink& link, const char* name, int wordAddress) {
+void EraseModPicPage(const ModPicLink& link, const char* name, int wordAddress) {
   link.Send(AddrCmd("ERASE", wordAddress));
   if (!AckGood(link)) ErrMsg(std::string(name) + " Erase bad ack!");
 }
 
-void WrPg(const ModPicLink& link, const char* name, int wordAddress, const BArr<int>& words) {
+void WriteModPicPage(const ModPicLink& link, const char* name, int wordAddress, const BArr<int>& words) {
   link.Send(AddrCmd("ERASE", wordAddress));
   if (!AckGood(link)) {
     char b[12];
@@ -60,7 +59,7 @@ void WrPg(const ModPicLink& link, const char* name, int wordAddress, const BArr<
     return;
   }
   std::string text = AddrCmd("WRITE", wordAddress);
-  for (int i = 0; i < kPageWords; ++i) {
+  for (int i = 0; i < kPicPageWords; ++i) {
     text += char((words(i) >> 8) & 0xFF);
     text += char(words(i) & 0xFF);
   }
@@ -70,18 +69,18 @@ void WrPg(const ModPicLink& link, const char* name, int wordAddress, const BArr<
 
 void Program(const ModPicLink& link, const char* routine, const char* pageName) {
   if (!PicImageFitToProgram(routine)) return;
-  ErasePg(link, pageName, kPicAppFirstWord);
-  ErasePg(link, pageName, kPicAppLastPage);
+  EraseModPicPage(link, pageName, kPicAppFirstWord);
+  EraseModPicPage(link, pageName, kPicAppLastPage);
   for (int p = 1; p <= G.gHexCode_Nline; ++p) {
     plat::Scr().Print(" " + StrT(p));
     const int a = G.gHexCodeAdd(p);
     if (a < kAppFirstByte || a >= kFlashEndByte) continue;
-    for (int w = 0; w < kPageWords; ++w) gPicPgWords(w) = HexCodeWord(p, w);
-    WrPg(link, pageName, a / 2, gPicPgWords);
+    for (int w = 0; w < kPicPageWords; ++w) gPicPgWords(w) = HexCodeWord(p, w);
+    WriteModPicPage(link, pageName, a / 2, gPicPgWords);
   }
 }
 
-void Verify(const ModPicLink& link, const char* routine, int& errors) {
+void VerifyPic(const ModPicLink& link, const char* routine, int& errors) {
   errors = 0;
   if (!PicImageFitToVerify(routine)) {
     errors = -1;
@@ -91,7 +90,7 @@ void Verify(const ModPicLink& link, const char* routine, int& errors) {
     const int a = G.gHexCodeAdd(p);
     if (a >= kFlashEndByte) continue;
     Read(link, a / 2, gPicPgWords);
-    for (int w = 0; w < kPageWords; ++w) {
+    for (int w = 0; w < kPicPageWords; ++w) {
       const int expected = HexCodeWord(p, w);
       if (gPicPgWords(w) == expected) continue;
       plat::Scr().PrintLine("Add_Word=" + Hex(a / 2 + w, 4) + " ExpData=" + Hex(expected, 4) +
@@ -125,16 +124,16 @@ void Picx_Read(int port, int base, int wordAddress, BArr<int>& words) {
   Read(HostPicLink(port, base), wordAddress, words);
 }
 
-void PIC_ErasePg(int wordAddress) { ErasePg(CodecPicLink(), "PIC_WrPg", wordAddress); }
-void Picx_ErasePg(int port, int base, int wordAddress) { ErasePg(HostPicLink(port, base), "Picx_WrPg", wordAddress); }
+void PIC_ErasePg(int wordAddress) { EraseModPicPage(CodecPicLink(), "PIC_WrPg", wordAddress); }
+void Picx_ErasePg(int port, int base, int wordAddress) { EraseModPicPage(HostPicLink(port, base), "Picx_WrPg", wordAddress); }
 
-void PIC_WrPg(int wordAddress, const BArr<int>& words) { WrPg(CodecPicLink(), "PIC_WrPg", wordAddress, words); }
+void PIC_WrPg(int wordAddress, const BArr<int>& words) { WriteModPicPage(CodecPicLink(), "PIC_WrPg", wordAddress, words); }
 void Picx_WrPg(int port, int base, int wordAddress, const BArr<int>& words) {
-  WrPg(HostPicLink(port, base), "Picx_WrPg", wordAddress, words);
+  WriteModPicPage(HostPicLink(port, base), "Picx_WrPg", wordAddress, words);
 }
 
 void TQ27n_PicProgram() { Program(CodecPicLink(), "TQ27n_PicProgram", "PIC_WrPg"); }
 void Picx_Program(int port, int base) { Program(HostPicLink(port, base), "Picx_Program", "Picx_WrPg"); }
 
-void TQ27n_PicVerify(int& errors) { Verify(CodecPicLink(), "TQ27n_PicVerify", errors); }
-void Picx_Verify(int port, int base, int& errors) { Verify(HostPicLink(port, base), "Picx_Verify", errors); }
+void TQ27n_PicVerify(int& errors) { VerifyPic(CodecPicLink(), "TQ27n_PicVerify", errors); }
+void Picx_Verify(int port, int base, int& errors) { VerifyPic(HostPicLink(port, base), "Picx_Verify", errors); }

@@ -9,10 +9,8 @@
 
 namespace {
 
-constexpr int kStatusQuery = 0x40;
 constexpr int kCyRun = 0x41;
 constexpr int kCyReset = 0x42;
-constexpr int kToBootloader = 0x50;
 
 std::string Hex2(int v) {
   char b[4];
@@ -27,7 +25,7 @@ void ExitBoot(const ModPicLink& link) {
 
 void StatusQuery(const ModPicLink& link) {
   link.Reset();
-  link.Send(PicCmd3(kStatusQuery));
+  link.Send(PicCmd3(kPicStatusQuery));
 }
 
 // The status answer when it is complete; returns the application version (-1 without).
@@ -78,7 +76,7 @@ void Picx_RcvStatus(int port, int base, std::string& text, int& flags, int& ok) 
 
 void TQ27n_PicGetStatus(int& flags, std::array<int, 7>& readings, std::string& blText, std::string& appText) {
   const ModPicLink link = CodecPicLink();
-  link.Send(PicCmd3(kStatusQuery));
+  link.Send(PicCmd3(kPicStatusQuery));
   std::string a;
   int error = 0;
   link.Rcv(kModPicStatusLen, 1000, a, 0, error);
@@ -107,13 +105,13 @@ std::string ModPicVersionText(const std::string& answer, int offset) {
 void TQ27n_PicReboot(int all) {
   if (all == 1) {
     for (int n = 0; n <= G.gModMax; ++n)
-      if (VSelMod(n) == 0) PicSendStr(PicCmd3(kToBootloader));
+      if (VSelMod(n) == 0) PicSendStr(PicCmd3(kPicToBootloader));
     plat::SleepFixed(200);
     for (int n = 0; n <= G.gModMax; ++n)
       if (VSelMod(n) == 0) TQ27n_PicUartReset();
     VSelMod(0);
   } else {
-    PicSendStr(PicCmd3(kToBootloader));
+    PicSendStr(PicCmd3(kPicToBootloader));
     plat::SleepFixed(200);
     TQ27n_PicUartReset();
   }

@@ -19,6 +19,11 @@
 #include <array>
 #include <string>
 
+inline constexpr int kPicStatusQuery = 0x40;
+inline constexpr int kPicToBootloader = 0x50;
+// How long a PIC's answer is waited for (ms).
+inline constexpr int kPicAnswerMs = 1000;
+
 inline constexpr int kModPicStatusLen = 19;
 
 // UART reset, then ESC "G": a PIC in its bootloader starts its application.

@@ -23,19 +23,19 @@ namespace {
 constexpr const char* kHexFile = "TQ27N.X.production.hex";
 constexpr const char* kSourceFolder = "M:\\FOLBERN OWB UC\\TQ27N\\PIC\\TQ27N.X\\dist\\default\\production";
 
-struct MenuState {
+struct ModPicMenuState {
   int powerBase = 33;
   bool all = false;  // all-modules mode
   std::string file = kHexFile;
   std::string path;
 };
 
-struct MenuRow {
+struct ModPicRow {
   int row;
   const char* text;
 };
 
-constexpr MenuRow kRows[] = {
+constexpr ModPicRow kModPicRows[] = {
     {1, "Test Menu                    Module:"},
     {2, "----------"},
     {4, "<0> All OFF    <1> PSU ON    <2> PSU/DRR ON    <3> PSU/DDR/HPS ON    <4> All ON"},
@@ -57,9 +57,9 @@ constexpr MenuRow kRows[] = {
 
 const plat::KeyCode* const kModuleKeys[] = {&KeyF1, &KeyF2, &KeyF3, &KeyF4, &KeyF5, &KeyF6, &KeyF7, &KeyF8};
 
-void DrawMenu(const MenuState& m) {
+void DrawModPicMenu(const ModPicMenuState& m) {
   ClrScr();
-  for (const MenuRow& r : kRows) PicPrintAt(r.row, 1, 7, r.text);
+  for (const ModPicRow& r : kModPicRows) PicPrintAt(r.row, 1, 7, r.text);
   PicPrintAt(1, 38, 14, m.all ? "*" : Hex(uint32_t(G.nMod + 1), 1));
   PicPrintAt(5, 59, 14, m.powerBase == 32 ? "0V90" : "0V95");
   PicPrintAt(7, 11, 14, m.path);
@@ -72,7 +72,7 @@ void DrawMenu(const MenuState& m) {
 // The action on each module: every present module in all-modules mode (module 0 is
 // selected again afterwards), else the selected one.
 template <class Action>
-void EachModule(const MenuState& m, Action act) {
+void EachMenuModule(const ModPicMenuState& m, Action act) {
   if (!m.all) {
     act(G.nMod);
     return;
@@ -82,11 +82,11 @@ void EachModule(const MenuState& m, Action act) {
   VSelMod(0);
 }
 
-int AllFlag(const MenuState& m) { return m.all ? 1 : 0; }
+int AllFlag(const ModPicMenuState& m) { return m.all ? 1 : 0; }
 
 // "P": the file selector until a file is chosen or the choice is left; F1 and F2 move to
 // the program's folder or the source folder.
-void ChooseFile(MenuState& m) {
+void ChooseFile(ModPicMenuState& m) {
   for (;;) {
     ClrScr();
     std::string name, err;
@@ -108,7 +108,7 @@ void ChooseFile(MenuState& m) {
   }
 }
 
-void Verify(const MenuState& m) {
+void VerifyModPics(const ModPicMenuState& m) {
   ClrScr();
   plat::Screen& s = plat::Scr();
   s.PrintLine("Read HexCode");
@@ -121,7 +121,7 @@ void Verify(const MenuState& m) {
   }
   TQ27n_PicReboot(AllFlag(m));
   int total = 0;
-  EachModule(m, [&](int n) {
+  EachMenuModule(m, [&](int n) {
     s.Print("Start Verify - Module " + StrT(n + 1));
     int errors = 0;
     TQ27n_PicVerify(errors);
@@ -141,7 +141,7 @@ void Verify(const MenuState& m) {
   PressAnyKey();
 }
 
-void Flash(const MenuState& m) {
+void FlashModPics(const ModPicMenuState& m) {
   ClrScr();
   GetHexCode(m.file, 0);
   // An image that may not be programmed is refused before any PIC leaves its
@@ -149,20 +149,20 @@ void Flash(const MenuState& m) {
   if (!PicImageFitToProgram("TQ27n_PicProgram")) return;
   TQ27n_PicReboot(AllFlag(m));
   plat::Screen& s = plat::Scr();
-  EachModule(m, [&](int n) {
+  EachMenuModule(m, [&](int n) {
     s.PrintLine("Flash New Code - Module " + StrT(n + 1));
     TQ27n_PicProgram();
     if (m.all) s.NewLine();
   });
 }
 
-void Versions(const MenuState& m) {
+void ModPicVersions(const ModPicMenuState& m) {
   ClrScr();
   TQ27n_PicReboot(AllFlag(m));
   plat::Screen& s = plat::Scr();
   s.PrintLine("Check PIC Version:");
   s.NewLine();
-  EachModule(m, [&](int n) {
+  EachMenuModule(m, [&](int n) {
     std::string text;
     TQ27n_PicBlVersion(text);
     s.PrintLine("Module " + StrT(n + 1) + " " + text);
@@ -171,7 +171,7 @@ void Versions(const MenuState& m) {
   PressAnyKey();
 }
 
-void ReadCode(const MenuState& m) {
+void ReadCode(const ModPicMenuState& m) {
   TQ27n_PicReboot(AllFlag(m));
   TQ27n_PicRead(kPicAppFirstWord, gPicPgWords);
   ShowCodePage("Read @" + Hex(uint32_t(kPicAppFirstWord)), gPicPgWords);
@@ -185,12 +185,12 @@ bool IsPowerKey(const plat::KeyCode& key) {
 
 void TQ27n_PicMenu() {
   VSelMod(0);
-  MenuState m;
+  ModPicMenuState m;
   if (!plat::ChDir(kSourceFolder)) plat::ChDir(plat::ExePath());
   m.path = plat::CurDir();
 
   for (;;) {
-    DrawMenu(m);
+    DrawModPicMenu(m);
     const plat::KeyCode key = PicMenuKey(WaitKey());
     TQ27n_PicUartReset();
     int module = -1;
@@ -206,7 +206,7 @@ void TQ27n_PicMenu() {
       VSelMod(0);
       m.all = true;
     } else if (IsPowerKey(key)) {
-      EachModule(m, [&](int) { TQ27n_PicKeyCmd(key, m.powerBase); });
+      EachMenuModule(m, [&](int) { TQ27n_PicKeyCmd(key, m.powerBase); });
     } else if (key == "E") {
       TQ27n_PicKeyCmd(key, m.powerBase);  // toggles the base once, sends nothing
     } else if (key == "P") {
@@ -214,7 +214,7 @@ void TQ27n_PicMenu() {
     } else if (key == "R") {
       TQ27n_PicReboot(AllFlag(m));
     } else if (key == "G") {
-      EachModule(m, [](int) { PicSendStr("\x1BG"); });
+      EachMenuModule(m, [](int) { PicSendStr("\x1BG"); });
     } else if (key == "T") {
       PicToggleLoop(CodecPicLink(), m.powerBase);
     } else if (key == "M") {
@@ -230,11 +230,11 @@ void TQ27n_PicMenu() {
     } else if (key == "D") {
       PIC_ErasePg(kPicAppLastPage);
     } else if (key == "V") {
-      Verify(m);
+      VerifyModPics(m);
     } else if (key == "F") {
-      Flash(m);
+      FlashModPics(m);
     } else if (key == "Z") {
-      Versions(m);
+      ModPicVersions(m);
     } else if (key == "Q" || key == KeyEsc) {
       return;
     }

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr int kStatusQuery = 0x40;
 constexpr int kShortAnswerMs = 100;
 constexpr int kSensorReg = 0x1068;
 // The reply slot of a module that has answered the broadcast version request: the
@@ -141,7 +140,7 @@ void TQ27n_VoltMonitorShort() {
     for (size_t k = 0; k < present.size() && !done; ++k) {
       const int row = int(k);
       VSelMod(present[k]);
-      PicSendStr(PicCmd3(kStatusQuery));
+      PicSendStr(PicCmd3(kPicStatusQuery));
       std::string answer;
       int error = 0;
       PicRcv(kModPicStatusLen, kShortAnswerMs, answer, 0, error);

@@ -3,13 +3,13 @@
 #include "base/numtext.h"
 #include "base/text.h"
 #include "console/screen_draw.h"
+#include "pic/module_pic_cmds.h"
 #include "pic/module_pic_monitor.h"
 #include "platform/io.h"
 
 namespace {
 
 constexpr int kErrStatusQuery = 0x43;
-constexpr int kAnswerMs = 1000;
 
 }  // namespace
 
@@ -82,7 +82,7 @@ void ShowPicErrStatus(const ModPicLink& link) {
   link.Send(PicCmd3(kErrStatusQuery));
   std::string answer;
   int error = 0;
-  link.Rcv(1, kAnswerMs, answer, 0, error);
+  link.Rcv(1, kPicAnswerMs, answer, 0, error);
   const int b = AnswerByte(answer, 0);
   const int timo = b >> 6 & 1, type = b >> 4 & 3, psu = b & 0x0F;
   PicPrintAt(24, 2, 14, (b >> 7 & 1) ? "1" : "0");

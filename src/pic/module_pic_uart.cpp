@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kTxBusy = 0x02;
 constexpr int kTxPolls = 100001;
-constexpr int kPollMs = 10;
+constexpr int kUartPollMs = 10;
 
 // One register of an indexed port: the index always goes first.
 uint8_t RegRd(int port, int index) {
@@ -92,8 +92,8 @@ bool ReceiveText(const UartRegs& r, int count, int timeout, std::string& text, i
       error = 1;
       break;
     }
-    plat::SleepFixed(kPollMs);
-    idle += kPollMs;
+    plat::SleepFixed(kUartPollMs);
+    idle += kUartPollMs;
   }
   return flag;
 }

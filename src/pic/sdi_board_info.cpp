@@ -15,7 +15,7 @@ constexpr TypeName kTypeNames[] = {
     {40, "QSDI1", false},  {64, "WOV", false},  {128, "Q4m4S", true},   {240, "Q4mST", true},
 };
 
-std::string H2(std::span<const int32_t> info, size_t i) {
+std::string InfoH2(std::span<const int32_t> info, size_t i) {
   return Hex(uint32_t(i < info.size() ? info[i] & 0xFF : 0), 2);
 }
 
@@ -28,8 +28,8 @@ std::string BrdTypeName(int type, bool tulp) {
 }
 
 std::string BoardKey(std::span<const int32_t> info) {
-  return "T" + H2(info, 0) + "R" + H2(info, 1) + "C" + H2(info, 2) + "L" + H2(info, 3) + "_" + H2(info, 6) +
-         H2(info, 7);
+  return "T" + InfoH2(info, 0) + "R" + InfoH2(info, 1) + "C" + InfoH2(info, 2) + "L" + InfoH2(info, 3) + "_" + InfoH2(info, 6) +
+         InfoH2(info, 7);
 }
 
 std::string BoardDesc(std::span<const int32_t> info, bool tulp) {
@@ -37,6 +37,6 @@ std::string BoardDesc(std::span<const int32_t> info, bool tulp) {
   const int revision = info.size() > 1 ? info[1] & 0xFF : 0;
   std::string head = BrdTypeName(type, tulp) + "_A" + Hex(uint32_t(revision));
   head.resize(8, ' ');
-  return head + "  Comp=" + H2(info, 2) + (tulp ? "  BootLdr=" : "  BL=") + H2(info, 3) +
-         (tulp ? "  FWRev=" : "  FW=") + H2(info, 6) + "." + H2(info, 7);
+  return head + "  Comp=" + InfoH2(info, 2) + (tulp ? "  BootLdr=" : "  BL=") + InfoH2(info, 3) +
+         (tulp ? "  FWRev=" : "  FW=") + InfoH2(info, 6) + "." + InfoH2(info, 7);
 }

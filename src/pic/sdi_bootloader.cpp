@@ -5,18 +5,17 @@
 #include "app/globals.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
+#include "pic/hex_code.h"
 #include "pic/sdi_board_info.h"
 #include "pic/sdi_link.h"
 
 namespace {
 
-constexpr char kEsc = 0x1B;
-constexpr int kPageWords = 32;
 constexpr int kTulpDescHead = 7;  // name, "_A" and revision on the Tulp layer
 
 // ESC, the word, and the wire address high byte first.
 std::string PageCmd(const char* word, int wireAddress) {
-  return std::string(1, kEsc) + word + char((wireAddress >> 8) & 0xFF) + char(wireAddress & 0xFF);
+  return std::string(1, kSdiEsc) + word + char((wireAddress >> 8) & 0xFF) + char(wireAddress & 0xFF);
 }
 
 // A page command of either layer: its wire address, the byte order of its words, and the
@@ -44,20 +43,20 @@ int AnswerByte(const SdiLink& link, int timeout) {
 }
 
 void Lock(const SdiLink& link) {
-  LinkPrint(link, 0, std::string(1, kEsc) + "LOCK");
+  LinkPrint(link, 0, std::string(1, kSdiEsc) + "LOCK");
   const int ack = AnswerByte(link, G.gSerTimeout);
   if (ack != 0) ErrMsg(std::string(LinkName(link)) + "_PIC_Lock bad ack!  Ack=" + Hex(uint32_t(ack < 0 ? 0 : ack)));
 }
 
-void ErasePg(const PageAt& p) {
+void ErasePage(const PageAt& p) {
   LinkPrint(p.link, 0, PageCmd("ERASE", p.wire));
   if (AnswerByte(p.link, kBootWaitTimeout) != 0)
     ErrMsg(std::string(LinkName(p.link)) + "_PIC_ErasePg bad ack!  " + p.shown);
 }
 
-void WrPg(const PageAt& p, const BArr<int>& words) {
+void WritePage(const PageAt& p, const BArr<int>& words) {
   std::string text = PageCmd("WRITE", p.wire);
-  for (int k = 0; k < kPageWords; ++k) {
+  for (int k = 0; k < kPicPageWords; ++k) {
     const char low = char(words(k) & 0xFF), high = char((words(k) >> 8) & 0xFF);
     text += p.byteWide ? low : high;
     text += p.byteWide ? high : low;
@@ -71,8 +70,8 @@ void RdPg(const PageAt& p, BArr<int>& words) {
   LinkPrint(p.link, 0, PageCmd("READ", p.wire));
   std::string answer;
   int error = 0;
-  LinkWait(p.link, 0, 2 * kPageWords, G.gSerTimeout, answer, error);
-  for (int k = 0; k < kPageWords; ++k) {
+  LinkWait(p.link, 0, 2 * kPicPageWords, G.gSerTimeout, answer, error);
+  for (int k = 0; k < kPicPageWords; ++k) {
     const int first = AnswerAt(answer, size_t(2 * k)), second = AnswerAt(answer, size_t(2 * k + 1));
     words(k) = p.byteWide ? second << 8 | first : first << 8 | second;
   }
@@ -80,7 +79,7 @@ void RdPg(const PageAt& p, BArr<int>& words) {
 
 void BlGetInfo(const SdiLink& link, int quiet, int& type, int& revision, int& comp, std::string& key,
                std::string& desc, int& error) {
-  LinkPrint(link, 0, std::string(1, kEsc) + "V");
+  LinkPrint(link, 0, std::string(1, kSdiEsc) + "V");
   std::string answer;
   LinkWait(link, quiet, kBrdInfoLen, G.gSerTimeout, answer, error);
   if (error != 0) {
@@ -120,13 +119,13 @@ void Tulp_BlGetInfo(int quiet, int& type, int& revision, int& comp, std::string&
 void Zulp_PIC_Lock(int Sx) { Lock(ZulpLink(Sx)); }
 void Tulp_PIC_Lock() { Lock(TulpLink()); }
 
-void Zulp_PIC_ErasePg(int Sx, int ByteWide, int byteAddress) { ErasePg(ZulpPage(Sx, ByteWide, byteAddress)); }
-void Tulp_PIC_ErasePg(int wordAddress) { ErasePg(TulpPage(wordAddress)); }
+void Zulp_PIC_ErasePg(int Sx, int ByteWide, int byteAddress) { ErasePage(ZulpPage(Sx, ByteWide, byteAddress)); }
+void Tulp_PIC_ErasePg(int wordAddress) { ErasePage(TulpPage(wordAddress)); }
 
 void Zulp_PIC_WrPg(int Sx, int ByteWide, int byteAddress, const BArr<int>& words) {
-  WrPg(ZulpPage(Sx, ByteWide, byteAddress), words);
+  WritePage(ZulpPage(Sx, ByteWide, byteAddress), words);
 }
-void Tulp_PIC_WrPg(int wordAddress, const BArr<int>& words) { WrPg(TulpPage(wordAddress), words); }
+void Tulp_PIC_WrPg(int wordAddress, const BArr<int>& words) { WritePage(TulpPage(wordAddress), words); }
 
 void Zulp_PIC_RdPg(int Sx, int ByteWide, int byteAddress, BArr<int>& words) {
   RdPg(ZulpPage(Sx, ByteWide, byteAddress), words);

@@ -20,7 +20,7 @@ int Bit(int mask, int i) { return i >= 0 && i < 32 ? mask >> i & 1 : 0; }
 
 // Every module the loop configures, with the selector of each.
 template <class Configure>
-void EachModule(int Sx, int modEnMask, Configure configure) {
+void EachEnabledModule(int Sx, int modEnMask, Configure configure) {
   for (int m = 0; m <= G.gModMax; ++m) {
     if (!Bit(G.gModAct, m) || !Bit(G.gTulpPresence, m) || !Bit(modEnMask, m)) continue;
     configure((Sx & 0xF2) | m << 8, m);
@@ -55,14 +55,14 @@ void Zulp_ChConf1(int Sx, int ch0, int rxRate, int txRate, int rxPatOff, int txP
 }
 
 void Zulp_ChConfAllMod(int& Sx, int nbrCh, int ch0, int force, int modEnMask, int rate, int modPlayMask) {
-  EachModule(Sx, modEnMask, [&](int sx, int m) {
+  EachEnabledModule(Sx, modEnMask, [&](int sx, int m) {
     Zulp_ChConfN(sx, nbrCh, ch0, force, rate, 0, 0, Bit(modPlayMask, m) ? 0 : 0xF);
   });
 }
 
 void Zulp_ChConfAllMod2(int& Sx, int nbrCh, int ch0, int force, int modEnMask, int rate, int modPlayMask1,
                         int modPlayMask2) {
-  EachModule(Sx, modEnMask, [&](int sx, int m) {
+  EachEnabledModule(Sx, modEnMask, [&](int sx, int m) {
     const int play = (Bit(modPlayMask1, m) ? 0 : 4) + (Bit(modPlayMask2, m) ? 0 : 8);
     Zulp_ChConfN(sx, nbrCh, ch0, force, rate, 0, 0, play);
   });

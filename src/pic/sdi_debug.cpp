@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr char kEsc = 0x1B;
 constexpr int kPortA = 0x01, kPortB = 0x04, kPortC = 0x07;  // + 0 direction, 1 write, 2 read
 constexpr char kToFast[] = "\x1B\x0C\x18";
 constexpr int kSwitchPauseMs = 10;
@@ -23,11 +22,11 @@ constexpr int kChkShowMs = 500;
 constexpr int kChkBg = 5, kChkFg = 15;
 
 void PortSet(const SdiLink& link, int cmd, int value) {
-  LinkPrint(link, 0, std::string{kEsc, char(cmd), char(value & 0xFF)});
+  LinkPrint(link, 0, std::string{kSdiEsc, char(cmd), char(value & 0xFF)});
 }
 
 int PortRd(const SdiLink& link, int cmd) {
-  LinkPrint(link, 0, std::string{kEsc, char(cmd)});
+  LinkPrint(link, 0, std::string{kSdiEsc, char(cmd)});
   std::string answer;
   int error = 0;
   LinkWait(link, 0, 1, G.gSerTimeout, answer, error);
@@ -45,7 +44,7 @@ void DrainTx(int Sx, const char* routine) {
 }
 
 // A short message on row 24 that clears itself.
-void Flash(const std::string& text) {
+void FlashNote(const std::string& text) {
   MsgLine(0, 24, kChkBg, kChkFg, text);
   plat::SleepFixed(kChkShowMs);
   MsgLine(1, 24, kChkBg, kChkFg, text);
@@ -69,7 +68,7 @@ void ChkCom(const SdiLink& link, int& type, int& result) {
   for (const ChkRow& r : kChkRows)
     if (r.type == type) row = &r;
   if (!row) {
-    Flash(layer + "_Chk_Com - Board Type not managed!" + Hex(uint32_t(type & 0xFF), 2));
+    FlashNote(layer + "_Chk_Com - Board Type not managed!" + Hex(uint32_t(type & 0xFF), 2));
     return;
   }
   LinkIni(link, row->baud);
@@ -93,7 +92,7 @@ void ChkCom(const SdiLink& link, int& type, int& result) {
       ErrMsg("Receive FIFO not empty " + StrS(level));
       LinkReset(link);
     }
-    LinkPrint(link, 1, std::string{kEsc, char(kPortA + 2)});
+    LinkPrint(link, 1, std::string{kSdiEsc, char(kPortA + 2)});
     std::string answer;
     int error = 0;
     LinkWait(link, 0, 1, G.gSerTimeout, answer, error);
@@ -103,7 +102,7 @@ void ChkCom(const SdiLink& link, int& type, int& result) {
       return;
     }
   }
-  Flash(layer + "_" + row->name + " Read PIC PA not ok " + Hex(uint32_t(got), 2));
+  FlashNote(layer + "_" + row->name + " Read PIC PA not ok " + Hex(uint32_t(got), 2));
   result = 0;
 }
 

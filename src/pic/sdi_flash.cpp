@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int kPageWords = 32;
 constexpr int kFlashEnd = 0x10000;
 constexpr int kAfterBootMs = 100;
 
@@ -68,7 +67,7 @@ void ProgAll(const FlashPic& pic, int verbose) {
   for (int p = 1; p <= G.gHexCode_Nline; ++p) {
     if (!inArea(p)) continue;
     progress(p);
-    for (int k = 0; k < kPageWords; ++k) gPicPgWords(k) = HexCodeWord(p, k);
+    for (int k = 0; k < kPicPageWords; ++k) gPicPgWords(k) = HexCodeWord(p, k);
     pic.Write(G.gHexCodeAdd(p));
   }
 }
@@ -83,7 +82,7 @@ void VerifyAll(const FlashPic& pic, int verbose, int& errors) {
     const int base = G.gHexCodeAdd(p);
     if (base >= kFlashEnd) continue;
     pic.Read(base);
-    for (int k = 0; k < kPageWords; ++k) {
+    for (int k = 0; k < kPicPageWords; ++k) {
       const int expected = HexCodeWord(p, k);
       if (gPicPgWords(k) == expected) continue;
       if (verbose > 0)

@@ -4,6 +4,9 @@
 #pragma once
 #include <string>
 
+// The byte that starts a command to the PIC.
+inline constexpr char kSdiEsc = 0x1B;
+
 struct SdiLink {
   bool tulp = false;
   int Sx = 0;

@@ -10,12 +10,10 @@
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/sdi_com_wait.h"
+#include "pic/sdi_uarts.h"
 #include "pic/zulp_com.h"
 
 namespace {
-
-constexpr uint32_t kPgm = 0x1380, kMon = 0x13A0, kDivisorA = 0x13BC;
-constexpr uint32_t kSdti = 0x2E010, kPcie = 0x2E020;
 
 // The UART of gTulpCh; none for a channel above 3.
 struct TulpUart {
@@ -37,11 +35,13 @@ struct TulpUart {
   }
 };
 
-bool UartOf(TulpUart& u) {
+bool TulpUartOf(TulpUart& u) {
   const int ch = G.gTulpCh < 0 ? 0 : G.gTulpCh;
   if (ch > 3) return false;
   u.a = ch < 2;
-  u.base = ch == 0 ? kPgm : ch == 1 ? kMon : uint32_t(G.gFpgaHbufBase) + (ch == 2 ? kSdti : kPcie);
+  u.base = ch == 0   ? uint32_t(kSdiUartPgm)
+           : ch == 1 ? uint32_t(kSdiUartMon)
+                     : uint32_t(G.gFpgaHbufBase) + uint32_t(ch == 2 ? kSdiUartSdti : kSdiUartPcie);
   return true;
 }
 
@@ -49,20 +49,20 @@ bool UartOf(TulpUart& u) {
 
 void Tulp_ComIni(int baud) {
   TulpUart u;
-  if (!UartOf(u)) return;
+  if (!TulpUartOf(u)) return;
   if (baud <= 0) {
     ErrMsg("Tulp_ComIni - Bad baud rate: " + StrT(baud));
     return;
   }
   const int divisor = int(std::floor(double(kSdiClockHz) / baud + 0.5));
-  if (u.a) VWr16(kDivisorA, divisor);
+  if (u.a) VWr16(kSdiUartDivisorA, divisor);
   else WrQmm32(u.base, divisor);
   Tulp_ComReset();
 }
 
 void Tulp_ComReset() {
   TulpUart u;
-  if (!UartOf(u)) return;
+  if (!TulpUartOf(u)) return;
   if (!u.a) {
     u.Wr8(u.RxStatus(), 0xC1);
     return;
@@ -75,7 +75,7 @@ void Tulp_ComReset() {
 
 void Tulp_Comprint(int noCheck, const std::string& text) {
   TulpUart u;
-  if (G.gTulpCh < 0 || !UartOf(u)) return;
+  if (G.gTulpCh < 0 || !TulpUartOf(u)) return;
   if (noCheck == 0) {
     const int level = Tulp_ComLoc();
     if (level > 0) {
@@ -90,7 +90,7 @@ void Tulp_ComWait(int quiet, int count, int timeout, std::string& text, int& err
   text.clear();
   error = 0;
   TulpUart u;
-  if (!UartOf(u)) return;
+  if (!TulpUartOf(u)) return;
   SdiComPort port;
   port.status = [&u] { return u.Status(); };
   port.maxTake = u.a ? 8 : 1;
@@ -111,7 +111,7 @@ void Tulp_ComWait(int quiet, int count, int timeout, std::string& text, int& err
 
 int Tulp_ComLoc() {
   TulpUart u;
-  if (!UartOf(u)) return 0;
+  if (!TulpUartOf(u)) return 0;
   if (u.a) return u.Status() & 0x7F;
   return RdQmm8(u.RxStatus()) & 0x7F;
 }

@@ -9,14 +9,14 @@
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/sdi_com_wait.h"
+#include "pic/sdi_uarts.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 
 namespace {
 
-// Layout A (codec module) and layout B (host board, UDP road's module).
-constexpr int32_t kPgm = 0x1380, kMon = 0x13A0, kDivisorA = 0x13BC;
-constexpr int32_t kSdti = 0x2E010, kPcie = 0x2E020, kUdpUart = 0x1380;
+// The UART of the UDP road's module.
+constexpr int32_t kUdpUart = 0x1380;
 
 // The UART a selector chooses and the road to it.
 struct ZulpUart {
@@ -26,7 +26,7 @@ struct ZulpUart {
   int32_t base = 0;
 
   bool UdpRoad() const { return (Sx & 0xFF) == kSxPathUdp; }
-  int32_t Divisor() const { return a ? kDivisorA : base; }
+  int32_t Divisor() const { return a ? kSdiUartDivisorA : base; }
   int32_t Tx() const { return a ? base : base + 4; }
   int32_t RxData() const { return base + 8; }
   int32_t RxStatus() const { return base + 0xC; }
@@ -39,7 +39,7 @@ struct ZulpUart {
 };
 
 // The UART of a selector, or the routine's refusal and false.
-bool UartOf(const char* routine, int Sx, ZulpUart& u) {
+bool ZulpUartOf(const char* routine, int Sx, ZulpUart& u) {
   u.road = SxRoadOf(Sx);
   if (!u.road) {
     SxRefuse(routine, Sx);
@@ -49,14 +49,14 @@ bool UartOf(const char* routine, int Sx, ZulpUart& u) {
   const bool group1 = SxGroup(Sx) == 1;
   switch (Sx & 0xFF) {
     case kSxPathHost:
-      u.base = group1 ? kPcie : kSdti;
+      u.base = group1 ? kSdiUartPcie : kSdiUartSdti;
       break;
     case kSxPathUdp:
       u.base = kUdpUart;
       break;
     default:
       u.a = true;
-      u.base = group1 ? kMon : kPgm;
+      u.base = group1 ? kSdiUartMon : kSdiUartPgm;
       break;
   }
   return true;
@@ -77,7 +77,7 @@ void Reset(const ZulpUart& u) {
 
 void Zulp_ComIni(int Sx, int baud) {
   ZulpUart u;
-  if (!UartOf("Zulp_ComIni", Sx, u)) return;
+  if (!ZulpUartOf("Zulp_ComIni", Sx, u)) return;
   if (baud <= 0) {
     ErrMsg("Zulp_ComIni - Bad baud rate: " + StrT(baud));
     return;
@@ -88,14 +88,14 @@ void Zulp_ComIni(int Sx, int baud) {
 
 void Zulp_ComReset(int Sx) {
   ZulpUart u;
-  if (UartOf("Zulp_ComIni", Sx, u)) Reset(u);
+  if (ZulpUartOf("Zulp_ComIni", Sx, u)) Reset(u);
 }
 
 void Zulp_ComTxStatus(int Sx, int& flag, int& empty) {
   flag = 0;
   empty = 0;
   ZulpUart u;
-  if (!UartOf("Zulp_ComTxStatus", Sx, u)) return;
+  if (!ZulpUartOf("Zulp_ComTxStatus", Sx, u)) return;
   if (u.a) {
     empty = 1;
     return;
@@ -108,7 +108,7 @@ void Zulp_ComTxStatus(int Sx, int& flag, int& empty) {
 
 void Zulp_ComPrint(int Sx, int noCheck, const std::string& text) {
   ZulpUart u;
-  if (!UartOf("Zulp_ComPrint", Sx, u)) return;
+  if (!ZulpUartOf("Zulp_ComPrint", Sx, u)) return;
   if (noCheck == 0) {
     const int level = Zulp_ComLoc(Sx);
     if (level > 0) {
@@ -123,7 +123,7 @@ void Zulp_ComWait(int Sx, int quiet, int count, int timeout, std::string& text, 
   text.clear();
   error = 0;
   ZulpUart u;
-  if (!UartOf("Zulp_ComWait", Sx, u)) return;
+  if (!ZulpUartOf("Zulp_ComWait", Sx, u)) return;
   SdiComPort port;
   port.status = [&u] { return u.Status(); };
   port.maxTake = u.road->rdUartFifo ? 8 : 0;
@@ -149,14 +149,14 @@ void Zulp_ComWait(int Sx, int quiet, int count, int timeout, std::string& text, 
 
 int Zulp_ComLoc(int Sx) {
   ZulpUart u;
-  if (!UartOf("Zulp_ComLoc", Sx, u)) return 0;
+  if (!ZulpUartOf("Zulp_ComLoc", Sx, u)) return 0;
   return u.Status() & 0x7F;
 }
 
 void Zulp_ComLogRx(int Sx) {
   // Checked once: a refused selector would otherwise hold the monitor in its messages.
   ZulpUart u;
-  if (!UartOf("Zulp_ComLogRx", Sx, u)) return;
+  if (!ZulpUartOf("Zulp_ComLogRx", Sx, u)) return;
   plat::Screen& s = plat::Scr();
   s.PrintLine("Log Characters received on serial line - Sx=0x" + Hex(uint32_t(Sx)));
   std::ofstream out(plat::HostPath("ComDebug.txt"), std::ios::binary | std::ios::trunc);

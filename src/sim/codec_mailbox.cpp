@@ -1,28 +1,21 @@
 #include "sim/codec_mailbox.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "sim/codec_base_boards.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_modules.h"
+#include "sim/trace.h"
 
 namespace sim {
 
 namespace {
 
-constexpr int kModules = 8;
 constexpr int kRegFirst = 0x20, kRegLast = 0x3F;
 constexpr int kHighBank = 0x200;
 constexpr int kRequestPage = 1;
-constexpr int kVersionAt = 2, kVersionLen = 5;
-
-std::string Hex2(unsigned v) {
-  char buf[4];
-  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
-  return buf;
-}
+constexpr int kBoardVersionAt = 2, kBoardVersionLen = 5;
 
 }  // namespace
 
@@ -158,7 +151,7 @@ uint8_t CodecMailbox::MbxRead(bool advance) {
   const int a = address_;
   uint8_t v = Byte(page_, a);
   if (page_ == kRequestPage) {
-    for (int m = 0; m < kModules; ++m) {
+    for (int m = 0; m < CodecModules::kModules; ++m) {
       if (a != SlotAddr(m) + 1) continue;
       ++ackReads_[size_t(m)];
       if (hold_[size_t(m)] > 0 && --hold_[size_t(m)] == 0) SetByte(page_, a, final_[size_t(m)]);
@@ -194,7 +187,7 @@ void CodecMailbox::Ring(Unit& unit) {
   const bool sharedCommand = written_.test(0);
   const bool sharedParams = written_.test(1);
   const uint8_t shared = Byte(kRequestPage, 0);
-  for (int m = 0; m < kModules; ++m) {
+  for (int m = 0; m < CodecModules::kModules; ++m) {
     if (!(fitted >> m & 1) || !bases_ || !bases_->Fitted(CodecBaseBoards::BoardOf(m))) continue;
     const int slot = SlotAddr(m);
     if (written_.test(size_t(slot))) {
@@ -205,7 +198,7 @@ void CodecMailbox::Ring(Unit& unit) {
   }
   if (sharedCommand && shared == kVersionCmd && firmware_) {
     const auto& v = firmware_->BoardVersion();
-    for (int i = 0; i < kVersionLen; ++i) SetByte(kRequestPage, kVersionAt + i, v[size_t(i)]);
+    for (int i = 0; i < kBoardVersionLen; ++i) SetByte(kRequestPage, kBoardVersionAt + i, v[size_t(i)]);
   }
   written_.reset();
 }

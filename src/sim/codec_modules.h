@@ -11,6 +11,7 @@ namespace sim {
 
 class CodecModules final : public Model {
  public:
+  static constexpr int kModules = 8;  // module slots of the unit
   explicit CodecModules(const Scenario& scenario) : fitted_(uint8_t(scenario.Number("codec.modules"))) {}
   const char* Name() const override { return "codec modules"; }
   void Attach(Unit&) override {}

@@ -1,12 +1,12 @@
 #include "sim/codec_tunnel.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
 
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -28,18 +28,19 @@ constexpr int kFrameMax = int(HostCpu::kResetByte - kFrame);
 
 // Operations and their reply offsets on this road.
 enum Op : uint8_t {
-  kWr16 = 8, kRd16 = 9, kWr8 = 10, kRd8 = 11, kWr32 = 19, kRd32 = 20, kI2c = 21,
-  kStatus = 31, kIoBrd = 33, kCodecCmd = 41, kDprv = 42, kCodecStop = 43, kMulti = 46, kDwlMode = 0x26,
+  kTunWr16 = 8, kTunRd16 = 9, kTunWr8 = 10, kTunRd8 = 11, kTunWr32 = 19, kTunRd32 = 20, kTunI2c = 21,
+  kTunStatus = 31, kTunIoBrd = 33, kTunCodecCmd = 41, kTunDprv = 42, kTunCodecStop = 43, kTunMulti = 46,
+  kTunDwlMode = 0x26,
 };
-constexpr int kAddr = 4;
-constexpr int kRd8Reply = 6;
-constexpr int kRd16Reply = 6;
-constexpr int kRd32Reply = 8;
-constexpr int kI2cStatus = 8;
-constexpr int kI2cData = 16;
-constexpr int kIoBrdReply = 4;
-constexpr int kMultiData = 8;
-constexpr int kDwlModeReply = 2;
+constexpr int kTunAddr = 4;
+constexpr int kTunRd8Reply = 6;
+constexpr int kTunRd16Reply = 6;
+constexpr int kTunRd32Reply = 8;
+constexpr int kTunI2cStatus = 8;
+constexpr int kTunI2cData = 16;
+constexpr int kTunIoBrdReply = 4;
+constexpr int kTunMultiData = 8;
+constexpr int kTunDwlModeReply = 2;
 
 class Frame {
  public:
@@ -66,77 +67,71 @@ class Frame {
 bool Execute(CodecRegs& regs, int m, Frame& f) {
   const int n = f.Len();
   switch (f.At(0)) {
-    case kWr8:
-    case kWr16: {
-      const int width = f.At(0) == kWr8 ? 1 : 2;
-      const int addrBytes = n - kAddr - width;
+    case kTunWr8:
+    case kTunWr16: {
+      const int width = f.At(0) == kTunWr8 ? 1 : 2;
+      const int addrBytes = n - kTunAddr - width;
       if (addrBytes != 2 && addrBytes != 4) return false;
-      regs.SetReg(m, f.Le(kAddr, addrBytes), width, f.Le(kAddr + addrBytes, width));
+      regs.SetReg(m, f.Le(kTunAddr, addrBytes), width, f.Le(kTunAddr + addrBytes, width));
       return true;
     }
-    case kWr32:
+    case kTunWr32:
       if (n < 12) return false;
-      regs.SetReg(m, f.Le(kAddr, 4), 4, f.Le(8, 4));
+      regs.SetReg(m, f.Le(kTunAddr, 4), 4, f.Le(8, 4));
       return true;
-    case kRd8:
-    case kRd16:
-    case kRd32: {
+    case kTunRd8:
+    case kTunRd16:
+    case kTunRd32: {
       if (n < 8) return false;
-      const int width = f.At(0) == kRd8 ? 1 : f.At(0) == kRd16 ? 2 : 4;
-      const int at = f.At(0) == kRd8 ? kRd8Reply : f.At(0) == kRd16 ? kRd16Reply : kRd32Reply;
-      f.Put(at, regs.Reg(m, f.Le(kAddr, 4), width), width);
+      const int width = f.At(0) == kTunRd8 ? 1 : f.At(0) == kTunRd16 ? 2 : 4;
+      const int at = f.At(0) == kTunRd8 ? kTunRd8Reply : f.At(0) == kTunRd16 ? kTunRd16Reply : kTunRd32Reply;
+      f.Put(at, regs.Reg(m, f.Le(kTunAddr, 4), width), width);
       return true;
     }
-    case kI2c: {
+    case kTunI2c: {
       const int nw = f.At(4), nr = f.At(6);
-      if (n < kI2cData + nw) return false;
+      if (n < kTunI2cData + nw) return false;
       std::vector<uint8_t> out(static_cast<size_t>(nw)), in(static_cast<size_t>(nr));
-      for (int i = 0; i < nw; ++i) out[size_t(i)] = f.At(kI2cData + i);
-      f.Put(kI2cStatus, regs.I2cTransfer(m, f.At(3), f.At(2), out, in), 1);
-      for (int i = 0; i < nr; ++i) f.Put(kI2cData + i, in[size_t(i)], 1);
+      for (int i = 0; i < nw; ++i) out[size_t(i)] = f.At(kTunI2cData + i);
+      f.Put(kTunI2cStatus, regs.I2cTransfer(m, f.At(3), f.At(2), out, in), 1);
+      for (int i = 0; i < nr; ++i) f.Put(kTunI2cData + i, in[size_t(i)], 1);
       return true;
     }
-    case kStatus:
-    case kCodecCmd:
-    case kDprv:
-    case kCodecStop:
+    case kTunStatus:
+    case kTunCodecCmd:
+    case kTunDprv:
+    case kTunCodecStop:
       return true;
-    case kDwlMode:
-      f.Put(kDwlModeReply, regs.EpldLoaded(m) ? 0 : 1, 1);
+    case kTunDwlMode:
+      f.Put(kTunDwlModeReply, regs.EpldLoaded(m) ? 0 : 1, 1);
       return true;
-    case kIoBrd: {
+    case kTunIoBrd: {
       if (n < 3 || f.At(2) != 0) return false;
       const auto& info = regs.IoBrdInfo(m);
-      for (int i = 0; i < int(info.size()); ++i) f.Put(kIoBrdReply + i, info[size_t(i)], 1);
+      for (int i = 0; i < int(info.size()); ++i) f.Put(kTunIoBrdReply + i, info[size_t(i)], 1);
       return true;
     }
-    case kMulti: {
-      if (n < kMultiData) return false;
+    case kTunMulti: {
+      if (n < kTunMultiData) return false;
       const int control = f.At(2), count = f.At(3) + 1;
       const int code = control & 3, step = control >> 4;
       if (code == 3) return false;
       const int width = 1 << code;
-      const uint32_t address = f.Le(kAddr, 4);
+      const uint32_t address = f.Le(kTunAddr, 4);
       if (control & 8) {
         // Only the bytes the frame carries are written.
-        const int regsCarried = std::min(count, n - kMultiData) / width;
+        const int regsCarried = std::min(count, n - kTunMultiData) / width;
         for (int k = 0; k < regsCarried; ++k)
-          regs.SetReg(m, address + uint32_t(k * step), width, f.Le(kMultiData + k * width, width));
+          regs.SetReg(m, address + uint32_t(k * step), width, f.Le(kTunMultiData + k * width, width));
       } else {
         for (int k = 0; k < count / width; ++k)
-          f.Put(kMultiData + k * width, regs.Reg(m, address + uint32_t(k * step), width), width);
+          f.Put(kTunMultiData + k * width, regs.Reg(m, address + uint32_t(k * step), width), width);
       }
       return true;
     }
     default:
       return false;
   }
-}
-
-std::string Hex2(uint32_t v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
-  return buf;
 }
 
 std::vector<uint8_t> FrameAt(Unit& u, uint32_t lenOffset) {

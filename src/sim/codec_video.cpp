@@ -6,9 +6,10 @@
 
 namespace sim {
 
-namespace {
-
+// The state of the board's DDR; Block keeps one, so it is no file-local type.
 enum class DdrState { Good, Cold, Never, Failed };
+
+namespace {
 
 DdrState DdrStateOf(const Scenario& s) {
   if (s.Is("codec.ddr", "cold")) return DdrState::Cold;

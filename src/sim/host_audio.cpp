@@ -5,12 +5,6 @@
 
 namespace sim {
 
-namespace {
-
-uint8_t Byte(Unit& u, uint32_t off) { return uint8_t(u.Peek(off, 1)); }
-
-}  // namespace
-
 void HostAudio::Attach(Unit& unit) {
   HostCpu* cpu = unit.Find<HostCpu>();
   if (!cpu) return;

@@ -17,9 +17,9 @@ constexpr uint8_t kSdramScan = 0x8F;
 constexpr uint8_t kSdramSimple = 0x92;
 
 constexpr uint32_t kTarget = 2;
-constexpr uint32_t kAddr = 4;
+constexpr uint32_t kBlockAddr = 4;
 constexpr uint32_t kCount = 8;
-constexpr uint32_t kData = 10;
+constexpr uint32_t kBlockData = 10;
 constexpr uint32_t kWidth1 = 8;
 constexpr uint32_t kAddr2 = 12;
 constexpr uint32_t kCount2 = 16;
@@ -111,15 +111,15 @@ uint8_t HostBlocks::ModBlk(Unit& u, HostSpace& space, bool bar) {
     const uint32_t w = u.Peek(kWidth1, 1), n = u.Peek(kCount2, 2);
     if (w != 1 && w != 2 && w != 4 && w != 8) return kBadRequest;
     if (kValue + w + n - 1 > kBulkLast) return kBadRequest;
-    CopyOut(u, kValue, space, u.Peek(kAddr, 4), w);
+    CopyOut(u, kValue, space, u.Peek(kBlockAddr, 4), w);
     if (read) CopyIn(u, kValue + w, space, u.Peek(kAddr2, 4), n);
     else CopyOut(u, kValue + w, space, u.Peek(kAddr2, 4), n);
     return 0;
   }
   const uint32_t n = u.Peek(kCount, 2);
-  if (kData + n - 1 > kBulkLast) return kBadRequest;
-  if (read) CopyIn(u, kData, space, u.Peek(kAddr, 4), n);
-  else CopyOut(u, kData, space, u.Peek(kAddr, 4), n);
+  if (kBlockData + n - 1 > kBulkLast) return kBadRequest;
+  if (read) CopyIn(u, kBlockData, space, u.Peek(kBlockAddr, 4), n);
+  else CopyOut(u, kBlockData, space, u.Peek(kBlockAddr, 4), n);
   return 0;
 }
 

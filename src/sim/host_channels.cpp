@@ -10,16 +10,11 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kData = 16;
-constexpr uint32_t kBulk = 256;
-constexpr uint32_t kBulkEnd = 0x7FFD;  // the reset byte: nothing reaches it
+constexpr uint32_t kChannelData = 16;
 constexpr uint32_t kQueue = 8;
 constexpr int kBlockBytes = 32;
 constexpr uint8_t kQueueSend0 = 0, kQueueSend1 = 1, kQueueStatus = 2;
 constexpr int kLaneAll = 7;
-constexpr int kModules = 8;
-
-uint8_t Byte(Unit& u, uint32_t off) { return uint8_t(u.Peek(off, 1)); }
 
 }  // namespace
 
@@ -63,7 +58,7 @@ void HostChannels::Attach(Unit& unit) {
 
 bool HostChannels::Fitted(Unit& u, int module) {
   const CodecModules* mods = u.Find<CodecModules>();
-  return module >= 0 && module < kModules && mods && (mods->Fitted() >> module & 1);
+  return module >= 0 && module < CodecModules::kModules && mods && (mods->Fitted() >> module & 1);
 }
 
 int HostChannels::OutCtrl(int channel) const {
@@ -83,7 +78,7 @@ uint8_t HostChannels::WriteBlock(Unit& u) {
   const int at = Byte(u, 3) * kBlockBytes + Byte(u, 4), n = Byte(u, 5);
   if (at + n > kAreaBytes) return kBadRequest;
   Area& area = ChannelArea(module);
-  for (int i = 0; i < n; ++i) area[size_t(at + i)] = Byte(u, kData + uint32_t(i));
+  for (int i = 0; i < n; ++i) area[size_t(at + i)] = Byte(u, kChannelData + uint32_t(i));
   return 0;
 }
 
@@ -93,7 +88,7 @@ uint8_t HostChannels::ReadBlock(Unit& u) {
   if (!Fitted(u, module)) return kNoModule;
   const Area& area = ChannelArea(module);
   const int at = Byte(u, 4) * kBlockBytes;
-  for (int i = 0; i < kBlockBytes; ++i) u.Poke(kData + uint32_t(i), 1, area[size_t(at + i)]);
+  for (int i = 0; i < kBlockBytes; ++i) u.Poke(kChannelData + uint32_t(i), 1, area[size_t(at + i)]);
   return 0;
 }
 
@@ -169,7 +164,7 @@ uint8_t HostChannels::RunQueue(Unit& u, const std::vector<uint8_t>& q) {
   for (size_t i = 0; i < q.size();) {
     const int word = q[i] | q[i + 1] << 8, n = q[i + 2] & 0x3F, high = q[i + 2] >> 7;
     const int reg = word & 0x7FF, lane = word >> 11 & 7, dpram = word >> 14 & 3;
-    for (int m = 0; m < kModules; ++m) {
+    for (int m = 0; m < CodecModules::kModules; ++m) {
       if (lane == kLaneAll ? !Fitted(u, m) : m != (lane | high << 2)) continue;
       if (!Fitted(u, m)) {
         u.Event("HOST module DPRAM write to module " + std::to_string(m) + " dropped: not fitted");

@@ -1,23 +1,16 @@
 #include "sim/host_cpu.h"
 
-#include <cstdio>
-
 #include "sim/module_pic.h"
+#include "sim/trace.h"
 
 namespace sim {
 
 namespace {
 
-std::string Hex2(uint32_t v) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
-  return buf;
-}
-
 // Mailbox offsets of the host-space commands.
-constexpr uint32_t kAddr = 2;
-constexpr uint32_t kValue = 6;
-constexpr uint32_t kData = 16;
+constexpr uint32_t kSpaceAddr = 2;
+constexpr uint32_t kSpaceValue = 6;
+constexpr uint32_t kSpaceData = 16;
 constexpr uint32_t kCodecBaseId = 0xFF230030u;
 
 }  // namespace
@@ -52,9 +45,9 @@ HostCpu::HostCpu(const Scenario& scenario)
   On(0x90, [this](Unit& u) {
     int address = int(u.Peek(2, 1)), bus = int(u.Peek(3, 1));
     std::vector<uint8_t> out(u.Peek(4, 1)), in(u.Peek(6, 1));
-    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(u.Peek(kData + uint32_t(i), 1));
+    for (size_t i = 0; i < out.size(); ++i) out[i] = uint8_t(u.Peek(kSpaceData + uint32_t(i), 1));
     uint8_t status = i2c_.Transfer(bus, address, out, in);
-    for (size_t i = 0; i < in.size(); ++i) u.Poke(kData + uint32_t(i), 1, in[i]);
+    for (size_t i = 0; i < in.size(); ++i) u.Poke(kSpaceData + uint32_t(i), 1, in[i]);
     return status;
   });
 
@@ -62,8 +55,8 @@ HostCpu::HostCpu(const Scenario& scenario)
   On(0xE1, [this](Unit& u) {
     uint8_t& reg = boardRegs_[u.Peek(3, 1)];
     switch (u.Peek(2, 1)) {
-      case 0: u.Poke(kData, 1, reg); return uint8_t(0);
-      case 1: reg = uint8_t(u.Peek(kData, 1)); return uint8_t(0);
+      case 0: u.Poke(kSpaceData, 1, reg); return uint8_t(0);
+      case 1: reg = uint8_t(u.Peek(kSpaceData, 1)); return uint8_t(0);
       default: return kUnknownCommand;
     }
   });
@@ -74,8 +67,8 @@ void HostCpu::TeachHostSpace() {
   // address at 2 to 5, value at 6 on, of 1, 2 or 4 bytes.
   for (int w = 0; w < 3; ++w) {
     const int width = 1 << w;
-    auto write = [this, width](Unit& u) { space_.Write(u.Peek(kAddr, 4), width, u.Peek(kValue, width)); };
-    auto read = [this, width](Unit& u) { u.Poke(kValue, width, space_.Read(u.Peek(kAddr, 4), width)); };
+    auto write = [this, width](Unit& u) { space_.Write(u.Peek(kSpaceAddr, 4), width, u.Peek(kSpaceValue, width)); };
+    auto read = [this, width](Unit& u) { u.Poke(kSpaceValue, width, space_.Read(u.Peek(kSpaceAddr, 4), width)); };
     On(uint8_t(0x80 + w), [write](Unit& u) { return write(u), uint8_t(0); });
     On(uint8_t(0x86 + w), [read](Unit& u) { return read(u), uint8_t(0); });
     OnLoop(uint8_t(0x83 + w), write);

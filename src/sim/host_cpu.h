@@ -164,4 +164,11 @@ class HostCpu final : public Model {
   long loopPasses_ = 0;
 };
 
+// The bulk data area of the mailbox: from byte 256 up to the reset byte, which no block reaches.
+inline constexpr uint32_t kBulk = 256;
+inline constexpr uint32_t kBulkEnd = HostCpu::kResetByte;
+
+// A mailbox byte as the processor reads it.
+inline uint8_t Byte(Unit& u, uint32_t off) { return uint8_t(u.Peek(off, 1)); }
+
 }  // namespace sim

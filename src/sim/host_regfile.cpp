@@ -9,8 +9,8 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kDataByte = kLegacyIo + uint32_t(HostRegFile::kPort);
-constexpr uint32_t kIndexByte = kDataByte + 1;
+constexpr uint32_t kRegFileDataByte = kLegacyIo + uint32_t(HostRegFile::kPort);
+constexpr uint32_t kRegFileIndexByte = kRegFileDataByte + 1;
 constexpr int kBaud = 9600;
 
 }  // namespace
@@ -103,7 +103,7 @@ uint32_t HostRegFile::Read(Unit& unit, uint32_t off, int width) {
   uint32_t v = 0;
   for (int i = 0; i < width; ++i) {
     const uint32_t o = off + uint32_t(i);
-    const uint32_t b = o == kDataByte ? ReadRegister(unit.Peek(kIndexByte, 1)) : unit.Peek(o, 1);
+    const uint32_t b = o == kRegFileDataByte ? ReadRegister(unit.Peek(kRegFileIndexByte, 1)) : unit.Peek(o, 1);
     v |= b << (8 * i);
   }
   return v;
@@ -114,7 +114,7 @@ void HostRegFile::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   for (int i = 0; i < width; ++i) {
     const uint32_t o = off + uint32_t(i);
     const uint8_t b = uint8_t(value >> (8 * i));
-    if (o == kDataByte) WriteRegister(unit.Peek(kIndexByte, 1), b);
+    if (o == kRegFileDataByte) WriteRegister(unit.Peek(kRegFileIndexByte, 1), b);
     else unit.Poke(o, 1, b);
   }
 }

@@ -3,13 +3,12 @@
 #include <algorithm>
 
 #include "platform/io.h"
+#include "sim/host_cpu.h"
 
 namespace sim {
 
 namespace {
 
-constexpr uint32_t kBulk = 256;
-constexpr uint32_t kBulkEnd = 0x7FFD;  // the reset byte: no block reaches it
 constexpr int kStartForms = 3;
 constexpr uint32_t kDirTable = 4;
 constexpr uint32_t kDirEntry = 5;
@@ -26,8 +25,6 @@ constexpr long kAckReadsPerMs = 1120;
 bool Fits(uint32_t offset, uint64_t bytes) { return offset + bytes <= kBulkEnd; }
 
 bool InPictureMemory(uint32_t burst, uint32_t count) { return uint64_t(burst) + count <= PictureMemory::kBursts; }
-
-uint8_t Byte(Unit& u, uint32_t off) { return uint8_t(u.Peek(off, 1)); }
 
 // A 0-ended text of the stream from offset, at most max characters.
 std::string StreamText(const std::vector<uint8_t>& s, uint32_t offset, uint32_t max) {

@@ -6,16 +6,14 @@
 #include <cstring>
 
 #include "platform/io.h"
+#include "sim/pic_serial.h"
 #include "sim/scenario_lists.h"
 
 namespace sim {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
-constexpr int64_t kMs = 1000000;
-constexpr int64_t kCopyGapNs = 20 * kMs;   // copies further apart start a new count
-constexpr int64_t kStallNs = 100 * kMs;    // a bootloader command left unfinished
+constexpr int64_t kCopyGapNs = 20 * kMs;  // copies further apart start a new count
 constexpr uint8_t kStagePsu = 0x02, kStageDdr = 0x04, kStageHps = 0x08, kStageRest = 0x10;
 
 // The ten-bit reading of a rail, as the PIC's converter gives it (5 V full scale).
@@ -145,7 +143,7 @@ ModulePic::Answer ModulePic::Take(uint8_t byte, int64_t ns) {
 }
 
 void ModulePic::BootByte(uint8_t byte, int64_t ns, Answer& out) {
-  if (!cmd_.empty() && ns - cmdNs_ > kStallNs) cmd_.clear();
+  if (!cmd_.empty() && ns - cmdNs_ > kPicStallNs) cmd_.clear();
   if (cmd_.empty()) {
     if (byte == kEsc) {
       cmd_.push_back(byte);

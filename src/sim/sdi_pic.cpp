@@ -3,12 +3,13 @@
 #include <cmath>
 #include <numeric>
 
+#include "sim/pic_serial.h"
+
 namespace sim {
 
 namespace {
 
 constexpr uint8_t kStart = 0x80;
-constexpr int64_t kStallNs = 100 * 1000000LL;
 constexpr size_t kHead = 3;  // start, command, N
 constexpr uint8_t kByteWideType = 64;
 
@@ -67,7 +68,7 @@ std::vector<uint8_t> SdiPic::Take(int port, uint8_t byte, double rate, int64_t n
 }
 
 std::vector<uint8_t> SdiPic::FrameByte(Port& p, int port, uint8_t byte, int64_t ns) {
-  if (!p.frame.empty() && ns - p.lastNs > kStallNs) p.frame.clear();
+  if (!p.frame.empty() && ns - p.lastNs > kPicStallNs) p.frame.clear();
   p.lastNs = ns;
   if (p.frame.empty()) {
     if (byte == kStart) p.frame.push_back(byte);

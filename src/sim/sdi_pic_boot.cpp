@@ -2,13 +2,13 @@
 
 #include <string_view>
 
+#include "sim/pic_serial.h"
+
 namespace sim {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kDone = 0x00, kRefused = 0x01;
-constexpr int64_t kStallNs = 100 * 1000000LL;
 
 struct BootCmd {
   std::string_view word;
@@ -41,7 +41,7 @@ void SdiBootloader::SetWord(int address, int word) {
 
 std::vector<uint8_t> SdiBootloader::Take(int port, uint8_t byte, int64_t ns, const std::array<uint8_t, 8>& info) {
   Port& p = ports_[size_t(port & 1)];
-  if (!p.cmd.empty() && ns - p.lastNs > kStallNs) p.cmd.clear();
+  if (!p.cmd.empty() && ns - p.lastNs > kPicStallNs) p.cmd.clear();
   p.lastNs = ns;
   if (p.cmd.empty()) {
     if (byte == kEsc) p.cmd.push_back(byte);

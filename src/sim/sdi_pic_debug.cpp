@@ -1,14 +1,14 @@
 // The debug mode of the SDI I/O board PIC: its escape commands (sdi_pic.h).
 #include "sim/sdi_pic.h"
 
+#include "sim/pic_serial.h"
+
 namespace sim {
 
 namespace {
 
-constexpr uint8_t kEsc = 0x1B;
 constexpr uint8_t kFastRate = 0x18;  // the argument of ESC 0x0C that asks for 320000 baud
 constexpr uint8_t kToFast = 0x0C, kLeave = 0x0D;
-constexpr int64_t kStallNs = 100 * 1000000LL;
 
 // Bytes of a whole command (ESC and command byte included); 0 for a byte that is none.
 size_t DebugCmdSize(uint8_t code) {
@@ -21,7 +21,7 @@ size_t DebugCmdSize(uint8_t code) {
 }  // namespace
 
 std::vector<uint8_t> SdiPic::DebugByte(Port& p, uint8_t byte, int64_t ns) {
-  if (!p.escape.empty() && ns - p.lastNs > kStallNs) p.escape.clear();
+  if (!p.escape.empty() && ns - p.lastNs > kPicStallNs) p.escape.clear();
   p.lastNs = ns;
   if (p.escape.empty()) {
     if (byte == kEsc) p.escape.push_back(byte);

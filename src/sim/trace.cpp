@@ -4,6 +4,12 @@
 
 namespace sim {
 
+std::string Hex2(uint32_t v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02X", v & 0xFF);
+  return buf;
+}
+
 bool Trace::Open(const std::string& hostPath) {
   Close();
   out_.open(hostPath, std::ios::binary | std::ios::trunc);

@@ -32,4 +32,7 @@ class Trace {
   bool on_ = false;  // out_ is open
 };
 
+// The low byte as two upper-case hexadecimal digits, as event lines show codes and statuses.
+std::string Hex2(uint32_t v);
+
 }  // namespace sim

@@ -18,6 +18,9 @@
 
 namespace sim {
 
+// Nanoseconds in a millisecond: the models keep time in nanoseconds.
+inline constexpr int64_t kMs = 1000000;
+
 // The window: DPRAM from 0, the legacy I/O ports from 0x1B000, the window parameter
 // bytes from 0x1C000, and room above for the register blocks later models attach.
 inline constexpr uint32_t kWindowSize = 0x100000;

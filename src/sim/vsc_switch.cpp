@@ -14,9 +14,8 @@ namespace sim {
 
 namespace {
 
-constexpr int kClockHz = 125000000;
-constexpr double kBaud = 115200;
-constexpr int64_t kMs = 1000000;
+constexpr int kVscClockHz = 125000000;
+constexpr double kVscBaud = 115200;
 constexpr int64_t kBannerNs = 50 * kMs;
 constexpr int64_t kAutobootNs = 1000 * kMs;
 constexpr int64_t kAnswerNs = 5 * kMs;
@@ -27,8 +26,8 @@ constexpr int64_t kRestartNs = 300 * kMs;
 constexpr uint8_t kCtrlC = 0x03;
 constexpr const char* kLoaderPrompt = "\r\nboot> ";
 
-constexpr uint32_t kDataByte = kLegacyIo + uint32_t(VscSwitches::kPort);
-constexpr uint32_t kIndexByte = kDataByte + 1;
+constexpr uint32_t kVscDataByte = kLegacyIo + uint32_t(VscSwitches::kPort);
+constexpr uint32_t kVscIndexByte = kVscDataByte + 1;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -49,8 +48,8 @@ VscSwitch::VscSwitch(bool answering, bool firmware)
 
 bool VscSwitch::LineUp() const {
   if (!running_ || divisor_ <= 0) return false;
-  const double baud = double(kClockHz) / divisor_;
-  return std::fabs(baud - kBaud) <= kBaud * 0.02;
+  const double baud = double(kVscClockHz) / divisor_;
+  return std::fabs(baud - kVscBaud) <= kVscBaud * 0.02;
 }
 
 bool VscSwitch::InLoader() {
@@ -320,8 +319,8 @@ uint32_t VscSwitches::Read(Unit& unit, uint32_t off, int width) {
     const uint32_t o = off + uint32_t(i);
     uint32_t b = 0xFF;
     if (hostPresent_) {
-      const uint8_t index = uint8_t(unit.Peek(kIndexByte, 1));
-      b = o != kDataByte ? unit.Peek(o, 1) : index < 8 ? Switch(1).Read(index) : other_[index];
+      const uint8_t index = uint8_t(unit.Peek(kVscIndexByte, 1));
+      b = o != kVscDataByte ? unit.Peek(o, 1) : index < 8 ? Switch(1).Read(index) : other_[index];
     }
     v |= b << (8 * i);
   }
@@ -333,11 +332,11 @@ void VscSwitches::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   for (int i = 0; i < width; ++i) {
     const uint32_t o = off + uint32_t(i);
     const uint8_t b = uint8_t(value >> (8 * i));
-    if (o != kDataByte) {
+    if (o != kVscDataByte) {
       unit.Poke(o, 1, b);
       continue;
     }
-    const uint8_t index = uint8_t(unit.Peek(kIndexByte, 1));
+    const uint8_t index = uint8_t(unit.Peek(kVscIndexByte, 1));
     if (index < 8)
       Switch(1).Write(index, b);
     else

@@ -14,7 +14,7 @@
 namespace {
 
 constexpr int kWidth = 79;
-constexpr int kWhite = 15, kGreen = 10, kYellow = 14, kGrey = 8;
+constexpr int kDfeWhite = 15, kGreen = 10, kYellow = 14, kDfeGrey = 8;
 
 DfeTapSet gTaps{};
 int gSel = 1;
@@ -28,11 +28,11 @@ void ClearRow(int row, int col) {
   s.Print(std::string(kWidth, ' '));
 }
 
-void Draw(int row, int col, int mode, int held) {
+void DrawDfeLine(int row, int col, int mode, int held) {
   plat::Screen& s = plat::Scr();
   const int fg = s.Fg(), bg = s.Bg();
   s.Locate(row, col);
-  s.SetFg(kWhite);
+  s.SetFg(kDfeWhite);
   s.Print(held ? "DFE Man: " : "DFE Trg: ");
   if (mode == 0) {
     s.SetFg(kYellow);
@@ -42,7 +42,7 @@ void Draw(int row, int col, int mode, int held) {
     s.SetFg(held && i == gSel ? kGreen : kYellow);
     s.Print(StrZS(gTaps[size_t(i)], i <= 3 ? 3 : 2) + " ");
   }
-  s.SetFg(kWhite);
+  s.SetFg(kDfeWhite);
   s.Print("  <0123TM>");
   s.SetColor(fg, bg);
 }
@@ -53,7 +53,7 @@ void TypeTap(int row, int col) {
   const int fg = s.Fg(), bg = s.Bg();
   const int at = gSel <= 3 ? 5 * gSel + 4 : 4 * gSel + 8;
   const int width = gSel <= 3 ? 4 : 3;
-  s.SetColor(kWhite, kGrey);
+  s.SetColor(kDfeWhite, kDfeGrey);
   s.Locate(row, col + at);
   s.Print(std::string(size_t(width), ' '));
   s.Locate(row, col + at);
@@ -78,7 +78,7 @@ void TQ27m_DfeMenu(int Sx, int lane, int row, int col, int cntRow, int cntCol, i
     bool draw = true;
     Next next = Next::Reread;
     for (bool inner = true; inner;) {
-      if (draw) Draw(row, col, mode, held);
+      if (draw) DrawDfeLine(row, col, mode, held);
       draw = false;
       if (cntRow != 0) TQ27m_LinkErrCnt(Sx, cntRow, cntCol, cntKind, 0);
       plat::SleepFixed(10);

@@ -11,15 +11,15 @@
 
 namespace {
 
-constexpr int kLanes = 4;
+constexpr int kLinkLanes = 4;
 constexpr int kCrcMax = 999, kValidErrMax = 99;
-constexpr int kGood = 10, kBad = 12, kGrey = 7, kTitle = 15, kWarn = 14;
+constexpr int kLinkGood = 10, kLinkBad = 12, kLinkGrey = 7, kTitle = 15, kWarn = 14;
 
 // Totals of the lane blocks; block 3 keeps the CRC Er counts of its two cores in the
 // first two CRC totals and the other four counters of each core beside them.
 struct Totals {
-  std::array<int, kLanes> crc{};
-  std::array<int, kLanes> validErr{};
+  std::array<int, kLinkLanes> crc{};
+  std::array<int, kLinkLanes> validErr{};
   std::array<std::array<uint32_t, 4>, 2> core{};
 };
 Totals totals;
@@ -37,7 +37,7 @@ uint32_t Rd32(int Sx, int32_t offset) {
   return v;
 }
 
-void Put(int row, int col, int fg, const std::string& text) {
+void PutLinkErr(int row, int col, int fg, const std::string& text) {
   plat::Screen& s = plat::Scr();
   s.Locate(row, col);
   s.SetFg(fg);
@@ -45,27 +45,27 @@ void Put(int row, int col, int fg, const std::string& text) {
 }
 
 // The selector and the word read ahead of a counter, at row 1, column 66.
-void ShowAhead(int Sx, uint32_t value) { Put(1, 66, plat::Scr().Fg(), Hex(uint32_t(Sx)) + ":" + Hex(value, 8)); }
+void ShowAhead(int Sx, uint32_t value) { PutLinkErr(1, 66, plat::Scr().Fg(), Hex(uint32_t(Sx)) + ":" + Hex(value, 8)); }
 
 void ShowLane(int row, int col, int v, const Lane& lane) {
-  auto colour = [&](int total) { return lane.valid == 0 ? kGrey : total == 0 ? kGood : kBad; };
-  Put(row + 2 + v, col, lane.valid ? kGood : kBad, StrT(lane.valid));
-  Put(row + 2 + v, col + 3, colour(totals.validErr[size_t(v)]), StrZ(totals.validErr[size_t(v)], 2));
-  Put(row + 2 + v, col + 8, colour(totals.crc[size_t(v)]), StrZ(totals.crc[size_t(v)], 3));
+  auto colour = [&](int total) { return lane.valid == 0 ? kLinkGrey : total == 0 ? kLinkGood : kLinkBad; };
+  PutLinkErr(row + 2 + v, col, lane.valid ? kLinkGood : kLinkBad, StrT(lane.valid));
+  PutLinkErr(row + 2 + v, col + 3, colour(totals.validErr[size_t(v)]), StrZ(totals.validErr[size_t(v)], 2));
+  PutLinkErr(row + 2 + v, col + 8, colour(totals.crc[size_t(v)]), StrZ(totals.crc[size_t(v)], 3));
 }
 
 void LaneBlock(int Sx, int row, int col, int block, int sub) {
-  Put(row, col, kTitle, "Pv PvEr CrcEr");
+  PutLinkErr(row, col, kTitle, "Pv PvEr CrcEr");
   const int group = Sx >> 12 & 0xF;
   if (block == 5) plat::Scr().Print(Hex(uint32_t(group), 1));
-  const int lanes = block == 4 ? 2 : kLanes;
+  const int lanes = block == 4 ? 2 : kLinkLanes;
   if (block == 4) {
     int b = 0;
     Tq27m_Rd(Sx, 0x1005, b);
     Tq27m_Wr32(Sx, 0x1288, b);
     ShowAhead(Sx, uint32_t(b));
   }
-  static constexpr int32_t kBlock2[kLanes] = {0x10650, 0x10648, 0x10644, 0x1064C};
+  static constexpr int32_t kBlock2[kLinkLanes] = {0x10650, 0x10648, 0x10644, 0x1064C};
   for (int v = 0; v < lanes; ++v) {
     Lane lane{};
     if (block == 1) {
@@ -85,7 +85,7 @@ void LaneBlock(int Sx, int row, int col, int block, int sub) {
     totals.validErr[size_t(v)] = std::min(totals.validErr[size_t(v)] + lane.validErr, kValidErrMax);
     ShowLane(row, col, v, lane);
   }
-  plat::Scr().SetFg(kGrey);
+  plat::Scr().SetFg(kLinkGrey);
 }
 
 void CoreBlock(int Sx, int row, int col, int sub, int reset) {
@@ -101,14 +101,14 @@ void CoreBlock(int Sx, int row, int col, int sub, int reset) {
     totals.crc[size_t(core)] = int(c[0]);
     std::copy(c.begin() + 1, c.end(), totals.core[size_t(core)].begin());
     for (int k = 0; k < 5; ++k) {
-      if (core == 0) Put(row + k, col, kTitle, kTitles[k]);
-      const int fg = k < 3 ? (c[size_t(k)] == 0 ? kGood : kBad)
-                     : k == 3 ? (c[3] == 0 ? kBad : kGood)
-                              : (c[4] == 0 ? kGood : kWarn);
-      Put(row + k, col + 9 + 12 * core, fg, Hex(c[size_t(k)], 8));
+      if (core == 0) PutLinkErr(row + k, col, kTitle, kTitles[k]);
+      const int fg = k < 3 ? (c[size_t(k)] == 0 ? kLinkGood : kLinkBad)
+                     : k == 3 ? (c[3] == 0 ? kLinkBad : kLinkGood)
+                              : (c[4] == 0 ? kLinkGood : kWarn);
+      PutLinkErr(row + k, col + 9 + 12 * core, fg, Hex(c[size_t(k)], 8));
     }
   }
-  plat::Scr().SetFg(kGrey);
+  plat::Scr().SetFg(kLinkGrey);
 }
 
 }  // namespace

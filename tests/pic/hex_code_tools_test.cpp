@@ -10,14 +10,13 @@
 #include "fixture.h"
 #include "hex_support.h"
 #include "pic/hex_code.h"
+#include "pic_test_data.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const fs::path kData = fs::path(__FILE__).parent_path() / "data";
 
 bool IsHex(const std::string& s) {
   return !s.empty() && s.find_first_not_of("0123456789ABCDEF") == std::string::npos;
@@ -75,7 +74,7 @@ class HexCodeToolsTest : public Q3mTest {
   std::string Assemble(const std::string& source) {
     std::string gpasm = Tool("gpasm", "gputils");
     if (gpasm.empty()) return "";
-    fs::copy_file(kData / source, source);
+    fs::copy_file(kPicTestData / source, source);
     EXPECT_EQ(plat::RunProgram(gpasm, {"-q", "-a", "inhx32", source}), 0) << "gpasm " << source;
     return source.substr(0, source.rfind('.'));
   }
@@ -133,7 +132,7 @@ TEST_F(HexCodeToolsTest, WordWideProgramLoadsIntoTheListedPages) {
   SaveHexCodeTxt();
   std::vector<std::string> got, want;
   ASSERT_TRUE(plat::ReadLines("Hexcode.txt", got));
-  ASSERT_TRUE(plat::ReadLines((kData / "pic16f1_hexcode.txt").string(), want));
+  ASSERT_TRUE(plat::ReadLines((kPicTestData / "pic16f1_hexcode.txt").string(), want));
   EXPECT_EQ(got, want);
 }
 

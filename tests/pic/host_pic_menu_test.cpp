@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "host_pic_uarts.h"
 #include "pic/hex_code.h"
 #include "pic/module_pic_uart.h"
 #include "pic_menu_support.h"
@@ -20,8 +21,6 @@ namespace fs = std::filesystem;
 using pictest::Trimmed;
 
 namespace {
-
-constexpr int kQ = 32, kL = 40;
 
 class HostPicMenuTest : public SimTest {
  protected:
@@ -81,18 +80,18 @@ TEST_F(HostPicMenuTest, TheMenusShowTheirTitleAndOnlyTheHostBoardsSetsItsUartUp)
   };
   for (int r = 1; r <= 18; ++r) EXPECT_EQ(Trimmed(Row(r)), expected[size_t(r - 1)]) << "row " << r;
   EXPECT_EQ(Screen().CsrLin(), 20);
-  EXPECT_EQ(Regs().Divisor(kQ), 13021);
+  EXPECT_EQ(Regs().Divisor(kPicUartQ), 13021);
 
   Run(TQ27l_PicMenu, {"Q"});
   EXPECT_EQ(Trimmed(Row(1)), "Menu Pic L4M");
   EXPECT_EQ(Text(5, 59, 4), "0V95");
-  EXPECT_EQ(Regs().Divisor(kL), 0);
+  EXPECT_EQ(Regs().Divisor(kPicUartL), 0);
 }
 
 TEST_F(HostPicMenuTest, TheStorageMenuNeedsTheDetectionsUartSetUp) {
   Run(TQ27l_PicMenu, {"0", "Q"});
-  EXPECT_TRUE(Pic(kL).Received().empty());
-  EXPECT_TRUE(Pic(kL).PoweredAndRunning());
+  EXPECT_TRUE(Pic(kPicUartL).Received().empty());
+  EXPECT_TRUE(Pic(kPicUartL).PoweredAndRunning());
   int base = 33;
   Press({"x", "x", "q"});
   TQ27l_VoltMonitor(base);
@@ -100,11 +99,11 @@ TEST_F(HostPicMenuTest, TheStorageMenuNeedsTheDetectionsUartSetUp) {
                                                       "UartRcvStr TimeOut - NRcv/Exp=0/1"}));
 
   // What the storage board's status query does at detection.
-  Picx_UartInit(kPicUartClockHz, kPicUartBaud, G.gQ4mIoBase, kL);
+  Picx_UartInit(kPicUartClockHz, kPicUartBaud, G.gQ4mIoBase, kPicUartL);
   Run(TQ27l_PicMenu, {"0", "Q"});
-  EXPECT_EQ(Pic(kL).Received(), (std::vector<uint8_t>{0x21, 0x21, 0x21}));
-  EXPECT_TRUE(Pic(kL).PoweredDown());
-  EXPECT_TRUE(Pic(kQ).PoweredAndRunning());
+  EXPECT_EQ(Pic(kPicUartL).Received(), (std::vector<uint8_t>{0x21, 0x21, 0x21}));
+  EXPECT_TRUE(Pic(kPicUartL).PoweredDown());
+  EXPECT_TRUE(Pic(kPicUartQ).PoweredAndRunning());
 }
 
 TEST_F(HostPicMenuTest, AfterARestartTheImageIsFlashedAndVerifiedWithoutErrors) {
@@ -113,8 +112,8 @@ TEST_F(HostPicMenuTest, AfterARestartTheImageIsFlashedAndVerifiedWithoutErrors) 
 
   ASSERT_EQ(G.gHexCode_Nline, 3);
   for (int p = 1; p <= G.gHexCode_Nline; ++p)
-    for (int w = 0; w < 32; ++w) ASSERT_EQ(Pic(kQ).Flash(G.gHexCodeAdd(p) / 2 + w), HexCodeWord(p, w)) << p;
-  EXPECT_FALSE(Pic(kQ).InBootloader());
+    for (int w = 0; w < 32; ++w) ASSERT_EQ(Pic(kPicUartQ).Flash(G.gHexCodeAdd(p) / 2 + w), HexCodeWord(p, w)) << p;
+  EXPECT_FALSE(Pic(kPicUartQ).InBootloader());
   EXPECT_TRUE(log_->Errors().empty());
   EXPECT_EQ(Rows(log_->With("Start Write Flash"), 4),
             (std::vector<std::string>{"Flash New Code", "", "Start Write Flash", " 1 2 3"}));
@@ -136,8 +135,8 @@ TEST_F(HostPicMenuTest, WithoutARestartEveryPageIsReportedAndTheFlashGoesOn) {
                                 "UartRcvStr TimeOut - NRcv/Exp=0/1", "Picx_WrPg Erase bad ack! 200",
                                 "UartRcvStr TimeOut - NRcv/Exp=0/1", "Picx_WrPg Erase bad ack! 400",
                             }));
-  EXPECT_FALSE(Pic(kQ).InBootloader());
-  EXPECT_EQ(Pic(kQ).PagesWritten(), 0);
+  EXPECT_FALSE(Pic(kPicUartQ).InBootloader());
+  EXPECT_EQ(Pic(kPicUartQ).PagesWritten(), 0);
 }
 
 TEST_F(HostPicMenuTest, VersionsComeFromTheBootloaderOnly) {
@@ -156,14 +155,14 @@ TEST_F(HostPicMenuTest, VersionsComeFromTheBootloaderOnly) {
 }
 
 TEST_F(HostPicMenuTest, CodeReadAndErasesAfterTheRestart) {
-  Pic(kQ).SetFlash(0x200, 0x1234);
+  Pic(kPicUartQ).SetFlash(0x200, 0x1234);
   Run(TQ27q_PicMenu, {"R", "A", "x", "C", "D", "Q"});
   const auto page = log_->With("Read @200");
   ASSERT_FALSE(page.empty());
   EXPECT_EQ(page[2].substr(0, 5), "1234 ");
-  EXPECT_EQ(Pic(kQ).PagesErased(), 2);
-  EXPECT_EQ(Pic(kQ).Flash(0x200), 0x3FFF);
-  EXPECT_EQ(Pic(kQ).Flash(0xFE0), 0x3FFF);
+  EXPECT_EQ(Pic(kPicUartQ).PagesErased(), 2);
+  EXPECT_EQ(Pic(kPicUartQ).Flash(0x200), 0x3FFF);
+  EXPECT_EQ(Pic(kPicUartQ).Flash(0xFE0), 0x3FFF);
   EXPECT_TRUE(log_->Errors().empty());
 }
 
@@ -183,7 +182,7 @@ TEST_F(HostPicMenuTest, TheMonitorShowsTheReadingsWithoutARailCheck) {
   EXPECT_EQ(Trimmed(Row(24)), " 1                 0                 0-Ok              0-No error");
   EXPECT_TRUE(log_->Errors().empty());
 
-  Picx_UartInit(kPicUartClockHz, kPicUartBaud, G.gQ4mIoBase, kL);
+  Picx_UartInit(kPicUartClockHz, kPicUartBaud, G.gQ4mIoBase, kPicUartL);
   Press({"q"});
   TQ27l_VoltMonitor(base);
   EXPECT_EQ(Trimmed(Row(4)), " Vcore    0V9      VGX      VDDR     1V8      3V0      5V0");

@@ -8,8 +8,10 @@
 #include "base/text.h"
 #include "error_lines.h"
 #include "hex_support.h"
+#include "host_pic_uarts.h"
 #include "pic/hex_code.h"
 #include "pic/module_pic_uart.h"
+#include "pic_test_data.h"
 #include "platform/process.h"
 #include "sim/host_regfile.h"
 #include "sim_fixture.h"
@@ -19,9 +21,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr int kPort = 0x350;
-constexpr int kL = 40;
-const fs::path kData = fs::path(__FILE__).parent_path() / "data";
 
 class PicxBootTest : public SimTest {
  protected:
@@ -32,10 +31,10 @@ class PicxBootTest : public SimTest {
     ToBootloader();
   }
   sim::HostRegFile& Regs() { return *Sim().Find<sim::HostRegFile>(); }
-  sim::ModulePic& Pic() { return Regs().Pic(kL); }
+  sim::ModulePic& Pic() { return Regs().Pic(kPicUartL); }
   void ToBootloader() {
-    Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPort, kL);
-    UartSendStr(kPort, kL, "\x50\x50\x50");
+    Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPicPort, kPicUartL);
+    UartSendStr(kPicPort, kPicUartL, "\x50\x50\x50");
     Clock().Advance(10000);
     ASSERT_TRUE(Pic().InBootloader());
     Pic().ClearReceived();
@@ -44,7 +43,7 @@ class PicxBootTest : public SimTest {
   std::string AssembledImage() {
     const std::string gpasm = hextest::FindTool("gpasm");
     if (gpasm.empty()) return "";
-    fs::copy_file(kData / "module_pic.asm", "module_pic.asm");
+    fs::copy_file(kPicTestData / "module_pic.asm", "module_pic.asm");
     EXPECT_EQ(plat::RunProgram(gpasm, {"-q", "-a", "inhx32", "module_pic.asm"}), 0);
     return "module_pic.hex";
   }
@@ -58,16 +57,16 @@ TEST_F(PicxBootTest, VersionAndPageReadComeFromTheBootloader) {
   errors_ = &ErrorLineLog::Install();
   for (int i = 0; i < 3; ++i) Pic().Take(0x50, 0);
   ASSERT_TRUE(Pic().InBootloader());
-  ASSERT_EQ(Regs().Divisor(kL), 0);
+  ASSERT_EQ(Regs().Divisor(kPicUartL), 0);
   // The version query sets its UART up itself.
   std::string text;
-  Picx_BlVersion(kPort, kL, text);
+  Picx_BlVersion(kPicPort, kPicUartL, text);
   EXPECT_EQ(text, "BootLoader: 02.0A Code: 03.1C");
 
   for (int w = 0; w < 32; ++w) Pic().SetFlash(0x7E0 + w, uint16_t(0x2100 + w * 3));
   BArr<int> words;
   words.Dim(0, 31);
-  Picx_Read(kPort, kL, 0x7E0, words);
+  Picx_Read(kPicPort, kPicUartL, 0x7E0, words);
   for (int w = 0; w < 32; ++w) EXPECT_EQ(words(w), 0x2100 + w * 3) << w;
   EXPECT_TRUE(Shown().empty());
 }
@@ -81,7 +80,7 @@ TEST_F(PicxBootTest, ProgramThenVerifyAGpasmImage) {
   for (int w = 0; w < 0x200; ++w) boot.push_back(Pic().Flash(w));
 
   plat::Scr().Locate(5, 1);
-  Picx_Program(kPort, kL);
+  Picx_Program(kPicPort, kPicUartL);
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(Text(5, 1, 11), " 1 2 3 4 5 ") << "progress along one line";
   // Every image page of the application area stands in the flash; the two end pages
@@ -97,18 +96,18 @@ TEST_F(PicxBootTest, ProgramThenVerifyAGpasmImage) {
   for (int w = 0; w < 0x200; ++w) ASSERT_EQ(Pic().Flash(w), boot[size_t(w)]) << "bootloader untouched";
 
   int errors = -5;
-  Picx_Verify(kPort, kL, errors);
+  Picx_Verify(kPicPort, kPicUartL, errors);
   EXPECT_EQ(errors, 0);
 
   // One word changed in the flash: one difference, one line.
   Pic().SetFlash(0x23A, 0x0ABD);
   plat::Scr().Cls();
-  Picx_Verify(kPort, kL, errors);
+  Picx_Verify(kPicPort, kPicUartL, errors);
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(RTrim(Row(1)), "Add_Word=023A ExpData=0ABC FlashData=0ABD");
 
   // Out of the bootloader, the new application runs.
-  UartSendStr(kPort, kL, "\x1BG");
+  UartSendStr(kPicPort, kPicUartL, "\x1BG");
   Clock().Advance(10000);
   EXPECT_FALSE(Pic().InBootloader());
 }
@@ -134,7 +133,7 @@ TEST_F(PicxBootTest, AnImageThatDidNotLoadCleanlyIsNeverProgrammed) {
     const int keys = int(Keys().Left());
     for (int i = 0; i < keys; ++i) plat::Inkey();
     Press({"x"});
-    Picx_Program(kPort, kL);
+    Picx_Program(kPicPort, kPicUartL);
     EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
     Clock().Advance(100000);
     EXPECT_TRUE(Pic().Received().empty()) << "nothing erased, nothing sent";
@@ -144,7 +143,7 @@ TEST_F(PicxBootTest, AnImageThatDidNotLoadCleanlyIsNeverProgrammed) {
   ResetHexCodeState();
   errors_->shown.clear();
   Press({"x"});
-  Picx_Program(kPort, kL);
+  Picx_Program(kPicPort, kPicUartL);
   EXPECT_EQ(Shown(), std::vector<std::string>{"Picx_Program - No HexCode loaded, not programmed"});
 
   // Verify of an empty image is no success.
@@ -153,7 +152,7 @@ TEST_F(PicxBootTest, AnImageThatDidNotLoadCleanlyIsNeverProgrammed) {
   errors_->shown.clear();
   Press({"x"});
   int errors = 0;
-  Picx_Verify(kPort, kL, errors);
+  Picx_Verify(kPicPort, kPicUartL, errors);
   EXPECT_EQ(errors, -1);
   EXPECT_EQ(Shown(), std::vector<std::string>{"Picx_Verify - Empty HexCode: empty.hex"});
   EXPECT_EQ(Keys().Left(), 0u);
@@ -177,12 +176,12 @@ TEST_F(PicxBootTest, BootloaderPagesAreComparedButNeverWritten) {
   hextest::WriteFile("low.hex", lines);
   ASSERT_TRUE(GetHexCode("low.hex", 0));
 
-  Picx_Program(kPort, kL);
+  Picx_Program(kPicPort, kPicUartL);
   EXPECT_EQ(Pic().Flash(3), 0x3003) << "not written";
   EXPECT_EQ(Pic().Flash(0x200), 0x0100 & 0x3FFF);
   plat::Scr().Cls();
   int errors = 0;
-  Picx_Verify(kPort, kL, errors);
+  Picx_Verify(kPicPort, kPicUartL, errors);
   EXPECT_EQ(errors, 1);
   EXPECT_EQ(RTrim(Row(1)), "Add_Word=0003 ExpData=1234 FlashData=3003");
   EXPECT_TRUE(Shown().empty());
@@ -193,23 +192,23 @@ TEST_F(PicxBootTest, BadAcknowledgementsAreShownAndStopThePage) {
   words.Dim(0, 31);
   // The bootloader refuses its own pages: no write command follows the erase.
   Press({"x"});
-  Picx_WrPg(kPort, kL, 0x1E0, words);
+  Picx_WrPg(kPicPort, kPicUartL, 0x1E0, words);
   EXPECT_EQ(Shown(), std::vector<std::string>{"Picx_WrPg Erase bad ack! 1E0"});
   Clock().Advance(50000);
   EXPECT_EQ(Pic().Received(), (Bytes{0x1B, 'E', 'R', 'A', 'S', 'E', 0x01, 0xE0}));
 
   Press({"x"});
-  Picx_ErasePg(kPort, kL, 0x1C0);
+  Picx_ErasePg(kPicPort, kPicUartL, 0x1C0);
   EXPECT_EQ(Shown().back(), "Picx_WrPg Erase bad ack!");
 
   // A PIC in its application does not answer: the time-out first, then the ack message.
-  UartSendStr(kPort, kL, "\x1BG");
+  UartSendStr(kPicPort, kPicUartL, "\x1BG");
   Clock().Advance(10000);
   ASSERT_FALSE(Pic().InBootloader());
   errors_->shown.clear();
   Press({"x", "x"});
   const int64_t t0 = NowMs();
-  Picx_ErasePg(kPort, kL, 0x200);
+  Picx_ErasePg(kPicPort, kPicUartL, 0x200);
   EXPECT_EQ(Shown(), (std::vector<std::string>{"UartRcvStr TimeOut - NRcv/Exp=0/1", "Picx_WrPg Erase bad ack!"}));
   EXPECT_GE(NowMs() - t0, 1000);
   EXPECT_EQ(Keys().Left(), 0u);

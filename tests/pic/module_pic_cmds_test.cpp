@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "host_pic_uarts.h"
 #include "pic/module_pic_uart.h"
 #include "sim/host_regfile.h"
 #include "sim_fixture.h"
@@ -15,14 +16,13 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr int kPort = 0x350;
 
 class PicxCmdsTest : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPort, 32);
-    Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPort, 40);
+    Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPicPort, 32);
+    Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPicPort, 40);
   }
   sim::HostRegFile& Regs() { return *Sim().Find<sim::HostRegFile>(); }
   sim::ModulePic& Pic(int base = 32) { return Regs().Pic(base); }
@@ -43,7 +43,7 @@ TEST_F(PicxCmdsTest, MenuKeysSendTheirCommandThreeTimes) {
     SCOPED_TRACE(std::string("key ") + c.key + " base " + std::to_string(c.base));
     Pic(40).ClearReceived();
     int base = c.base;
-    Picx_KeyCmd(kPort, 40, c.key, base);
+    Picx_KeyCmd(kPicPort, 40, c.key, base);
     Clock().Advance(10000);
     EXPECT_EQ(base, c.baseAfter);
     EXPECT_EQ(Pic(40).Received(), c.sent < 0 ? Bytes{} : Bytes(3, uint8_t(c.sent)));
@@ -53,12 +53,12 @@ TEST_F(PicxCmdsTest, MenuKeysSendTheirCommandThreeTimes) {
 
 TEST_F(PicxCmdsTest, ExitBootResetsTheUartAndStartsTheApplication) {
   InstallSim("trace = t.trc");
-  Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPort, 32);
-  UartSendStr(kPort, 32, "\x50\x50\x50");
+  Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPicPort, 32);
+  UartSendStr(kPicPort, 32, "\x50\x50\x50");
   Clock().Advance(10000);
   ASSERT_TRUE(Pic().InBootloader());
   const size_t before = TraceAccesses("t.trc").size();
-  Picx_ExitBoot(kPort, 32);
+  Picx_ExitBoot(kPicPort, 32);
   Clock().Advance(10000);
   std::vector<std::string> trace = TraceAccesses("t.trc");
   trace.erase(trace.begin(), trace.begin() + long(before));
@@ -69,39 +69,39 @@ TEST_F(PicxCmdsTest, ExitBootResetsTheUartAndStartsTheApplication) {
 
 TEST_F(PicxCmdsTest, TheStatusMustBeCompleteWhenCollected) {
   InstallSim("pic.tq27l.version = 01.07.01.FF\npic.tq27l.power = off");
-  Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPort, 40);
+  Picx_UartInit(kPicUartClockHz, kPicUartBaud, kPicPort, 40);
   std::string text;
   int flags = 9, ok = 9;
 
   // Collected at once after the query: nothing has come yet.
   G.gL4mKind = 2;
-  Picx_StatusQuery(kPort, 40);
-  Picx_RcvStatus(kPort, 40, text, flags, ok);
+  Picx_StatusQuery(kPicPort, 40);
+  Picx_RcvStatus(kPicPort, 40, text, flags, ok);
   EXPECT_EQ((std::vector<int>{ok, flags, G.gL4mKind}), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(text, "---------");
 
   // After 50 ms: complete.
-  Picx_StatusQuery(kPort, 40);
+  Picx_StatusQuery(kPicPort, 40);
   Clock().Advance(50000);
-  Picx_RcvStatus(kPort, 40, text, flags, ok);
+  Picx_RcvStatus(kPicPort, 40, text, flags, ok);
   EXPECT_EQ((std::vector<int>{ok, flags, G.gL4mKind}), (std::vector<int>{1, 0x01, 1}));
   EXPECT_EQ(text, "0107/01FF");
 
   // 18 bytes are not an answer.
   Pic(40).CutStatus(18);
-  Picx_StatusQuery(kPort, 40);
+  Picx_StatusQuery(kPicPort, 40);
   Clock().Advance(50000);
-  Picx_RcvStatus(kPort, 40, text, flags, ok);
+  Picx_RcvStatus(kPicPort, 40, text, flags, ok);
   EXPECT_EQ((std::vector<int>{ok, flags, G.gL4mKind}), (std::vector<int>{0, 0, 0}));
   EXPECT_EQ(text, "---------");
 
   // The query's reset drops what an earlier query left, so the next answer lines up.
   Pic(40).CutStatus(19);
-  Picx_StatusQuery(kPort, 40);
+  Picx_StatusQuery(kPicPort, 40);
   Clock().Advance(50000);
-  Picx_StatusQuery(kPort, 40);
+  Picx_StatusQuery(kPicPort, 40);
   Clock().Advance(50000);
-  Picx_RcvStatus(kPort, 40, text, flags, ok);
+  Picx_RcvStatus(kPicPort, 40, text, flags, ok);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(Regs().Uart(40).RxCount(), 0);
 }

@@ -107,8 +107,6 @@ TEST_F(HostBlocksTest, TheScanAndSimpleTestsPassOnGoodMemory) {
   EXPECT_EQ(WinRd8(1), 0x00);
 }
 
-}  // namespace
-
 TEST_F(HostBlocksTest, FaultyBitsReadBackInvertedThroughHostSpaceReadsOfTheSdram) {
   InstallSim("host.sdram.size = 16\nhost.sdram.faults = 100:80000001 FFFFFC:100 1000000:1");
   sim::HostSpace& space = Host().Space();
@@ -122,3 +120,5 @@ TEST_F(HostBlocksTest, FaultyBitsReadBackInvertedThroughHostSpaceReadsOfTheSdram
   EXPECT_EQ(space.Read(0x1000000, 4), 0u) << "above the SDRAM";
   EXPECT_EQ(space.Read(0x104, 4), 0u);
 }
+
+}  // namespace

@@ -18,7 +18,7 @@ using State = sim::SdiPic::State;
 
 constexpr uint8_t kEsc = 0x1B;
 
-Bytes Feed(sim::SdiPic& pic, const Bytes& bytes, int64_t ns = 0, double rate = 115200) {
+Bytes FeedFirstPort(sim::SdiPic& pic, const Bytes& bytes, int64_t ns = 0, double rate = 115200) {
   Bytes out;
   for (uint8_t b : bytes) {
     Bytes a = pic.Take(0, b, rate, ns);
@@ -49,29 +49,29 @@ sim::SdiPicSetup BoardOfType(uint8_t type) {
 
 TEST(SdiPicBootTest, WordWideBootloaderErasesWritesAndReadsPagesOfItsApplicationArea) {
   sim::SdiPic pic{BoardOfType(5)};
-  ASSERT_EQ(Feed(pic, ToBoot()).front(), 0xAA);
+  ASSERT_EQ(FeedFirstPort(pic, ToBoot()).front(), 0xAA);
   ASSERT_EQ(pic.Mode(), State::Bootloader);
   sim::SdiBootloader& boot = pic.Boot();
-  EXPECT_EQ(Feed(pic, Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
-  EXPECT_EQ(Feed(pic, kInfoFrame), Bytes{}) << "frames mean nothing here";
-  EXPECT_EQ(Feed(pic, Cmd("S")), Bytes{0});
-  EXPECT_EQ(Feed(pic, Cmd("LOCK")), Bytes{0});
-  EXPECT_EQ(Feed(pic, Cmd("S")), Bytes{1});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
+  EXPECT_EQ(FeedFirstPort(pic, kInfoFrame), Bytes{}) << "frames mean nothing here";
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("S")), Bytes{0});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("LOCK")), Bytes{0});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("S")), Bytes{1});
 
   // Image byte 0x400 is word 0x200; words go high byte first and hold 14 bits.
   Bytes page = {0x02, 0x00};
   for (int k = 0; k < 32; ++k) page.push_back(uint8_t(0xC0 | k)), page.push_back(uint8_t(0x10 + k));
-  EXPECT_EQ(Feed(pic, Cmd("ERASE", {0x02, 0x00})), Bytes{0});
-  EXPECT_EQ(Feed(pic, Cmd("WRITE", page)), Bytes{0});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("ERASE", {0x02, 0x00})), Bytes{0});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("WRITE", page)), Bytes{0});
   EXPECT_EQ(boot.Word(0x400), 0x0010);
   EXPECT_EQ(boot.Word(0x43E), 0x1F2F);
   EXPECT_EQ(boot.Word(0x440), 0x3FFF) << "the next page stays erased";
-  Bytes back = Feed(pic, Cmd("READ", {0x02, 0x00}));
+  Bytes back = FeedFirstPort(pic, Cmd("READ", {0x02, 0x00}));
   ASSERT_EQ(back.size(), 64u);
   EXPECT_EQ(Bytes(back.begin(), back.begin() + 4), (Bytes{0x00, 0x10, 0x01, 0x11}));
   // Writing again without an erase only clears bits.
   page[2] = 0x3F, page[3] = 0xF0;
-  EXPECT_EQ(Feed(pic, Cmd("WRITE", page)), Bytes{0});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("WRITE", page)), Bytes{0});
   EXPECT_EQ(boot.Word(0x400), 0x0010);
   EXPECT_EQ(boot.PagesErased(), 1);
   EXPECT_EQ(boot.PagesWritten(), 2);
@@ -79,73 +79,73 @@ TEST(SdiPicBootTest, WordWideBootloaderErasesWritesAndReadsPagesOfItsApplication
   // Refused: the bootloader's last page (word 0x1E0), a page's middle, past the memory.
   const int bootWord = boot.Word(0x3C0);
   for (Bytes at : {Bytes{0x01, 0xE0}, Bytes{0x02, 0x01}, Bytes{0x80, 0x00}}) {
-    EXPECT_EQ(Feed(pic, Cmd("ERASE", at)), Bytes{1});
+    EXPECT_EQ(FeedFirstPort(pic, Cmd("ERASE", at)), Bytes{1});
     Bytes w = at;
     w.resize(66, 0);
-    EXPECT_EQ(Feed(pic, Cmd("WRITE", w)), Bytes{1});
+    EXPECT_EQ(FeedFirstPort(pic, Cmd("WRITE", w)), Bytes{1});
   }
   EXPECT_EQ(boot.Word(0x3C0), bootWord);
   EXPECT_NE(bootWord, 0x3FFF);
-  EXPECT_EQ(Feed(pic, Cmd("READ", {0x80, 0x00})), Bytes(64, 0));
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("READ", {0x80, 0x00})), Bytes(64, 0));
 
   // A misspelt word is dropped from where it goes wrong; a new ESC starts over; a
   // command left for more than 100 ms is forgotten.
-  EXPECT_EQ(Feed(pic, Cmd("ERAZE", {0x02, 0x00})), Bytes{});
-  EXPECT_EQ(Feed(pic, Bytes{kEsc, 'R', 'E', kEsc, 'V'}).size(), 8u);
-  EXPECT_EQ(Feed(pic, Bytes{kEsc, 'R', 'E'}, 0), Bytes{});
-  EXPECT_EQ(Feed(pic, Bytes{'A', 'D', 2, 0}, 150000000), Bytes{});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("ERAZE", {0x02, 0x00})), Bytes{});
+  EXPECT_EQ(FeedFirstPort(pic, Bytes{kEsc, 'R', 'E', kEsc, 'V'}).size(), 8u);
+  EXPECT_EQ(FeedFirstPort(pic, Bytes{kEsc, 'R', 'E'}, 0), Bytes{});
+  EXPECT_EQ(FeedFirstPort(pic, Bytes{'A', 'D', 2, 0}, 150000000), Bytes{});
   EXPECT_EQ(boot.PagesErased(), 1);
 }
 
 TEST(SdiPicBootTest, ByteWideBootloaderTakesByteAddressesAndWordsLowByteFirst) {
   sim::SdiPic pic{BoardOfType(64)};
-  Feed(pic, ToBoot());
+  FeedFirstPort(pic, ToBoot());
   sim::SdiBootloader& boot = pic.Boot();
   EXPECT_TRUE(boot.ByteWide());
   EXPECT_EQ(boot.Byte(0x801), 0xFF);
-  EXPECT_EQ(Feed(pic, Cmd("ERASE", {0x04, 0x00})), Bytes{1}) << "0x400 to 0x7FF are the bootloader's";
-  EXPECT_EQ(Feed(pic, Cmd("ERASE", {0x08, 0x00})), Bytes{0});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("ERASE", {0x04, 0x00})), Bytes{1}) << "0x400 to 0x7FF are the bootloader's";
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("ERASE", {0x08, 0x00})), Bytes{0});
   Bytes page = {0x08, 0x00};
   for (int i = 0; i < 64; ++i) page.push_back(uint8_t(i * 3));
-  EXPECT_EQ(Feed(pic, Cmd("WRITE", page)), Bytes{0});
+  EXPECT_EQ(FeedFirstPort(pic, Cmd("WRITE", page)), Bytes{0});
   EXPECT_EQ(boot.Word(0x800), 0x0300);
   EXPECT_EQ(boot.Byte(0x83F), 189);
-  const Bytes back = Feed(pic, Cmd("READ", {0x08, 0x00}));
+  const Bytes back = FeedFirstPort(pic, Cmd("READ", {0x08, 0x00}));
   EXPECT_EQ(back, Bytes(page.begin() + 2, page.end()));
 }
 
 TEST(SdiPicDebugTest, EscapeCommandsDriveThePortsTheRateAndTheWayBack) {
   sim::SdiPic pic{BoardOfType(4)};
-  ASSERT_EQ(Feed(pic, ToDebug()).front(), 0xAA);
+  ASSERT_EQ(FeedFirstPort(pic, ToDebug()).front(), 0xAA);
   ASSERT_EQ(pic.Mode(), State::Debug);
   EXPECT_EQ(pic.Baud(), 115200);
-  EXPECT_EQ(Feed(pic, kInfoFrame), Bytes{}) << "no frames in debug mode";
-  EXPECT_EQ(Feed(pic, {kEsc, 0x03}), Bytes{0x1C}) << "the DS board's pins";
+  EXPECT_EQ(FeedFirstPort(pic, kInfoFrame), Bytes{}) << "no frames in debug mode";
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x03}), Bytes{0x1C}) << "the DS board's pins";
   // Outputs read their latch, inputs their pins.
-  EXPECT_EQ(Feed(pic, {kEsc, 0x02, 0xA5, kEsc, 0x01, 0x0F, kEsc, 0x03}), Bytes{0xAC});
-  EXPECT_EQ(Feed(pic, {kEsc, 0x04, 0x00, kEsc, 0x05, 0x66, kEsc, 0x06}), Bytes{0x66});
-  EXPECT_EQ(Feed(pic, {kEsc, 0x09}), Bytes{0});
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x02, 0xA5, kEsc, 0x01, 0x0F, kEsc, 0x03}), Bytes{0xAC});
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x04, 0x00, kEsc, 0x05, 0x66, kEsc, 0x06}), Bytes{0x66});
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x09}), Bytes{0});
   EXPECT_EQ(pic.PortDir(0), 0x0F);
   EXPECT_EQ(pic.PortLatch(1), 0x66);
   // Unknown command bytes are dropped.
-  EXPECT_EQ(Feed(pic, {kEsc, 0x40, kEsc, 0x03}), Bytes{0xAC});
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x40, kEsc, 0x03}), Bytes{0xAC});
 
-  EXPECT_EQ(Feed(pic, {kEsc, 0x0C, 0x17}), Bytes{});
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x0C, 0x17}), Bytes{});
   EXPECT_EQ(pic.Baud(), 115200) << "only 0x18 asks for 320000";
-  EXPECT_EQ(Feed(pic, {kEsc, 0x0C, 0x18}), Bytes{});
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x0C, 0x18}), Bytes{});
   EXPECT_EQ(pic.Baud(), 320000);
-  EXPECT_EQ(Feed(pic, {kEsc, 0x0D}), Bytes{}) << "at the old rate: lost";
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x0D}), Bytes{}) << "at the old rate: lost";
   EXPECT_EQ(pic.Mode(), State::Debug);
-  EXPECT_EQ(Feed(pic, {kEsc, 0x0D}, 0, 320000), Bytes{});
+  EXPECT_EQ(FeedFirstPort(pic, {kEsc, 0x0D}, 0, 320000), Bytes{});
   EXPECT_EQ(pic.Mode(), State::Application);
   EXPECT_EQ(pic.Baud(), 115200);
-  EXPECT_EQ(Feed(pic, kInfoFrame).size(), 10u);
+  EXPECT_EQ(FeedFirstPort(pic, kInfoFrame).size(), 10u);
 
   // Each board type has its own port A pins; the debug mode starts at 115200 again.
   for (auto [type, pins] : {std::pair{2, 0x38}, std::pair{3, 0xAB}, std::pair{5, 0x00}}) {
     sim::SdiPic other{BoardOfType(uint8_t(type))};
-    Feed(other, ToDebug());
-    EXPECT_EQ(Feed(other, {kEsc, 0x03}), Bytes{uint8_t(pins)}) << type;
+    FeedFirstPort(other, ToDebug());
+    EXPECT_EQ(FeedFirstPort(other, {kEsc, 0x03}), Bytes{uint8_t(pins)}) << type;
   }
 }
 
@@ -168,16 +168,17 @@ TEST_F(SdiPicScenarioTest, KeysSetTheStartingStateTheBuildsAndRefusedPages) {
     EXPECT_EQ(Boards().Pic(c.link).Mode(), c.state) << c.link;
     EXPECT_EQ(Boards().Pic(c.link).Baud(), c.baud) << c.link;
   }
-  EXPECT_EQ(Feed(Boards().Pic(3), kInfoFrame), (Bytes{0xAA, 5, 1, 0x10, 3, 0, 0, 0x01, 0x23, 0x18}));
-  EXPECT_EQ(Feed(Boards().Pic(0), Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
-  EXPECT_EQ(Feed(Boards().Pic(8), Cmd("ERASE", {0x04, 0x00})), Bytes{1});
-  EXPECT_EQ(Feed(Boards().Pic(8), Cmd("ERASE", {0x04, 0x20})), Bytes{0});
-  Feed(Boards().Pic(9), ToBoot());
-  EXPECT_EQ(Feed(Boards().Pic(9), Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0x00, 0x07}));
-  Feed(Boards().Pic(2), {kEsc, 0x0D});
-  EXPECT_EQ(Feed(Boards().Pic(2), kInfoFrame), (Bytes{0xAA, 5, 1, 0x10, 3, 0, 0, 0x01, 0x05, 0x36}));
-  Feed(Boards().Pic(10), ToBoot());
-  EXPECT_EQ(Feed(Boards().Pic(10), Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0xFF, 0xFF})) << "link A: the UDP road";
+  EXPECT_EQ(FeedFirstPort(Boards().Pic(3), kInfoFrame), (Bytes{0xAA, 5, 1, 0x10, 3, 0, 0, 0x01, 0x23, 0x18}));
+  EXPECT_EQ(FeedFirstPort(Boards().Pic(0), Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
+  EXPECT_EQ(FeedFirstPort(Boards().Pic(8), Cmd("ERASE", {0x04, 0x00})), Bytes{1});
+  EXPECT_EQ(FeedFirstPort(Boards().Pic(8), Cmd("ERASE", {0x04, 0x20})), Bytes{0});
+  FeedFirstPort(Boards().Pic(9), ToBoot());
+  EXPECT_EQ(FeedFirstPort(Boards().Pic(9), Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0x00, 0x07}));
+  FeedFirstPort(Boards().Pic(2), {kEsc, 0x0D});
+  EXPECT_EQ(FeedFirstPort(Boards().Pic(2), kInfoFrame), (Bytes{0xAA, 5, 1, 0x10, 3, 0, 0, 0x01, 0x05, 0x36}));
+  FeedFirstPort(Boards().Pic(10), ToBoot());
+  EXPECT_EQ(FeedFirstPort(Boards().Pic(10), Cmd("V")), (Bytes{5, 1, 0x10, 3, 0, 0, 0xFF, 0xFF}))
+      << "link A: the UDP road";
 }
 
 TEST_F(SdiPicScenarioTest, ASlowHostTransmitterSendsOneByteAtEachStatusRead) {

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kSx = 1, kLane = 2, kCh = 4;
-constexpr int kRow = 24, kCol = 2;
+constexpr int kDfeSx = 1, kDfeLane = 2, kCh = 4;
+constexpr int kDfeRow = 24, kDfeCol = 2;
 
 class DfeLineTest : public Tq27mTest {
  protected:
@@ -28,11 +28,11 @@ class DfeLineTest : public Tq27mTest {
     int word = 0x14F;
     for (uint32_t t : taps) Gx().SetWord(kCh, word++, t);
   }
-  void Run() { TQ27m_DfeMenu(kSx, kLane, kRow, kCol, 0, 0, 1); }
+  void Run() { TQ27m_DfeMenu(kDfeSx, kDfeLane, kDfeRow, kDfeCol, 0, 0, 1); }
   // Whether a screen shown held the text at the line's place.
   bool LineText(const std::string& text) const {
     for (const Frames::Shot& s : frames_->shots)
-      if (s.RowText(kRow).substr(size_t(kCol - 1), text.size()) == text) return true;
+      if (s.RowText(kDfeRow).substr(size_t(kDfeCol - 1), text.size()) == text) return true;
     return false;
   }
 };
@@ -43,12 +43,12 @@ TEST_F(DfeLineTest, PgUpOnTapSixAt25IsClampedTo31BeforeTheWrite) {
   Run();
   EXPECT_EQ(Word(0x154), 31u);
   EXPECT_TRUE(LineText("DFE Man: +010 +000 +000 +00 +00 +31 +00   <0123TM>"));
-  EXPECT_EQ(Row(kRow), std::string(80, ' ')) << "Q clears the line";
+  EXPECT_EQ(Row(kDfeRow), std::string(80, ' ')) << "Q clears the line";
   // The selected tap is green in the held state.
   for (const Frames::Shot& s : frames_->shots)
-    if (s.RowText(kRow).find("+31") != std::string::npos) {
-      EXPECT_EQ(s.At(kRow, kCol + 4 * 6 + 8).fg, 10);
-      EXPECT_EQ(s.At(kRow, kCol + 9).fg, 14);
+    if (s.RowText(kDfeRow).find("+31") != std::string::npos) {
+      EXPECT_EQ(s.At(kDfeRow, kDfeCol + 4 * 6 + 8).fg, 10);
+      EXPECT_EQ(s.At(kDfeRow, kDfeCol + 9).fg, 14);
     }
 }
 
@@ -104,7 +104,7 @@ TEST_F(DfeLineTest, AdaptingTapsChangeOnlyOnScreen) {
 TEST_F(DfeLineTest, CountersRefreshOnEveryPassAndSpaceClearsThem) {
   Install("fpga.counters.host = 2000:0301");  // lane 0: 3 CRC errors a read
   Press({"x", "x", " ", "Q"});
-  TQ27m_DfeMenu(kSx, kLane, kRow, kCol, 10, 20, 1);
+  TQ27m_DfeMenu(kDfeSx, kDfeLane, kDfeRow, kDfeCol, 10, 20, 1);
   EXPECT_EQ(Text(10, 20, 13), "Pv PvEr CrcEr");
   bool nine = false;
   for (const Frames::Shot& s : frames_->shots) nine = nine || s.RowText(12).substr(19, 11) == "1  00   009";

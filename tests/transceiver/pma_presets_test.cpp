@@ -11,8 +11,8 @@
 
 namespace {
 
-constexpr int kSx = 0x0001;
-constexpr int kLane = 3;
+constexpr int kPmaSx = 0x0001;
+constexpr int kPmaLane = 3;
 
 class PmaPresetsTest : public Tq27mTest {
  protected:
@@ -20,14 +20,14 @@ class PmaPresetsTest : public Tq27mTest {
   // Parameters 0 to 12 as the lane's registers hold them.
   std::map<int, int> Params() {
     std::map<int, int> p;
-    for (int n = 0; n <= 12; ++n) Rd_Emphasis(kSx, kLane, n, p[n]);
+    for (int n = 0; n <= 12; ++n) Rd_Emphasis(kPmaSx, kPmaLane, n, p[n]);
     return p;
   }
   // Sets the parameters that presets write to values that they do not. With HiR 1 the
   // lane reads ACG from its narrower field, which holds values up to 15 only.
   void Prime(int hir = 0) {
     for (auto [n, v] : std::map<int, int>{{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 5}, {5, 9}, {6, 9}, {7, 6}, {9, hir}})
-      TQ27m_Wr_Emphasis(kSx, kLane, n, v);
+      TQ27m_Wr_Emphasis(kPmaSx, kPmaLane, n, v);
   }
 };
 
@@ -51,7 +51,7 @@ TEST_F(PmaPresetsTest, FlagsChooseTheSideThatThePresetWrites) {
     P want = Params();
     for (auto [n, v] : c.expected) want[n] = v;
     const long writes = Gx().Writes();
-    TQ27m_IniPMA(kSx, kLane, c.flags, c.mode);
+    TQ27m_IniPMA(kPmaSx, kPmaLane, c.flags, c.mode);
     if (c.expected.empty()) {
       EXPECT_EQ(Gx().Writes(), writes) << "nothing written";
     }
@@ -65,7 +65,7 @@ TEST_F(PmaPresetsTest, AnUndefinedModeIsReportedAndWritesZeros) {
     Install("");
     Prime(1);
     Press({"a"});
-    TQ27m_IniPMA(kSx, kLane, 3, mode);
+    TQ27m_IniPMA(kPmaSx, kPmaLane, 3, mode);
     EXPECT_TRUE(Shown("TQ27m_IniPMA error -> undefined mode:" + std::string(mode < 0 ? "" : " ") +
                       std::to_string(mode)))
         << mode;
@@ -83,7 +83,7 @@ TEST_F(PmaPresetsTest, SetsSkipOnlyValuesOfMinus99AndBelow) {
     set.fill(kPmaSkip);
     set[PmaParamNo::VOD] = value;
     set[PmaParamNo::VGA] = 2;
-    TQ27m_WrPmaSet(kSx, kLane, set);
+    TQ27m_WrPmaSet(kPmaSx, kPmaLane, set);
     std::map<int, int> p = Params();
     EXPECT_EQ(p[PmaParamNo::VOD], readBack) << value;
     EXPECT_EQ(p[PmaParamNo::VGA], 2);
@@ -92,7 +92,7 @@ TEST_F(PmaPresetsTest, SetsSkipOnlyValuesOfMinus99AndBelow) {
   Install("");
   PmaSet none;
   none.fill(kPmaSkip);
-  TQ27m_WrPmaSet(kSx, kLane, none);
+  TQ27m_WrPmaSet(kPmaSx, kPmaLane, none);
   EXPECT_EQ(Gx().Writes(), 0);
 }
 
