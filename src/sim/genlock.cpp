@@ -33,7 +33,7 @@ const GlkStandard* ByCode(int code) {
 
 int64_t NowUs() {
   plat::Clock& clock = *plat::TheIo().clock;
-  if (auto* v = dynamic_cast<plat::VirtualClock*>(&clock)) return v->NowUs();
+  if (plat::VirtualClock* v = clock.AsVirtual()) return v->NowUs();  // every counter read asks
   return std::llround(clock.Seconds() * 1e6);
 }
 

@@ -180,7 +180,7 @@ uint8_t HostServices::Udp(Unit& u) {
   r.maxReply = int(u.Peek(12, 2));
   r.timeoutMs = int(u.Peek(14, 2)) * 10;
   if (!Fits(kUdpData, nwr) || !Fits(kUdpData, uint32_t(r.maxReply))) return kBadRequest;
-  for (uint32_t i = 0; i < nwr; ++i) r.datagram.push_back(Byte(u, kUdpData + i));
+  r.datagram.assign(u.Memory() + kUdpData, u.Memory() + kUdpData + nwr);
   udp_.push_back(r);
 
   std::vector<uint8_t> reply;

@@ -37,7 +37,7 @@ PicSetup PicSetupFrom(const Scenario& scenario, PicKind kind, bool present) {
 
 int64_t SimNowNs() {
   plat::Clock& clock = *plat::TheIo().clock;
-  if (auto* v = dynamic_cast<plat::VirtualClock*>(&clock)) return v->NowUs() * 1000;
+  if (plat::VirtualClock* v = clock.AsVirtual()) return v->NowUs() * 1000;
   return std::llround(clock.Seconds() * 1e9);
 }
 

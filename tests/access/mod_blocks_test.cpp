@@ -36,9 +36,9 @@ class ModBlocksTest : public SimTest {
     return out;
   }
   // Trace accesses of one window offset.
-  std::vector<std::string> At(const std::string& file, const std::string& offset) {
+  static std::vector<std::string> At(const std::vector<std::string>& trace, const std::string& offset) {
     std::vector<std::string> out;
-    for (const std::string& l : TraceAccesses(file))
+    for (const std::string& l : trace)
       if (l.rfind(offset + " ", 0) == 0) out.push_back(l.substr(l.size() - 4));
     return out;
   }
@@ -179,10 +179,11 @@ TEST_F(ModBlocksTest, CountsThatWouldReachTheResetByteAreRefused) {
     InstallSim("trace = t.trc");
     c.call(c.most);
     EXPECT_EQ(DprRd8(kDprAck), 0x00) << c.routine << ": sent and done";
-    EXPECT_TRUE(At("t.trc", "07FFD").empty()) << c.routine;
-    EXPECT_TRUE(At("t.trc", "07FFE").empty()) << c.routine;
-    EXPECT_EQ(At("t.trc", "07FFF"), (std::vector<std::string>{"W 00"})) << "the doorbell only";
-    EXPECT_FALSE(At("t.trc", "07FFC").empty()) << c.routine << ": the last byte of the bulk area is used";
+    const std::vector<std::string> trace = TraceAccesses("t.trc");
+    EXPECT_TRUE(At(trace, "07FFD").empty()) << c.routine;
+    EXPECT_TRUE(At(trace, "07FFE").empty()) << c.routine;
+    EXPECT_EQ(At(trace, "07FFF"), (std::vector<std::string>{"W 00"})) << "the doorbell only";
+    EXPECT_FALSE(At(trace, "07FFC").empty()) << c.routine << ": the last byte of the bulk area is used";
 
     for (int n : {c.most + 1, 0x10000, -1}) {
       InstallSim("trace = t.trc");

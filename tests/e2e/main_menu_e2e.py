@@ -17,16 +17,35 @@ from tmux_pane import Failed, has, main_menu_shown, screen, tmux, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
-# Waiting for a key must cost less than 1 % of one core, measured over this long.
-IDLE_SECONDS = 5.0
+# Waiting for a key must cost less than 1 % of one core and wake the program at most once,
+# measured over this long: a program that polls, even 20 times a second, wakes up dozens of
+# times in it.
+IDLE_SECONDS = 2.0
 IDLE_SHARE = 0.01
+IDLE_WAKEUPS = 1
+# A screen that stays the same this long without the main menu waits for an answer.
+QUESTION_SECONDS = 1.0
+
+
+def tasks(pid):
+    return [f"/proc/{pid}/task/{t}" for t in os.listdir(f"/proc/{pid}/task")]
 
 
 def cpu_seconds(pid):
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    # utime and stime, fields 14 and 15 of the whole line.
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    """CPU time of all the program's threads, to the nanosecond (clock ticks are 10 ms)."""
+    total = 0
+    for t in tasks(pid):
+        with open(f"{t}/schedstat") as f:
+            total += int(f.read().split()[0])
+    return total / 1e9
+
+
+def wakeups(pid):
+    total = 0
+    for t in tasks(pid):
+        with open(f"{t}/status") as f:
+            total += sum(int(l.split()[1]) for l in f if "ctxt_switches" in l)
+    return total
 
 
 def run(tmp):
@@ -51,21 +70,28 @@ def run(tmp):
     # Start-up may stop on questions of its own: Enter answers them, and is no key of the
     # main menu.
     end = time.monotonic() + 60
-    while not main_menu_shown(screen()):
-        if time.monotonic() > end:
-            raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(screen()))
-        if any("EXIT" in l for l in screen()):
-            raise Failed("the program ended during start-up:\n" + "\n".join(screen()))
-        time.sleep(1.0)
-        if not main_menu_shown(screen()):
+    last, since = None, time.monotonic()
+    while not main_menu_shown(lines := screen()):
+        now = time.monotonic()
+        if now > end:
+            raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
+        if any("EXIT" in l for l in lines):
+            raise Failed("the program ended during start-up:\n" + "\n".join(lines))
+        if lines != last:
+            last, since = lines, now
+        elif now - since >= QUESTION_SECONDS:
             tmux("send-keys", "-t", "e2e", "Enter")
+            since = now
+        time.sleep(0.05)
 
-    time.sleep(1.0)
-    before, t0 = cpu_seconds(pid), time.monotonic()
+    time.sleep(0.5)
+    before, woke_before, t0 = cpu_seconds(pid), wakeups(pid), time.monotonic()
     time.sleep(IDLE_SECONDS)
-    used, elapsed = cpu_seconds(pid) - before, time.monotonic() - t0
+    used, woke, elapsed = cpu_seconds(pid) - before, wakeups(pid) - woke_before, time.monotonic() - t0
     if used > IDLE_SHARE * elapsed:
-        raise Failed(f"the waiting main menu used {used:.2f} s of CPU in {elapsed:.1f} s")
+        raise Failed(f"the waiting main menu used {used:.3f} s of CPU in {elapsed:.1f} s")
+    if woke > IDLE_WAKEUPS:
+        raise Failed(f"the waiting main menu woke {woke} times in {elapsed:.1f} s")
 
     tmux("send-keys", "-t", "e2e", "F9")
     wait_for(has("Restore Q3M Parameter"), "F9 did not open the parameter menu", 20.0)

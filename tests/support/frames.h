@@ -34,11 +34,13 @@ class Frames final : public plat::Presenter {
     return ref;
   }
 
+  // (Loops that look for a key present thousands of times: the shot is filled in place.)
   void Present(const plat::Screen& s) override {
     Shot shot{s.Rows(), s.Cols(), s.CsrLin(), s.Pos(), {}};
-    shot.cells.reserve(size_t(s.Rows() * s.Cols()));
+    shot.cells.resize(size_t(s.Rows() * s.Cols()));
+    plat::Cell* cell = shot.cells.data();
     for (int r = 1; r <= s.Rows(); ++r)
-      for (int c = 1; c <= s.Cols(); ++c) shot.cells.push_back(s.At(r, c));
+      for (int c = 1; c <= s.Cols(); ++c) *cell++ = s.At(r, c);
     shots.push_back(std::move(shot));
   }
 

@@ -1,8 +1,10 @@
 #include "sim_fixture.h"
 
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "app/globals.h"
 #include "entry/sim_unit.h"
@@ -33,18 +35,33 @@ sim::Unit& SimTest::Sim() {
   return *sim::Active();
 }
 
+namespace {
+
+// The lines of a trace file, without the event lines ("# ...") unless asked for. A trace
+// of a polling loop has millions of lines: the file is read whole and each line made
+// once, in a vector of its final size.
+std::vector<std::string> ReadTrace(const std::string& path, bool events) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::vector<std::string_view> picked;
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string_view line(text.data() + at, end - at);
+    if (events || !line.starts_with("# ")) picked.push_back(line);
+    at = end + 1;
+  }
+  return std::vector<std::string>(picked.begin(), picked.end());
+}
+
+}  // namespace
+
 std::vector<std::string> SimTest::TraceLines(const std::string& file) {
   if (sim::Active()) sim::Active()->Tracer().Flush();
-  std::vector<std::string> lines;
-  std::ifstream in(progDir_ + "/" + file);
-  std::string line;
-  while (std::getline(in, line)) lines.push_back(line);
-  return lines;
+  return ReadTrace(progDir_ + "/" + file, true);
 }
 
 std::vector<std::string> SimTest::TraceAccesses(const std::string& file) {
-  std::vector<std::string> out;
-  for (auto& l : TraceLines(file))
-    if (l.rfind("# ", 0) != 0) out.push_back(l);
-  return out;
+  if (sim::Active()) sim::Active()->Tracer().Flush();
+  return ReadTrace(progDir_ + "/" + file, false);
 }
