@@ -18,8 +18,8 @@ void CodecModulePics::Attach(Unit& unit) {
   if (!bases) return;
   for (int m = 0; m < kModules; ++m)
     bases->SetUart(
-        CodecBaseBoards::BoardOf(m), m % 4, [this, m](int reg) { return Read(m, reg); },
-        [this, m](int reg, uint8_t value) { Write(m, reg, value); });
+        CodecBaseBoards::BoardOf(m), m % 4, [this, m](int reg) { return UartRead(m, reg); },
+        [this, m](int reg, uint8_t value) { UartWrite(m, reg, value); });
 }
 
 ModulePic& CodecModulePics::Pic(int m) {
@@ -27,7 +27,7 @@ ModulePic& CodecModulePics::Pic(int m) {
   return link(m).pic;
 }
 
-uint8_t CodecModulePics::Read(int m, int reg) {
+uint8_t CodecModulePics::UartRead(int m, int reg) {
   if (ctl_ && ctl_->Lost(m)) return 0;  // transmitter free, nothing received
   PicUart& u = link(m).uart;
   switch (reg) {
@@ -42,7 +42,7 @@ uint8_t CodecModulePics::Read(int m, int reg) {
   }
 }
 
-void CodecModulePics::Write(int m, int reg, uint8_t value) {
+void CodecModulePics::UartWrite(int m, int reg, uint8_t value) {
   if (ctl_ && ctl_->Lost(m)) return;
   Link& l = link(m);
   switch (reg) {

@@ -46,8 +46,8 @@ class CodecModulePics final : public Model {
     int ctl = 0;
   };
   Link& link(int m) { return *links_[size_t(m & 7)]; }
-  uint8_t Read(int m, int reg);
-  void Write(int m, int reg, uint8_t value);
+  uint8_t UartRead(int m, int reg);
+  void UartWrite(int m, int reg, uint8_t value);
 
   std::array<std::unique_ptr<Link>, kModules> links_;
   const UnitControl* ctl_ = nullptr;

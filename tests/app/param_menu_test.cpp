@@ -116,7 +116,7 @@ TEST_F(ParamMenuTest, SettingKeysStepTheirValuesAndOnlyModeAndReconfigMarkAChang
     int changed;
     const char* what;
   };
-  const int other = int32_t(0x0A000001);
+  constexpr int kOther = int32_t(0x0A000001);
   const Case cases[] = {
       {[] { G.gOpMode = 2; }, {"m"}, [] { return G.gOpMode == 0; }, 1, "M wraps 2 to 0"},
       {[] { G.gOpMode = 0; }, {"M", "M"}, [] { return G.gOpMode == 2; }, 1, "M steps"},
@@ -128,7 +128,7 @@ TEST_F(ParamMenuTest, SettingKeysStepTheirValuesAndOnlyModeAndReconfigMarkAChang
       {[] { G.gUcodeDbgBoot = 1; }, {"D"}, [] { return G.gUcodeDbgBoot == 0; }, 0, "D off"},
       {[] { G.gUdp_TargetIp = G.gUdpPreset1; }, {"u"}, [] { return G.gUdp_TargetIp == G.gUdpPreset2; }, 0, "U 1 to 2"},
       {[] { G.gUdp_TargetIp = G.gUdpPreset2; }, {"U"}, [] { return G.gUdp_TargetIp == G.gUdpPreset1; }, 0, "U 2 to 1"},
-      {[other] { G.gUdp_TargetIp = other; }, {"U"}, [] { return G.gUdp_TargetIp == G.gUdpPreset1; }, 0, "U other"},
+      {[] { G.gUdp_TargetIp = kOther; }, {"U"}, [] { return G.gUdp_TargetIp == G.gUdpPreset1; }, 0, "U other"},
       {[] { G.gPicListFin = "N4mTulp_Pic.dat"; }, {"l"}, [] { return G.gPicListFin == "N4mTulp_Pic_Tst.dat"; }, 0, "L test"},
       {[] { G.gPicListFin = "N4mTulp_Pic_Tst.dat"; }, {"L"}, [] { return G.gPicListFin == "N4mTulp_Pic.dat"; }, 0, "L back"},
       {[] { G.gPicListFin = "Mine.dat"; }, {"L"}, [] { return G.gPicListFin == "N4mTulp_Pic.dat"; }, 0, "L other"},

@@ -22,7 +22,7 @@ class VscSwitchTest : public SimTest {
     PortIdxWr8(0x352, uint8_t(reg));
     return PortRd8(0x352);
   }
-  void SetUp(int divisor) {
+  void SetUpUart(int divisor) {
     Wr(0, divisor & 0xFF);
     Wr(1, divisor >> 8);
     Wr(3, 1);
@@ -44,12 +44,12 @@ class VscSwitchTest : public SimTest {
 };
 
 TEST_F(VscSwitchTest, TheLineNeeds115200Baud) {
-  SetUp(13021);
+  SetUpUart(13021);
   Send("abc\r");
   Clock().Advance(50000);
   EXPECT_EQ(Received(), "");
   EXPECT_TRUE(Switch().Received().empty());
-  SetUp(1085);
+  SetUpUart(1085);
   Send("abc\r");
   EXPECT_EQ(Rd(2) & 1, 0) << "busy while the bytes go";
   Clock().Advance(50000);
@@ -58,7 +58,7 @@ TEST_F(VscSwitchTest, TheLineNeeds115200Baud) {
 }
 
 TEST_F(VscSwitchTest, AfterResetTheLoaderWaitsASecondForItsKey) {
-  SetUp(1085);
+  SetUpUart(1085);
   Pulse();
   EXPECT_EQ(Switch().Resets(), 1);
   Clock().Advance(900000);
@@ -78,7 +78,7 @@ TEST_F(VscSwitchTest, AfterResetTheLoaderWaitsASecondForItsKey) {
 
 TEST_F(VscSwitchTest, TheLoaderKeepsOnlyAnImageWithTheRightSum) {
   InstallSim("vsc.firmware = missing");
-  SetUp(1085);
+  SetUpUart(1085);
   Send("ERASE 1\r\nprogram 1 2 5\r\n");
   Clock().Advance(500000);
   EXPECT_EQ(Received(), "\r\nErasing area 1 Done\r\nboot> c");
