@@ -16,10 +16,11 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 # The test tree: the program, the unit and the end-to-end tests, all under the sanitizers
-# (one build of every source).
+# (one build of every source). Clang compiles it in about half the time GCC takes; the
+# plain trees use the default compiler (GCC), so both compilers build the code.
 build-asan: deps
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_SANITIZE=ON -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON \
-	  -DQ3M_BENCH=OFF >/dev/null
+	cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQ3M_SANITIZE=ON \
+	  -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON -DQ3M_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
 # The plain program, to run (and its end-to-end tests).

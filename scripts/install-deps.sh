@@ -3,7 +3,8 @@
 set -euo pipefail
 # Graphics: SDL2 for the window, libpng and zlib for pictures and fonts, the VGA console
 # fonts of console-setup-linux; Xvfb, xwd, xwininfo and xdotool for the window's test.
-pkgs=(build-essential cmake ninja-build lld pkg-config libncurses-dev libgtest-dev libgmock-dev
+# Clang and its sanitizer runtimes build the test tree.
+pkgs=(build-essential clang libclang-rt-14-dev cmake ninja-build lld pkg-config libncurses-dev libgtest-dev libgmock-dev
       libbenchmark-dev tmux python3 gputils srecord
       libsdl2-dev libpng-dev zlib1g-dev console-setup-linux xvfb x11-apps x11-utils xdotool)
 missing=()
