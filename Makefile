@@ -19,6 +19,10 @@ build: deps
 # (one build of every source). Clang compiles it in about half the time GCC takes; the
 # plain trees use the default compiler (GCC), so both compilers build the code.
 build-asan: deps
+	@# A tree made earlier with another compiler is made again: switching the compiler of a
+	@# tree drops the options given with it.
+	@if [ -f build-asan/CMakeCache.txt ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++$$' build-asan/CMakeCache.txt; then \
+	  rm -rf build-asan; fi
 	cmake -S . -B build-asan -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DQ3M_SANITIZE=ON \
 	  -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON -DQ3M_BENCH=OFF >/dev/null
 	cmake --build build-asan -j $(JOBS)
