@@ -69,6 +69,34 @@ class ZeroedElements {
   size_t n_ = 0;
 };
 
+// The elements of an array of texts or records, made on first use: tables of thousands of
+// names are dimensioned at every start and most are never looked at.
+template <class T>
+class LazyElements {
+ public:
+  void assign(size_t count, const T&) {
+    v_.clear();
+    n_ = count;
+  }
+  void clear() { assign(0, T{}); }
+  void shrink_to_fit() { v_.shrink_to_fit(); }
+  size_t size() const { return n_; }
+  T* data() { return Made().data(); }
+  const T* data() const { return Made().data(); }
+  T* begin() { return data(); }
+  T* end() { return data() + n_; }
+  T& operator[](size_t i) { return Made()[i]; }
+  const T& operator[](size_t i) const { return Made()[i]; }
+
+ private:
+  std::vector<T>& Made() const {
+    if (v_.size() != n_) v_.resize(n_);
+    return v_;
+  }
+  mutable std::vector<T> v_;
+  size_t n_ = 0;
+};
+
 // Throws the std::out_of_range of an index outside the bounds, naming both: one body
 // for every array type, kept out of the inline index check.
 [[noreturn]] void BoundsFault(int dims, const int* idx, const int* lo, const int* hi);
@@ -142,7 +170,7 @@ class BoundedArray {
   [[noreturn]] void Fault(const std::array<int, N>& idx) const { BoundsFault(N, idx.data(), lo_.data(), hi_.data()); }
 
   std::array<int, N> lo_, hi_;
-  std::conditional_t<std::is_arithmetic_v<T>, ZeroedElements<T>, std::vector<T>> v_;
+  std::conditional_t<std::is_arithmetic_v<T>, ZeroedElements<T>, LazyElements<T>> v_;
 };
 
 template <class T>

@@ -55,3 +55,23 @@ TEST(BArr, EraseLeavesNoElements) {
   EXPECT_EQ(a.Hi(), -1);
   EXPECT_THROW(a(0), std::out_of_range);
 }
+
+TEST(BArr, TextElementsStartEmptyAndDimEmptiesThemAgain) {
+  BArr2<std::string> names;
+  names.Dim(0, 63, 0, 255);
+  EXPECT_EQ(names.Size(), 64u * 256u);
+  const BArr2<std::string>& seen = names;
+  EXPECT_EQ(seen(63, 255), "") << "read before any write";
+  names(1, 2) = "CTRL";
+  BArr2<std::string> copy = names;
+  EXPECT_EQ(copy(1, 2), "CTRL");
+  EXPECT_EQ(copy.Data()[1 * 256 + 2], "CTRL") << "storage order";
+  names.Dim(0, 1, 0, 3);
+  EXPECT_EQ(names(1, 2), "") << "Dim makes every element anew";
+  EXPECT_EQ(copy(1, 2), "CTRL") << "the copy is its own";
+  names.Fill("x");
+  EXPECT_EQ(names(0, 0), "x");
+  EXPECT_EQ(names(1, 3), "x");
+  names.Erase();
+  EXPECT_THROW(names(0, 0), std::out_of_range);
+}
