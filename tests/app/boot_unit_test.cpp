@@ -16,6 +16,7 @@
 #include "app/get_conf.h"
 #include "app/globals.h"
 #include "error_lines.h"
+#include "install_presenter.h"
 #include "platform/paths.h"
 #include "sim/genlock.h"
 #include "sim/host_cpu.h"
@@ -26,13 +27,7 @@ namespace {
 // Keeps the error lines and counts how often the terminal was given back.
 class EndWatch final : public plat::Presenter {
  public:
-  static EndWatch& Install() {
-    auto p = std::make_unique<EndWatch>();
-    EndWatch& ref = *p;
-    plat::TheIo().presenter = std::move(p);
-    plat::TheIo().presented = ~uint64_t(0);
-    return ref;
-  }
+  static EndWatch& Install() { return InstallPresenter<EndWatch>(); }
   void Present(const plat::Screen& s) override {
     errors.Present(s);
     if (s.RowText(24).find("N4M GLK not init!") != std::string::npos) notInitShown = true;

@@ -15,12 +15,11 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import zlib
 
 import tmux_pane
-from tmux_pane import Failed, pane, screen, tmux
+from tmux_pane import Failed, pane, run_cases, screen, tmux
 
 GFXDEMO = os.path.abspath(sys.argv[1])
 # The terminal half runs without a display; the window half names its own.
@@ -250,28 +249,14 @@ def window(tmp):
 
 
 def main():
-    if not shutil.which("tmux"):
-        print("tmux is not installed: skipped")
-        return 77
     missing = [t for t in ("Xvfb", "xwd", "xwininfo", "xdotool") if not shutil.which(t)]
-    runs = [terminal, window]
-    failed = 0
-    for run in runs:
-        with tempfile.TemporaryDirectory(prefix="q3m-gfx-") as tmp:
-            tmux_pane.SOCKET = os.path.join(tmp, "tmux")
-            try:
-                if run is window and missing:
-                    raise Failed("missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
-                run(tmp)
-                print(f"ok   {run.__name__}")
-            except (Failed, subprocess.TimeoutExpired) as e:
-                failed += 1
-                print(f"FAIL {run.__name__}: {e}")
-            finally:
-                tmux("kill-server")
-    print(f"{len(runs) - failed} passed, {failed} failed")
-    return 1 if failed else 0
 
+    def window_case(tmp):
+        if missing:
+            raise Failed("missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
+        window(tmp)
+
+    return run_cases([("terminal", terminal), ("window", window_case)], prefix="q3m-gfx-")
 
 if __name__ == "__main__":
     sys.exit(main())

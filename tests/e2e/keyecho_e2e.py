@@ -6,15 +6,11 @@ program ends, is killed or crashes.
 Usage: keyecho_e2e.py PATH_TO_KEYECHO. Exits 77 (skipped) without tmux."""
 import os
 import re
-import shutil
 import signal
-import subprocess
 import sys
-import tempfile
 import time
 
-import tmux_pane
-from tmux_pane import Failed, has, pane, screen, tmux, wait_for
+from tmux_pane import Failed, has, pane, run_cases, screen, tmux, wait_for
 
 KEYECHO = os.path.abspath(sys.argv[1])
 
@@ -149,29 +145,12 @@ def crashed(term, tmp):
 
 
 def main():
-    if not shutil.which("tmux"):
-        print("tmux is not installed: skipped")
-        return 77
     runs = [(keys_and_quit, "xterm-256color"), (keys_and_quit, "screen"),
             (resize, "screen"), (killed(signal.SIGTERM), "xterm-256color"),
             (killed(signal.SIGHUP), "xterm-256color"), (killed(signal.SIGQUIT), "xterm-256color"),
             (crashed, "xterm-256color"), (idle, "xterm-256color")]
-    failed = 0
-    for run, term in runs:
-        name = f"{run.__name__} TERM={term}"
-        with tempfile.TemporaryDirectory(prefix="q3m-e2e-") as tmp:
-            tmux_pane.SOCKET = os.path.join(tmp, "tmux")
-            try:
-                run(term, tmp)
-                print(f"ok   {name}")
-            except (Failed, subprocess.TimeoutExpired) as e:
-                failed += 1
-                print(f"FAIL {name}: {e}")
-            finally:
-                tmux("kill-server")
-    print(f"{len(runs) - failed} passed, {failed} failed")
-    return 1 if failed else 0
-
+    return run_cases([(f"{run.__name__} TERM={term}", lambda tmp, run=run, term=term: run(term, tmp))
+                      for run, term in runs])
 
 if __name__ == "__main__":
     sys.exit(main())

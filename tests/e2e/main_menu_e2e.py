@@ -6,14 +6,11 @@ exit code 0.
 
 Usage: main_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
 import tmux_pane
-from tmux_pane import Failed, has, main_menu_shown, screen, tmux, wait_for
+from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
@@ -106,21 +103,7 @@ def run(tmp):
 
 
 def main():
-    if not shutil.which("tmux"):
-        print("tmux is not installed: skipped")
-        return 77
-    with tempfile.TemporaryDirectory(prefix="q3m-e2e-") as tmp:
-        tmux_pane.SOCKET = os.path.join(tmp, "tmux")
-        try:
-            run(tmp)
-            print("ok   main menu")
-            return 0
-        except (Failed, subprocess.TimeoutExpired, OSError, ValueError) as e:
-            print(f"FAIL main menu: {e}")
-            return 1
-        finally:
-            tmux("kill-server")
-
+    return run_cases([("main menu", run)])
 
 if __name__ == "__main__":
     sys.exit(main())

@@ -6,14 +6,10 @@ answered with a key as they come.
 
 Usage: startup_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
 import time
 
-import tmux_pane
-from tmux_pane import Failed, main_menu_shown, pane, screen, tmux
+from tmux_pane import Failed, main_menu_shown, pane, run_cases, screen, tmux
 
 Q3M = os.path.abspath(sys.argv[1])
 HINT = "<F9> for Param Menu  <F8> Reset Menu  <F7> Pic Menu <F6> Res+Boot"
@@ -75,21 +71,7 @@ def start_and_end(tmp):
 
 
 def main():
-    if not shutil.which("tmux"):
-        print("tmux is not installed: skipped")
-        return 77
-    with tempfile.TemporaryDirectory(prefix="q3m-e2e-") as tmp:
-        tmux_pane.SOCKET = os.path.join(tmp, "tmux")
-        try:
-            start_and_end(tmp)
-            print("ok   q3m /SIM start-up, main menu and quit")
-            return 0
-        except (Failed, subprocess.TimeoutExpired) as e:
-            print(f"FAIL q3m /SIM start-up: {e}")
-            return 1
-        finally:
-            tmux("kill-server")
-
+    return run_cases([("q3m /SIM start-up, main menu and quit", start_and_end)])
 
 if __name__ == "__main__":
     sys.exit(main())

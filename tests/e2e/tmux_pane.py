@@ -2,10 +2,12 @@
 the run's temporary folder (a server still shutting down must not take the next run, and
 no socket file outlives the test), its pane "e2e", and waits on what the pane shows.
 
-A test sets SOCKET before its first call and may add to ENV, the environment tmux and the
-program under test get."""
+run_cases gives each case its folder and server (SOCKET); a test may add to ENV, the
+environment tmux and the program under test get."""
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 SOCKET = ""
@@ -49,3 +51,28 @@ def has(text):
 def main_menu_shown(lines):
     """Whether q3m's main menu is on the screen."""
     return any("F9 Param Menu" in l for l in lines) and any("F1 Vconf" in l for l in lines)
+
+
+def run_cases(cases, prefix="q3m-e2e-"):
+    """Runs each (name, case) in a temporary folder of its own with a private tmux server,
+    calling case(folder), and prints a line per case. Returns the exit code of the test:
+    77 (skipped) without tmux, 1 when a case failed, else 0."""
+    if not shutil.which("tmux"):
+        print("tmux is not installed: skipped")
+        return 77
+    global SOCKET
+    failed = 0
+    for name, case in cases:
+        with tempfile.TemporaryDirectory(prefix=prefix) as tmp:
+            SOCKET = os.path.join(tmp, "tmux")
+            try:
+                case(tmp)
+                print(f"ok   {name}")
+            except (Failed, subprocess.TimeoutExpired, OSError, ValueError) as e:
+                failed += 1
+                print(f"FAIL {name}: {e}")
+            finally:
+                tmux("kill-server")
+    if len(cases) > 1:
+        print(f"{len(cases) - failed} passed, {failed} failed")
+    return 1 if failed else 0

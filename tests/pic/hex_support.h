@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host_files.h"
+#include "install_presenter.h"
 #include "platform/io.h"
 
 namespace hextest {
@@ -66,13 +67,7 @@ inline void WriteFile(const std::string& name, const std::vector<std::string>& l
 // when the program looked for a key, without its leading blank and trailing padding.
 class ErrorLines final : public plat::Presenter {
  public:
-  static ErrorLines& Install() {
-    auto p = std::make_unique<ErrorLines>();
-    ErrorLines& ref = *p;
-    plat::TheIo().presenter = std::move(p);
-    plat::TheIo().presented = ~uint64_t(0);
-    return ref;
-  }
+  static ErrorLines& Install() { return InstallPresenter<ErrorLines>(); }
 
   void Present(const plat::Screen& s) override {
     if (s.At(24, 2).fg != 15 || s.At(24, 2).bg != 12) return;

@@ -5,18 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "install_presenter.h"
 #include "platform/io.h"
 
 class ErrorLineLog final : public plat::Presenter {
  public:
   // Puts a new log in place of the console's presenter and returns it.
-  static ErrorLineLog& Install() {
-    auto p = std::make_unique<ErrorLineLog>();
-    ErrorLineLog& ref = *p;
-    plat::TheIo().presenter = std::move(p);
-    plat::TheIo().presented = ~uint64_t(0);
-    return ref;
-  }
+  static ErrorLineLog& Install() { return InstallPresenter<ErrorLineLog>(); }
 
   void Present(const plat::Screen& s) override {
     const bool error = s.At(24, 2).fg == 15 && s.At(24, 2).bg == 12;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "install_presenter.h"
 #include "platform/io.h"
 
 class Frames final : public plat::Presenter {
@@ -26,13 +27,7 @@ class Frames final : public plat::Presenter {
   };
 
   // Puts a new recorder in place of the console's presenter and returns it.
-  static Frames& Install() {
-    auto f = std::make_unique<Frames>();
-    Frames& ref = *f;
-    plat::TheIo().presenter = std::move(f);
-    plat::TheIo().presented = ~uint64_t(0);
-    return ref;
-  }
+  static Frames& Install() { return InstallPresenter<Frames>(); }
 
   // (Loops that look for a key present thousands of times: the shot is filled in place.)
   void Present(const plat::Screen& s) override {

@@ -6,17 +6,12 @@
 #include <vector>
 
 #include "error_lines.h"
+#include "install_presenter.h"
 #include "platform/io.h"
 
 class ScreenLog final : public plat::Presenter {
  public:
-  static ScreenLog& Install() {
-    auto p = std::make_unique<ScreenLog>();
-    ScreenLog& ref = *p;
-    plat::TheIo().presenter = std::move(p);
-    plat::TheIo().presented = ~uint64_t(0);
-    return ref;
-  }
+  static ScreenLog& Install() { return InstallPresenter<ScreenLog>(); }
 
   void Present(const plat::Screen& s) override {
     errors_.Present(s);
