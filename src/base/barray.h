@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -20,9 +21,11 @@
 #include <type_traits>
 #include <vector>
 
-// The elements of an array of numbers, zero from the start: taken from calloc, whose
-// large blocks are fresh pages that cost nothing until they are used. Several
-// megabytes of settings arrays are dimensioned at every start and mostly never touched.
+#include "platform/fresh_memory.h"
+
+// The elements of an array of numbers, zero from the start: large blocks are fresh pages
+// that cost nothing until they are used. Several megabytes of settings arrays are
+// dimensioned at every start and mostly never touched.
 template <class T>
 class ZeroedElements {
   static_assert(std::is_arithmetic_v<T>);
@@ -40,13 +43,14 @@ class ZeroedElements {
     std::swap(n_, o.n_);
     return *this;
   }
-  ~ZeroedElements() { std::free(p_); }
+  ~ZeroedElements() { plat::FreeZeroed(p_, n_ * sizeof(T)); }
 
   // count elements, all 0.
   void assign(size_t count, const T&) {
-    T* p = count ? static_cast<T*>(std::calloc(count, sizeof(T))) : nullptr;
+    if (count > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    T* p = count ? static_cast<T*>(plat::AllocZeroed(count * sizeof(T))) : nullptr;
     if (count && !p) throw std::bad_alloc();
-    std::free(p_);
+    plat::FreeZeroed(p_, n_ * sizeof(T));
     p_ = p;
     n_ = count;
   }

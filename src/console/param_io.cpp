@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdint>
 
 #include "console/files.h"
 #include "console/msgline.h"
@@ -64,6 +66,12 @@ bool ReplaceTextFile(const std::string& who, const std::string& name, const std:
 
   std::string text;
   for (const std::string& l : lines) text += l + "\r\n";
+  // A file that already holds exactly this text is left as it is: the parameter file is
+  // saved at every quit, mostly unchanged, and need not be written and synced again.
+  if (hadOld && old.st_size == off_t(text.size())) {
+    std::vector<uint8_t> now;
+    if (plat::ReadBytes(name, now) && std::equal(now.begin(), now.end(), text.begin(), text.end())) return true;
+  }
 
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return fail("Write failed");

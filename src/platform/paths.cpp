@@ -1,17 +1,18 @@
 #include "platform/paths.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <sstream>
 
 namespace plat {
 
@@ -117,9 +118,10 @@ std::string HostPath(std::string_view name) {
     return a.empty() ? b : (a.back() == '/' ? a + b : a + "/" + b);
   };
   bool resolving = true;
-  std::stringstream parts(s);
-  std::string part;
-  while (std::getline(parts, part, '/')) {
+  for (size_t from = 0; from < s.size();) {
+    size_t to = std::min(s.find('/', from), s.size());
+    std::string part = s.substr(from, to - from);
+    from = to + 1;
     if (part.empty()) continue;
     if (resolving && part != "." && part != ".." && !Exists(join(out, part))) {
       std::string found = MatchInFolder(out.empty() ? "." : out, part);
@@ -277,14 +279,39 @@ bool MatchWild(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
+bool ReadBytes(std::string_view name, std::vector<uint8_t>& bytes) {
+  bytes.clear();
+  const int fd = open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st{};
+  bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);
+  if (ok && st.st_size > 0) bytes.reserve(size_t(st.st_size));
+  uint8_t chunk[8192];
+  while (ok) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    bytes.insert(bytes.end(), chunk, chunk + n);
+  }
+  close(fd);
+  if (!ok) bytes.clear();
+  return ok;
+}
+
 bool ReadLines(std::string_view name, std::vector<std::string>& lines) {
   lines.clear();
-  std::ifstream in(HostPath(name), std::ios::binary);
-  if (!in) return false;
-  std::string line;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(std::move(line));
+  std::vector<uint8_t> bytes;
+  if (!ReadBytes(name, bytes)) return false;
+  const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  for (size_t from = 0; from < text.size();) {
+    const size_t end = std::min(text.find('\n', from), text.size());
+    std::string_view line = text.substr(from, end - from);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines.emplace_back(line);
+    from = end + 1;
   }
   return true;
 }
@@ -296,14 +323,6 @@ bool WriteLines(std::string_view name, const std::vector<std::string>& lines, bo
   for (const auto& l : lines) out << l << end;
   out.flush();
   return static_cast<bool>(out);
-}
-
-bool ReadBytes(std::string_view name, std::vector<uint8_t>& bytes) {
-  bytes.clear();
-  std::ifstream in(HostPath(name), std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 bool WriteBytes(std::string_view name, std::span<const uint8_t> bytes) {

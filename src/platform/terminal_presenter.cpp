@@ -1,10 +1,9 @@
 #include "platform/terminal_presenter.h"
 
-#include <langinfo.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
-#include <clocale>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,21 +25,6 @@ TerminalPresenter* g_live = nullptr;
 
 void RestoreAtExit() {
   if (g_live) g_live->Restore();
-}
-
-bool CodesetIsUtf8() { return std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0; }
-
-// Only the character type follows the user's locale: number formatting elsewhere in
-// the program must not turn into "1,5". A "C" locale mostly means that none was set
-// (containers, ssh without LANG) while the terminal speaks UTF-8 all the same.
-bool ChooseUtf8Locale() {
-  const char* name = std::setlocale(LC_CTYPE, "");
-  if (CodesetIsUtf8()) return true;
-  if (!name || std::strcmp(name, "C") == 0 || std::strcmp(name, "POSIX") == 0) {
-    if (std::setlocale(LC_CTYPE, "C.UTF-8") && CodesetIsUtf8()) return true;
-    std::setlocale(LC_CTYPE, "C");
-  }
-  return false;
 }
 
 bool XtermLike() {
@@ -86,9 +70,27 @@ termios RawModes(termios t) {
 
 }  // namespace
 
+bool LocaleSaysUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
+  const char* name = "";
+  for (const char* v : {lcAll, lcCtype, lang})
+    if (v && *v) {
+      name = v;
+      break;
+    }
+  std::string_view n(name);
+  if (n.empty() || n == "C" || n == "POSIX") return true;
+  n = n.substr(0, n.find('@'));  // language_territory.codeset@modifier
+  const size_t dot = n.find('.');
+  if (dot == std::string_view::npos) return false;
+  std::string codeset;
+  for (char c : n.substr(dot + 1))
+    if (c != '-' && c != '_') codeset += char(std::tolower(static_cast<unsigned char>(c)));
+  return codeset == "utf8";
+}
+
 TerminalPresenter::TerminalPresenter(int outFd, int inFd) : out_(outFd), in_(inFd) {
   if (!isatty(out_)) throw std::runtime_error("standard output is not a terminal");
-  utf8_ = ChooseUtf8Locale();
+  utf8_ = LocaleSaysUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   if (!caps_.Load(out_)) throw std::runtime_error("the terminal type in TERM is not known");
   InstallTerminalSignals();
   Enter();

@@ -22,6 +22,13 @@
 
 namespace plat {
 
+// Whether the terminal takes UTF-8, judged from the locale the environment names for
+// character types (LC_ALL, else LC_CTYPE, else LANG) without loading it: its codeset
+// ("en_US.UTF-8", "de_DE.utf8"). No locale, "C" or "POSIX" mostly means that none was
+// set (containers, ssh without LANG) while the terminal speaks UTF-8 all the same. The
+// program keeps the "C" locale itself, so numbers never print as "1,5".
+bool LocaleSaysUtf8(const char* lcAll, const char* lcCtype, const char* lang);
+
 class TerminalPresenter final : public Presenter {
  public:
   // Takes over the terminal on outFd (whose modes are set on inFd); throws

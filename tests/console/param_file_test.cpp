@@ -328,6 +328,26 @@ TEST_F(ParamFileTest, AFailedSaveLeavesTheOldFileAsItWasAndSaysSo) {
   EXPECT_FALSE(fs::exists(ParamHost() + ".tmp"));
 }
 
+TEST_F(ParamFileTest, AFileThatAlreadyHoldsTheSettingsIsNotWrittenAgain) {
+  SetSample();
+  SaveParam(G.gParamPth, G.gParamFin, 0);
+  // A write would now fail (the temporary name is a folder): an unchanged file needs none.
+  fs::create_directories(ParamHost() + ".tmp/x");
+  SaveParam(G.gParamPth, G.gParamFin, 1);
+  EXPECT_FALSE(ErrorShown("SaveParam - Write failed: Q3MParam.prm"));
+  EXPECT_EQ(ReadRaw(ParamHost()), kSampleFile);
+  // The same length with one digit changed is a change.
+  G.gCodJxSel = G.gCodJxSel == 9 ? 8 : 9;
+  const std::string changed = ReadRaw(ParamHost());
+  PressAt(NowMs() + 50, "x");
+  SaveParam(G.gParamPth, G.gParamFin, 1);
+  EXPECT_TRUE(ErrorShown("SaveParam - Write failed: Q3MParam.prm"));
+  fs::remove_all(ParamHost() + ".tmp");
+  SaveParam(G.gParamPth, G.gParamFin, 1);
+  EXPECT_EQ(ReadRaw(ParamHost()).size(), changed.size());
+  EXPECT_NE(ReadRaw(ParamHost()), changed);
+}
+
 TEST_F(ParamFileTest, AFailedRenameLeavesNoTemporaryFile) {
   // The target name is a folder: the finished new file cannot take its place.
   fs::create_directories(ParamHost() + "/inside");

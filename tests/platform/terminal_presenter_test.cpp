@@ -134,3 +134,28 @@ TEST_F(TerminalPresenterTest, EverySignalThatEndsTheProgramRestoresTheTerminalTh
 }
 
 }  // namespace
+
+TEST(TerminalLocale, TheLocaleForCharacterTypesTellsWhetherTheTerminalTakesUtf8) {
+  struct Case {
+    const char *lcAll, *lcCtype, *lang;
+    bool utf8;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "en_US.UTF-8", true},
+      {nullptr, nullptr, "de_DE.utf8", true},
+      {nullptr, nullptr, "sr_RS.UTF-8@latin", true},
+      {nullptr, nullptr, "C.UTF-8", true},
+      {nullptr, nullptr, nullptr, true},  // none set: the terminal speaks UTF-8 all the same
+      {nullptr, nullptr, "C", true},
+      {"POSIX", nullptr, nullptr, true},
+      {nullptr, nullptr, "de_DE", false},  // a locale without a codeset is ISO 8859
+      {nullptr, nullptr, "en_US.ISO-8859-1", false},
+      {nullptr, nullptr, "ja_JP.eucJP", false},
+      {nullptr, "en_US.ISO-8859-1", "en_US.UTF-8", false},  // LC_CTYPE before LANG
+      {"en_US.UTF-8", "en_US.ISO-8859-1", nullptr, true},    // LC_ALL before both
+      {"", "", "fr_FR.UTF-8", true},                         // an empty variable counts as unset
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(plat::LocaleSaysUtf8(c.lcAll, c.lcCtype, c.lang), c.utf8)
+        << (c.lcAll ? c.lcAll : "-") << " " << (c.lcCtype ? c.lcCtype : "-") << " " << (c.lang ? c.lang : "-");
+}
