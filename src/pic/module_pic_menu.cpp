@@ -55,7 +55,7 @@ constexpr ModPicRow kModPicRows[] = {
     {20, "<D> Erase @add_word 0xFE0"},
 };
 
-const plat::KeyCode* const kModuleKeys[] = {&KeyF1, &KeyF2, &KeyF3, &KeyF4, &KeyF5, &KeyF6, &KeyF7, &KeyF8};
+constexpr KeyConst kModuleKeys[] = {KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8};
 
 void DrawModPicMenu(const ModPicMenuState& m) {
   ClrScr();
@@ -195,7 +195,7 @@ void TQ27n_PicMenu() {
     TQ27n_PicUartReset();
     int module = -1;
     for (int n = 0; n < 8; ++n)
-      if (key == *kModuleKeys[n]) module = n;
+      if (key == kModuleKeys[n]) module = n;
 
     if (key == "I") {
       G.gModAct = 0xFF;

@@ -79,8 +79,7 @@ void TQ27n_VoltMonitor(int& powerBase, int& module, int tempFlag) {
                      " Vcore    0V95     VGX      VDDR     1V8      3V0      5V0",
                      " BL_Version        uC_Version        Module            Temp 0/3S/8S/16S/RT");
   plat::Screen& s = plat::Scr();
-  static const plat::KeyCode* const kModuleKeys[] = {&KeyF1, &KeyF2, &KeyF3, &KeyF4,
-                                                     &KeyF5, &KeyF6, &KeyF7, &KeyF8};
+  static constexpr KeyConst kModuleKeys[] = {KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8};
   for (;;) {
     int flags = 0;
     std::array<int, 7> readings{};
@@ -102,7 +101,7 @@ void TQ27n_VoltMonitor(int& powerBase, int& module, int tempFlag) {
     const plat::KeyCode key = PicMenuKey(plat::Inkey());
     if (key == KeyEsc || key == "Q") return;
     for (int m = 0; m < 8; ++m) {
-      if (key != *kModuleKeys[m]) continue;
+      if (key != kModuleKeys[m]) continue;
       VSelMod(m);
       module = G.nMod;
     }
