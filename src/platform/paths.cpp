@@ -117,20 +117,27 @@ std::string HostPath(std::string_view name) {
   auto join = [](const std::string& a, const std::string& b) {
     return a.empty() ? b : (a.back() == '/' ? a + b : a + "/" + b);
   };
-  bool resolving = true;
-  for (size_t from = 0; from < s.size();) {
-    size_t to = std::min(s.find('/', from), s.size());
-    std::string part = s.substr(from, to - from);
-    from = to + 1;
-    if (part.empty()) continue;
-    if (resolving && part != "." && part != ".." && !Exists(join(out, part))) {
-      std::string found = MatchInFolder(out.empty() ? "." : out, part);
-      if (found.empty()) resolving = false;  // what follows cannot exist either
-      else part = found;
+  // Each part as it stands or, where no such name exists, the name of another case in
+  // its folder. A path that exists as it stands (the usual case) is one look-up.
+  auto walk = [&](bool match) {
+    std::string path = out;
+    bool resolving = match;
+    for (size_t from = 0; from < s.size();) {
+      const size_t to = std::min(s.find('/', from), s.size());
+      std::string part = s.substr(from, to - from);
+      from = to + 1;
+      if (part.empty()) continue;
+      if (resolving && part != "." && part != ".." && !Exists(join(path, part))) {
+        std::string found = MatchInFolder(path.empty() ? "." : path, part);
+        if (found.empty()) resolving = false;  // what follows cannot exist either
+        else part = found;
+      }
+      path = join(path, part);
     }
-    out = join(out, part);
-  }
-  return out.empty() ? "." : out;
+    return path.empty() ? std::string(".") : path;
+  };
+  std::string asItStands = walk(false);
+  return Exists(asItStands) ? asItStands : walk(true);
 }
 
 std::string WinPath(std::string_view hostPath) {

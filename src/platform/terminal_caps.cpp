@@ -1,10 +1,19 @@
 #include "platform/terminal_caps.h"
 
+// Of the terminal library only the expansion of parameterised strings is used.
 #include <curses.h>
 #include <term.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 namespace plat {
 
@@ -26,10 +35,103 @@ std::string Plain(const char* s) {
   return out;
 }
 
-std::string Str(const char* name) {
-  const char* s = tigetstr(name);
-  if (!s || s == reinterpret_cast<const char*>(-1)) return "";
-  return s;
+// The places of the capabilities in a compiled entry (terminfo's fixed order).
+constexpr size_t kAm = 1, kXenl = 4, kCcc = 27;
+constexpr size_t kColors = 13;
+constexpr size_t kBel = 1, kClear = 5, kEl = 6, kCup = 10, kCivis = 13, kCnorm = 16, kBold = 27, kSmcup = 28,
+                 kRev = 34, kSgr0 = 39, kRmcup = 40, kSmam = 151, kRmam = 152, kOc = 298, kInitc = 299,
+                 kSetf = 302, kSetb = 303, kSetaf = 359, kSetab = 360;
+
+// A compiled terminfo entry, read straight from its file: the terminal library's own
+// loader costs more than the rest of the screen's start, for the two dozen
+// capabilities the presenter uses.
+struct TerminfoEntry {
+  std::vector<uint8_t> file;
+  size_t bools = 0, nums = 0, strs = 0, table = 0;  // where each part starts
+  size_t boolCount = 0, numCount = 0, strCount = 0, tableSize = 0;
+  bool wideNumbers = false;  // numbers of 32 bits (entries with large values)
+
+  int Short(size_t at) const { return int16_t(uint16_t(file[at] | file[at + 1] << 8)); }
+  bool Flag(size_t i) const { return i < boolCount && file[bools + i] == 1; }
+  int Num(size_t i) const {
+    if (i >= numCount) return -1;
+    if (!wideNumbers) return Short(nums + 2 * i);
+    const size_t at = nums + 4 * i;
+    return int32_t(uint32_t(file[at]) | uint32_t(file[at + 1]) << 8 | uint32_t(file[at + 2]) << 16 |
+                   uint32_t(file[at + 3]) << 24);
+  }
+  // "" for a capability the entry lacks or cancels.
+  std::string Str(size_t i) const {
+    if (i >= strCount) return "";
+    const int off = Short(strs + 2 * i);
+    if (off < 0 || size_t(off) >= tableSize) return "";
+    const char* p = reinterpret_cast<const char*>(file.data() + table + size_t(off));
+    return std::string(p, strnlen(p, tableSize - size_t(off)));
+  }
+
+  // Takes the parts' places from the header; false for a file that is no entry.
+  bool Parse() {
+    constexpr int kMagic = 0432, kWideMagic = 01036;
+    if (file.size() < 12) return false;
+    const int magic = Short(0) & 0xFFFF;
+    if (magic != kMagic && magic != kWideMagic) return false;
+    wideNumbers = magic == kWideMagic;
+    const int names = Short(2), b = Short(4), n = Short(6), s = Short(8), t = Short(10);
+    if (names < 0 || b < 0 || n < 0 || s < 0 || t < 0) return false;
+    boolCount = size_t(b), numCount = size_t(n), strCount = size_t(s), tableSize = size_t(t);
+    bools = 12 + size_t(names);
+    nums = bools + boolCount;
+    nums += nums % 2;  // numbers start on an even byte
+    strs = nums + numCount * (wideNumbers ? 4 : 2);
+    table = strs + strCount * 2;
+    return table + tableSize <= file.size();
+  }
+};
+
+bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  uint8_t chunk[4096];
+  ssize_t n;
+  while ((n = read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+  close(fd);
+  return n == 0;
+}
+
+// The folders entries are looked for in, in the terminal library's order: $TERMINFO,
+// ~/.terminfo, then $TERMINFO_DIRS (an empty member standing for the system folders),
+// then the system folders.
+std::vector<std::string> TerminfoFolders() {
+  static const char* const kSystem[] = {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"};
+  std::vector<std::string> dirs;
+  if (const char* t = std::getenv("TERMINFO"); t && *t) dirs.emplace_back(t);
+  if (const char* h = std::getenv("HOME"); h && *h) dirs.push_back(std::string(h) + "/.terminfo");
+  if (const char* list = std::getenv("TERMINFO_DIRS"); list && *list) {
+    const std::string_view l(list);
+    for (size_t from = 0; from <= l.size();) {
+      const size_t to = std::min(l.find(':', from), l.size());
+      if (to == from) dirs.insert(dirs.end(), std::begin(kSystem), std::end(kSystem));
+      else dirs.emplace_back(l.substr(from, to - from));
+      from = to + 1;
+    }
+  }
+  dirs.insert(dirs.end(), std::begin(kSystem), std::end(kSystem));
+  return dirs;
+}
+
+// The entry of a terminal type; false when none is found. A name that could leave the
+// terminfo folders ("../x", "a/b") names no type.
+bool ReadTerminfo(const char* term, TerminfoEntry& e) {
+  if (!term || !*term || term[0] == '.' || std::strchr(term, '/')) return false;
+  char hex[3];
+  std::snprintf(hex, sizeof hex, "%02x", unsigned(static_cast<unsigned char>(term[0])));
+  for (const std::string& dir : TerminfoFolders()) {
+    for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
+      e.file.clear();
+      if (ReadWhole(dir + "/" + sub + "/" + term, e.file) && e.Parse()) return true;
+    }
+  }
+  return false;
 }
 
 std::string Param(const std::string& format, long a, long b = 0, long c = 0, long d = 0) {
@@ -39,34 +141,32 @@ std::string Param(const std::string& format, long a, long b = 0, long c = 0, lon
 
 }  // namespace
 
-bool TerminalCaps::Load(int fd) {
-  int error = 0;
-  if (setupterm(nullptr, fd, &error) != OK) return false;
-  sgr0 = Plain(Str("sgr0").c_str());
-  bold = Plain(Str("bold").c_str());
-  rev = Plain(Str("rev").c_str());
-  smcup = Plain(Str("smcup").c_str());
-  rmcup = Plain(Str("rmcup").c_str());
-  civis = Plain(Str("civis").c_str());
-  cnorm = Plain(Str("cnorm").c_str());
-  clear = Plain(Str("clear").c_str());
-  el = Plain(Str("el").c_str());
-  bel = Plain(Str("bel").c_str());
-  oc = Plain(Str("oc").c_str());
-  rmam = Plain(Str("rmam").c_str());
-  smam = Plain(Str("smam").c_str());
-  cup = Str("cup");
-  setaf = Str("setaf");
-  setab = Str("setab");
-  setf = Str("setf");
-  setb = Str("setb");
-  initc = Str("initc");
-  colours = std::max(tigetnum("colors"), 0);
-  canChange = tigetflag("ccc") > 0;
-  autoMargin = tigetflag("am") > 0;
-  eatNewlineGlitch = tigetflag("xenl") > 0;
-  // Everything is copied: the entry itself is not kept.
-  del_curterm(set_curterm(nullptr));
+bool TerminalCaps::Load(const char* term) {
+  TerminfoEntry e;
+  if (!ReadTerminfo(term, e)) return false;
+  sgr0 = Plain(e.Str(kSgr0).c_str());
+  bold = Plain(e.Str(kBold).c_str());
+  rev = Plain(e.Str(kRev).c_str());
+  smcup = Plain(e.Str(kSmcup).c_str());
+  rmcup = Plain(e.Str(kRmcup).c_str());
+  civis = Plain(e.Str(kCivis).c_str());
+  cnorm = Plain(e.Str(kCnorm).c_str());
+  clear = Plain(e.Str(kClear).c_str());
+  el = Plain(e.Str(kEl).c_str());
+  bel = Plain(e.Str(kBel).c_str());
+  oc = Plain(e.Str(kOc).c_str());
+  rmam = Plain(e.Str(kRmam).c_str());
+  smam = Plain(e.Str(kSmam).c_str());
+  cup = e.Str(kCup);
+  setaf = e.Str(kSetaf);
+  setab = e.Str(kSetab);
+  setf = e.Str(kSetf);
+  setb = e.Str(kSetb);
+  initc = e.Str(kInitc);
+  colours = std::max(e.Num(kColors), 0);
+  canChange = e.Flag(kCcc);
+  autoMargin = e.Flag(kAm);
+  eatNewlineGlitch = e.Flag(kXenl);
   return true;
 }
 

@@ -7,8 +7,9 @@
 namespace plat {
 
 struct TerminalCaps {
-  // Reads the entry of $TERM; false when the type is unknown.
-  bool Load(int fd);
+  // Reads the entry of a terminal type (as $TERM names it); false when the type is
+  // unknown.
+  bool Load(const char* term);
 
   // Plain strings (terminfo's "$<n>" padding marks removed); "" when missing.
   std::string sgr0, bold, rev, smcup, rmcup, civis, cnorm, clear, el, bel, oc, rmam, smam;

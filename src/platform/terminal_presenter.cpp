@@ -91,7 +91,7 @@ bool LocaleSaysUtf8(const char* lcAll, const char* lcCtype, const char* lang) {
 TerminalPresenter::TerminalPresenter(int outFd, int inFd) : out_(outFd), in_(inFd) {
   if (!isatty(out_)) throw std::runtime_error("standard output is not a terminal");
   utf8_ = LocaleSaysUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
-  if (!caps_.Load(out_)) throw std::runtime_error("the terminal type in TERM is not known");
+  if (!caps_.Load(std::getenv("TERM"))) throw std::runtime_error("the terminal type in TERM is not known");
   InstallTerminalSignals();
   Enter();
   // The answer comes with the keys; it tells whether pictures can go in sixel.
