@@ -286,9 +286,11 @@ bool MatchWild(std::string_view name, std::string_view pattern) {
   return p == pattern.size();
 }
 
-bool ReadBytes(std::string_view name, std::vector<uint8_t>& bytes) {
+bool ReadBytes(std::string_view name, std::vector<uint8_t>& bytes) { return ReadHostFile(HostPath(name), bytes); }
+
+bool ReadHostFile(const std::string& hostPath, std::vector<uint8_t>& bytes) {
   bytes.clear();
-  const int fd = open(HostPath(name).c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat st{};
   bool ok = fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode);

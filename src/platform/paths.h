@@ -71,5 +71,7 @@ bool WriteLines(std::string_view name, const std::vector<std::string>& lines, bo
 // Whole binary files; false when unreadable or when the file cannot be written.
 bool ReadBytes(std::string_view name, std::vector<uint8_t>& bytes);
 bool WriteBytes(std::string_view name, std::span<const uint8_t> bytes);
+// A whole file named by its host path, as it stands (no drive letters, no case matching).
+bool ReadHostFile(const std::string& hostPath, std::vector<uint8_t>& bytes);
 
 }  // namespace plat

@@ -1,11 +1,10 @@
 #include "platform/terminal_caps.h"
 
+#include "platform/paths.h"  // before the terminal library's macros (lines, columns...)
+
 // Of the terminal library only the expansion of parameterised strings is used.
 #include <curses.h>
 #include <term.h>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -88,16 +87,6 @@ struct TerminfoEntry {
   }
 };
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& bytes) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  uint8_t chunk[4096];
-  ssize_t n;
-  while ((n = read(fd, chunk, sizeof chunk)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-  close(fd);
-  return n == 0;
-}
-
 // The folders entries are looked for in, in the terminal library's order: $TERMINFO,
 // ~/.terminfo, then $TERMINFO_DIRS (an empty member standing for the system folders),
 // then the system folders.
@@ -127,8 +116,7 @@ bool ReadTerminfo(const char* term, TerminfoEntry& e) {
   std::snprintf(hex, sizeof hex, "%02x", unsigned(static_cast<unsigned char>(term[0])));
   for (const std::string& dir : TerminfoFolders()) {
     for (const std::string& sub : {std::string(1, term[0]), std::string(hex)}) {
-      e.file.clear();
-      if (ReadWhole(dir + "/" + sub + "/" + term, e.file) && e.Parse()) return true;
+      if (ReadHostFile(dir + "/" + sub + "/" + term, e.file) && e.Parse()) return true;
     }
   }
   return false;
