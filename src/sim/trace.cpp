@@ -1,6 +1,7 @@
 #include "sim/trace.h"
 
 #include <cstdio>
+#include <fstream>
 
 namespace sim {
 
@@ -10,10 +11,15 @@ std::string Hex2(uint32_t v) {
   return buf;
 }
 
+Trace::Trace() = default;
+
+Trace::~Trace() = default;
+
 bool Trace::Open(const std::string& hostPath) {
   Close();
-  out_.open(hostPath, std::ios::binary | std::ios::trunc);
-  on_ = out_.is_open();
+  if (!out_) out_ = std::make_unique<std::ofstream>();
+  out_->open(hostPath, std::ios::binary | std::ios::trunc);
+  on_ = out_->is_open();
   return on_;
 }
 
@@ -24,19 +30,19 @@ std::string Trace::AccessLine(uint32_t off, int width, bool write, uint32_t valu
 }
 
 void Trace::WriteAccess(uint32_t off, int width, bool write, uint32_t value) {
-  out_ << AccessLine(off, width, write, value) << '\n';
+  *out_ << AccessLine(off, width, write, value) << '\n';
 }
 
 void Trace::Event(const std::string& text) {
-  if (on_) out_ << "# " << text << '\n';
+  if (on_) *out_ << "# " << text << '\n';
 }
 
 void Trace::Flush() {
-  if (on_) out_.flush();
+  if (on_) out_->flush();
 }
 
 void Trace::Close() {
-  if (on_) out_.close();
+  if (on_) out_->close();
   on_ = false;
 }
 

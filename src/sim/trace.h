@@ -5,13 +5,19 @@
 //   event:  free text after a "# " mark: "# CMD 01 status 0"
 #pragma once
 #include <cstdint>
-#include <fstream>
+#include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace sim {
 
 class Trace {
  public:
+  Trace();
+  ~Trace();
+  Trace(const Trace&) = delete;
+  Trace& operator=(const Trace&) = delete;
+
   // Starts writing to a host file (replacing it); false when it cannot be written.
   bool Open(const std::string& hostPath);
   // Every window access passes here, so a closed trace costs one test of a flag.
@@ -28,7 +34,9 @@ class Trace {
 
  private:
   void WriteAccess(uint32_t off, int width, bool write, uint32_t value);
-  std::ofstream out_;
+  // Made only when a trace is opened: the first stream of a process sets up the C++
+  // library's locale, a cost that a unit without a trace should not pay at start-up.
+  std::unique_ptr<std::ofstream> out_;
   bool on_ = false;  // out_ is open
 };
 
