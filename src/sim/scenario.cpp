@@ -20,10 +20,32 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a);
 }
 
-const KeyDef* FindKey(const std::string& name) {
-  for (const KeyDef& k : ScenarioKeys())
-    if (name == k.name) return &k;
-  return nullptr;
+// The index of a key in ScenarioKeys(), or -1. Models ask for their keys while the
+// unit is built: a binary search over the names in order.
+long KeyIndex(std::string_view name) {
+  static const std::vector<uint16_t> byName = [] {
+    const std::vector<KeyDef>& keys = ScenarioKeys();
+    std::vector<uint16_t> order(keys.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = uint16_t(i);
+    std::sort(order.begin(), order.end(),
+              [&](uint16_t a, uint16_t b) { return std::string_view(keys[a].name) < std::string_view(keys[b].name); });
+    return order;
+  }();
+  const std::vector<KeyDef>& keys = ScenarioKeys();
+  auto it = std::lower_bound(byName.begin(), byName.end(), name,
+                             [&](uint16_t k, std::string_view n) { return std::string_view(keys[k].name) < n; });
+  return it != byName.end() && keys[*it].name == name ? long(*it) : -1;
+}
+
+// The defaults as texts (Value hands out a reference), made when first asked for.
+const std::string& DefaultValue(size_t key) {
+  static const std::vector<std::string> defaults = [] {
+    std::vector<std::string> d;
+    d.reserve(ScenarioKeys().size());
+    for (const KeyDef& k : ScenarioKeys()) d.emplace_back(k.def);
+    return d;
+  }();
+  return defaults[key];
 }
 
 std::vector<std::string> Split(const std::string& s, const std::string& seps) {
@@ -130,22 +152,25 @@ bool Check(const KeyDef& k, const std::string& value, std::string& expected) {
 
 }  // namespace
 
-Scenario::Scenario() {
-  for (const KeyDef& k : ScenarioKeys()) values_[k.name] = k.def;
-}
+Scenario::Scenario() = default;
 
 bool Scenario::Set(const std::string& key, const std::string& value, std::string& error) {
-  const KeyDef* k = FindKey(key);
-  if (!k) {
+  const long index = KeyIndex(key);
+  if (index < 0) {
     error = "unknown key \"" + key + "\"";
     return false;
   }
   std::string expected;
-  if (!Check(*k, value, expected)) {
+  if (!Check(ScenarioKeys()[size_t(index)], value, expected)) {
     error = key + " = \"" + value + "\" - expected " + expected;
     return false;
   }
-  values_[key] = value;
+  for (auto& [k, v] : set_)
+    if (k == size_t(index)) {
+      v = value;
+      return true;
+    }
+  set_.emplace_back(size_t(index), value);
   return true;
 }
 
@@ -183,19 +208,21 @@ bool Scenario::ParseText(const std::string& text, const std::string& source, std
   return Parse(lines, source, error);
 }
 
-const std::string& Scenario::Value(const std::string& key) const {
-  auto it = values_.find(key);
-  if (it == values_.end()) throw std::logic_error("scenario key not defined: " + key);
-  return it->second;
+const std::string& Scenario::Value(std::string_view key) const {
+  const long index = KeyIndex(key);
+  if (index < 0) throw std::logic_error("scenario key not defined: " + std::string(key));
+  for (const auto& [k, v] : set_)
+    if (k == size_t(index)) return v;
+  return DefaultValue(size_t(index));
 }
 
-long Scenario::Number(const std::string& key) const {
+long Scenario::Number(std::string_view key) const {
   long v = 0;
   ParseNumber(Value(key), v);
   return v;
 }
 
-std::vector<uint8_t> Scenario::Bytes(const std::string& key) const {
+std::vector<uint8_t> Scenario::Bytes(std::string_view key) const {
   std::vector<uint8_t> out;
   for (const auto& p : Split(Value(key), ".-, \t")) {
     uint8_t b = 0;
@@ -205,7 +232,7 @@ std::vector<uint8_t> Scenario::Bytes(const std::string& key) const {
   return out;
 }
 
-bool Scenario::Lists(const std::string& key, const std::string& word) const {
+bool Scenario::Lists(std::string_view key, std::string_view word) const {
   for (const auto& w : Split(Value(key), ", \t"))
     if (w == word) return true;
   return false;

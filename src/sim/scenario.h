@@ -5,8 +5,9 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace sim {
@@ -57,15 +58,17 @@ class Scenario {
   // One value, checked as a line of a file would be.
   bool Set(const std::string& key, const std::string& value, std::string& error);
 
-  const std::string& Value(const std::string& key) const;
-  bool Is(const std::string& key, const std::string& word) const { return Value(key) == word; }
-  long Number(const std::string& key) const;
-  std::vector<uint8_t> Bytes(const std::string& key) const;
+  const std::string& Value(std::string_view key) const;
+  bool Is(std::string_view key, std::string_view word) const { return Value(key) == word; }
+  long Number(std::string_view key) const;
+  std::vector<uint8_t> Bytes(std::string_view key) const;
   // Whether a Names key lists the word.
-  bool Lists(const std::string& key, const std::string& word) const;
+  bool Lists(std::string_view key, std::string_view word) const;
 
  private:
-  std::map<std::string, std::string> values_;
+  // Only the keys given a value, by their index in ScenarioKeys(): the others answer
+  // their defaults, so a default scenario holds nothing and copies for free.
+  std::vector<std::pair<size_t, std::string>> set_;
 };
 
 // Reads a scenario file (a host path); false with a message when it is missing or wrong.

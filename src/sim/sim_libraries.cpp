@@ -166,6 +166,7 @@ plat::PciAccessApi MakePciLibrary(const Scenario& scenario) {
       WriteW,        ReadB,          WriteB,        ReadDWBuffer,         WriteDWBuffer,
       AllocateMemory, ReleaseMemory, ReadWriteConfigSpace, Mmap,          MUnmap,
   };
+  if (scenario.Is("pci.library.lacks", "none")) return api;  // (the unit is built at every start)
   auto lacks = [&](const char* name) { return scenario.Lists("pci.library.lacks", name); };
   if (lacks("InitPCIAccess")) api.InitPCIAccess = nullptr;
   if (lacks("Close")) api.Close = nullptr;

@@ -30,7 +30,8 @@ TEST(Scenario, LinesSetKeysAroundCommentsAndBlanks) {
                           "host.uc.version = 02.1A\n"
                           "host.uc.date = 23 01 31\n"
                           "pci.library.lacks = ReadB, Mmap\n"
-                          "genlock.id = 208\n"
+                          "genlock.id = 200\n"
+                          "genlock.id = 208   # the last line of a key holds\n"
                           "trace = out dir/t.trc\n",
                           "t", error))
       << error;
