@@ -24,19 +24,24 @@ SpaceDevice* HostSpace::DeviceAt(uint32_t address) const {
 
 uint32_t HostSpace::Plain(uint32_t address, int width) const {
   uint32_t v = 0;
+  const Block* block = nullptr;
   for (int i = 0; i < width; ++i) {
-    uint32_t a = address + uint32_t(i);
-    auto it = pages_.find(a / kPage);
-    if (it != pages_.end()) v |= uint32_t(it->second[a % kPage]) << (8 * i);
+    const uint32_t a = address + uint32_t(i);
+    if (i == 0 || a % kBlock == 0) {
+      auto it = blocks_.find(a / kBlock);
+      block = it == blocks_.end() ? nullptr : &it->second;
+    }
+    if (block) v |= uint32_t((*block)[a % kBlock]) << (8 * i);
   }
   return v;
 }
 
 void HostSpace::SetPlain(uint32_t address, int width, uint32_t value) {
+  Block* block = nullptr;
   for (int i = 0; i < width; ++i) {
-    uint32_t a = address + uint32_t(i);
-    auto& page = pages_.try_emplace(a / kPage).first->second;
-    page[a % kPage] = uint8_t(value >> (8 * i));
+    const uint32_t a = address + uint32_t(i);
+    if (i == 0 || a % kBlock == 0) block = &blocks_.try_emplace(a / kBlock).first->second;
+    (*block)[a % kBlock] = uint8_t(value >> (8 * i));
   }
 }
 

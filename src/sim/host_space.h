@@ -39,13 +39,17 @@ class HostSpace {
   void SetPlain(uint32_t address, int width, uint32_t value);
 
  private:
-  static constexpr uint32_t kPage = 4096;
+  // Storage comes in small blocks: the unit presets a few registers in each of many
+  // spaces at start-up, and a block of a whole page each would be memory touched for
+  // nothing.
+  static constexpr uint32_t kBlock = 256;
+  using Block = std::array<uint8_t, kBlock>;
   struct Mapped {
     uint32_t first, last;
     SpaceDevice* device;
   };
   SpaceDevice* DeviceAt(uint32_t address) const;
-  std::map<uint32_t, std::array<uint8_t, kPage>> pages_;
+  std::map<uint32_t, Block> blocks_;  // by address / kBlock
   std::vector<Mapped> devices_;
 };
 

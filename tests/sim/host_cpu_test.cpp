@@ -55,6 +55,19 @@ TEST_F(HostCpuTest, WriteLoopsRepeatAndAResetOrTheNextCommandEndsALoop) {
   EXPECT_EQ(WinRd8(1), 0x00);
 }
 
+TEST_F(HostCpuTest, HostSpaceKeepsAWordAcrossItsStorageBlocksAndThe4GbWrap) {
+  for (uint32_t address : {0x10FEu, 0xFFFFFFFEu}) {
+    WinWr32(6, 0xA1B2C3D4);
+    Start(0x82, address);
+    WinWr32(6, 0);
+    Start(0x88, address);
+    EXPECT_EQ(WinRd32(6), 0xA1B2C3D4u) << std::hex << address;
+  }
+  EXPECT_EQ(Host().Space().Read(0x1100, 2), 0xA1B2u);
+  EXPECT_EQ(Host().Space().Read(0, 2), 0xA1B2u) << "the upper half wrapped to address 0";
+  EXPECT_EQ(Host().Space().Read(0x10FC, 2), 0u);
+}
+
 TEST_F(HostCpuTest, ASlowAnswerKeepsThePendingMarkForItsReads) {
   InstallSim("host.cpu.busy_reads = 3\nhost.cpu = error\nhost.cpu.status = 4");
   Start(0x01, 0);
