@@ -44,11 +44,19 @@ int64_t SimNowNs() {
 // ---------------------------------------------------------------------------------------
 // The PIC.
 
-ModulePic::ModulePic(const PicSetup& setup) : setup_(setup), flash_(kFlashWords, kErased) {
+ModulePic::ModulePic(const PicSetup& setup) : setup_(setup) { StartApplication(); }
+
+uint16_t ModulePic::FactoryWord(int word) {
   // A bootloader below the application area and a factory application above it.
-  for (int w = 0; w < kFlashWords; ++w)
-    flash_[size_t(w)] = w < kAppStart ? uint16_t(0x3000 | (w & 0xFF)) : uint16_t((w * 7 + 0x123) & 0x3FFF);
-  StartApplication();
+  return word < kAppStart ? uint16_t(0x3000 | (word & 0xFF)) : uint16_t((word * 7 + 0x123) & 0x3FFF);
+}
+
+std::vector<uint16_t>& ModulePic::FlashWords() {
+  if (flash_.empty()) {
+    flash_.resize(kFlashWords);
+    for (int w = 0; w < kFlashWords; ++w) flash_[size_t(w)] = FactoryWord(w);
+  }
+  return flash_;
 }
 
 void ModulePic::StartApplication() {
@@ -169,7 +177,7 @@ void ModulePic::BootCommand(Answer& out) {
   const uint8_t c = cmd_[1];
   if (c == 'G') {
     cmd_.clear();
-    if (flash_[kAppStart] != kErased) StartApplication();
+    if (Flash(kAppStart) != kErased) StartApplication();
   } else if (c == 'V') {
     cmd_.clear();
     out.delayNs = kMs / 2;
@@ -197,7 +205,7 @@ void ModulePic::BootCommand(Answer& out) {
       out.bytes = {0x01};
       return;
     }
-    std::fill_n(flash_.begin() + a, kPageWords, kErased);
+    std::fill_n(FlashWords().begin() + a, kPageWords, kErased);
     ++erased_;
     out.bytes = {0x00};
   } else if (c == 'W') {
@@ -209,8 +217,9 @@ void ModulePic::BootCommand(Answer& out) {
     const int a = address(6);
     out.delayNs = 3 * kMs;
     if (inApp(a)) {
+      std::vector<uint16_t>& flash = FlashWords();
       for (int w = 0; w < kPageWords; ++w)
-        flash_[size_t(a + w)] = uint16_t((cmd_[size_t(8 + 2 * w)] << 8 | cmd_[size_t(9 + 2 * w)]) & 0x3FFF);
+        flash[size_t(a + w)] = uint16_t((cmd_[size_t(8 + 2 * w)] << 8 | cmd_[size_t(9 + 2 * w)]) & 0x3FFF);
       ++written_;
       out.bytes = {0x00};
     } else {
@@ -227,11 +236,12 @@ void ModulePic::SetRail(int rail, double volts) {
 }
 
 uint16_t ModulePic::Flash(int word) const {
-  return word >= 0 && word < kFlashWords ? flash_[size_t(word)] : kErased;
+  if (word < 0 || word >= kFlashWords) return kErased;
+  return flash_.empty() ? FactoryWord(word) : flash_[size_t(word)];
 }
 
 void ModulePic::SetFlash(int word, uint16_t value) {
-  if (word >= 0 && word < kFlashWords) flash_[size_t(word)] = value & 0x3FFF;
+  if (word >= 0 && word < kFlashWords) FlashWords()[size_t(word)] = value & 0x3FFF;
 }
 
 // ---------------------------------------------------------------------------------------

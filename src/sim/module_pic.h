@@ -37,11 +37,11 @@
 #pragma once
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "sim/byte_fifo.h"
 #include "sim/scenario.h"
 #include "sim/unit.h"
 
@@ -125,7 +125,11 @@ class ModulePic {
   // Bootloader command being taken.
   std::vector<uint8_t> cmd_;
   int64_t cmdNs_ = 0;
-  std::vector<uint16_t> flash_;
+  // What the flash holds as it leaves the factory.
+  static uint16_t FactoryWord(int word);
+  // The program memory, made at the first change: until then every word is the factory's.
+  std::vector<uint16_t>& FlashWords();
+  std::vector<uint16_t> flash_;  // empty: as from the factory
   int erased_ = 0, written_ = 0;
   int statusBytes_ = 19;
   bool suppliesHeld_ = false;
@@ -177,7 +181,7 @@ class PicUart {
   bool framingNext_ = false;
   int64_t txFreeNs_ = 0, picFreeNs_ = 0;
   std::multimap<int64_t, Event> events_;  // equal times keep their order
-  std::deque<uint8_t> rx_;
+  ByteFifo<kRxFifo> rx_;
   bool overflow_ = false, framing_ = false;
 };
 

@@ -31,9 +31,9 @@
 // at a register's first byte sends, takes a received byte or counts as a status read.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <vector>
 
+#include "sim/byte_fifo.h"
 #include "sim/host_space.h"
 #include "sim/sdi_pic.h"
 
@@ -69,7 +69,7 @@ class SdiUartLine {
 
   SdiPic& pic_;
   int port_;
-  std::deque<uint8_t> rx_;
+  ByteFifo<kRxFifo> rx_;
   bool overflow_ = false, framing_ = false, framingNext_ = false;
   long statusReads_ = 0;
   std::vector<uint8_t> sent_;

@@ -156,6 +156,59 @@ TEST_F(ModulePicTest, AFullFifoLosesBytesAndFlagsTheOverflow) {
   EXPECT_EQ(Take(1), (Bytes{0x80})) << "supply error byte: Pon, no fault";
 }
 
+TEST_F(ModulePicTest, TheFifoKeepsTheOrderOfItsBytesWhileReadAndRefilled) {
+  SetUp9600();
+  const Bytes record = Pic().StatusRecord();
+  auto records = [&](int n) {
+    Bytes all;
+    for (int i = 0; i < n; ++i) all.insert(all.end(), record.begin(), record.end());
+    return all;
+  };
+  for (int i = 0; i < 5; ++i) Send({0x40, 0x40, 0x40});
+  AdvanceUs(200000);
+  EXPECT_EQ(Take(57), records(3));
+  for (int i = 0; i < 4; ++i) Send({0x40, 0x40, 0x40});  // more than the FIFO has left at its end
+  AdvanceUs(200000);
+  ASSERT_EQ(Waiting(), 114);
+  EXPECT_EQ(Take(114), records(6));
+  EXPECT_EQ(Rd(kQ + 6), 0) << "no overflow";
+}
+
+TEST_F(ModulePicTest, AnUntouchedFlashReadsAsAfterTheFirstChange) {
+  SetUp9600();
+  Send({0x50, 0x50, 0x50});
+  AdvanceUs(5000);
+  auto readPage = [&](uint8_t hi, uint8_t lo) {
+    Send({0x1B, 'R', hi, lo});
+    AdvanceUs(100000);
+    return Take(Waiting());
+  };
+  const Bytes boot = readPage(0x01, 0xE0), app = readPage(0x02, 0x40);
+  ASSERT_EQ(boot.size(), 64u);
+  ASSERT_EQ(app.size(), 64u);
+  Bytes erased;
+  for (int w = 0; w < 32; ++w) erased.insert(erased.end(), {0x3F, 0xFF});
+  EXPECT_NE(boot, erased);
+  EXPECT_NE(app, erased) << "the factory application";
+
+  Send({0x1B, 'E', 'R', 'A', 'S', 'E', 0x02, 0x20});
+  AdvanceUs(20000);
+  EXPECT_EQ(Take(Waiting()), (Bytes{0x00}));
+  EXPECT_EQ(readPage(0x01, 0xE0), boot);
+  EXPECT_EQ(readPage(0x02, 0x40), app);
+  EXPECT_EQ(readPage(0x02, 0x20), erased);
+}
+
+TEST_F(ModulePicTest, AnUntouchedFlashHoldsAnApplicationToStart) {
+  SetUp9600();
+  Send({0x50, 0x50, 0x50});
+  AdvanceUs(5000);
+  ASSERT_TRUE(Pic().InBootloader());
+  Send({0x1B, 'G'});
+  AdvanceUs(5000);
+  EXPECT_FALSE(Pic().InBootloader());
+}
+
 TEST_F(ModulePicTest, TheBootloaderErasesWritesAndReadsPagesOfTheApplicationArea) {
   SetUp9600();
   Send({0x50, 0x50, 0x50});
