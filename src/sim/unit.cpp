@@ -55,15 +55,26 @@ void Unit::AttachRange(Model& model, uint32_t first, uint32_t last) {
   if (ranges_.size() >= 0xFFFF) throw std::logic_error(std::string(model.Name()) + ": too many ranges");
   ranges_.push_back(Range{first, last, &model});
   const uint16_t index = uint16_t(ranges_.size());
+  // (No other range overlaps this one, so a page or line it covers whole is its alone.)
   for (uint32_t page = first >> kPageBits; page <= last >> kPageBits; ++page) {
     const uint32_t from = std::max(first, page << kPageBits), to = std::min(last, page << kPageBits | kPageMask);
-    std::unique_ptr<uint16_t[]>& bytes = byteRange_[page];
-    if (!bytes && (from & kPageMask) == 0 && (to & kPageMask) == kPageMask) {
-      pageRange_[page] = index;  // the page is the range's alone (no other range overlaps it)
+    std::unique_ptr<SharedPage>& shared = shared_[page];
+    if (!shared && (from & kPageMask) == 0 && (to & kPageMask) == kPageMask) {
+      pageRange_[page] = index;
       continue;
     }
-    if (!bytes) bytes = std::make_unique<uint16_t[]>(kPageMask + 1);  // all plain memory: no range had the page
-    std::fill(bytes.get() + (from & kPageMask), bytes.get() + (to & kPageMask) + 1, index);
+    if (!shared) shared = std::make_unique<SharedPage>();  // all plain memory: no range had the page
+    for (uint32_t line = from >> kLineBits; line <= to >> kLineBits; ++line) {
+      const uint32_t a = std::max(from, line << kLineBits), b = std::min(to, line << kLineBits | kLineMask);
+      const uint32_t at = line & (kLines - 1);
+      std::unique_ptr<uint16_t[]>& bytes = shared->byteRange[at];
+      if (!bytes && (a & kLineMask) == 0 && (b & kLineMask) == kLineMask) {
+        shared->lineRange[at] = index;
+        continue;
+      }
+      if (!bytes) bytes = std::make_unique<uint16_t[]>(kLineMask + 1);
+      std::fill(bytes.get() + (a & kLineMask), bytes.get() + (b & kLineMask) + 1, index);
+    }
   }
 }
 

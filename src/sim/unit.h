@@ -145,13 +145,24 @@ class Unit {
     Model* model;
   };
   // Every access looks up its owner, so the look-up is a table: per 4 KB page, the
-  // range of the whole page, or a table of the range of each of its bytes where ranges
-  // share the page (a range as its index in ranges_ + 1, 0 for plain memory).
+  // range of the whole page, or where ranges share the page, per 256-byte line of it the
+  // range of the whole line or a table of the range of each of its bytes (a range as its
+  // index in ranges_ + 1, 0 for plain memory). Byte tables only for the lines that need
+  // them: the unit is built at every start, and most shared pages hold a few ports.
   static constexpr uint32_t kPageBits = 12, kPageMask = (1u << kPageBits) - 1;
   static constexpr uint32_t kPages = kWindowSize >> kPageBits;
+  static constexpr uint32_t kLineBits = 8, kLineMask = (1u << kLineBits) - 1;
+  static constexpr uint32_t kLines = 1u << (kPageBits - kLineBits);
+  struct SharedPage {
+    std::array<uint16_t, kLines> lineRange{};
+    std::array<std::unique_ptr<uint16_t[]>, kLines> byteRange;
+  };
   uint16_t RangeAt(uint32_t off) const {
-    const uint16_t* bytes = byteRange_[off >> kPageBits].get();
-    return bytes ? bytes[off & kPageMask] : pageRange_[off >> kPageBits];
+    const SharedPage* shared = shared_[off >> kPageBits].get();
+    if (!shared) return pageRange_[off >> kPageBits];
+    const uint32_t line = (off >> kLineBits) & (kLines - 1);
+    const uint16_t* bytes = shared->byteRange[line].get();
+    return bytes ? bytes[off & kLineMask] : shared->lineRange[line];
   }
   static uint32_t AllOnes(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u; }
   uint32_t Route(uint32_t off, int width, bool write, uint32_t value);
@@ -162,7 +173,7 @@ class Unit {
   std::vector<std::unique_ptr<Model>> models_;
   std::vector<Range> ranges_;  // in the order attached
   std::array<uint16_t, kPages> pageRange_{};
-  std::array<std::unique_ptr<uint16_t[]>, kPages> byteRange_;
+  std::array<std::unique_ptr<SharedPage>, kPages> shared_;
   Trace trace_;
   uint8_t config_[256] = {};
   std::map<std::string, int> calls_;

@@ -77,6 +77,31 @@ TEST_F(UnitTest, RangesOfTwoModelsMayNotOverlap) {
   EXPECT_THROW(Sim().Add(std::make_unique<Squatter>()), std::logic_error);
 }
 
+TEST_F(UnitTest, ARangeOwnsExactlyItsBytesAcrossLinesAndPages) {
+  // A range from inside a page's first line across the page border into a line of the
+  // next page, and a one-byte range right after it.
+  class Span final : public sim::Model {
+   public:
+    Span(uint32_t first, uint32_t last) : first_(first), last_(last) {}
+    const char* Name() const override { return "span"; }
+    void Attach(sim::Unit& u) override { u.AttachRange(*this, first_, last_); }
+
+   private:
+    uint32_t first_, last_;
+  };
+  sim::Model& span = Sim().Add(std::make_unique<Span>(0x40080, 0x41180));
+  sim::Model& next = Sim().Add(std::make_unique<Span>(0x41181, 0x41181));
+  const struct {
+    uint32_t off;
+    const sim::Model* owner;
+  } cases[] = {{0x4007F, nullptr}, {0x40080, &span}, {0x400FF, &span}, {0x40100, &span}, {0x40FFF, &span},
+               {0x41000, &span},   {0x410FF, &span}, {0x41180, &span}, {0x41181, &next}, {0x41182, nullptr},
+               {0x411FF, nullptr}, {0x41200, nullptr}};
+  for (const auto& c : cases) EXPECT_EQ(Sim().Owner(c.off), c.owner) << std::hex << c.off;
+  WinWr16(0x41180, 0x1234);  // across the two owners: each keeps its byte as plain memory
+  EXPECT_EQ(WinRd16(0x41180), 0x1234);
+}
+
 TEST_F(UnitTest, AnAccessAcrossOwnersReachesEachByteOnItsOwn) {
   sim::HostCpu* host = Sim().Find<sim::HostCpu>();
   ASSERT_NE(host, nullptr);
