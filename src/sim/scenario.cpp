@@ -1,6 +1,7 @@
 #include "sim/scenario.h"
 
 #include <algorithm>
+#include <bit>
 #include <cctype>
 #include <cstdlib>
 #include <limits>
@@ -20,21 +21,30 @@ std::string Trim(const std::string& s) {
   return s.substr(a, b - a);
 }
 
-// The index of a key in ScenarioKeys(), or -1. Models ask for their keys while the
-// unit is built: a binary search over the names in order.
+uint32_t NameHash(std::string_view name) {
+  uint32_t h = 2166136261u;  // FNV-1a
+  for (char c : name) h = (h ^ uint8_t(c)) * 16777619u;
+  return h;
+}
+
+// The index of a key in ScenarioKeys(), or -1. Models ask for their keys while the unit
+// is built: a hash table of the names (index + 1 per slot, 0 free), made at the first
+// look-up.
 long KeyIndex(std::string_view name) {
-  static const std::vector<uint16_t> byName = [] {
-    const std::vector<KeyDef>& keys = ScenarioKeys();
-    std::vector<uint16_t> order(keys.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = uint16_t(i);
-    std::sort(order.begin(), order.end(),
-              [&](uint16_t a, uint16_t b) { return std::string_view(keys[a].name) < std::string_view(keys[b].name); });
-    return order;
+  static const std::vector<uint16_t> slots = [] {
+    const std::span<const KeyDef> keys = ScenarioKeys();
+    std::vector<uint16_t> t(std::bit_ceil(2 * keys.size() + 1));
+    for (size_t i = 0; i < keys.size(); ++i) {
+      size_t at = NameHash(keys[i].name) & (t.size() - 1);
+      while (t[at]) at = (at + 1) & (t.size() - 1);
+      t[at] = uint16_t(i + 1);
+    }
+    return t;
   }();
-  const std::vector<KeyDef>& keys = ScenarioKeys();
-  auto it = std::lower_bound(byName.begin(), byName.end(), name,
-                             [&](uint16_t k, std::string_view n) { return std::string_view(keys[k].name) < n; });
-  return it != byName.end() && keys[*it].name == name ? long(*it) : -1;
+  const std::span<const KeyDef> keys = ScenarioKeys();
+  for (size_t at = NameHash(name) & (slots.size() - 1); slots[at]; at = (at + 1) & (slots.size() - 1))
+    if (keys[slots[at] - 1u].name == name) return long(slots[at] - 1u);
+  return -1;
 }
 
 // The defaults as texts (Value hands out a reference), made when first asked for.

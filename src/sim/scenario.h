@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,7 +36,7 @@ struct KeyDef {
 };
 
 // The known keys.
-const std::vector<KeyDef>& ScenarioKeys();
+std::span<const KeyDef> ScenarioKeys();
 
 // The entries of a list value, separated by blanks or commas ("1:A0, 0:30").
 std::vector<std::string> ListEntries(const std::string& text);

@@ -12,285 +12,285 @@ constexpr const char* kPciEntries =
 constexpr const char* kRailsForm = "at most 7 decimal volts from 0 to 5 or -";
 constexpr const char* kInputsForm = "<module>:<input>:<byte> entries in hexadecimal, module 0 to 7, input 0 to 13";
 
+// A constant table: nothing to build when the first scenario is made.
+constexpr KeyDef kKeys[] = {
+    // The PCIe device and the two libraries.
+    {"pci.device", KeyKind::Choice, "present", "present|absent"},
+    {"pci.map", KeyKind::Choice, "ok", "ok|refused"},
+    {"pci.library", KeyKind::Choice, "present", "present|missing"},
+    {"pci.library.lacks", KeyKind::Names, "none", kPciEntries},
+    {"boot.library", KeyKind::Choice, "present", "present|missing|unloadable"},
+    {"boot.library.lacks", KeyKind::Names, "none", "_N4MBoot@8|_InitPCIe@4"},
+
+    // Host board: the flag byte of legacy port 0x2A5 and its processor.
+    {"host.flags", KeyKind::Number, "0x0A", "", 0, 255},
+    // running: answers every command; silent: never answers; error: answers the
+    // command host.cpu.fault_cmd (-1: every command) with host.cpu.status; unbooted:
+    // answers nothing until the host boot tool has booted the board.
+    {"host.cpu", KeyKind::Choice, "running", "running|silent|error|unbooted"},
+    // The codec base ID of the host FPGA's codec video block (host address 0xFF230030).
+    {"host.codec_base_id", KeyKind::Number, "0x33323130", "", 0, 0xFFFFFFFFL},
+    {"host.cpu.status", KeyKind::Number, "3", "", 1, 15},
+    {"host.cpu.fault_cmd", KeyKind::Number, "-1", "", -1, 255},
+    // Microcontroller version (major.minor) and date bytes of command 0x01.
+    {"host.uc.version", KeyKind::Bytes, "01.03", "", 0, 0, 2},
+    {"host.uc.date", KeyKind::Bytes, "22-10-18", "", 0, 0, 3},
+    // A slow processor: after each doorbell the handshake byte still shows the pending
+    // mark for this many reads (a wait of n polls needs 2n reads).
+    {"host.cpu.busy_reads", KeyKind::Number, "0", "", 0, 100000000},
+    // A late processor: after the unit is built and after each release from reset it
+    // answers no command for this many ms of the clock.
+    {"host.cpu.start_ms", KeyKind::Number, "0", "", 0, 600000},
+    // Bus time of one read of the handshake and reply bytes under the virtual clock, in
+    // ns: 893 makes the 560 poll pairs of a millisecond take one. 0: reads are instant.
+    {"host.cpu.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+    // Devices on the host processor's I2C buses: "<bus>:<address>" entries in
+    // hexadecimal, 8-bit address form, separated by blanks or commas ("1:A0 0:30").
+    {"host.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
+    // Status requests of the module-DPRAM queue that answer "not yet executed" after
+    // each queue sent.
+    {"host.mdprv.busy", KeyKind::Number, "0", "", 0, 1000000},
+    // Host SDRAM: the size the simple test covers (MB); faulty 32-bit words as
+    // "<address>:<bits>" entries in hexadecimal, separated by blanks or commas, the bits
+    // reading back inverted ("100000:1 3FFFFFC:80000000"); and the length of one pass of
+    // the loop test in the program's reads of the handshake and live bytes.
+    {"host.sdram.size", KeyKind::Number, "256", "", 1, 4096},
+    {"host.sdram.faults", KeyKind::List, "", "<address>:<bits> entries in hexadecimal, bits not 0", 0, 0, 0,
+     CheckSdramFaults},
+    {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
+    // Time the host board's Linux takes to run the script of a download before it
+    // acknowledges the end step, in ms of the program's handshake polls.
+    {"host.linux.script_ms", KeyKind::Number, "0", "", 0, 600000},
+
+    // Boot time of the boards after each release of the unit reset, in ms of the clock:
+    // until then the board reads its ID as 0xFF (-1: it never comes back).
+    {"unit.boot_ms.genlock", KeyKind::Number, "0", "", -1, 600000},
+    {"unit.boot_ms.codec", KeyKind::Number, "0", "", -1, 600000},
+    {"unit.boot_ms.q4m", KeyKind::Number, "0", "", -1, 600000},
+
+    // Genlock board on legacy port 0x300: its presence and its ID byte (port 0x303).
+    {"genlock", KeyKind::Choice, "present", "present|absent"},
+    {"genlock.id", KeyKind::Number, "0xD0", "", 0, 255},
+    // The standard it generates (timing of its vertical counter, standard flags and
+    // output-standard word), and whether the counter runs or stands still.
+    {"genlock.std", KeyKind::Choice, "625i", "625i|525i|1080i50|1080i59|720p50|720p59|1080p50|1080p59"},
+    {"genlock.counter", KeyKind::Choice, "running", "running|stopped"},
+    // Bus time of one read of the genlock ports under the virtual clock, in ns.
+    {"genlock.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+    // The reference at the genlock input: "output" (the standard it generates at
+    // start), "none" (no signal) or a standard; whether the PLL locks to it; the DAC
+    // of the PLL at start.
+    {"genlock.ref", KeyKind::Choice, "output",
+     "output|none|625i|525i|1080i50|1080i59|720p50|720p59|1080p50|1080p59"},
+    {"genlock.lock", KeyKind::Choice, "locked", "locked|unlocked"},
+    {"genlock.dac", KeyKind::Number, "2048", "", 0, 65535},
+
+    // Codec modules fitted: bit n = module n.
+    {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},
+    // Fill level of every codec module's 12G split FIFO (10 bits, middle 512).
+    {"codec.split_fifo.level", KeyKind::Number, "512", "", 0, 1023},
+    // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
+    // good): good (calibrated), cold (not until asked), never (a calibration never ends),
+    // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status
+    // reads.
+    {"codec.ddr", KeyKind::Choice, "good", "good|cold|never|failed"},
+    {"codec.ddr.modules", KeyKind::Number, "0xFF", "", 0, 255},
+    {"codec.ddr.cal_reads", KeyKind::Number, "3", "", 0, 1000000},
+    // Codec modules whose PICs stay silent from the codec.lost_after-th restart of the
+    // modules on (a release of the unit reset or a switch of the module power to on).
+    {"codec.lost", KeyKind::Number, "0", "", 0, 255},
+    {"codec.lost_after", KeyKind::Number, "1", "", 1, 1000000},
+    // Genlock status bits every codec module shows in its register 0x1002.
+    {"codec.glk_status", KeyKind::Number, "0", "", 0, 255},
+    // Codec modules that refuse every frame (bit n = module n), with this acknowledge.
+    {"codec.bad_ack", KeyKind::Number, "0", "", 0, 255},
+    {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},
+    // Codec modules whose code their EPLD loaded (bit n = module n); the others say
+    // so when asked for their download mode.
+    {"codec.epld", KeyKind::Number, "0xFF", "", 0, 255},
+    // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
+    // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
+    {"codec.i2c", KeyKind::List, "", "<module>:<bus>:<address> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckModuleBusAddresses},
+    // Codec base boards on legacy ports 0x310 (board 1, modules 0-3) and 0x312 (board 2,
+    // modules 4-7): identification registers 0 to 3. An ID of 0xFF leaves the board
+    // out; IDE -1 follows codec.modules (bit 6: positions 0 and 1, bit 7: positions 2
+    // and 3). Board 1 alone with an RBF below 11 carries the mailbox's common port on
+    // 0x310 instead of 0x31E.
+    {"codec.base1.id", KeyKind::Number, "0xD0", "", 0, 255},
+    {"codec.base1.ide", KeyKind::Number, "-1", "", -1, 255},
+    {"codec.base1.rbf", KeyKind::Number, "0x0C", "", 0, 255},
+    {"codec.base1.pcb", KeyKind::Number, "0x01", "", 0, 255},
+    {"codec.base2.id", KeyKind::Number, "0xD0", "", 0, 255},
+    {"codec.base2.ide", KeyKind::Number, "-1", "", -1, 255},
+    {"codec.base2.rbf", KeyKind::Number, "0x0C", "", 0, 255},
+    {"codec.base2.pcb", KeyKind::Number, "0x01", "", 0, 255},
+    // Codec-board mailbox: modules that take a request and never acknowledge it;
+    // modules whose ACK still reads busy (0xFF) for codec.mbx.slow_reads reads after
+    // each request; the bus time of one read of the codec-board ports in ns.
+    {"codec.mbx.silent", KeyKind::Number, "0", "", 0, 255},
+    {"codec.mbx.slow", KeyKind::Number, "0", "", 0, 255},
+    {"codec.mbx.slow_reads", KeyKind::Number, "0", "", 0, 100000000},
+    {"codec.mbx.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+    // Codec module firmware: the version (command 16) of every module, per-module
+    // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
+    // blanks or commas), modules that report they have not finished booting, the
+    // information record (command 33), and the codec board's own version.
+    {"codec.version", KeyKind::Bytes, "81.07-20-03-12", "", 0, 0, 5},
+    {"codec.versions", KeyKind::List, "", "<module>:<five hexadecimal bytes> entries, module 0 to 7", 0, 0, 0,
+     CheckModuleVersions},
+    {"codec.booting", KeyKind::Number, "0", "", 0, 255},
+    {"codec.info", KeyKind::Bytes, "00.00.00.00.00.00.00.00", "", 0, 0, 8},
+    {"codec.board.version", KeyKind::Bytes, "0C.01-20-01-15", "", 0, 0, 5},
+    // FPGA configurations of every module: the name of its default configuration, and
+    // the names in its slots 0 to 7 (separated by blanks or commas, "-" an empty slot).
+    {"codec.fpga.default", KeyKind::Text, "TQ27N_DEFAULT"},
+    {"codec.fpga.slots", KeyKind::List, "", "at most 8 slot names", 0, 0, 0, CheckFpgaSlots},
+
+    // Gen-4 host board register file on legacy port 0x350: fitted or not, and its
+    // identification registers 0 to 3 (ID, PCB, component and ST1, "Cit").
+    {"q4m", KeyKind::Choice, "present", "present|absent"},
+    {"q4m.id", KeyKind::Number, "0xD0", "", 0, 255},
+    {"q4m.pcb", KeyKind::Number, "0x02", "", 0, 255},
+    {"q4m.comp", KeyKind::Number, "0x21", "", 0, 255},
+    {"q4m.cit", KeyKind::Number, "0x11", "", 0, 255},
+    // The board's CDL: configured at power-up, waiting for its configuration, or never
+    // taking one; the reads of the configuration port it needs after the last byte
+    // before it reports configured; its version bytes Ver0 and Ver3.
+    {"q4m.cdl", KeyKind::Choice, "configured", "configured|unconfigured|failing"},
+    {"q4m.cdl.init_reads", KeyKind::Number, "1000", "", 0, 1000000},
+    {"q4m.cdl.version", KeyKind::Bytes, "A0.12", "", 0, 0, 2},
+    // PICs of the FPGA modules: the host board's (tq27q) and the storage board's
+    // (tq27l) answer or not; the codec modules' (tq27n) answer where the bit of the
+    // module is set and the module is fitted. Whether each application starts with the
+    // module powered and running, the versions it reports (bootloader major.minor,
+    // application major.minor), and the volts of its seven rails while they are on
+    // (Vcore, second rail, VGX, VDDR, 1V8, 3V0, 5V0; decimal volts separated by blanks
+    // or commas, "-" or a missing entry for the nominal value: "" reports them all
+    // nominal).
+    {"pic.tq27q", KeyKind::Choice, "present", "present|absent"},
+    {"pic.tq27q.power", KeyKind::Choice, "on", "on|off"},
+    {"pic.tq27q.version", KeyKind::Bytes, "01.02.01.05", "", 0, 0, 4},
+    {"pic.tq27q.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
+    {"pic.tq27l", KeyKind::Choice, "present", "present|absent"},
+    {"pic.tq27l.power", KeyKind::Choice, "on", "on|off"},
+    {"pic.tq27l.version", KeyKind::Bytes, "01.02.02.01", "", 0, 0, 4},
+    {"pic.tq27l.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
+    {"pic.tq27n", KeyKind::Number, "0xFF", "", 0, 255},
+    {"pic.tq27n.power", KeyKind::Choice, "on", "on|off"},
+    {"pic.tq27n.version", KeyKind::Bytes, "01.02.01.03", "", 0, 0, 4},
+    {"pic.tq27n.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
+
+    // FPGA modules: "boards", each selector road reaches its own board's module;
+    // "single", one module (codec module 0) answers on every road. Transceiver block:
+    // reads of the busy flag after each lane register write, or a flag that never
+    // clears. SPI port: address bytes (3 flash, 2 EEPROM), identification bytes, status
+    // reads a write cycle lasts, or a device that never finishes one. I2C: every device
+    // on the modules' buses answers, or none acknowledges.
+    {"fpga.wiring", KeyKind::Choice, "boards", "boards|single"},
+    {"fpga.xcvr", KeyKind::Choice, "ready", "ready|stuck"},
+    {"fpga.xcvr.busy_reads", KeyKind::Number, "1", "", 0, 1000000},
+    {"fpga.spi", KeyKind::Choice, "ready", "ready|stuck"},
+    {"fpga.spi.address", KeyKind::Number, "3", "", 2, 3},
+    {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
+    {"fpga.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
+    {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
+    // The temperature sensor of every module (degrees C), and of single codec modules
+    // as "<module>:<degrees>" entries separated by blanks or commas ("2:55 5:-5").
+    {"fpga.temp", KeyKind::Number, "40", "", -60, 150},
+    {"fpga.temps", KeyKind::List, "", "<module>:<degrees> entries, module 0 to 7, degrees from -60 to 150", 0, 0, 0,
+     CheckModuleTemps},
+    // Build stamp of every module's FPGA configuration, as its registers hold it (BCD):
+    // date day.month.year (0x18112019 is 18-11-2019), time 00.hours.minutes.seconds
+    // (0x99 fields: no time stamp).
+    {"fpga.build.date", KeyKind::Number, "0x15062021", "", 0, 0xFFFFFFFFL},
+    {"fpga.build.time", KeyKind::Number, "0x00103045", "", 0, 0xFFFFFFFFL},
+    // Link error and stream core counters, read-only registers: "<offset>:<value>" of
+    // the host board's module, "<module>:<offset>:<value>" of codec modules (hexadecimal,
+    // separated by blanks or commas).
+    {"fpga.counters.host", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0,
+     CheckHostCounters},
+    {"fpga.counters.codec", KeyKind::List, "", "<module>:<offset>:<value> entries in hexadecimal, module 0 to 7", 0,
+     0, 0, CheckCodecCounters},
+    // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
+    // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
+    // "<module>:<input>:<byte>" entries.
+    {"fpga.inputs.errors", KeyKind::List, "", kInputsForm, 0, 0, 0, CheckInputBytes},
+    {"fpga.inputs.status", KeyKind::List, "", kInputsForm, 0, 0, 0, CheckInputBytes},
+    // Devices on the storage board module's I2C buses: "<bus>:<address>" entries as for
+    // host.i2c.
+    {"storage.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
+    // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
+    // generation: 0x9A110007 is the current code, older ones ask for the update).
+    {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
+
+    // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
+    // entries separated by blanks or commas, the module being what the board's FPGA
+    // registers are ("L" the storage board's own module, 0 to 7 a codec module's
+    // register file); their service port, version
+    // text and flag word (bit 0: datagrams without acknowledgement welcome); requests
+    // lost while Linux starts (at power-up and after each reboot). Faults for the
+    // command linux.fault.cmd (-1: every command), from its request
+    // linux.fault.after + 1 on, for linux.fault.count requests (0: for good): silent
+    // (the datagram is lost), error (refused with linux.fault.status), late (the reply
+    // comes after the host's time-out and waits in its receive queue).
+    {"linux.boards", KeyKind::List, "L@169.254.0.3",
+     "<module>@<IPv4> entries, module 0 to 7 or L (the storage board), each address once", 0,
+     0, 0, CheckLinuxBoards},
+    {"linux.port", KeyKind::Number, "1979", "", 1, 65535},
+    {"linux.version", KeyKind::Text, "TQ27L Linux Kernel 4.19.0 - Flags : 00000001"},
+    {"linux.flags", KeyKind::Number, "1", "", 0, 0xFFFFFFFFL},
+    {"linux.boot_requests", KeyKind::Number, "0", "", 0, 1000000},
+    {"linux.fault", KeyKind::Choice, "none", "none|silent|error|late"},
+    {"linux.fault.cmd", KeyKind::Number, "-1", "", -1, 0xFFFF},
+    {"linux.fault.status", KeyKind::Number, "1", "", 1, 255},
+    {"linux.fault.after", KeyKind::Number, "0", "", 0, 100000000},
+    {"linux.fault.count", KeyKind::Number, "0", "", 0, 100000000},
+    // A board bus that drops address bit 0 of 16-bit writes (they land on the even
+    // address below), or one that takes them where they are meant.
+    {"linux.odd16", KeyKind::Choice, "exact", "exact|aligned"},
+
+    // VSC7420 Ethernet switches behind the FPGA UARTs of the host board and the codec
+    // base boards: their consoles answer or stay silent; their firmware is valid, or
+    // missing (the switches then sit in their loaders from power-up).
+    {"vsc", KeyKind::Choice, "answering", "answering|silent"},
+    {"vsc.firmware", KeyKind::Choice, "valid", "valid|missing"},
+
+    // SDI I/O boards by link: bits 0-7 the boards of codec modules 0-7 (on the UARTs of
+    // the module's FPGA; fitted only with their module), bit 8 the host board's SDTI
+    // link, bit 9 its PCIE link, bit 10 the board behind the module the UDP road
+    // reaches. The board information they all report (type, revision, component code,
+    // bootloader version, firmware version); boards whose PIC takes every byte but never
+    // answers (by link); an acknowledge byte that answers every frame in place of the
+    // PIC's own answer (-1: none; 0 to 4 are the refusal codes); a wrong check byte on
+    // every accepted answer.
+    {"sdi.boards", KeyKind::Number, "0x7FF", "", 0, 0x7FF},
+    {"sdi.type", KeyKind::Number, "5", "", 0, 255},
+    {"sdi.revision", KeyKind::Number, "1", "", 0, 255},
+    {"sdi.comp", KeyKind::Number, "0x10", "", 0, 255},
+    {"sdi.bootloader", KeyKind::Number, "3", "", 0, 255},
+    {"sdi.firmware", KeyKind::Number, "0x0123", "", 0, 0xFFFF},
+    {"sdi.silent", KeyKind::Number, "0", "", 0, 0x7FF},
+    {"sdi.ack", KeyKind::Number, "-1", "", -1, 255},
+    {"sdi.check", KeyKind::Choice, "good", "good|bad"},
+    // Other firmware versions by link ("<link>:<version>": "1:0105 8:0107"). The PICs
+    // that start in their bootloader, in the debug mode at 320000 baud, and in the debug
+    // mode at 115200 baud (by link; the first of these that names a link counts). Pages
+    // (image byte addresses) that the bootloaders refuse to erase and write.
+    {"sdi.firmwares", KeyKind::List, "", "<link>:<version> entries in hexadecimal, link 0 to A, version 1 to 4 digits",
+     0, 0, 0, CheckLinkVersions},
+    {"sdi.state.boot", KeyKind::Number, "0", "", 0, 0x7FF},
+    {"sdi.state.debug_fast", KeyKind::Number, "0", "", 0, 0x7FF},
+    {"sdi.state.debug", KeyKind::Number, "0", "", 0, 0x7FF},
+    {"sdi.flash.refuse", KeyKind::List, "", "hexadecimal addresses below 10000", 0, 0, 0, CheckFlashAddresses},
+
+    // A file that receives every window access and every command run ("" = none); a
+    // relative name starts from the current folder when the unit is built.
+    {"trace", KeyKind::Text, ""},
+};
+
 }  // namespace
 
-const std::vector<KeyDef>& ScenarioKeys() {
-  static const std::vector<KeyDef> keys = {
-      // The PCIe device and the two libraries.
-      {"pci.device", KeyKind::Choice, "present", "present|absent"},
-      {"pci.map", KeyKind::Choice, "ok", "ok|refused"},
-      {"pci.library", KeyKind::Choice, "present", "present|missing"},
-      {"pci.library.lacks", KeyKind::Names, "none", kPciEntries},
-      {"boot.library", KeyKind::Choice, "present", "present|missing|unloadable"},
-      {"boot.library.lacks", KeyKind::Names, "none", "_N4MBoot@8|_InitPCIe@4"},
-
-      // Host board: the flag byte of legacy port 0x2A5 and its processor.
-      {"host.flags", KeyKind::Number, "0x0A", "", 0, 255},
-      // running: answers every command; silent: never answers; error: answers the
-      // command host.cpu.fault_cmd (-1: every command) with host.cpu.status; unbooted:
-      // answers nothing until the host boot tool has booted the board.
-      {"host.cpu", KeyKind::Choice, "running", "running|silent|error|unbooted"},
-      // The codec base ID of the host FPGA's codec video block (host address 0xFF230030).
-      {"host.codec_base_id", KeyKind::Number, "0x33323130", "", 0, 0xFFFFFFFFL},
-      {"host.cpu.status", KeyKind::Number, "3", "", 1, 15},
-      {"host.cpu.fault_cmd", KeyKind::Number, "-1", "", -1, 255},
-      // Microcontroller version (major.minor) and date bytes of command 0x01.
-      {"host.uc.version", KeyKind::Bytes, "01.03", "", 0, 0, 2},
-      {"host.uc.date", KeyKind::Bytes, "22-10-18", "", 0, 0, 3},
-      // A slow processor: after each doorbell the handshake byte still shows the pending
-      // mark for this many reads (a wait of n polls needs 2n reads).
-      {"host.cpu.busy_reads", KeyKind::Number, "0", "", 0, 100000000},
-      // A late processor: after the unit is built and after each release from reset it
-      // answers no command for this many ms of the clock.
-      {"host.cpu.start_ms", KeyKind::Number, "0", "", 0, 600000},
-      // Bus time of one read of the handshake and reply bytes under the virtual clock, in
-      // ns: 893 makes the 560 poll pairs of a millisecond take one. 0: reads are instant.
-      {"host.cpu.read_ns", KeyKind::Number, "893", "", 0, 1000000},
-      // Devices on the host processor's I2C buses: "<bus>:<address>" entries in
-      // hexadecimal, 8-bit address form, separated by blanks or commas ("1:A0 0:30").
-      {"host.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
-      // Status requests of the module-DPRAM queue that answer "not yet executed" after
-      // each queue sent.
-      {"host.mdprv.busy", KeyKind::Number, "0", "", 0, 1000000},
-      // Host SDRAM: the size the simple test covers (MB); faulty 32-bit words as
-      // "<address>:<bits>" entries in hexadecimal, separated by blanks or commas, the bits
-      // reading back inverted ("100000:1 3FFFFFC:80000000"); and the length of one pass of
-      // the loop test in the program's reads of the handshake and live bytes.
-      {"host.sdram.size", KeyKind::Number, "256", "", 1, 4096},
-      {"host.sdram.faults", KeyKind::List, "", "<address>:<bits> entries in hexadecimal, bits not 0", 0, 0, 0,
-       CheckSdramFaults},
-      {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
-      // Time the host board's Linux takes to run the script of a download before it
-      // acknowledges the end step, in ms of the program's handshake polls.
-      {"host.linux.script_ms", KeyKind::Number, "0", "", 0, 600000},
-
-      // Boot time of the boards after each release of the unit reset, in ms of the clock:
-      // until then the board reads its ID as 0xFF (-1: it never comes back).
-      {"unit.boot_ms.genlock", KeyKind::Number, "0", "", -1, 600000},
-      {"unit.boot_ms.codec", KeyKind::Number, "0", "", -1, 600000},
-      {"unit.boot_ms.q4m", KeyKind::Number, "0", "", -1, 600000},
-
-      // Genlock board on legacy port 0x300: its presence and its ID byte (port 0x303).
-      {"genlock", KeyKind::Choice, "present", "present|absent"},
-      {"genlock.id", KeyKind::Number, "0xD0", "", 0, 255},
-      // The standard it generates (timing of its vertical counter, standard flags and
-      // output-standard word), and whether the counter runs or stands still.
-      {"genlock.std", KeyKind::Choice, "625i", "625i|525i|1080i50|1080i59|720p50|720p59|1080p50|1080p59"},
-      {"genlock.counter", KeyKind::Choice, "running", "running|stopped"},
-      // Bus time of one read of the genlock ports under the virtual clock, in ns.
-      {"genlock.read_ns", KeyKind::Number, "893", "", 0, 1000000},
-      // The reference at the genlock input: "output" (the standard it generates at
-      // start), "none" (no signal) or a standard; whether the PLL locks to it; the DAC
-      // of the PLL at start.
-      {"genlock.ref", KeyKind::Choice, "output",
-       "output|none|625i|525i|1080i50|1080i59|720p50|720p59|1080p50|1080p59"},
-      {"genlock.lock", KeyKind::Choice, "locked", "locked|unlocked"},
-      {"genlock.dac", KeyKind::Number, "2048", "", 0, 65535},
-
-      // Codec modules fitted: bit n = module n.
-      {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},
-      // Fill level of every codec module's 12G split FIFO (10 bits, middle 512).
-      {"codec.split_fifo.level", KeyKind::Number, "512", "", 0, 1023},
-      // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
-      // good): good (calibrated), cold (not until asked), never (a calibration never ends),
-      // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status
-      // reads.
-      {"codec.ddr", KeyKind::Choice, "good", "good|cold|never|failed"},
-      {"codec.ddr.modules", KeyKind::Number, "0xFF", "", 0, 255},
-      {"codec.ddr.cal_reads", KeyKind::Number, "3", "", 0, 1000000},
-      // Codec modules whose PICs stay silent from the codec.lost_after-th restart of the
-      // modules on (a release of the unit reset or a switch of the module power to on).
-      {"codec.lost", KeyKind::Number, "0", "", 0, 255},
-      {"codec.lost_after", KeyKind::Number, "1", "", 1, 1000000},
-      // Genlock status bits every codec module shows in its register 0x1002.
-      {"codec.glk_status", KeyKind::Number, "0", "", 0, 255},
-      // Codec modules that refuse every frame (bit n = module n), with this acknowledge.
-      {"codec.bad_ack", KeyKind::Number, "0", "", 0, 255},
-      {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},
-      // Codec modules whose code their EPLD loaded (bit n = module n); the others say
-      // so when asked for their download mode.
-      {"codec.epld", KeyKind::Number, "0xFF", "", 0, 255},
-      // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
-      // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
-      {"codec.i2c", KeyKind::List, "", "<module>:<bus>:<address> entries in hexadecimal, module 0 to 7", 0, 0, 0,
-       CheckModuleBusAddresses},
-      // Codec base boards on legacy ports 0x310 (board 1, modules 0-3) and 0x312 (board 2,
-      // modules 4-7): identification registers 0 to 3. An ID of 0xFF leaves the board
-      // out; IDE -1 follows codec.modules (bit 6: positions 0 and 1, bit 7: positions 2
-      // and 3). Board 1 alone with an RBF below 11 carries the mailbox's common port on
-      // 0x310 instead of 0x31E.
-      {"codec.base1.id", KeyKind::Number, "0xD0", "", 0, 255},
-      {"codec.base1.ide", KeyKind::Number, "-1", "", -1, 255},
-      {"codec.base1.rbf", KeyKind::Number, "0x0C", "", 0, 255},
-      {"codec.base1.pcb", KeyKind::Number, "0x01", "", 0, 255},
-      {"codec.base2.id", KeyKind::Number, "0xD0", "", 0, 255},
-      {"codec.base2.ide", KeyKind::Number, "-1", "", -1, 255},
-      {"codec.base2.rbf", KeyKind::Number, "0x0C", "", 0, 255},
-      {"codec.base2.pcb", KeyKind::Number, "0x01", "", 0, 255},
-      // Codec-board mailbox: modules that take a request and never acknowledge it;
-      // modules whose ACK still reads busy (0xFF) for codec.mbx.slow_reads reads after
-      // each request; the bus time of one read of the codec-board ports in ns.
-      {"codec.mbx.silent", KeyKind::Number, "0", "", 0, 255},
-      {"codec.mbx.slow", KeyKind::Number, "0", "", 0, 255},
-      {"codec.mbx.slow_reads", KeyKind::Number, "0", "", 0, 100000000},
-      {"codec.mbx.read_ns", KeyKind::Number, "893", "", 0, 1000000},
-      // Codec module firmware: the version (command 16) of every module, per-module
-      // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
-      // blanks or commas), modules that report they have not finished booting, the
-      // information record (command 33), and the codec board's own version.
-      {"codec.version", KeyKind::Bytes, "81.07-20-03-12", "", 0, 0, 5},
-      {"codec.versions", KeyKind::List, "", "<module>:<five hexadecimal bytes> entries, module 0 to 7", 0, 0, 0,
-       CheckModuleVersions},
-      {"codec.booting", KeyKind::Number, "0", "", 0, 255},
-      {"codec.info", KeyKind::Bytes, "00.00.00.00.00.00.00.00", "", 0, 0, 8},
-      {"codec.board.version", KeyKind::Bytes, "0C.01-20-01-15", "", 0, 0, 5},
-      // FPGA configurations of every module: the name of its default configuration, and
-      // the names in its slots 0 to 7 (separated by blanks or commas, "-" an empty slot).
-      {"codec.fpga.default", KeyKind::Text, "TQ27N_DEFAULT"},
-      {"codec.fpga.slots", KeyKind::List, "", "at most 8 slot names", 0, 0, 0, CheckFpgaSlots},
-
-      // Gen-4 host board register file on legacy port 0x350: fitted or not, and its
-      // identification registers 0 to 3 (ID, PCB, component and ST1, "Cit").
-      {"q4m", KeyKind::Choice, "present", "present|absent"},
-      {"q4m.id", KeyKind::Number, "0xD0", "", 0, 255},
-      {"q4m.pcb", KeyKind::Number, "0x02", "", 0, 255},
-      {"q4m.comp", KeyKind::Number, "0x21", "", 0, 255},
-      {"q4m.cit", KeyKind::Number, "0x11", "", 0, 255},
-      // The board's CDL: configured at power-up, waiting for its configuration, or never
-      // taking one; the reads of the configuration port it needs after the last byte
-      // before it reports configured; its version bytes Ver0 and Ver3.
-      {"q4m.cdl", KeyKind::Choice, "configured", "configured|unconfigured|failing"},
-      {"q4m.cdl.init_reads", KeyKind::Number, "1000", "", 0, 1000000},
-      {"q4m.cdl.version", KeyKind::Bytes, "A0.12", "", 0, 0, 2},
-      // PICs of the FPGA modules: the host board's (tq27q) and the storage board's
-      // (tq27l) answer or not; the codec modules' (tq27n) answer where the bit of the
-      // module is set and the module is fitted. Whether each application starts with the
-      // module powered and running, the versions it reports (bootloader major.minor,
-      // application major.minor), and the volts of its seven rails while they are on
-      // (Vcore, second rail, VGX, VDDR, 1V8, 3V0, 5V0; decimal volts separated by blanks
-      // or commas, "-" or a missing entry for the nominal value: "" reports them all
-      // nominal).
-      {"pic.tq27q", KeyKind::Choice, "present", "present|absent"},
-      {"pic.tq27q.power", KeyKind::Choice, "on", "on|off"},
-      {"pic.tq27q.version", KeyKind::Bytes, "01.02.01.05", "", 0, 0, 4},
-      {"pic.tq27q.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
-      {"pic.tq27l", KeyKind::Choice, "present", "present|absent"},
-      {"pic.tq27l.power", KeyKind::Choice, "on", "on|off"},
-      {"pic.tq27l.version", KeyKind::Bytes, "01.02.02.01", "", 0, 0, 4},
-      {"pic.tq27l.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
-      {"pic.tq27n", KeyKind::Number, "0xFF", "", 0, 255},
-      {"pic.tq27n.power", KeyKind::Choice, "on", "on|off"},
-      {"pic.tq27n.version", KeyKind::Bytes, "01.02.01.03", "", 0, 0, 4},
-      {"pic.tq27n.rails", KeyKind::List, "", kRailsForm, 0, 0, 0, CheckRails},
-
-      // FPGA modules: "boards", each selector road reaches its own board's module;
-      // "single", one module (codec module 0) answers on every road. Transceiver block:
-      // reads of the busy flag after each lane register write, or a flag that never
-      // clears. SPI port: address bytes (3 flash, 2 EEPROM), identification bytes, status
-      // reads a write cycle lasts, or a device that never finishes one. I2C: every device
-      // on the modules' buses answers, or none acknowledges.
-      {"fpga.wiring", KeyKind::Choice, "boards", "boards|single"},
-      {"fpga.xcvr", KeyKind::Choice, "ready", "ready|stuck"},
-      {"fpga.xcvr.busy_reads", KeyKind::Number, "1", "", 0, 1000000},
-      {"fpga.spi", KeyKind::Choice, "ready", "ready|stuck"},
-      {"fpga.spi.address", KeyKind::Number, "3", "", 2, 3},
-      {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
-      {"fpga.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
-      {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
-      // The temperature sensor of every module (degrees C), and of single codec modules
-      // as "<module>:<degrees>" entries separated by blanks or commas ("2:55 5:-5").
-      {"fpga.temp", KeyKind::Number, "40", "", -60, 150},
-      {"fpga.temps", KeyKind::List, "", "<module>:<degrees> entries, module 0 to 7, degrees from -60 to 150", 0, 0, 0,
-       CheckModuleTemps},
-      // Build stamp of every module's FPGA configuration, as its registers hold it (BCD):
-      // date day.month.year (0x18112019 is 18-11-2019), time 00.hours.minutes.seconds
-      // (0x99 fields: no time stamp).
-      {"fpga.build.date", KeyKind::Number, "0x15062021", "", 0, 0xFFFFFFFFL},
-      {"fpga.build.time", KeyKind::Number, "0x00103045", "", 0, 0xFFFFFFFFL},
-      // Link error and stream core counters, read-only registers: "<offset>:<value>" of
-      // the host board's module, "<module>:<offset>:<value>" of codec modules (hexadecimal,
-      // separated by blanks or commas).
-      {"fpga.counters.host", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0,
-       CheckHostCounters},
-      {"fpga.counters.codec", KeyKind::List, "", "<module>:<offset>:<value> entries in hexadecimal, module 0 to 7", 0,
-       0, 0, CheckCodecCounters},
-      // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
-      // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
-      // "<module>:<input>:<byte>" entries.
-      {"fpga.inputs.errors", KeyKind::List, "", kInputsForm, 0, 0, 0, CheckInputBytes},
-      {"fpga.inputs.status", KeyKind::List, "", kInputsForm, 0, 0, 0, CheckInputBytes},
-      // Devices on the storage board module's I2C buses: "<bus>:<address>" entries as for
-      // host.i2c.
-      {"storage.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
-      // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
-      // generation: 0x9A110007 is the current code, older ones ask for the update).
-      {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
-
-      // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
-      // entries separated by blanks or commas, the module being what the board's FPGA
-      // registers are ("L" the storage board's own module, 0 to 7 a codec module's
-      // register file); their service port, version
-      // text and flag word (bit 0: datagrams without acknowledgement welcome); requests
-      // lost while Linux starts (at power-up and after each reboot). Faults for the
-      // command linux.fault.cmd (-1: every command), from its request
-      // linux.fault.after + 1 on, for linux.fault.count requests (0: for good): silent
-      // (the datagram is lost), error (refused with linux.fault.status), late (the reply
-      // comes after the host's time-out and waits in its receive queue).
-      {"linux.boards", KeyKind::List, "L@169.254.0.3",
-       "<module>@<IPv4> entries, module 0 to 7 or L (the storage board), each address once", 0,
-       0, 0, CheckLinuxBoards},
-      {"linux.port", KeyKind::Number, "1979", "", 1, 65535},
-      {"linux.version", KeyKind::Text, "TQ27L Linux Kernel 4.19.0 - Flags : 00000001"},
-      {"linux.flags", KeyKind::Number, "1", "", 0, 0xFFFFFFFFL},
-      {"linux.boot_requests", KeyKind::Number, "0", "", 0, 1000000},
-      {"linux.fault", KeyKind::Choice, "none", "none|silent|error|late"},
-      {"linux.fault.cmd", KeyKind::Number, "-1", "", -1, 0xFFFF},
-      {"linux.fault.status", KeyKind::Number, "1", "", 1, 255},
-      {"linux.fault.after", KeyKind::Number, "0", "", 0, 100000000},
-      {"linux.fault.count", KeyKind::Number, "0", "", 0, 100000000},
-      // A board bus that drops address bit 0 of 16-bit writes (they land on the even
-      // address below), or one that takes them where they are meant.
-      {"linux.odd16", KeyKind::Choice, "exact", "exact|aligned"},
-
-      // VSC7420 Ethernet switches behind the FPGA UARTs of the host board and the codec
-      // base boards: their consoles answer or stay silent; their firmware is valid, or
-      // missing (the switches then sit in their loaders from power-up).
-      {"vsc", KeyKind::Choice, "answering", "answering|silent"},
-      {"vsc.firmware", KeyKind::Choice, "valid", "valid|missing"},
-
-      // SDI I/O boards by link: bits 0-7 the boards of codec modules 0-7 (on the UARTs of
-      // the module's FPGA; fitted only with their module), bit 8 the host board's SDTI
-      // link, bit 9 its PCIE link, bit 10 the board behind the module the UDP road
-      // reaches. The board information they all report (type, revision, component code,
-      // bootloader version, firmware version); boards whose PIC takes every byte but never
-      // answers (by link); an acknowledge byte that answers every frame in place of the
-      // PIC's own answer (-1: none; 0 to 4 are the refusal codes); a wrong check byte on
-      // every accepted answer.
-      {"sdi.boards", KeyKind::Number, "0x7FF", "", 0, 0x7FF},
-      {"sdi.type", KeyKind::Number, "5", "", 0, 255},
-      {"sdi.revision", KeyKind::Number, "1", "", 0, 255},
-      {"sdi.comp", KeyKind::Number, "0x10", "", 0, 255},
-      {"sdi.bootloader", KeyKind::Number, "3", "", 0, 255},
-      {"sdi.firmware", KeyKind::Number, "0x0123", "", 0, 0xFFFF},
-      {"sdi.silent", KeyKind::Number, "0", "", 0, 0x7FF},
-      {"sdi.ack", KeyKind::Number, "-1", "", -1, 255},
-      {"sdi.check", KeyKind::Choice, "good", "good|bad"},
-      // Other firmware versions by link ("<link>:<version>": "1:0105 8:0107"). The PICs
-      // that start in their bootloader, in the debug mode at 320000 baud, and in the debug
-      // mode at 115200 baud (by link; the first of these that names a link counts). Pages
-      // (image byte addresses) that the bootloaders refuse to erase and write.
-      {"sdi.firmwares", KeyKind::List, "", "<link>:<version> entries in hexadecimal, link 0 to A, version 1 to 4 digits",
-       0, 0, 0, CheckLinkVersions},
-      {"sdi.state.boot", KeyKind::Number, "0", "", 0, 0x7FF},
-      {"sdi.state.debug_fast", KeyKind::Number, "0", "", 0, 0x7FF},
-      {"sdi.state.debug", KeyKind::Number, "0", "", 0, 0x7FF},
-      {"sdi.flash.refuse", KeyKind::List, "", "hexadecimal addresses below 10000", 0, 0, 0, CheckFlashAddresses},
-
-      // A file that receives every window access and every command run ("" = none); a
-      // relative name starts from the current folder when the unit is built.
-      {"trace", KeyKind::Text, ""},
-  };
-  return keys;
-}
+std::span<const KeyDef> ScenarioKeys() { return kKeys; }
 
 }  // namespace sim
