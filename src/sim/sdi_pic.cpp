@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numeric>
+#include <stdexcept>
 
 #include "sim/pic_serial.h"
 
@@ -41,12 +42,32 @@ SdiPic::SdiPic(const SdiPicSetup& setup)
     : setup_(setup),
       state_(State(setup.start)),
       fast_(setup.fastDebug) {
-  for (auto& c : config_) c.fill(-1);
-  for (auto& p : params_) p.fill(-1);
   io_[0].pins = PortAPins(setup.info[0]);
 }
 
 SdiPic::~SdiPic() = default;
+
+SdiPic::Channels::Channels() {
+  for (auto& c : config) c.fill(-1);
+  for (auto& p : params) p.fill(-1);
+}
+
+SdiPic::Channels& SdiPic::SetChannels() {
+  if (!channels_) channels_ = std::make_unique<Channels>();
+  return *channels_;
+}
+
+std::array<int, 2> SdiPic::ChannelConfig(int ch) const {
+  if (ch < 0 || ch >= kChannels) throw std::out_of_range("SDI PIC channel");
+  return channels_ ? channels_->config[size_t(ch)] : std::array<int, 2>{-1, -1};
+}
+
+std::array<int, 9> SdiPic::ChannelParams(int ch) const {
+  if (ch < 0 || ch >= kChannels) throw std::out_of_range("SDI PIC channel");
+  std::array<int, 9> none;
+  none.fill(-1);
+  return channels_ ? channels_->params[size_t(ch)] : none;
+}
 
 void SdiPic::ClearReceived() {
   for (Port& p : ports_) p.heard.clear();
@@ -167,7 +188,7 @@ std::vector<uint8_t> SdiPic::Run(uint8_t code, const std::vector<uint8_t>& data,
       }
       if (refusal >= 0) return {};
       for (int i = 0; i < count; ++i)
-        config_[size_t(data[1] + i)] = {data[size_t(2 + 2 * i)], data[size_t(3 + 2 * i)]};
+        SetChannels().config[size_t(data[1] + i)] = {data[size_t(2 + 2 * i)], data[size_t(3 + 2 * i)]};
       return {};
     }
     case 17: {
@@ -179,7 +200,7 @@ std::vector<uint8_t> SdiPic::Run(uint8_t code, const std::vector<uint8_t>& data,
       const int count = ChannelRange(data, 9, refusal);
       if (refusal >= 0) return {};
       for (int i = 0; i < count; ++i)
-        for (size_t k = 0; k < 9; ++k) params_[size_t(data[1] + i)][k] = data[2 + 9 * size_t(i) + k];
+        for (size_t k = 0; k < 9; ++k) SetChannels().params[size_t(data[1] + i)][k] = data[2 + 9 * size_t(i) + k];
       return {};
     }
     default:

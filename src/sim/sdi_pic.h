@@ -112,8 +112,8 @@ class SdiPic {
   int OutputByte() const { return output_; }
   std::array<int, 2> Values() const { return values_; }
   // Channel configuration bytes (first, second) and parameters; -1 until set.
-  std::array<int, 2> ChannelConfig(int ch) const { return config_.at(size_t(ch)); }
-  std::array<int, 9> ChannelParams(int ch) const { return params_.at(size_t(ch)); }
+  std::array<int, 2> ChannelConfig(int ch) const;
+  std::array<int, 9> ChannelParams(int ch) const;
 
   // What the board reports; faults.
   void SetInfo(const std::array<uint8_t, 8>& info) { setup_.info = info; }
@@ -153,8 +153,15 @@ class SdiPic {
   std::array<int, 2> values_{-1, -1};
   std::array<uint8_t, 16> quad_{};
   std::array<int, 2> analog_{0x200, 0x339};
-  std::array<std::array<int, 2>, kChannels> config_;
-  std::array<std::array<int, 9>, kChannels> params_;
+  // What the channel commands set, -1 before: made at the first such command (every PIC
+  // of the unit is built at start-up, few are ever asked to set channels).
+  struct Channels {
+    Channels();
+    std::array<std::array<int, 2>, kChannels> config;
+    std::array<std::array<int, 9>, kChannels> params;
+  };
+  Channels& SetChannels();
+  std::unique_ptr<Channels> channels_;
   std::array<uint8_t, kChannels> status_{};
 };
 

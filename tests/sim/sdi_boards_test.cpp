@@ -106,6 +106,8 @@ TEST(SdiPicTest, CommandsSetAndReportTheBoardsState) {
   EXPECT_EQ(pic.OutputByte(), 0x5A);
   EXPECT_EQ(Feed(pic, Frame(14, {0x12, 0x34, 0xAB, 0xCD})), ok);
   EXPECT_EQ(pic.Values(), (std::array<int, 2>{0x1234, 0xABCD}));
+  EXPECT_EQ(pic.ChannelConfig(30), (std::array<int, 2>{-1, -1})) << "never set";
+  EXPECT_EQ(pic.ChannelParams(3)[8], -1);
   EXPECT_EQ(Feed(pic, Frame(16, {2, 30, 0xC3, 0x13, 0xC5, 0x04})), ok);
   EXPECT_EQ(pic.ChannelConfig(30), (std::array<int, 2>{0xC3, 0x13}));
   EXPECT_EQ(pic.ChannelConfig(31), (std::array<int, 2>{0xC5, 0x04}));
