@@ -13,6 +13,9 @@ void HostSpace::Write(uint32_t address, int width, uint32_t value) {
 }
 
 void HostSpace::Attach(uint32_t first, uint32_t last, SpaceDevice& device) {
+  // A module's space gets most of its devices at once while the unit is built: room for
+  // them in one step.
+  if (devices_.empty()) devices_.reserve(8);
   devices_.push_back({first, last, &device});
 }
 
