@@ -8,8 +8,11 @@ namespace sim {
 
 CodecModulePics::CodecModulePics(const Scenario& scenario) {
   const long fitted = scenario.Number("codec.modules") & scenario.Number("pic.tq27n");
-  for (int m = 0; m < kModules; ++m)
-    links_[size_t(m)] = std::make_unique<Link>(PicSetupFrom(scenario, PicKind::TQ27N, (fitted >> m & 1) != 0));
+  PicSetup setup = PicSetupFrom(scenario, PicKind::TQ27N, true);  // the same for every module
+  for (int m = 0; m < kModules; ++m) {
+    setup.present = (fitted >> m & 1) != 0;
+    links_[size_t(m)] = std::make_unique<Link>(setup);
+  }
 }
 
 void CodecModulePics::Attach(Unit& unit) {
