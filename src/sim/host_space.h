@@ -42,7 +42,7 @@ class HostSpace {
   // Storage comes in small blocks: the unit presets a few registers in each of many
   // spaces at start-up, and a block of a whole page each would be memory touched for
   // nothing.
-  static constexpr uint32_t kBlock = 256;
+  static constexpr uint32_t kBlock = 64;
   using Block = std::array<uint8_t, kBlock>;
   struct Mapped {
     uint32_t first, last;
