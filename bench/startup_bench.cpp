@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "figures.h"
 #include "pseudo_terminal.h"
@@ -62,31 +64,35 @@ void PrepareSettings() {
   setenv("Q3M_DRIVE_C", drive.c_str(), 1);
 }
 
-void Startup(benchmark::State& state, const char* program, const char* arg, const char* waitText) {
-  PrepareSettings();
-  double cpu = 0;
-  long runs = 0;
-  for (auto _ : state) {
-    const double s = RunOnce(program, arg, waitText);
-    if (s < 0) return state.SkipWithError("the program did not run to its end");
-    cpu += s;
-    ++runs;
-  }
-  state.counters["cpu_us"] = cpu / double(runs) * 1e6;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-void BM_StartupProgram(benchmark::State& state) { Startup(state, Q3M_PROGRAM, "/SIM /DEBUG", "Vconf"); }
-void BM_StartupTrivial(benchmark::State& state) { Startup(state, Q3M_TRIVIAL, nullptr, nullptr); }
-BENCHMARK(BM_StartupProgram)->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupTrivial)->Iterations(30)->Unit(benchmark::kMillisecond);
+// The program and the trivial program run in turns, so that whatever else loads the
+// machine falls on both alike; the medians leave out the runs that something delayed.
+void BM_Startup(benchmark::State& state) {
+  PrepareSettings();
+  std::vector<double> program, trivial;
+  for (auto _ : state) {
+    const double p = RunOnce(Q3M_PROGRAM, "/SIM /DEBUG", "Vconf"), t = RunOnce(Q3M_TRIVIAL, nullptr, nullptr);
+    if (p < 0 || t < 0) return state.SkipWithError("a program did not run to its end");
+    program.push_back(p);
+    trivial.push_back(t);
+  }
+  state.counters["program_us"] = Median(program) * 1e6;
+  state.counters["trivial_us"] = Median(trivial) * 1e6;
+}
+BENCHMARK(BM_Startup)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 const bool startupFigureAdded = AddFigure([](const Results& r) {
   // A run with a fixed count of iterations is named after it.
-  const double p = Counter(r, "BM_StartupProgram/iterations:30", "cpu_us"),
-               t = Counter(r, "BM_StartupTrivial/iterations:30", "cpu_us");
+  const double p = Counter(r, "BM_Startup/iterations:40", "program_us"),
+               t = Counter(r, "BM_Startup/iterations:40", "trivial_us");
   if (p > 0 && t > 0)
     std::printf("start-up to the main menu key wait: %.0f us CPU, %.2f x a trivial program with the same libraries (%.0f "
-                "us; at most 2 x)\n",
+                "us; medians of 40 runs each, in turns; at most 2 x)\n",
                 p, p / t, t);
 });
 

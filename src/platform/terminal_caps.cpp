@@ -151,6 +151,8 @@ bool TerminalCaps::Load(const char* term) {
   setf = e.Str(kSetf);
   setb = e.Str(kSetb);
   initc = e.Str(kInitc);
+  fgMade_ = {};
+  bgMade_ = {};
   colours = std::max(e.Num(kColors), 0);
   canChange = e.Flag(kCcc);
   autoMargin = e.Flag(kAm);
@@ -158,16 +160,32 @@ bool TerminalCaps::Load(const char* term) {
   return true;
 }
 
-std::string TerminalCaps::Cup(int row, int col) const { return Param(cup, row, col); }
+std::string TerminalCaps::Cup(int row, int col) const {
+  // Nearly every terminal takes the ANSI sequence: made here, it spares the terminal
+  // library's reading of the format at every cursor move.
+  if (cup == "\033[%i%p1%d;%p2%dH" && row >= 0 && col >= 0)
+    return "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+  return Param(cup, row, col);
+}
 
 namespace {
 // setf and setb count the eight colours in the PC's order (blue 1, red 4).
 int PcOrder(int ansi) { return (ansi & ~5) | (ansi & 1) << 2 | (ansi & 4) >> 2; }
 }  // namespace
 
-std::string TerminalCaps::Fg(int n) const { return setaf.empty() ? Param(setf, PcOrder(n)) : Param(setaf, n); }
+std::string TerminalCaps::Fg(int n) const {
+  if (n >= 0 && n < kCachedColours && !fgMade_[size_t(n)].empty()) return fgMade_[size_t(n)];
+  std::string s = setaf.empty() ? Param(setf, PcOrder(n)) : Param(setaf, n);
+  if (n >= 0 && n < kCachedColours) fgMade_[size_t(n)] = s;
+  return s;
+}
 
-std::string TerminalCaps::Bg(int n) const { return setab.empty() ? Param(setb, PcOrder(n)) : Param(setab, n); }
+std::string TerminalCaps::Bg(int n) const {
+  if (n >= 0 && n < kCachedColours && !bgMade_[size_t(n)].empty()) return bgMade_[size_t(n)];
+  std::string s = setab.empty() ? Param(setb, PcOrder(n)) : Param(setab, n);
+  if (n >= 0 && n < kCachedColours) bgMade_[size_t(n)] = s;
+  return s;
+}
 
 std::string TerminalCaps::InitColour(int n, int r, int g, int b) const { return Param(initc, n, r, g, b); }
 

@@ -2,6 +2,7 @@
 // cursor, set colours and attributes, enter and leave full-screen mode. Read once; the
 // presenter then writes the bytes itself.
 #pragma once
+#include <array>
 #include <string>
 
 namespace plat {
@@ -27,6 +28,11 @@ struct TerminalCaps {
   std::string Bg(int n) const;
   // Redefines colour n (components 0 to 1000).
   std::string InitColour(int n, int r, int g, int b) const;
+
+ private:
+  // The sequences of the sixteen colours the screen uses, each made once.
+  static constexpr int kCachedColours = 16;
+  mutable std::array<std::string, kCachedColours> fgMade_, bgMade_;
 };
 
 }  // namespace plat

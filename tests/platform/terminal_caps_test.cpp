@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 
 // The terminal library reads the same entries: it is the reference. Its own header
 // defines macros with common names, so the few calls are declared here.
@@ -18,6 +19,7 @@ int setupterm(const char* term, int fd, int* error);
 char* tigetstr(const char* name);
 int tigetnum(const char* name);
 int tigetflag(const char* name);
+char* tiparm(const char* format, ...);
 struct term* set_curterm(struct term* t);
 int del_curterm(struct term* t);
 }
@@ -66,6 +68,19 @@ bool SameAsLibrary(const char* type) {
   for (const auto& s : strings)
     EXPECT_EQ(s.ours, s.plain ? Plain(LibStr(s.name)) : LibStr(s.name)) << type << " " << s.name;
   EXPECT_EQ(caps.colours, std::max(tigetnum("colors"), 0)) << type;
+  // The parameterised strings expand as the library expands them (each colour twice:
+  // the second comes from what the first made).
+  auto expand = [](const std::string& format, long a, long b = 0) {
+    const char* s = format.empty() ? nullptr : tiparm(format.c_str(), a, b);
+    return s ? Plain(s) : std::string();
+  };
+  for (const auto& [row, col] : {std::pair{0, 0}, {4, 9}, {24, 79}, {99, 199}})
+    EXPECT_EQ(caps.Cup(row, col), expand(LibStr("cup"), row, col)) << type;
+  for (int pass = 0; pass < 2; ++pass)
+    for (int n = 0; n < 16 && !LibStr("setaf").empty(); ++n) {
+      EXPECT_EQ(caps.Fg(n), expand(LibStr("setaf"), n)) << type << " colour " << n;
+      EXPECT_EQ(caps.Bg(n), expand(LibStr("setab"), n)) << type << " colour " << n;
+    }
   EXPECT_EQ(caps.canChange, tigetflag("ccc") > 0) << type;
   EXPECT_EQ(caps.autoMargin, tigetflag("am") > 0) << type;
   EXPECT_EQ(caps.eatNewlineGlitch, tigetflag("xenl") > 0) << type;
