@@ -70,7 +70,7 @@ bool ReplaceTextFile(const std::string& who, const std::string& name, const std:
   // saved at every quit, mostly unchanged, and need not be written and synced again.
   if (hadOld && old.st_size == off_t(text.size())) {
     std::vector<uint8_t> now;
-    if (plat::ReadBytes(name, now) && std::equal(now.begin(), now.end(), text.begin(), text.end())) return true;
+    if (plat::ReadHostFile(target, now) && std::equal(now.begin(), now.end(), text.begin(), text.end())) return true;
   }
 
   int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

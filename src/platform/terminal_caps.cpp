@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -171,21 +172,21 @@ std::string TerminalCaps::Cup(int row, int col) const {
 namespace {
 // setf and setb count the eight colours in the PC's order (blue 1, red 4).
 int PcOrder(int ansi) { return (ansi & ~5) | (ansi & 1) << 2 | (ansi & 4) >> 2; }
+
+// Colour n from the ANSI-ordered format, else the PC-ordered one; each of the colours
+// the screen uses is made once and kept in made.
+std::string Colour(std::span<std::string> made, int n, const std::string& ansi, const std::string& pc) {
+  std::string* kept = n >= 0 && size_t(n) < made.size() ? &made[size_t(n)] : nullptr;
+  if (kept && !kept->empty()) return *kept;
+  std::string s = ansi.empty() ? Param(pc, PcOrder(n)) : Param(ansi, n);
+  if (kept) *kept = s;
+  return s;
+}
 }  // namespace
 
-std::string TerminalCaps::Fg(int n) const {
-  if (n >= 0 && n < kCachedColours && !fgMade_[size_t(n)].empty()) return fgMade_[size_t(n)];
-  std::string s = setaf.empty() ? Param(setf, PcOrder(n)) : Param(setaf, n);
-  if (n >= 0 && n < kCachedColours) fgMade_[size_t(n)] = s;
-  return s;
-}
+std::string TerminalCaps::Fg(int n) const { return Colour(fgMade_, n, setaf, setf); }
 
-std::string TerminalCaps::Bg(int n) const {
-  if (n >= 0 && n < kCachedColours && !bgMade_[size_t(n)].empty()) return bgMade_[size_t(n)];
-  std::string s = setab.empty() ? Param(setb, PcOrder(n)) : Param(setab, n);
-  if (n >= 0 && n < kCachedColours) bgMade_[size_t(n)] = s;
-  return s;
-}
+std::string TerminalCaps::Bg(int n) const { return Colour(bgMade_, n, setab, setb); }
 
 std::string TerminalCaps::InitColour(int n, int r, int g, int b) const { return Param(initc, n, r, g, b); }
 
