@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "access/sx_road.h"
-#include "app/globals.h"
-#include "app/reset.h"
+#include "settings/global_vars.h"
+#include "entry/program_state.h"
 #include "entry/sim_unit.h"
 #include "figures.h"
 #include "platform/io.h"

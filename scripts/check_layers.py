@@ -4,12 +4,15 @@
 Each folder of src/ belongs to a layer and may include headers only from its own layer
 and the layers below it:
 
-    platform -> base -> console -> access -> subsystems -> entry
+    platform -> base -> settings -> console -> access -> subsystems -> entry
 
 The subsystem folders may include each other. The simulated unit (sim) stands on
 platform and base alone, and only the entry, the tests and the benchmarks include it.
 A layer's settings view ("<layer>/settings.h") is included only by that layer's own
-source files, so that no file sees two different G.
+source files, so that no file sees two different G. A part of the settings record
+("settings/<owner>_vars.h") is seen only by its owner and by the parts and views above
+it; the whole record ("settings/global_vars.h") only by the entry, the tests and the
+benchmarks.
 
 Usage: check_layers.py [root]   (root holds src/, tests/ and bench/; default: the
 repository). Prints each offending line and exits with 1 when there is one.
@@ -20,14 +23,15 @@ import sys
 
 SUBSYSTEMS = ["app", "codec", "buffers", "codec_base", "audio", "fpga_module", "pic",
               "transceiver", "ip", "sdi_io", "host_storage"]
-BELOW_SUBSYSTEMS = ["access", "console", "base", "platform"]
+BELOW_SUBSYSTEMS = ["access", "console", "settings", "base", "platform"]
 
 # Folder of src/ -> the folders whose headers it may include.
 ALLOWED = {
     "platform": ["platform"],
     "base": ["base", "platform"],
-    "console": ["console", "base", "platform"],
-    "access": ["access", "console", "base", "platform"],
+    "settings": ["settings", "base", "platform"],
+    "console": ["console", "settings", "base", "platform"],
+    "access": ["access", "console", "settings", "base", "platform"],
     "sim": ["sim", "base", "platform"],
     "entry": ["entry", "sim"] + SUBSYSTEMS + BELOW_SUBSYSTEMS,
 }
@@ -37,7 +41,17 @@ for s in SUBSYSTEMS:
 EVERYTHING = sorted(set(f for allowed in ALLOWED.values() for f in allowed))
 
 # Headers that only the named folder's .cpp files may include.
-PRIVATE_TO_SOURCES = {"console/settings.h": "console", "access/settings.h": "access"}
+PRIVATE_TO_SOURCES = {f"{f}/settings.h": f for f in ["console", "access"] + SUBSYSTEMS}
+
+# The parts of the settings record: who may see each, besides the settings folder, the
+# entry, the tests and the benchmarks. The parts of the layers below the subsystems and
+# the shared part are seen by everything above them.
+PART_OWNERS = {f"settings/{f}_vars.h": [f] for f in SUBSYSTEMS}
+PART_OWNERS["settings/shared_vars.h"] = SUBSYSTEMS
+PART_OWNERS["settings/access_vars.h"] = ["access"] + SUBSYSTEMS
+PART_OWNERS["settings/console_vars.h"] = ["console", "access"] + SUBSYSTEMS
+PART_OWNERS["settings/global_vars.h"] = []
+ABOVE_EVERYTHING = ["settings", "entry", "tests", "bench"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/([^"]+)"')
 
@@ -56,8 +70,12 @@ def check_file(path, rel, folder, allowed):
                 problems.append(f"{rel}:{n}: {folder} may not include {header}")
                 continue
             owner = PRIVATE_TO_SOURCES.get(header)
-            if owner and not (folder == owner and rel.endswith(".cpp")):
-                problems.append(f"{rel}:{n}: only {owner}'s .cpp files include {header}")
+            own_test = rel.startswith(os.path.join("tests", owner or "-", ""))
+            if owner and not (folder == owner and rel.endswith(".cpp")) and not own_test:
+                problems.append(f"{rel}:{n}: only {owner}'s .cpp files and tests include {header}")
+            readers = PART_OWNERS.get(header)
+            if readers is not None and folder not in readers + ABOVE_EVERYTHING:
+                problems.append(f"{rel}:{n}: {folder} may not see the settings part {header}")
     return problems
 
 

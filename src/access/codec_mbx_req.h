@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "access/access_vars.h"
+#include "settings/access_vars.h"
 #include "access/codec_mbx.h"
 
 // Byte 0 the command, byte 1 the busy mark 0xFF that the module replaces by its ACK.

@@ -9,6 +9,7 @@
 #include "console/keycodes.h"
 #include "console/msgline.h"
 #include "platform/io.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -16,6 +17,13 @@ constexpr int kTimoBytes = 16;
 constexpr int kErrStaBytes = 22;
 HostResetFn gHostReset = nullptr;
 int gFaults = 0;
+
+// The hook is installed again by the program's composition root after every reset.
+void ResetHostMailboxState() {
+  gHostReset = nullptr;
+  gFaults = 0;
+}
+Q3M_STATE_RESET(ResetHostMailboxState);
 
 // " XX" for each mailbox byte from 0 up to count - 1.
 std::string MailboxBytes(int count) {

@@ -9,6 +9,7 @@
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "platform/io.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -194,3 +195,4 @@ void ResetHostUartState() {
   gSetUp.fill(false);
   gSerBuf.fill(0);
 }
+Q3M_STATE_RESET(ResetHostUartState);

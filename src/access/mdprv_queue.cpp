@@ -9,6 +9,7 @@
 #include "access/settings.h"
 #include "console/msgline.h"
 #include "platform/io.h"
+#include "platform/state_reset.h"
 
 int gMDprvQLen = 0;
 
@@ -134,3 +135,4 @@ void WrMDprv32(int mode, int selector, int dpram, int reg, int b0, int b1, int b
 }
 
 void ResetMDprvQueue() { gMDprvQLen = 0; }
+Q3M_STATE_RESET(ResetMDprvQueue);

@@ -14,6 +14,7 @@
 #include "platform/pci_sysfs.h"
 #include "platform/pcie_window.h"
 #include "platform/program_end.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -232,5 +233,5 @@ void ResetPcieState() {
   St() = PcieState{};
   plat::ResetPciSysfs();
   plat::ClearWindow();
-  UseRealPcieLibraries();
 }
+Q3M_STATE_RESET(ResetPcieState);

@@ -1,6 +1,7 @@
 #include "access/pcie_libs.h"
 
 #include "platform/pci_sysfs.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -22,6 +23,7 @@ void SetPcieLibraries(PciLibraryLoader pci, std::unique_ptr<plat::BootLibraryLoa
 }
 
 void UseRealPcieLibraries() { Libs() = Libraries{}; }
+Q3M_STATE_RESET(UseRealPcieLibraries);
 
 const PciLibraryLoader& PciLibLoader() { return Libs().pci; }
 

@@ -3,6 +3,6 @@
 // this header (a header names access_layer::G instead), so that no file sees two
 // different G.
 #pragma once
-#include "access/access_vars.h"
+#include "settings/access_vars.h"
 
 using access_layer::G;

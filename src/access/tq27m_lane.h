@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "access/access_vars.h"
+#include "settings/access_vars.h"
 #include "access/tq27m_access.h"
 
 // Channels: 2 × lane receive, 2 × lane + 1 transmit, and the two PLLs.

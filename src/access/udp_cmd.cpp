@@ -6,6 +6,7 @@
 #include "access/host_udp_service.h"
 #include "access/settings.h"
 #include "console/msgline.h"
+#include "platform/state_reset.h"
 
 int Udp_SndCmd(std::span<uint8_t> request, int requestLen, std::span<uint8_t> reply, int replyLimit, int timeoutMs) {
   requestLen = std::max(requestLen, UdpCmd::kMinLength);
@@ -31,6 +32,8 @@ int Udp_SndCmd(std::span<uint8_t> request, int requestLen, std::span<uint8_t> re
 
 namespace {
 int gLastSendResult = 0;
+void ResetLastSendResult() { gLastSendResult = 0; }
+Q3M_STATE_RESET(ResetLastSendResult);
 }  // namespace
 
 int UdpSend(int requestLen, int replyLimit, int timeoutMs) {

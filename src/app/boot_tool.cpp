@@ -1,10 +1,11 @@
 #include "app/boot_tool.h"
 
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/host_board.h"
 #include "console/msgline.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ std::vector<std::string> BootToolArgs(const std::string& command) {
 
 void SetBootToolRunner(BootToolRunner runner) { Runner() = std::move(runner); }
 void ResetBootTool() { Runner() = nullptr; }
+Q3M_STATE_RESET(ResetBootTool);
 
 int RunBootTool(const std::string& command) {
   const std::vector<std::string> args = BootToolArgs(command);

@@ -17,7 +17,7 @@
 #include "app/boot_tool.h"
 #include "app/fatal_end.h"
 #include "app/get_conf.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/host_board.h"
 #include "app/host_detect.h"
 #include "app/n4m_base.h"

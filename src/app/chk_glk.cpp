@@ -7,7 +7,7 @@
 #include "app/genlock_regs.h"
 #include "app/genlock_setup.h"
 #include "app/genlock_std_menu.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "platform/io.h"

@@ -6,7 +6,7 @@
 #include "access/host_qmm.h"
 #include "access/sdram_tests.h"
 #include "app/cpu_memory.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/numtext.h"
 #include "base/text.h"
 #include "console/msgline.h"

@@ -4,7 +4,7 @@
 
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_cmds.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "platform/io.h"

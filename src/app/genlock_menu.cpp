@@ -10,7 +10,7 @@
 #include "app/genlock_regs.h"
 #include "app/genlock_setup.h"
 #include "app/genlock_tools.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/menu_input.h"
 #include "base/numtext.h"
 #include "base/text.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "access/window.h"
-#include "app/globals.h"
+#include "app/settings.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/genlock_regs.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/video_std.h"
 #include "base/numtext.h"
 #include "console/msgline.h"

@@ -5,13 +5,14 @@
 #include "access/window.h"
 #include "app/genlock_regs.h"
 #include "app/genlock_setup.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/numtext.h"
 #include "base/text.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "platform/io.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -57,6 +58,7 @@ void ResetGenlockToolsState() {
   sSelOffset = 0;
   sSelLine = 0;
 }
+Q3M_STATE_RESET(ResetGenlockToolsState);
 
 void Tq27n_AdjAudPll() {
   plat::Screen& s = plat::Scr();

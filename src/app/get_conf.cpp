@@ -7,7 +7,7 @@
 #include "access/genlock_waits.h"
 #include "access/host_qmm.h"
 #include "access/window.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/host_board.h"
 #include "app/host_detect.h"
 #include "app/hw_detect_screen.h"

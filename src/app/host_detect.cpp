@@ -5,7 +5,7 @@
 
 #include "access/host_mailbox.h"
 #include "app/byte_hex.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/host_board.h"
 #include "app/reset_qmm.h"
 #include "base/numtext.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "app/byte_hex.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/n4m_board_info.h"
 #include "base/numtext.h"
 #include "console/msgline.h"

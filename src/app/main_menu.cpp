@@ -11,7 +11,7 @@
 #include "access/tq27m_select.h"
 #include "access/udp_update.h"
 #include "app/cpu_memory_menu.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/main_menu_boots.h"
 #include "app/main_menu_loops.h"
 #include "app/main_menu_screen.h"

@@ -6,7 +6,7 @@
 #include "access/window.h"
 #include "app/boot_unit.h"
 #include "app/get_conf.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/param_menu.h"
 #include "app/reset_menu.h"
 #include "buffers/buffer_tests.h"

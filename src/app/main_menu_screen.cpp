@@ -5,7 +5,7 @@
 #include <string>
 
 #include "access/main_status.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/numtext.h"
 #include "console/param_file.h"
 #include "console/screen_draw.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "app/settings.h"
 #include "console/msgline.h"
 
 namespace {

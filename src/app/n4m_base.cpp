@@ -4,7 +4,7 @@
 #include <string>
 
 #include "access/window.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/numtext.h"
 #include "console/numinput.h"
 #include "pic/sdi_app_cmds.h"

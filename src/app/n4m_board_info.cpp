@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/byte_hex.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/n4m_base.h"
 #include "app/n4m_modules.h"
 #include "base/numtext.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "access/codec_mbx.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/n4m_base.h"
 #include "base/numtext.h"
 #include "console/msgline.h"

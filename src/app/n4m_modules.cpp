@@ -6,7 +6,7 @@
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_files.h"
 #include "access/window.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/module_pic_link.h"

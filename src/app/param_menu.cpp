@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/numtext.h"
 #include "base/text.h"
 #include "codec/cod_def_regs.h"

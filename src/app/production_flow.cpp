@@ -10,7 +10,7 @@
 #include "access/tq27m_select.h"
 #include "access/udp_cmd.h"
 #include "access/udp_update.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/host_board.h"
 #include "console/msgline.h"
 #include "console/param_file.h"

@@ -6,7 +6,7 @@
 #include "access/window.h"
 #include "app/boot_unit.h"
 #include "app/get_conf.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/n4m_base.h"
 #include "app/n4m_detect.h"
 #include "app/n4m_modules.h"

@@ -4,7 +4,7 @@
 #include "access/codec_mbx_files.h"
 #include "app/boot_unit.h"
 #include "app/get_conf.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/n4m_modules.h"
 #include "app/unit_reset.h"
 #include "base/numtext.h"

@@ -5,7 +5,7 @@
 #include "access/codec_mbx.h"
 #include "app/boot_unit.h"
 #include "app/get_conf.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/n4m_modules.h"
 #include "app/reset_loop_steps.h"
 #include "app/reset_loops.h"

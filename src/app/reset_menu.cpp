@@ -3,7 +3,7 @@
 #include "access/host_qmm.h"
 #include "app/boot_unit.h"
 #include "app/get_conf.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/reset_loop_steps.h"
 #include "app/reset_loops.h"
 #include "app/reset_menu.h"

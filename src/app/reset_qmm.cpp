@@ -1,7 +1,7 @@
 #include "app/reset_qmm.h"
 
 #include "access/window.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "host_storage/q4m_regs.h"
 #include "platform/io.h"
 

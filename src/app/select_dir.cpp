@@ -1,6 +1,6 @@
 #include "app/select_dir.h"
 
-#include "app/globals.h"
+#include "app/settings.h"
 #include "base/text.h"
 #include "console/file_selector_lists.h"
 #include "console/keycodes.h"

@@ -8,7 +8,7 @@
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_cmds.h"
 #include "app/genlock_regs.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/menu_input.h"
 #include "base/numtext.h"
 #include "base/text.h"

@@ -4,7 +4,7 @@
 
 #include "access/window.h"
 #include "access/quit_prg.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/production_flow.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "access/window.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/n4m_base.h"
 #include "base/numtext.h"
 #include "platform/io.h"

@@ -6,7 +6,7 @@
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_cmds.h"
 #include "app/ddr_cal.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/n4m_base.h"
 #include "base/numtext.h"
 #include "console/msgline.h"

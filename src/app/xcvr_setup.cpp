@@ -7,7 +7,7 @@
 #include "access/codec_mbx_cmds.h"
 #include "access/tq27m_pma.h"
 #include "app/genlock_regs.h"
-#include "app/globals.h"
+#include "app/settings.h"
 #include "app/video_setup.h"
 #include "app/video_std.h"
 #include "base/numtext.h"

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "app/globals.h"
+#include "buffers/settings.h"
 #include "console/msgline.h"
 
 namespace {

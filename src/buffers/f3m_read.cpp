@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "access/host_buffer.h"
-#include "app/globals.h"
+#include "buffers/settings.h"
 #include "base/numtext.h"
 #include "buffers/f3m_file.h"
 #include "buffers/f3m_layout.h"

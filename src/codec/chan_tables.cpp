@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "access/channel_cmds.h"
-#include "app/globals.h"
+#include "codec/settings.h"
 #include "base/numtext.h"
 #include "base/text.h"
 #include "console/screen_draw.h"

@@ -9,7 +9,7 @@
 #include "access/codec_tunnel.h"
 #include "access/genlock_waits.h"
 #include "access/mdprv_queue.h"
-#include "app/globals.h"
+#include "codec/settings.h"
 #include "base/numtext.h"
 #include "codec/codec_rate.h"
 #include "codec/osd.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "access/mdprv_queue.h"
-#include "app/globals.h"
+#include "codec/settings.h"
 
 namespace {
 

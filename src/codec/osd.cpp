@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "access/window.h"
-#include "app/globals.h"
+#include "codec/settings.h"
 #include "codec/osd_tables.h"
 #include "console/msgline.h"
 #include "platform/paths.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/globals.h"
+#include "codec/settings.h"
 #include "base/text.h"
 #include "console/msgline.h"
 #include "platform/io.h"

@@ -4,7 +4,7 @@
 
 #include "access/channel_cmds.h"
 #include "access/host_play_rec.h"
-#include "app/globals.h"
+#include "codec/settings.h"
 #include "base/numtext.h"
 #include "codec/rec_ply_mods.h"
 #include "console/msgline.h"

@@ -1,7 +1,7 @@
 #include "codec/test_point.h"
 
 #include "access/codec_regs.h"
-#include "app/globals.h"
+#include "codec/settings.h"
 #include "base/text.h"
 #include "console/screen_draw.h"
 #include "platform/io.h"

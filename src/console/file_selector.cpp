@@ -8,6 +8,7 @@
 #include "console/screen_draw.h"
 #include "platform/io.h"
 #include "platform/paths.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -157,6 +158,7 @@ void CursorToFile(const std::string& name, Lists& l) {
 }  // namespace
 
 void ResetFileSelState() { State() = SelState{}; }
+Q3M_STATE_RESET(ResetFileSelState);
 
 void FileSel(const std::string& title, const std::string& info, std::string& err,
              const std::string& ext, std::string& result, int mode, plat::KeyCode& key, int& clr) {

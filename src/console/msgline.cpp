@@ -8,6 +8,7 @@
 #include "console/settings.h"
 #include "platform/io.h"
 #include "platform/program_end.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -197,3 +198,4 @@ void ResetMsgLines() {
   SaveTable().Dim(0, 25);
   beeps = 0;
 }
+Q3M_STATE_RESET(ResetMsgLines);

@@ -5,6 +5,7 @@
 
 #include "console/param_file.h"
 #include "console/settings.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -57,3 +58,4 @@ void CodParam_Preset(int backup, int preset, int restore) {
 }
 
 void ResetParamFileState() { saved.fill(0); }
+Q3M_STATE_RESET(ResetParamFileState);

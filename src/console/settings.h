@@ -2,6 +2,6 @@
 // part of the one record. Only the console's .cpp files include this header (a header
 // names console_layer::G instead), so that no file sees two different G.
 #pragma once
-#include "console/console_vars.h"
+#include "settings/console_vars.h"
 
 using console_layer::G;

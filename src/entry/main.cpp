@@ -7,7 +7,7 @@
 
 #include "access/pcie.h"
 #include "access/tq27m_tables.h"
-#include "app/reset.h"
+#include "entry/program_state.h"
 #include "app/startup.h"
 #include "entry/window_select.h"
 #include "platform/io.h"

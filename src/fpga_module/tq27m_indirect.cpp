@@ -1,7 +1,7 @@
 #include "fpga_module/tq27m_indirect.h"
 
 #include "access/tq27m_access.h"
-#include "app/globals.h"
+#include "fpga_module/settings.h"
 #include "base/numtext.h"
 #include "base/text.h"
 

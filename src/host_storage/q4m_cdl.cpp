@@ -4,7 +4,7 @@
 
 #include "access/host_qmm.h"
 #include "access/window.h"
-#include "app/globals.h"
+#include "host_storage/settings.h"
 #include "base/numtext.h"
 #include "base/text.h"
 #include "console/keycodes.h"

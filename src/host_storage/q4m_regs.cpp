@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "access/window.h"
-#include "app/globals.h"
+#include "host_storage/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/module_pic_cmds.h"

@@ -7,6 +7,7 @@
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "platform/io.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -63,3 +64,4 @@ void ResetCrcPvidTotals() {
   gCrcErrCnt.fill(0);
   gPvidErrCnt.fill(0);
 }
+Q3M_STATE_RESET(ResetCrcPvidTotals);

@@ -6,7 +6,9 @@
 #include "base/text.h"
 #include "console/files.h"
 #include "console/msgline.h"
+#include "pic/settings.h"
 #include "platform/paths.h"
+#include "platform/state_reset.h"
 
 BArr<int> gPicPgWords;
 
@@ -176,3 +178,4 @@ void ResetHexCodeState() {
   imageWhole = false;
   imageFile.clear();
 }
+Q3M_STATE_RESET(ResetHexCodeState);

@@ -9,7 +9,7 @@
 #pragma once
 #include <string>
 
-#include "app/globals.h"
+#include "settings/pic_vars.h"
 #include "base/barray.h"
 
 // The words of one bootloader page.
@@ -39,7 +39,9 @@ bool HexCodeWhole();
 const std::string& HexCodeFile();
 
 // Word k (0 to 31) of page p as the word-wide PICs hold it: byte 2k + 1 x 256 + byte 2k.
-inline int HexCodeWord(int p, int k) { return G.gHexCode(p, 2 * k + 1) * 256 + G.gHexCode(p, 2 * k); }
+inline int HexCodeWord(int p, int k) {
+  return pic_layer::G.gHexCode(p, 2 * k + 1) * 256 + pic_layer::G.gHexCode(p, 2 * k);
+}
 
 // Puts the bad-code pattern (word 0x3FAA: bytes 0xAA, 0x3F) into every page in use; the
 // page addresses stay.

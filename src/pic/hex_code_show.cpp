@@ -7,6 +7,7 @@
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "pic/hex_code.h"
+#include "pic/settings.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 

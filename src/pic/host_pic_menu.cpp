@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"

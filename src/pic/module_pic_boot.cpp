@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/hex_code.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "access/codec_mbx.h"
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "pic/module_pic_link.h"
 #include "platform/io.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "access/codec_mbx.h"
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/file_selector.h"
 #include "console/keycodes.h"

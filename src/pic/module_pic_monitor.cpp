@@ -9,7 +9,7 @@
 #include "access/codec_mbx_cmds.h"
 #include "access/codec_mbx_files.h"
 #include "access/window.h"
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/keycodes.h"
 #include "console/screen_draw.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "access/window.h"
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "platform/io.h"

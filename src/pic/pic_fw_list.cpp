@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/text.h"
 #include "console/file_selector_lists.h"
 #include "console/files.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "pic/sdi_app_cmds.h"
 

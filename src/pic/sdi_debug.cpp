@@ -1,6 +1,6 @@
 #include "pic/sdi_debug.h"
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/sdi_app_cmds.h"

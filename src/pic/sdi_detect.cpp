@@ -1,6 +1,6 @@
 #include "pic/sdi_detect.h"
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "pic/sdi_app_cmds.h"
 #include "pic/sdi_board_info.h"
 #include "pic/sdi_bootloader.h"

@@ -1,6 +1,6 @@
 #include "pic/sdi_flash.h"
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/files.h"
 #include "console/msgline.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "pic/pic_fw_list.h"
 #include "pic/sdi_board_info.h"

@@ -1,6 +1,6 @@
 #include "pic/sdi_rcmd.h"
 
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "platform/io.h"

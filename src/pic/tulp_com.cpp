@@ -6,7 +6,7 @@
 
 #include "access/codec_mbx_cmds.h"
 #include "access/host_qmm.h"
-#include "app/globals.h"
+#include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/sdi_com_wait.h"

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <unistd.h>
 
+#include "platform/state_reset.h"
+
 namespace plat {
 
 namespace {
@@ -18,6 +20,12 @@ uint64_t Next() {
 }  // namespace
 
 void Randomize(int64_t seed) { gState = static_cast<uint64_t>(seed) ^ 0x853C49E6748FEA9BULL; }
+
+namespace {
+// Test patterns repeat from run to run unless a routine reseeds.
+void ResetRandom() { Randomize(0); }
+Q3M_STATE_RESET(ResetRandom);
+}  // namespace
 
 void RandomizeUnseeded() {
   auto t = std::chrono::high_resolution_clock::now().time_since_epoch().count();

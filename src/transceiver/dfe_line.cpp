@@ -9,6 +9,7 @@
 #include "base/text.h"
 #include "console/keycodes.h"
 #include "platform/io.h"
+#include "platform/state_reset.h"
 #include "transceiver/link_err_cnt.h"
 
 namespace {
@@ -143,3 +144,4 @@ void ResetDfeLine() {
   gTaps.fill(0);
   gSel = 1;
 }
+Q3M_STATE_RESET(ResetDfeLine);

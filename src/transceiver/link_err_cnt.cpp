@@ -5,9 +5,10 @@
 #include <cstdint>
 
 #include "access/tq27m_access.h"
-#include "app/globals.h"
+#include "transceiver/settings.h"
 #include "base/numtext.h"
 #include "platform/io.h"
+#include "platform/state_reset.h"
 
 namespace {
 
@@ -126,3 +127,4 @@ void TQ27m_LinkErrCnt(int Sx, int row, int col, int kind, int reset) {
 }
 
 void ResetLinkErrCnt() { totals = Totals{}; }
+Q3M_STATE_RESET(ResetLinkErrCnt);

@@ -8,6 +8,7 @@
 
 #include "access/host_mailbox.h"
 #include "codec_support.h"
+#include "access/settings.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "access/codec_regs.h"
 #include "codec_mbx_support.h"
+#include "access/settings.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "access/codec_mbx_req.h"
 #include "access/window.h"
 #include "codec_mbx_support.h"
+#include "access/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "frames.h"
 #include "access/codec_mbx.h"
-#include "app/globals.h"
+#include "settings/access_vars.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_mailbox.h"
 #include "sim/codec_regs.h"
@@ -23,8 +23,8 @@ class MbxTest : public SimTest {
   // A unit of the scenario (with a trace file "m.trc"); modules present as detected.
   void Install(const std::string& scenario, int present = 0xFF) {
     InstallSim("trace = m.trc\n" + scenario);
-    G.gModAct = present;
-    G.gNmmPageCache = G.gNmmBrdCache = -1;
+    access_layer::G.gModAct = present;
+    access_layer::G.gNmmPageCache = access_layer::G.gNmmBrdCache = -1;
     VSelCod(1);
     frames_->shots.clear();
   }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "codec_mbx_support.h"
+#include "access/settings.h"
 
 namespace {
 

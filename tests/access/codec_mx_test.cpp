@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "codec_support.h"
+#include "access/settings.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "access/host_mailbox.h"
 #include "codec_support.h"
 #include "platform/scripted_keys.h"
+#include "access/settings.h"
 
 namespace {
 

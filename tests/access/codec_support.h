@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frames.h"
-#include "app/globals.h"
+#include "settings/access_vars.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_tunnel.h"
 #include "sim/host_cpu.h"

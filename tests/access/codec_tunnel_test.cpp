@@ -9,6 +9,7 @@
 #include "access/codec_regs.h"
 #include "access/host_mailbox.h"
 #include "codec_support.h"
+#include "access/settings.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "app/globals.h"
+#include "access/settings.h"
 #include "platform/screen.h"
 #include "sim/genlock.h"
 #include "sim_fixture.h"

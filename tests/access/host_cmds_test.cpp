@@ -9,7 +9,7 @@
 
 #include "frames.h"
 #include "access/host_mailbox.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include "frames.h"
 #include "access/host_qmm.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
 
@@ -92,18 +92,26 @@ TEST_F(HostMailboxTest, ASilentProcessorTimesOutWithSixteenMailboxBytes) {
   EXPECT_FALSE(Host().HeldInReset());
 }
 
-TEST_F(HostMailboxTest, CtrlRAtATimeOutPulsesTheHostReset) {
-  for (int type : {0, 1, 2}) {
-    InstallSim("host.cpu = silent\ntrace = t.trc");
-    G.gEnQ3M = type;
-    Press({"Ctrl-R"});
-    int64_t t0 = NowMs();
-    DprIssue(0x01);
-    WaitDprAck(1, 1);
-    EXPECT_EQ(At("t.trc", "07FFD"), (std::vector<std::string>{"W 01", "W 00"})) << type;
-    EXPECT_EQ(NowMs() - t0, 1 + 40) << "1 ms of polls, 20 ms held and 20 ms after the release";
-    EXPECT_FALSE(Host().HeldInReset());
-  }
+std::vector<int> gHostResets;
+void RecordHostReset(int mode) { gHostResets.push_back(mode); }
+
+TEST_F(HostMailboxTest, CtrlRAtATimeOutCallsTheHostResetHookWithMode2) {
+  InstallSim("host.cpu = silent");
+  gHostResets.clear();
+  Press({"Ctrl-R"});
+  DprIssue(0x01);
+  WaitDprAck(1, 1);
+  EXPECT_TRUE(gHostResets.empty()) << "no hook installed: the key only continues";
+
+  SetHostResetHook(&RecordHostReset);
+  Press({"Ctrl-R"});
+  DprIssue(0x01);
+  WaitDprAck(1, 1);
+  EXPECT_EQ(gHostResets, std::vector<int>{2});
+  Press({"F9"});
+  DprIssue(0x01);
+  WaitDprAck(1, 1);
+  EXPECT_EQ(gHostResets, std::vector<int>{2}) << "F9 continues without a reset";
 }
 
 TEST_F(HostMailboxTest, F10AtATimeOutEndsTheProgram) {

@@ -13,7 +13,7 @@
 
 #include "frames.h"
 #include "access/host_mailbox.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "sim/host_channels.h"
 #include "sim/host_cpu.h"
 #include "sim/host_services.h"

@@ -13,7 +13,7 @@
 #include "access/host_service.h"
 #include "access/host_udp_service.h"
 #include "access/sdram_tests.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "sim/board_linux.h"
 #include "sim/host_audio.h"
 #include "sim/host_channels.h"

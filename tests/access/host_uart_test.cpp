@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "frames.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "sim/vsc_switch.h"
 #include "sim_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "access/main_status.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "platform/pcie_window.h"
 #include "sim_fixture.h"
 

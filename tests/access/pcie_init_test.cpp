@@ -7,7 +7,7 @@
 
 #include "access/pcie.h"
 #include "access/window.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "platform/paths.h"
 #include "platform/pcie_window.h"
 #include "sim/codec_modules.h"

@@ -11,7 +11,7 @@
 #include "access/pcie.h"
 #include "access/pcie_libs.h"
 #include "access/window.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "fake_sysfs.h"
 #include "fixture.h"
 #include "platform/pci_sysfs.h"

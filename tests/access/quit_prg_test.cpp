@@ -5,7 +5,7 @@
 #include <string>
 
 #include "access/pcie.h"
-#include "app/globals.h"
+#include "access/settings.h"
 #include "host_files.h"
 #include "sim_fixture.h"
 

@@ -12,6 +12,7 @@
 
 #include "access/tq27m_i2c_spi.h"
 #include "access/udp_batch.h"
+#include "access/settings.h"
 #include "sim/board_linux.h"
 #include "sim/codec_mailbox.h"
 #include "tq27m_support.h"

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "access/codec_mbx.h"
+#include "access/settings.h"
 #include "tq27m_support.h"
 
 namespace {

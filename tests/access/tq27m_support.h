@@ -7,7 +7,7 @@
 
 #include "frames.h"
 #include "access/tq27m_tables.h"
-#include "app/globals.h"
+#include "settings/access_vars.h"
 #include "sim/codec_regs.h"
 #include "sim/fpga_module.h"
 #include "sim/host_cpu.h"
@@ -26,11 +26,11 @@ class Tq27mTest : public SimTest {
   }
   void Install(const std::string& scenario) {
     InstallSim(scenario);
-    G.gModAct = 0xFF;
-    G.gEnN4M = 1;
-    G.gEnQ3M = 3;
-    G.gPath1Avail = G.gPath2Avail = G.gPath3Avail = 1;
-    G.gNmmPageCache = G.gNmmBrdCache = -1;
+    access_layer::G.gModAct = 0xFF;
+    access_layer::G.gEnN4M = 1;
+    access_layer::G.gEnQ3M = 3;
+    access_layer::G.gPath1Avail = access_layer::G.gPath2Avail = access_layer::G.gPath3Avail = 1;
+    access_layer::G.gNmmPageCache = access_layer::G.gNmmBrdCache = -1;
     TQ27m_SetGxRegMap(0);
     TQ27m_LoadOdiPhaseTab();
     TQ27m_LoadRateProfiles();

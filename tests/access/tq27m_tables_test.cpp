@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "app/globals.h"
+#include "access/settings.h"
 #include "fixture.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "access/udp_cmd.h"
+#include "access/settings.h"
 #include "udp_support.h"
 
 namespace {

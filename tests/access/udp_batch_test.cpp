@@ -7,6 +7,7 @@
 
 #include "access/udp_cmd.h"
 #include "base/bytes.h"
+#include "access/settings.h"
 #include "udp_support.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "access/udp_access.h"
 #include "access/udp_blocks.h"
 #include "access/udp_bus.h"
+#include "access/settings.h"
 #include "sim/host_cpu.h"
 #include "udp_support.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frames.h"
-#include "app/globals.h"
+#include "settings/access_vars.h"
 #include "sim/board_linux.h"
 #include "sim/fpga_module.h"
 #include "sim/host_services.h"
@@ -17,7 +17,7 @@ class UdpTest : public SimTest {
   void SetUp() override {
     SimTest::SetUp();
     frames_ = &Frames::Install();
-    G.gUdp_PC = 0;
+    access_layer::G.gUdp_PC = 0;
   }
   sim::HostServices& Services() { return *Sim().Find<sim::HostServices>(); }
   sim::BoardLinux& Board() { return Sim().Find<sim::BoardLinuxNet>()->Board(0); }

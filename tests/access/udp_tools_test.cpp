@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "access/settings.h"
 #include "udp_support.h"
 
 namespace {

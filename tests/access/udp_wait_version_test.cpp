@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "access/udp_update.h"
+#include "access/settings.h"
 #include "sim/udp_peer.h"
 #include "udp_support.h"
 

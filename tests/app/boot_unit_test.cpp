@@ -14,7 +14,7 @@
 #include "app/boot_tool.h"
 #include "app/genlock_regs.h"
 #include "app/get_conf.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "error_lines.h"
 #include "install_presenter.h"
 #include "platform/paths.h"

@@ -10,7 +10,7 @@
 
 #include "frames.h"
 #include "access/host_mailbox.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "platform/keys.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"

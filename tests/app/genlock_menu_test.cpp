@@ -12,6 +12,7 @@
 #include "access/codec_mbx.h"
 #include "app/genlock_regs.h"
 #include "genlock_support.h"
+#include "settings/global_vars.h"
 #include "sim/codec_regs.h"
 
 namespace {

@@ -11,6 +11,7 @@
 #include "app/genlock_regs.h"
 #include "app/video_std.h"
 #include "genlock_support.h"
+#include "settings/global_vars.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "frames.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "sim/genlock.h"
 #include "sim_fixture.h"
 

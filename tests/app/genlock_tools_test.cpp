@@ -11,6 +11,7 @@
 #include "access/codec_mbx.h"
 #include "console/keycodes.h"
 #include "genlock_support.h"
+#include "settings/global_vars.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "access/tq27m_tables.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "screen_log.h"
 #include "sim/codec_module_pics.h"
 #include "sim/host_cpu.h"

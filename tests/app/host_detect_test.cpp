@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "access/tq27m_tables.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "screen_log.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "access/pcie.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "console/keycodes.h"
 #include "frames.h"
 #include "host_files.h"

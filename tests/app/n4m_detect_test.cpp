@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "app/module_range.h"
 #include "base/numtext.h"
 #include "error_lines.h"

@@ -4,6 +4,7 @@
 #include "../pic/sdi_support.h"
 #include "app/n4m_base.h"
 #include "pic/zulp_com.h"
+#include "settings/global_vars.h"
 
 namespace {
 

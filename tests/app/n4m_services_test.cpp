@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "app/n4m_base.h"
 #include "app/n4m_board_info.h"
 #include "app/n4m_detect.h"

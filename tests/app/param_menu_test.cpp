@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "codec/osd.h"
 #include "console/param_file.h"
 #include "error_lines.h"

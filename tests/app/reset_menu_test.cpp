@@ -10,7 +10,7 @@
 
 #include "access/tq27m_tables.h"
 #include "app/get_conf.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "app/reset_loops.h"
 #include "base/numtext.h"
 #include "screen_log.h"

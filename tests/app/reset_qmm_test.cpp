@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "access/host_mailbox.h"
+#include "settings/global_vars.h"
 #include "error_lines.h"
 #include "sim/host_cpu.h"
 #include "sim/host_regfile.h"
@@ -15,6 +16,25 @@
 namespace {
 
 class ResetQmmTest : public SimTest {};
+
+// The program installs this reset as the access layer's hook: Ctrl-R at a mailbox
+// time-out pulses the host processor's reset.
+TEST_F(ResetQmmTest, CtrlRAtAMailboxTimeOutPulsesTheHostReset) {
+  for (int type : {0, 1, 2}) {
+    InstallSim("host.cpu = silent\ntrace = t.trc");
+    G.gEnQ3M = type;
+    Press({"Ctrl-R"});
+    int64_t t0 = NowMs();
+    DprIssue(0x01);
+    WaitDprAck(1, 1);
+    std::vector<std::string> resets;
+    for (const std::string& l : TraceAccesses("t.trc"))
+      if (l.rfind("07FFD ", 0) == 0) resets.push_back(l);
+    EXPECT_EQ(resets, (std::vector<std::string>{"07FFD 8 W 01", "07FFD 8 W 00"})) << type;
+    EXPECT_EQ(NowMs() - t0, 1 + 40) << "1 ms of polls, 20 ms held and 20 ms after the release";
+    EXPECT_FALSE(Sim().Find<sim::HostCpu>()->HeldInReset());
+  }
+}
 
 TEST_F(ResetQmmTest, FirstGenerationAndD3odHostsDriveTheResetByte) {
   struct Case {

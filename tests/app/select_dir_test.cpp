@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "base/text.h"
 #include "fixture.h"
 #include "platform/io.h"

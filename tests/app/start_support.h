@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "app/start_calls.h"
 #include "console/param_file.h"
 #include "frames.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "access/window.h"
+#include "settings/global_vars.h"
 #include "start_support.h"
 
 namespace {

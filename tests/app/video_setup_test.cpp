@@ -13,6 +13,7 @@
 #include "app/video_std.h"
 #include "base/numtext.h"
 #include "pic/zulp_com.h"
+#include "settings/global_vars.h"
 #include "sim/codec_base_boards.h"
 #include "video_support.h"
 

@@ -8,6 +8,7 @@
 
 #include "access/codec_mbx.h"
 #include "app/video_setup.h"
+#include "settings/global_vars.h"
 #include "video_support.h"
 
 namespace {

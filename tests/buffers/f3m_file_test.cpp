@@ -9,7 +9,7 @@
 
 #include "frames.h"
 #include "access/host_buffer.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "host_files.h"
 #include "sim/host_channels.h"
 #include "sim/host_services.h"

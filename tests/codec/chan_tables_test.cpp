@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "base/text.h"
 #include "codec/codec_rate.h"
 #include "sim/host_channels.h"

@@ -13,6 +13,7 @@
 #include "access/mdprv_queue.h"
 #include "codec/osd.h"
 #include "osd_support.h"
+#include "settings/global_vars.h"
 #include "sim/codec_osd.h"
 #include "sim/host_channels.h"
 

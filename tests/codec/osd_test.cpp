@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frames.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "osd_support.h"
 #include "platform/paths.h"
 #include "sim/codec_osd.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "frames.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "base/text.h"
 #include "fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "frames.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "sim/host_channels.h"
 #include "sim/host_services.h"
 #include "sim_fixture.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../access/codec_support.h"
+#include "settings/global_vars.h"
 
 namespace {
 

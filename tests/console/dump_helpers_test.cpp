@@ -1,6 +1,6 @@
 #include "console/dump_helpers.h"
 
-#include "app/globals.h"
+#include "console/settings.h"
 #include "fixture.h"
 #include "platform/paths.h"
 

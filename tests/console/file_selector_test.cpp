@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/globals.h"
+#include "console/settings.h"
 #include "console/keycodes.h"
 #include "fixture.h"
 #include "platform/paths.h"

@@ -1,6 +1,6 @@
 #include "console/msgline.h"
 
-#include "app/globals.h"
+#include "console/settings.h"
 #include "console/keycodes.h"
 #include "fixture.h"
 #include "frames.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "console/settings.h"
 #include "console/op_mode_menus.h"
 #include "fixture.h"
 #include "frames.h"

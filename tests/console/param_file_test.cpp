@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "access/pcie.h"
-#include "app/globals.h"
+#include "console/settings.h"
 #include "fixture.h"
 #include "frames.h"
 #include "host_files.h"
-#include "sim_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -29,24 +27,24 @@ std::string CrLf(std::initializer_list<std::string> lines) {
 }
 
 // Every integer setting of the parameter file, in file order.
-const std::vector<int GlobalVars::*> kIntSettings = {
-    &GlobalVars::gDualRbf,       &GlobalVars::gFpgaRbfConf,  &GlobalVars::gSlowDecMode,   &GlobalVars::gNmmFwOpMode,
-    &GlobalVars::gXDCamEnable,   &GlobalVars::gLowResMask,   &GlobalVars::gN4mStartFeat,  &GlobalVars::gChIni_VidMode,
-    &GlobalVars::gChIni_AudMode, &GlobalVars::gCodExtReg,    &GlobalVars::gCodMpgReg,     &GlobalVars::gCodSfMin,
-    &GlobalVars::gCodTzKb,       &GlobalVars::gCodn64p,      &GlobalVars::gCodJxSel,      &GlobalVars::gSelMvpOut,
-    &GlobalVars::gCod3E3Reg,     &GlobalVars::gCodVancReg,   &GlobalVars::gStdExt,        &GlobalVars::gCodLenSeq,
-    &GlobalVars::gCodSyncMd,     &GlobalVars::gZove_lnk_Mode, &GlobalVars::gZove_SwiMode, &GlobalVars::gZove_Cfg,
-    &GlobalVars::gCodecFtFlags,  &GlobalVars::gOpMode,       &GlobalVars::gEnGxRcfg,
+const std::vector<int ConsoleVars::*> kIntSettings = {
+    &ConsoleVars::gDualRbf,       &ConsoleVars::gFpgaRbfConf,  &ConsoleVars::gSlowDecMode,   &ConsoleVars::gNmmFwOpMode,
+    &ConsoleVars::gXDCamEnable,   &ConsoleVars::gLowResMask,   &ConsoleVars::gN4mStartFeat,  &ConsoleVars::gChIni_VidMode,
+    &ConsoleVars::gChIni_AudMode, &ConsoleVars::gCodExtReg,    &ConsoleVars::gCodMpgReg,     &ConsoleVars::gCodSfMin,
+    &ConsoleVars::gCodTzKb,       &ConsoleVars::gCodn64p,      &ConsoleVars::gCodJxSel,      &ConsoleVars::gSelMvpOut,
+    &ConsoleVars::gCod3E3Reg,     &ConsoleVars::gCodVancReg,   &ConsoleVars::gStdExt,        &ConsoleVars::gCodLenSeq,
+    &ConsoleVars::gCodSyncMd,     &ConsoleVars::gZove_lnk_Mode, &ConsoleVars::gZove_SwiMode, &ConsoleVars::gZove_Cfg,
+    &ConsoleVars::gCodecFtFlags,  &ConsoleVars::gOpMode,       &ConsoleVars::gEnGxRcfg,
 };
 
 // The 21 codec parameters that the test presets save and restore.
-const std::vector<int GlobalVars::*> kCodParams = {
-    &GlobalVars::gFpgaRbfConf, &GlobalVars::gSlowDecMode,   &GlobalVars::gNmmFwOpMode,   &GlobalVars::gXDCamEnable,
-    &GlobalVars::gLowResMask,  &GlobalVars::gN4mStartFeat,  &GlobalVars::gChIni_VidMode, &GlobalVars::gChIni_AudMode,
-    &GlobalVars::gCodExtReg,   &GlobalVars::gCodMpgReg,     &GlobalVars::gCodSfMin,      &GlobalVars::gCodTzKb,
-    &GlobalVars::gCodn64p,     &GlobalVars::gCodJxSel,      &GlobalVars::gSelMvpOut,     &GlobalVars::gCod3E3Reg,
-    &GlobalVars::gCodVancReg,  &GlobalVars::gStdExt,        &GlobalVars::gCodLenSeq,     &GlobalVars::gCodSyncMd,
-    &GlobalVars::gCodecFtFlags,
+const std::vector<int ConsoleVars::*> kCodParams = {
+    &ConsoleVars::gFpgaRbfConf, &ConsoleVars::gSlowDecMode,   &ConsoleVars::gNmmFwOpMode,   &ConsoleVars::gXDCamEnable,
+    &ConsoleVars::gLowResMask,  &ConsoleVars::gN4mStartFeat,  &ConsoleVars::gChIni_VidMode, &ConsoleVars::gChIni_AudMode,
+    &ConsoleVars::gCodExtReg,   &ConsoleVars::gCodMpgReg,     &ConsoleVars::gCodSfMin,      &ConsoleVars::gCodTzKb,
+    &ConsoleVars::gCodn64p,     &ConsoleVars::gCodJxSel,      &ConsoleVars::gSelMvpOut,     &ConsoleVars::gCod3E3Reg,
+    &ConsoleVars::gCodVancReg,  &ConsoleVars::gStdExt,        &ConsoleVars::gCodLenSeq,     &ConsoleVars::gCodSyncMd,
+    &ConsoleVars::gCodecFtFlags,
 };
 
 // Settings that differ from every default and from each other, on a generation-4 board
@@ -126,7 +124,7 @@ TEST_F(ParamFileTest, SaveWritesThe30LinesInOrderAndGetRestoresEverySetting) {
   Scramble();
   GetParam(G.gParamPth, G.gParamFin);
   EXPECT_EQ(fs::current_path(), cwd);
-  GlobalVars saved = G;
+  ConsoleVars saved = G;
   SetSample();
   for (size_t i = 0; i < kIntSettings.size(); ++i) EXPECT_EQ(saved.*kIntSettings[i], G.*kIntSettings[i]) << "setting " << i;
   EXPECT_EQ(saved.gPrmLastImport, "Last.prm");
@@ -140,30 +138,30 @@ TEST_F(ParamFileTest, SaveWritesThe30LinesInOrderAndGetRestoresEverySetting) {
 TEST_F(ParamFileTest, ReaderEdgeCasesOfIntegerAndTextLines) {
   struct Case {
     const char* line;
-    int GlobalVars::* setting;  // null: the text setting gZove_TfMode
+    int ConsoleVars::* setting;  // null: the text setting gZove_TfMode
     int before;
     int expected;
     const char* expectedText = "";
   } cases[] = {
-      {"gcodjxsel=7", &GlobalVars::gCodJxSel, 3, 7},
-      {"   gCodJxSel=7", &GlobalVars::gCodJxSel, 3, 7},
-      {"gCodJxSel =7", &GlobalVars::gCodJxSel, 3, 3},
-      {"gCodJxSel 7", &GlobalVars::gCodJxSel, 3, 3},
-      {"gCodJxSelX=7", &GlobalVars::gCodJxSel, 3, 3},
-      {"gCodJxSel=abc", &GlobalVars::gCodJxSel, 3, 0},
-      {"gCodJxSel=", &GlobalVars::gCodJxSel, 3, 0},
-      {"gCodJxSel=2.5", &GlobalVars::gCodJxSel, 3, 2},
-      {"gCodJxSel=3.5", &GlobalVars::gCodJxSel, 3, 4},
-      {"gCodJxSel=-2.5", &GlobalVars::gCodJxSel, 3, -2},
-      {"gCodJxSel=2.51", &GlobalVars::gCodJxSel, 3, 3},
-      {"gCodJxSel=  12 first try", &GlobalVars::gCodJxSel, 3, 12},
-      {"gCodJxSel=12=13", &GlobalVars::gCodJxSel, 3, 12},
-      {"gCodJxSel=2147483647", &GlobalVars::gCodJxSel, 3, INT_MAX},
-      {"gCodJxSel=-2147483648", &GlobalVars::gCodJxSel, 3, INT_MIN},
-      {"gCodJxSel=2147483648", &GlobalVars::gCodJxSel, 3, 0},
-      {"gCodJxSel=-2147483649", &GlobalVars::gCodJxSel, 3, 0},
-      {"gCodJxSel=99999999999999999999", &GlobalVars::gCodJxSel, 3, 0},
-      {"GOPMODE=2", &GlobalVars::gOpMode, 1, 2},
+      {"gcodjxsel=7", &ConsoleVars::gCodJxSel, 3, 7},
+      {"   gCodJxSel=7", &ConsoleVars::gCodJxSel, 3, 7},
+      {"gCodJxSel =7", &ConsoleVars::gCodJxSel, 3, 3},
+      {"gCodJxSel 7", &ConsoleVars::gCodJxSel, 3, 3},
+      {"gCodJxSelX=7", &ConsoleVars::gCodJxSel, 3, 3},
+      {"gCodJxSel=abc", &ConsoleVars::gCodJxSel, 3, 0},
+      {"gCodJxSel=", &ConsoleVars::gCodJxSel, 3, 0},
+      {"gCodJxSel=2.5", &ConsoleVars::gCodJxSel, 3, 2},
+      {"gCodJxSel=3.5", &ConsoleVars::gCodJxSel, 3, 4},
+      {"gCodJxSel=-2.5", &ConsoleVars::gCodJxSel, 3, -2},
+      {"gCodJxSel=2.51", &ConsoleVars::gCodJxSel, 3, 3},
+      {"gCodJxSel=  12 first try", &ConsoleVars::gCodJxSel, 3, 12},
+      {"gCodJxSel=12=13", &ConsoleVars::gCodJxSel, 3, 12},
+      {"gCodJxSel=2147483647", &ConsoleVars::gCodJxSel, 3, INT_MAX},
+      {"gCodJxSel=-2147483648", &ConsoleVars::gCodJxSel, 3, INT_MIN},
+      {"gCodJxSel=2147483648", &ConsoleVars::gCodJxSel, 3, 0},
+      {"gCodJxSel=-2147483649", &ConsoleVars::gCodJxSel, 3, 0},
+      {"gCodJxSel=99999999999999999999", &ConsoleVars::gCodJxSel, 3, 0},
+      {"GOPMODE=2", &ConsoleVars::gOpMode, 1, 2},
       {"gZove_TfMode=  B C  ", nullptr, 0, 0, "B C"},
       {"gzove_tfmode=", nullptr, 0, 0, ""},
       {"gZove_TfMode=a=b", nullptr, 0, 0, "a=b"},

@@ -1,6 +1,6 @@
 #include "console/screen_draw.h"
 
-#include "app/globals.h"
+#include "console/settings.h"
 #include "fixture.h"
 
 namespace {

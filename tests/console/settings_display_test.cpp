@@ -1,4 +1,4 @@
-#include "app/globals.h"
+#include "console/settings.h"
 #include "console/settings_display.h"
 #include "fixture.h"
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/reset.h"
+#include "entry/program_state.h"
 #include "console/screen_draw.h"
 #include "platform/io.h"
 #include "platform/picture.h"

@@ -6,7 +6,7 @@
 
 #include "access/pcie.h"
 #include "access/pcie_libs.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "entry/window_select.h"
 #include "fixture.h"
 #include "platform/pci_sysfs.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "frames.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "sim_fixture.h"
 
 class Q4mHostTest : public SimTest {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "error_lines.h"
 #include "pic/module_pic_cmds.h"
 #include "sim/host_regfile.h"

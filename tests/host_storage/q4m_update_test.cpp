@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "host_files.h"
 #include "q4m_host_support.h"
 #include "sim/host_services.h"

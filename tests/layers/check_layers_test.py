@@ -41,13 +41,19 @@ class LayerCheck(unittest.TestCase):
         cases = [
             ("src/console/msgline.cpp", "access/window.h", "console may not include access/window.h"),
             ("src/base/numtext.cpp", "console/msgline.h", "base may not include console/msgline.h"),
-            ("src/access/window.cpp", "app/globals.h", "access may not include app/globals.h"),
+            ("src/access/window.cpp", "app/main_menu.h", "access may not include app/main_menu.h"),
+            ("src/console/msgline.cpp", "settings/access_vars.h", "console may not see the settings part settings/access_vars.h"),
+            ("src/settings/console_vars.cpp", "console/msgline.h", "settings may not include console/msgline.h"),
+            ("src/codec/osd.cpp", "settings/pic_vars.h", "codec may not see the settings part settings/pic_vars.h"),
+            ("src/app/main_menu.cpp", "settings/global_vars.h", "app may not see the settings part"),
+            ("src/codec/osd.cpp", "pic/settings.h", "only pic's .cpp files and tests include pic/settings.h"),
+            ("tests/codec/osd_test.cpp", "pic/settings.h", "only pic's .cpp files and tests include pic/settings.h"),
             ("src/access/pcie.cpp", "sim/unit.h", "access may not include sim/unit.h"),
             ("src/pic/hex_code.cpp", "sim/unit.h", "pic may not include sim/unit.h"),
             ("src/sim/unit.cpp", "console/msgline.h", "sim may not include console/msgline.h"),
             ("src/platform/screen.cpp", "base/text.h", "platform may not include base/text.h"),
-            ("src/pic/hex_code.h", "console/settings.h", "only console's .cpp files include"),
-            ("src/access/window.h", "access/settings.h", "only access's .cpp files include"),
+            ("src/pic/hex_code.h", "console/settings.h", "only console's .cpp files and tests include"),
+            ("src/access/window.h", "access/settings.h", "only access's .cpp files and tests include"),
             ("src/newlayer/thing.cpp", "base/text.h", "folder newlayer belongs to no layer"),
         ]
         for rel, include, message in cases:
@@ -69,7 +75,8 @@ class LayerCheck(unittest.TestCase):
         for rel, include in [("src/entry/main.cpp", "sim/unit.h"),
                              ("src/pic/hex_code.cpp", "host_storage/q4m_regs.h"),
                              ("src/host_storage/q4m_regs.cpp", "pic/hex_code.h"),
-                             ("tests/console/msgline_test.cpp", "sim/unit.h")]:
+                             ("tests/console/msgline_test.cpp", "sim/unit.h"),
+                             ("tests/console/msgline_test.cpp", "console/settings.h")]:
             self.plant(rel, include)
         code, out = run_check(self.tmp)
         self.assertEqual(code, 0, out)

@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "hex_support.h"
+#include "settings/global_vars.h"
 
 using hextest::Bytes;
 using hextest::kEnd;

@@ -13,6 +13,7 @@
 #include "pic_test_data.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "settings/global_vars.h"
 
 namespace fs = std::filesystem;
 

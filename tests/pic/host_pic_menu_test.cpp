@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "host_pic_uarts.h"
 #include "pic/hex_code.h"
 #include "pic/module_pic_uart.h"

@@ -13,6 +13,7 @@
 #include "pic/module_pic_uart.h"
 #include "pic_test_data.h"
 #include "platform/process.h"
+#include "settings/global_vars.h"
 #include "sim/host_regfile.h"
 #include "sim_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "host_pic_uarts.h"
 #include "pic/module_pic_uart.h"
 #include "sim/host_regfile.h"

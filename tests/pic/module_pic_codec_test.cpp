@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "access/codec_mbx.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "base/text.h"
 #include "error_lines.h"
 #include "hex_support.h"

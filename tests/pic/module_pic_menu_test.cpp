@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "access/codec_mbx.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "pic/hex_code.h"
 #include "pic_menu_support.h"
 #include "platform/paths.h"

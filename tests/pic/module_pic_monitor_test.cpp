@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "access/codec_mbx.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "pic_menu_support.h"
 #include "sim/codec_module_pics.h"
 #include "sim/fpga_module.h"

@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "error_lines.h"
 #include "fixture.h"
 #include "hex_support.h"

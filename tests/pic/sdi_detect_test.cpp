@@ -13,6 +13,7 @@
 #include "pic/tulp_com.h"
 #include "pic/zulp_com.h"
 #include "sdi_support.h"
+#include "settings/global_vars.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "base/numtext.h"
 #include "pic/tulp_com.h"
 #include "sdi_fw_support.h"
+#include "settings/global_vars.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "sdi_fw_support.h"
+#include "settings/global_vars.h"
 
 namespace {
 

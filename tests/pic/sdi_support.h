@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "access/sx_road.h"
-#include "app/globals.h"
+#include "settings/global_vars.h"
 #include "error_lines.h"
 #include "sim/sdi_boards.h"
 #include "sim_fixture.h"

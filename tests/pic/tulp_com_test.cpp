@@ -7,6 +7,7 @@
 #include "access/codec_mbx.h"
 #include "pic/sdi_rcmd.h"
 #include "sdi_support.h"
+#include "settings/global_vars.h"
 
 namespace {
 

@@ -6,12 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "app/reset.h"
 #include "platform/paths.h"
 #include "platform/process.h"
-#include "sim/sim_libraries.h"
+#include "platform/state_reset.h"
 
 namespace fs = std::filesystem;
+
+void (*Q3mTest::resetProgram)() = nullptr;
+void (*Q3mTest::removeUnit)() = nullptr;
 
 void Q3mTest::SetUp() {
   char cwd[PATH_MAX];
@@ -43,8 +45,11 @@ void Q3mTest::SetUp() {
     return programStatus_;
   });
   // A unit a test left installed goes with the rest of the state.
-  sim::Uninstall();
-  ResetProgramState();
+  if (removeUnit) removeUnit();
+  if (resetProgram)
+    resetProgram();
+  else
+    plat::ResetAllState();
 }
 
 void Q3mTest::TearDown() {

@@ -27,6 +27,14 @@ struct StartedProgram {
 };
 
 class Q3mTest : public ::testing::Test {
+ public:
+  // How a test's start puts the program's state back: every registered reset of the
+  // files linked in, or, where the whole program is linked, its own reset with the
+  // hooks it installs; a simulated unit a test left installed is removed first. The
+  // support of the layers above sets these once, as the program is loaded.
+  static void (*resetProgram)();
+  static void (*removeUnit)();
+
  protected:
   void SetUp() override;
   void TearDown() override;

@@ -6,10 +6,25 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/globals.h"
-#include "entry/sim_unit.h"
+#include "access/pcie_libs.h"
+#include "settings/access_vars.h"
 #include "sim/scenario.h"
 #include "sim/sim_libraries.h"
+
+void (*SimTest::useUnit)(std::unique_ptr<sim::Unit> unit) = nullptr;
+
+namespace {
+
+// The unit as the access layer meets it: the window backend behind the PCI access
+// library and the boot library's stand-in.
+void UseUnitBelowTheProgram(std::unique_ptr<sim::Unit> unit) {
+  sim::Install(std::move(unit));
+  SetPcieLibraries([] { return sim::PciLibrary(); }, std::make_unique<sim::BootLibraryStandIn>());
+}
+
+[[maybe_unused]] const bool kRemovesUnits = (Q3mTest::removeUnit = &sim::Uninstall, true);
+
+}  // namespace
 
 void SimTest::SetUp() {
   Q3mTest::SetUp();
@@ -25,8 +40,8 @@ sim::Unit& SimTest::InstallSim(const std::string& scenarioText, bool map) {
   sim::Scenario scenario;
   std::string error;
   EXPECT_TRUE(scenario.ParseText(scenarioText, "test", error)) << error;
-  UseSimulatedUnit(std::make_unique<sim::Unit>(scenario));
-  G.gPcieBase = map ? sim::MapWindow() : nullptr;
+  (useUnit ? useUnit : &UseUnitBelowTheProgram)(std::make_unique<sim::Unit>(scenario));
+  access_layer::G.gPcieBase = map ? sim::MapWindow() : nullptr;
   return Sim();
 }
 

@@ -1,6 +1,7 @@
 // Tests against the simulated unit: a fresh program state with a unit installed as the
 // window backend and as the two libraries, as "/SIM" sets it up at program start.
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,11 @@
 #include "sim/unit.h"
 
 class SimTest : public Q3mTest {
+ public:
+  // How a unit is installed: as the access layer meets it, unless the whole program is
+  // linked, whose support installs it as "/SIM" does (the boot tool's stand-in too).
+  static void (*useUnit)(std::unique_ptr<sim::Unit> unit);
+
  protected:
   // A healthy, fully fitted unit with its window mapped into G.gPcieBase.
   void SetUp() override;

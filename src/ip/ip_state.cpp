@@ -1,5 +1,0 @@
-#include "ip/ip_state.h"
-
-#include "ip/crc_pvid.h"
-
-void ResetIpState() { ResetCrcPvidTotals(); }

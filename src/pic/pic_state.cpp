@@ -1,5 +1,0 @@
-#include "pic/pic_state.h"
-
-#include "pic/hex_code.h"
-
-void ResetPicState() { ResetHexCodeState(); }

@@ -1,5 +1,0 @@
-// The PIC subsystem's module state (the code image's page size and load record) back to
-// its start values.
-#pragma once
-
-void ResetPicState();

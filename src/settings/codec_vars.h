@@ -1,0 +1,29 @@
+// The codec board menus: their part of the shared settings (the output control word,
+// the on-screen display's working colour table, low-resolution picture buffers).
+#pragma once
+#include <cstdint>
+
+#include "base/barray.h"
+#include "settings/shared_vars.h"
+
+struct CodecVars {
+  // Codec channels.
+  int gOutCtrlWord = 0;  // output control of every channel: mask in the high byte, data low
+
+  // Work arrays.
+  BArr2<int16_t> gLrPic0;            // 0..543, 0..959
+  BArr2<int16_t> gLrPic1, gLrPic2;   // 0..543, 0..479
+  // The on-screen display's colours: set (0 SD, 1 HD), component (0 Y, 1 Cb, 2 Cr),
+  // colour 0..8; filled by Osd_Init, zeros before it.
+  BArr3<int> OsdColourTbl;           // 0..1, 0..2, 0..8
+};
+
+// The part back to its defaults, arrays allocated with all elements 0.
+void InitCodecVars(CodecVars& g);
+
+struct CodecView : virtual SubsystemVars, virtual CodecVars {};
+
+namespace codec_layer {
+// This subsystem's view of the one settings record.
+extern CodecView& G;
+}  // namespace codec_layer

@@ -1,0 +1,3 @@
+#include "settings/ip_vars.h"
+
+void InitIpVars(IpVars& g) { g = IpVars{}; }

@@ -1,0 +1,39 @@
+// PIC firmware and serial links: their part of the shared settings (the PIC code image,
+// firmware list, SDI I/O board link and register sets).
+#pragma once
+#include <string>
+
+#include "base/barray.h"
+#include "settings/shared_vars.h"
+
+struct PicVars {
+  // Serial links and PIC firmware.
+  int gTulpCh = 0;          // serial channel of the SDI I/O link (0-3)
+  int gSerTimeout = 0;      // answer time-out of the SDI I/O board serial layers, in units
+                            // of 20 receive-status polls (of one on the UDP road)
+  int gTulpPresence = 0;    // SDI I/O board presence bits
+  int gTulpRescan = 0;      // rescan of the SDI I/O boards enabled
+  int gTulpI2cOpt = 0;      // extra option byte of the SDI I/O board I2C command
+  int gN4mModFound = 0;     // 1 once the gen-4 codec-board detection found a codec module
+  int gHexCode_Nline = 0;   // used pages of the PIC code image
+  BArr2<int> gHexCode;      // 1..512, 0..63: PIC code image, 64 bytes a page
+  BArr<int> gHexCodeAdd;    // 1..512: 24-bit address of each code page
+  BArr<int> gPicBlInfo;     // 0..31: PIC bootloader information words
+  BArr2<std::string> gPicFwList;  // 1..3, 1..200: firmware list rows (flag, key, GP)
+  int gPicFwCount = 0;            // rows of the firmware list loaded
+  BArr<std::string> gRegSetName;  // 0..63: name of each GS register set
+  BArr<int> gRegCnt;              // 0..63: registers in each set
+  BArr2<std::string> gRegName;    // 0..63, 0..255
+  BArr2<int> gRegAdd;             // 0..63, 0..255
+  BArr2<int> gRegData;            // 0..63, 0..255
+};
+
+// The part back to its defaults, arrays allocated with all elements 0.
+void InitPicVars(PicVars& g);
+
+struct PicView : virtual SubsystemVars, virtual PicVars {};
+
+namespace pic_layer {
+// This subsystem's view of the one settings record.
+extern PicView& G;
+}  // namespace pic_layer

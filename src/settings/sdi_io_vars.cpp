@@ -1,0 +1,3 @@
+#include "settings/sdi_io_vars.h"
+
+void InitSdiIoVars(SdiIoVars& g) { g = SdiIoVars{}; }

@@ -1,0 +1,7 @@
+#include "settings/shared_vars.h"
+
+void InitSharedVars(SharedVars& g) {
+  g = SharedVars{};
+  g.gPicListFin = "N4mTulp_Pic.dat";
+  g.gQ4mIoBase = 0x350;
+}

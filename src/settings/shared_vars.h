@@ -1,0 +1,29 @@
+// The members of the shared settings that several subsystems use (a member used by one
+// subsystem only lives in that subsystem's part). Every subsystem's view holds this part.
+#pragma once
+#include <string>
+
+#include "settings/access_vars.h"
+
+struct SharedVars {
+  // Files and folders.
+  std::string gPicListFin;  // PIC firmware list file name
+
+  // Video mode.
+  int gOutNewStd = 0;  // output standard word of the codec-board genlock
+
+  // Host window, I/O ports and host addresses.
+  int gQ4mIoBase = 0;     // legacy port of the Q4M host-board registers
+  // The host FPGA in the host processor's space (set by the host board detection).
+  int gFpgaHbufBase = 0;  // its host buffer and UART block
+  int gFpgaCtlReg = 0;    // its control register pair (data, then index)
+
+  // Storage board.
+  double gL4mStartTime = 0;  // seconds timer at the storage board's power-up
+};
+
+// What every subsystem's view holds: the parts below the subsystems and this one.
+struct SubsystemVars : virtual AccessLayerVars, virtual SharedVars {};
+
+// The part back to its defaults.
+void InitSharedVars(SharedVars& g);

@@ -1,6 +1,0 @@
-#include "transceiver/transceiver_vars.h"
-
-void InitTransceiverVars(TransceiverVars& g) {
-  g.gSfpTestLoop = -1;
-  g.gEomBuf.Dim(0, 32767);
-}

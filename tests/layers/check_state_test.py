@@ -1,0 +1,92 @@
+#!/usr/bin/env python3
+"""The state check catches mutable state without a reset in its own file, and passes
+state with one, constants and function statics whose holder a reset names. Each case
+is compiled for real into a small tree of layer libraries."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
+CHECK = os.path.join(REPO, "scripts", "check_state.py")
+LIBRARIES = ["base", "settings", "console", "access", "subsystems", "entry"]
+CXX = os.environ.get("CXX", "c++")
+
+
+class StateCheck(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def run_case(self, files):
+        """Compiles the files (path below src/ -> text) into the console library of a
+        fresh tree and runs the check on it."""
+        repo, build = os.path.join(self.tmp, "repo"), os.path.join(self.tmp, "build")
+        shutil.rmtree(repo, ignore_errors=True)
+        shutil.rmtree(build, ignore_errors=True)
+        os.makedirs(os.path.join(build, "src"))
+        objects = []
+        for rel, text in files.items():
+            path = os.path.join(repo, "src", rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+            if rel.endswith(".cpp"):
+                obj = os.path.join(build, os.path.basename(rel) + ".o")
+                subprocess.run([CXX, "-std=c++20", "-c", "-I", os.path.join(repo, "src"), "-I", os.path.join(REPO, "src"),
+                                path, "-o", obj],
+                               check=True)
+                objects.append(obj)
+        for lib in LIBRARIES:
+            members = objects if lib == "console" else []
+            archive = os.path.join(build, "src", f"libq3m_{lib}.a")
+            subprocess.run(["ar", "rc", archive] + members, check=True)
+        r = subprocess.run([sys.executable, CHECK, repo, build], capture_output=True, text=True)
+        return r.returncode, r.stdout
+
+    def test_cases(self):
+        reset = '#include "platform/state_reset.h"\n'
+        cases = [
+            ("a variable without a reset", 1, "gPlanted", {
+                "console/planted.cpp": "namespace {\nint gPlanted = 0;\n}\nint Use() { return ++gPlanted; }\n"}),
+            ("a variable whose reset names it", 0, "", {
+                "console/planted.cpp": reset + "namespace {\nint gPlanted = 0;\nvoid ResetPlanted() { gPlanted = 0; }\n"
+                                       "Q3M_STATE_RESET(ResetPlanted);\n}\nint Use() { return ++gPlanted; }\n"}),
+            ("a reset that names something else", 1, "gPlanted", {
+                "console/planted.cpp": reset + "namespace {\nint gPlanted = 0, gOther = 0;\n"
+                                       "void ResetOther() { gOther = 0; }\nQ3M_STATE_RESET(ResetOther);\n}\n"
+                                       "int Use() { return ++gPlanted + ++gOther; }\n"}),
+            ("a reset registered in another file", 1, "gPlanted", {
+                "console/planted.h": "int& Planted();\n",
+                "console/planted.cpp": '#include "console/planted.h"\nint gPlanted = 0;\n'
+                                       "int& Planted() { return gPlanted; }\n",
+                "console/planted_reset.cpp": reset + '#include "console/planted.h"\n'
+                                             "namespace {\nvoid ResetPlanted() { Planted() = 0; }\n"
+                                             "Q3M_STATE_RESET(ResetPlanted);\n}\n"}),
+            ("a function's static without a reset", 1, "Counter()::n", {
+                "console/planted.cpp": "int& Counter() { static int n = 0; return n; }\n"}),
+            ("a function's static whose holder a reset names", 0, "", {
+                "console/planted.cpp": reset + "int& Counter() { static int n = 0; return n; }\n"
+                                       "namespace {\nvoid ResetCounter() { Counter() = 0; }\n"
+                                       "Q3M_STATE_RESET(ResetCounter);\n}\n"}),
+            ("a constant made at start-up", 0, "", {
+                "console/planted.cpp": "#include <string>\nnamespace {\n"
+                                       'const std::string kName = std::string("x") + "y";\n}\n'
+                                       "std::size_t Use() { return kName.size(); }\n"}),
+            ("a pointer to constant characters is mutable", 1, "kText", {
+                "console/planted.cpp": 'const char* kText = "x";\nconst char* Use() { return kText; }\n'}),
+        ]
+        for what, code, named, files in cases:
+            with self.subTest(what):
+                got, out = self.run_case(files)
+                self.assertEqual(got, code, out)
+                self.assertIn(named, out)
+
+
+
+if __name__ == "__main__":
+    unittest.main()
