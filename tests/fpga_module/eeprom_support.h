@@ -14,6 +14,9 @@
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
 
+// Codec module 2 from the PC.
+inline constexpr int kCodec2 = 0x0200;
+
 class EepromTest : public SimTest {
  protected:
   void SetUp() override {

@@ -17,7 +17,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-constexpr int kCodec2 = 0x0200;  // codec module 2 from the PC
 
 class I2cEepromAccessTest : public EepromTest {
  protected:
