@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "eeprom_support.h"
 #include "sim/id_eeprom.h"
 
