@@ -54,6 +54,7 @@ bool SelectWindowBackend(const std::string& cmd) {
   }
   auto unit = std::make_unique<sim::Unit>(scenario);
   if (unit->TraceFailed()) Refuse("Trace file cannot be written: " + scenario.Value("trace"));
+  if (!unit->Refusal().empty()) Refuse(unit->Refusal());
   UseSimulatedUnit(std::move(unit));
   plat::SetTitle("q3m - simulated unit");
   return true;

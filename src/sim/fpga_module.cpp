@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/paths.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
 
@@ -206,6 +207,10 @@ FpgaModules::FpgaModules(const Scenario& s)
       xcvrBusyReads_(s.Number("fpga.xcvr.busy_reads")),
       xcvrStuck_(s.Is("fpga.xcvr", "stuck")),
       i2cNak_(s.Is("fpga.i2c", "nak")),
+      eeprom_(s.Value("fpga.eeprom")),
+      eepromBusy_(s.Number("fpga.eeprom.busy_probes")),
+      eepromStuckBit_(int(s.Number("fpga.eeprom.stuck_bit"))),
+      eepromStuckLevel_(int(s.Number("fpga.eeprom.stuck_level"))),
       temp_(int(s.Number("fpga.temp"))),
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))),
@@ -222,6 +227,11 @@ FpgaModules::FpgaModules(const Scenario& s)
   flash_ = std::make_unique<SpiFlash>(int(s.Number("fpga.spi.address")), id3, s.Number("fpga.spi.busy_reads"),
                                       s.Is("fpga.spi", "stuck"));
   storageI2c_.Place(s.Value("storage.i2c"));
+  for (const std::string& entry : ListEntries(s.Value("fpga.eeprom.images"))) {
+    int module = 0;
+    std::string file;
+    if (ParseEepromImage(entry, module, file)) eepromImages_.emplace_back(module, file);
+  }
 
   auto take = [&](const char* key, bool (*parse)(const std::string&, RegPreset&), std::vector<RegPreset>& into) {
     RegPreset p;
@@ -249,6 +259,44 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     if (p.module == module) regs.inputs->SetErrors(int(p.offset), uint8_t(p.value));
   for (const RegPreset& p : inputStatus_)
     if (p.module == module) space.SetPlain(base + VideoInputErrors::kStatus + p.offset, 1, p.value);
+}
+
+void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey) {
+  if (bus.Occupied(kIdEepromBus, kIdEepromAddress)) return;  // the scenario's own device
+  const std::string* image = nullptr;
+  for (const auto& [key, file] : eepromImages_)
+    if (key == imageKey) image = &file;
+  if (!image && eeprom_ == "absent") return;
+  I2cEeprom& e = bus.PlaceEeprom(kIdEepromBus, kIdEepromAddress, kIdEepromSize);
+  e.SetBusyProbes(eepromBusy_);
+  e.SetStuckBit(eepromStuckBit_, eepromStuckLevel_);
+  std::vector<uint8_t> bytes;
+  if (image) {
+    if (!plat::ReadHostFile(plat::HostPath(*image), bytes))
+      unit.Refuse("EEPROM image file not found: " + *image);
+    else if (bytes.size() > size_t(kIdEepromSize))
+      unit.Refuse("EEPROM image longer than " + std::to_string(kIdEepromSize) + " bytes: " + *image);
+    else
+      std::copy(bytes.begin(), bytes.end(), e.Cells().begin());
+  } else if (eeprom_ == "shipped") {
+    bytes = ShippedIdRecord(product, ShippedSerial(product, module));
+    std::copy(bytes.begin(), bytes.end(), e.Cells().begin());
+  }
+}
+
+I2cEeprom* FpgaModules::HostEeprom() {
+  I2cBus* bus = single_ ? codecBuses_[0] : hostBus_;
+  return bus ? bus->Eeprom(kIdEepromBus, kIdEepromAddress) : nullptr;
+}
+
+I2cEeprom* FpgaModules::StorageEeprom() {
+  return single_ ? CodecEeprom(0) : storageI2c_.Eeprom(kIdEepromBus, kIdEepromAddress);
+}
+
+I2cEeprom* FpgaModules::CodecEeprom(int module) {
+  if (module < 0 || module >= kCodecModules) return nullptr;
+  I2cBus* bus = codecBuses_[single_ ? 0 : size_t(module)];
+  return bus ? bus->Eeprom(kIdEepromBus, kIdEepromAddress) : nullptr;
 }
 
 FpgaModules::ModuleRegs* FpgaModules::HostRegs() {
@@ -286,6 +334,8 @@ void FpgaModules::Attach(Unit& unit) {
     aliases_.push_back(std::make_unique<Alias>(storageSpace_, 0, 0xFFFFFFFFu, one, 0));
     storageI2c_.ForwardTo(&regs->I2c(0));
     regs->I2c(0).SetNak(i2cNak_);
+    codecBuses_[0] = &regs->I2c(0);
+    FitIdEeprom(unit, regs->I2c(0), IdProduct::Codec, 0, 0);
     return;
   }
   storageGx_ = std::make_unique<GxBlock>(storageSpace_, 0, xcvrBusyReads_, xcvrStuck_);
@@ -293,11 +343,14 @@ void FpgaModules::Attach(Unit& unit) {
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
   storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
   storageI2c_.SetNak(i2cNak_);
+  FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
     hostTemp_ = std::make_unique<TempSensor>(cpu->Space(), HostSpace::kFpgaBase, temp_);
     Equip(cpu->Space(), HostSpace::kFpgaBase, -1, hostRegs_);
     cpu->I2c().SetNak(i2cNak_);
+    hostBus_ = &cpu->I2c();
+    FitIdEeprom(unit, cpu->I2c(), IdProduct::Host, 0, kEepromHostModule);
   }
   if (regs) {
     for (int m = 0; m < kCodecModules; ++m) {
@@ -305,6 +358,8 @@ void FpgaModules::Attach(Unit& unit) {
       codecTemp_[size_t(m)] = std::make_unique<TempSensor>(regs->Space(m), 0, codecTemps_[size_t(m)]);
       Equip(regs->Space(m), 0, m, codecRegs_[size_t(m)]);
       regs->I2c(m).SetNak(i2cNak_);
+      codecBuses_[size_t(m)] = &regs->I2c(m);
+      FitIdEeprom(unit, regs->I2c(m), IdProduct::Codec, m, m);
     }
   }
 }

@@ -47,6 +47,15 @@
 // all fields hexadecimal). Entries of other modules than module 0 do nothing in the
 // single wiring.
 //
+// Every module carries its ID EEPROM (I2cEeprom of i2c_bus.h, id_eeprom.h) on I2C bus 1
+// at 0xA0, unless the scenario places a register device there: fpga.eeprom says what
+// they hold (shipped: the module's production record; blank; absent: none fitted),
+// fpga.eeprom.images gives single modules a raw image instead (a file that is missing or
+// longer than the EEPROM refuses the unit, naming it), fpga.eeprom.busy_probes is the
+// write cycle in refused transfers (-1: never ends) and fpga.eeprom.stuck_bit and
+// stuck_level a data bit that reads at a fixed level. In the single wiring the one module
+// has one, codec module 0's.
+//
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
 // ("<bus>:<address>" in hexadecimal, as host.i2c); storage.fpga.version is what the
 // storage board module's register 0x1058 holds. Faults: fpga.xcvr = stuck (the busy
@@ -65,6 +74,7 @@
 #include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
+#include "sim/id_eeprom.h"
 #include "sim/scenario_lists.h"
 #include "sim/unit.h"
 
@@ -226,6 +236,11 @@ class FpgaModules final : public Model {
   TempSensor* CodecTemp(int module);
   TempSensor* StorageTemp();
 
+  // The ID EEPROMs (single wiring: all the one module's); null where none is fitted.
+  I2cEeprom* HostEeprom();
+  I2cEeprom* CodecEeprom(int module);
+  I2cEeprom* StorageEeprom();
+
   // The other registers of a module with a behaviour (inputs: codec modules only).
   struct ModuleRegs {
     std::unique_ptr<IndirectWindow> window;
@@ -245,10 +260,18 @@ class FpgaModules final : public Model {
   static constexpr uint32_t kStorageVersion = 0x1058;
   // The registers of the module at base in space, preset as the scenario says.
   void Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs);
+  // Fits the ID EEPROM of a module on its bus; imageKey is its fpga.eeprom.images name.
+  void FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey);
   bool single_;
   long xcvrBusyReads_;
   bool xcvrStuck_;
   bool i2cNak_;
+  std::string eeprom_;
+  std::vector<std::pair<int, std::string>> eepromImages_;
+  long eepromBusy_;
+  int eepromStuckBit_, eepromStuckLevel_;
+  I2cBus* hostBus_ = nullptr;
+  std::array<I2cBus*, kCodecModules> codecBuses_{};
   int temp_;
   std::array<int, kCodecModules> codecTemps_;
   std::unique_ptr<GxBlock> hostGx_;

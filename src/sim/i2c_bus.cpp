@@ -7,6 +7,51 @@
 
 namespace sim {
 
+// I2cEeprom --------------------------------------------------------------------------
+
+I2cEeprom::I2cEeprom(int size) : mem_(size_t(size > 0 ? size : 1), 0xFF) {}
+
+void I2cEeprom::SetStuckBit(int bit, int level) {
+  stuckMask_ = bit >= 0 && bit <= 7 ? uint8_t(1u << bit) : 0;
+  stuckValue_ = level ? stuckMask_ : 0;
+}
+
+uint8_t I2cEeprom::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read) {
+  if (write.empty() && read.empty()) ++probes_;
+  if (busyLeft_ != 0) {
+    if (busyLeft_ > 0) --busyLeft_;
+    ++refused_;
+    return kNoAck;
+  }
+  const size_t size = mem_.size();
+  const size_t head = size_t(AddressBytes());
+  // An address cut short sets nothing: the device waits for its second byte in vain.
+  if (write.size() >= head) {
+    uint32_t a = 0;
+    for (size_t i = 0; i < head; ++i) a = a << 8 | write[i];
+    counter_ = uint32_t(a % size);
+    if (write.size() > head) {
+      const uint32_t page = uint32_t(Page());
+      const uint32_t base = counter_ / page * page, start = counter_ - base;
+      uint32_t in = start;
+      for (size_t i = head; i < write.size(); ++i) {
+        mem_[(base + in) % size] = write[i];
+        in = (in + 1) % page;
+      }
+      counter_ = uint32_t((base + in) % size);
+      ++writeCycles_;
+      busyLeft_ = busyProbes_;
+    }
+  }
+  for (uint8_t& b : read) {
+    b = uint8_t((mem_[counter_] & ~stuckMask_) | stuckValue_);
+    counter_ = uint32_t((counter_ + 1) % size);
+  }
+  return kDone;
+}
+
+// I2cBus -----------------------------------------------------------------------------
+
 void I2cBus::Place(const std::string& text) {
   for (const std::string& entry : ListEntries(text)) {
     int bus = 0, address = 0;
@@ -16,17 +61,37 @@ void I2cBus::Place(const std::string& text) {
 
 void I2cBus::Place(int bus, int address) { devices_.try_emplace(Key(bus, address)); }
 
+I2cEeprom& I2cBus::PlaceEeprom(int bus, int address, int size) {
+  Device& d = devices_[Key(bus, address)];
+  d.eeprom = std::make_unique<I2cEeprom>(size);
+  return *d.eeprom;
+}
+
+void I2cBus::Remove(int bus, int address) { devices_.erase(Key(bus, address)); }
+
 std::array<uint8_t, 256>* I2cBus::Registers(int bus, int address) {
   auto it = devices_.find(Key(bus, address));
-  return it == devices_.end() ? nullptr : &it->second.regs;
+  return it == devices_.end() || it->second.eeprom ? nullptr : &it->second.regs;
+}
+
+I2cEeprom* I2cBus::Eeprom(int bus, int address) {
+  auto it = devices_.find(Key(bus, address));
+  return it == devices_.end() ? nullptr : it->second.eeprom.get();
 }
 
 uint8_t I2cBus::Transfer(int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read) {
   if (forward_) return forward_->Transfer(bus, address, write, read);
+  const uint8_t status = Answer(bus, address, write, read);
+  if (logging_) log_.push_back({bus, address, std::vector<uint8_t>(write.begin(), write.end()), read.size(), status});
+  return status;
+}
+
+uint8_t I2cBus::Answer(int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read) {
   if (nak_) return kNoAck;
   auto it = devices_.find(Key(bus, address));
   if (it == devices_.end()) return kNoAck;
   Device& d = it->second;
+  if (d.eeprom) return d.eeprom->Transfer(write, read) == I2cEeprom::kDone ? kDone : kNoAck;
   for (size_t i = 0; i < write.size(); ++i) {
     if (i == 0) d.pointer = write[0];
     else d.regs[d.pointer++] = write[i];

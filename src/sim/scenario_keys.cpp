@@ -195,6 +195,20 @@ constexpr KeyDef kKeys[] = {
     {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
     {"fpga.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
     {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
+    // The ID EEPROM of every module (8192 bytes on I2C bus 1, device 0xA0): holding its
+    // production record as shipped, blank (all 0xFF), or not fitted; raw image files
+    // (at most 8192 bytes from offset 0, the rest blank) for single modules, as
+    // "<module>:<file>" entries, module 0 to 7, Q (the host board's) or L (the storage
+    // board's), a relative name starting from the current folder when the unit is built;
+    // the transfers after each write that the EEPROMs do not acknowledge (-1: they never
+    // leave their write cycle); a data bit (0 to 7, -1 none) that reads at a fixed level.
+    {"fpga.eeprom", KeyKind::Choice, "shipped", "shipped|blank|absent"},
+    {"fpga.eeprom.images", KeyKind::List, "",
+     "<module>:<file> entries, module 0 to 7, Q or L, each module once, no blanks or commas in the names", 0, 0, 0,
+     CheckEepromImages},
+    {"fpga.eeprom.busy_probes", KeyKind::Number, "3", "", -1, 1000000},
+    {"fpga.eeprom.stuck_bit", KeyKind::Number, "-1", "", -1, 7},
+    {"fpga.eeprom.stuck_level", KeyKind::Number, "0", "", 0, 1},
     // The temperature sensor of every module (degrees C), and of single codec modules
     // as "<module>:<degrees>" entries separated by blanks or commas ("2:55 5:-5").
     {"fpga.temp", KeyKind::Number, "40", "", -60, 150},

@@ -105,6 +105,17 @@ bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip) {
   return true;
 }
 
+bool ParseEepromImage(const std::string& entry, int& module, std::string& file) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos || colon + 1 == entry.size()) return false;
+  const std::string who = entry.substr(0, colon);
+  if (who == "Q") module = kEepromHostModule;
+  else if (who == "L") module = kEepromStorageModule;
+  else if (!ParseModule(who, module)) return false;
+  file = entry.substr(colon + 1);
+  return true;
+}
+
 bool ParseLinkVersion(const std::string& entry, int& link, int& version) {
   constexpr uint32_t kLastLink = 0xA;
   const std::vector<std::string> p = Parts(entry, ':');
@@ -201,6 +212,13 @@ bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad)
   int m = 0;
   uint32_t ip = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseLinuxBoard(e, m, ip) && seen.insert(ip).second; });
+}
+
+bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad) {
+  std::set<int> seen;
+  int m = 0;
+  std::string file;
+  return Each(entries, bad, [&](const std::string& e) { return ParseEepromImage(e, m, file) && seen.insert(m).second; });
 }
 
 bool CheckRails(const std::vector<std::string>& entries, std::string& bad) {

@@ -23,6 +23,11 @@ bool ParseModuleVersion(const std::string& entry, int& module, std::array<uint8_
 // module "L" is the storage board's own FPGA module (kLinuxStorageModule).
 constexpr int kLinuxStorageModule = -1;
 bool ParseLinuxBoard(const std::string& entry, int& module, uint32_t& ip);
+// "<module>:<file>" ("Q:ids/host.bin"): the module 0 to 7, Q (the host board's) or L (the
+// storage board's), then a file name (no blanks or commas): fpga.eeprom.images.
+constexpr int kEepromHostModule = -1;
+constexpr int kEepromStorageModule = -2;
+bool ParseEepromImage(const std::string& entry, int& module, std::string& file);
 // "<link>:<version>", the link 0 to A, the version 1 to 4 digits ("9:0107"): sdi.firmwares.
 bool ParseLinkVersion(const std::string& entry, int& link, int& version);
 // A program memory address of 1 to 4 digits ("800"): sdi.flash.refuse.
@@ -62,6 +67,8 @@ bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& ba
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // At most 8 slot names ("-" an empty slot).
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
+// Each module once.
+bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 

@@ -120,6 +120,12 @@ class Unit {
   bool Tracing() const { return trace_.On(); }
   // Whether the scenario names a trace file that could not be written.
   bool TraceFailed() const { return !scenario_.Value("trace").empty() && !trace_.On(); }
+  // Why the unit cannot be built as the scenario says (a file it names is missing or
+  // wrong), "" when it can; the first reason a model gives is kept.
+  const std::string& Refusal() const { return refusal_; }
+  void Refuse(const std::string& why) {
+    if (refusal_.empty()) refusal_ = why;
+  }
   void Event(const std::string& text) {
     if (trace_.On()) trace_.Event(text);
   }
@@ -179,6 +185,7 @@ class Unit {
   std::map<std::string, int> calls_;
   plat::PciAccessApi pciApi_{};
   int64_t nsOwed_ = 0;  // charged time not yet a whole microsecond
+  std::string refusal_;
 };
 
 // Adds the models of every board the scenario fits (models.cpp).

@@ -29,7 +29,8 @@ class CodecCmdsTest : public CodecTest {
 };
 
 TEST_F(CodecCmdsTest, I2cWritesAndReadsADeviceOnTheModule) {
-  Install("codec.i2c = 3:1:A0");
+  // Module 2 without its ID EEPROM: nothing answers at bus 1, 0xA0 there.
+  Install("codec.i2c = 3:1:A0\nfpga.eeprom = absent");
   std::vector<int32_t> data = {0x10, 0x1AB, 0xCD};
   int status = -1;
   CodI2cCmd(3, 1, 0xA0, 3, 0, status, data);

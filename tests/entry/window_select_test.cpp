@@ -78,4 +78,17 @@ TEST_F(WindowSelectTest, ATraceFileThatCannotBeWrittenIsRefused) {
   EXPECT_EQ(Row(1).substr(0, 51), "Trace file cannot be written: no/such/folder/t.trc ");
 }
 
+TEST_F(WindowSelectTest, AnEepromImageThatCannotBeTakenIsRefused) {
+  std::ofstream(progDir_ + "/e.scn") << "fpga.eeprom.images = 2:ids/m2.bin\n";
+  Press({"a"});
+  EXPECT_PROGRAM_END(SelectWindowBackend("/SIM=E.SCN"), 0);
+  EXPECT_EQ(Row(1).substr(0, 43), "EEPROM image file not found: ids/m2.bin    ");
+  EXPECT_EQ(sim::Active(), nullptr);
+
+  std::filesystem::create_directories(progDir_ + "/ids");
+  std::ofstream(progDir_ + "/ids/m2.bin") << "\x1B\x51";
+  EXPECT_TRUE(SelectWindowBackend("/SIM=E.SCN"));
+  EXPECT_EQ(sim::Active()->Refusal(), "");
+}
+
 }  // namespace

@@ -86,6 +86,7 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "fpga.counters.codec = 7:2800:8001\n"
                           "fpga.inputs.errors = 1:13:FF\n"
                           "fpga.inputs.status = 0:0:0\n"
+                          "fpga.eeprom.images = 0:a.bin, Q:dir/q:x.bin L:C:\\ids\\l.bin 7:7\n"
                           "host.i2c = \n",
                           "t", error))
       << error;
@@ -175,6 +176,24 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"sdi.firmwares = 10:0107",
        "Scenario my.scn line 2: sdi.firmwares = \"10:0107\" - expected <link>:<version> entries in hexadecimal, "
        "link 0 to A, version 1 to 4 digits; \"10:0107\" is not one"},
+      {"fpga.eeprom.images = 1:a.bin 1:b.bin",
+       "Scenario my.scn line 2: fpga.eeprom.images = \"1:a.bin 1:b.bin\" - expected <module>:<file> entries, module "
+       "0 to 7, Q or L, each module once, no blanks or commas in the names; \"1:b.bin\" is not one"},
+      {"fpga.eeprom.images = 8:a.bin", "Scenario my.scn line 2: fpga.eeprom.images = \"8:a.bin\" - expected "
+                                       "<module>:<file> entries, module 0 to 7, Q or L, each module once, no blanks "
+                                       "or commas in the names; \"8:a.bin\" is not one"},
+      {"fpga.eeprom.images = Q: a.bin",
+       "Scenario my.scn line 2: fpga.eeprom.images = \"Q: a.bin\" - expected <module>:<file> entries, module 0 to "
+       "7, Q or L, each module once, no blanks or commas in the names; \"Q:\" is not one"},
+      {"fpga.eeprom.images = a.bin",
+       "Scenario my.scn line 2: fpga.eeprom.images = \"a.bin\" - expected <module>:<file> entries, module 0 to 7, "
+       "Q or L, each module once, no blanks or commas in the names; \"a.bin\" is not one"},
+      {"fpga.eeprom = missing",
+       "Scenario my.scn line 2: fpga.eeprom = \"missing\" - expected one of shipped|blank|absent"},
+      {"fpga.eeprom.busy_probes = -2",
+       "Scenario my.scn line 2: fpga.eeprom.busy_probes = \"-2\" - expected a number from -1 to 1000000"},
+      {"fpga.eeprom.stuck_bit = 8",
+       "Scenario my.scn line 2: fpga.eeprom.stuck_bit = \"8\" - expected a number from -1 to 7"},
       {"sdi.flash.refuse = 800 10000",
        "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
        "\"10000\" is not one"},

@@ -1,0 +1,58 @@
+#include "sim/id_eeprom.h"
+
+#include <string_view>
+
+namespace sim {
+
+namespace {
+
+struct Allocation {
+  std::string_view name;
+  int firstSerial, macs;
+  uint32_t base;
+  uint8_t pcb, batch;
+};
+
+// By product ID - 1.
+constexpr Allocation kAllocations[] = {
+    {"TQ27N", 90, 8, 0x1C000, 0x02, 3},
+    {"TQ27Q", 86, 28, 0x5C000, 0x01, 2},
+    {"TQ27L", 90, 6, 0x94000, 0x01, 1},
+};
+constexpr uint32_t kMacPrefix = 0x029A3E;
+constexpr uint32_t kSignature = 0x1B514F4C;
+
+void PutRecordBe(std::vector<uint8_t>& r, size_t at, int bytes, uint32_t v) {
+  for (int i = 0; i < bytes; ++i) r[at + size_t(i)] = uint8_t(v >> (8 * (bytes - 1 - i)));
+}
+
+}  // namespace
+
+std::vector<uint8_t> ShippedIdRecord(IdProduct product, int serial) {
+  const Allocation& a = kAllocations[int(product) - 1];
+  const size_t size = 60 + 6 * size_t(a.macs);
+  std::vector<uint8_t> r(size, 0);
+  PutRecordBe(r, 4, 4, kSignature);
+  PutRecordBe(r, 8, 2, 1);
+  PutRecordBe(r, 10, 2, uint32_t(size));
+  for (size_t i = 0; i < a.name.size(); ++i) r[12 + i] = uint8_t(a.name[i]);
+  r[44] = uint8_t(product);
+  PutRecordBe(r, 45, 3, uint32_t(serial));
+  r[48] = a.pcb;
+  r[49] = a.batch;
+  PutRecordBe(r, 52, 4, 0x00010000);
+  PutRecordBe(r, 56, 4, 0x00000001);
+  const uint32_t first = a.base + uint32_t((serial - a.firstSerial) * a.macs);
+  for (int i = 0; i < a.macs; ++i) {
+    PutRecordBe(r, 60 + 6 * size_t(i), 3, kMacPrefix);
+    PutRecordBe(r, 63 + 6 * size_t(i), 3, first + uint32_t(i));
+  }
+  uint32_t sum = 0;
+  for (size_t i = 4; i < size; ++i) sum += r[i];
+  PutRecordBe(r, 0, 4, sum);
+  return r;
+}
+
+int ShippedSerial(IdProduct product, int module) { return product == IdProduct::Codec ? 100 + module : 100; }
+
+}  // namespace sim
