@@ -33,7 +33,7 @@ void WaitReady(const SdiI2c& i2c, int address) {
   ErrMsg(kNotReady);
 }
 
-int RandomByte() { return int(std::floor(plat::Rnd() * 256)); }
+int EprRandomByte() { return int(std::floor(plat::Rnd() * 256)); }
 
 // The file's bytes, or false after "File <name> Not found!".
 bool FileBytes(const std::string& fileName, std::vector<uint8_t>& bytes) {
@@ -95,7 +95,7 @@ void LinkEprRndTest(const SdiI2c& i2c, int address, int size, std::string& resul
   std::array<int32_t, kEprBlock> block{};
   plat::Randomize(seed);
   for (int b = 0; b < blocks; ++b) {
-    for (int32_t& v : block) v = RandomByte();
+    for (int32_t& v : block) v = EprRandomByte();
     LinkEprWr(i2c, address, size, b * kEprBlock, kEprBlock, block);
   }
   plat::Randomize(seed);
@@ -103,7 +103,7 @@ void LinkEprRndTest(const SdiI2c& i2c, int address, int size, std::string& resul
   for (int b = 0; b < blocks; ++b) {
     LinkEprRd(i2c, address, size, b * kEprBlock, kEprBlock, block);
     for (int32_t v : block)
-      if (v != RandomByte()) ++errors;
+      if (v != EprRandomByte()) ++errors;
   }
   block.fill(kCleared);
   for (int b = 0; b < blocks; ++b) LinkEprWr(i2c, address, size, b * kEprBlock, kEprBlock, block);

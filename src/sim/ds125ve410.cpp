@@ -17,7 +17,7 @@ struct PowerUp {
 constexpr PowerUp kChannelPowerUp[] = {{0x11, 0x2B}, {0x22, 0x83}, {0x24, 0x10},
                                        {0x2A, 0x30}, {0x2C, 0x52}, {0x3E, 0x95}};
 
-int Key(int channel, int phase, int voltage) { return (channel & 3) << 12 | (phase & 63) << 6 | (voltage & 63); }
+int CellKey(int channel, int phase, int voltage) { return (channel & 3) << 12 | (phase & 63) << 6 | (voltage & 63); }
 
 // The eye of a channel: open in the middle, the counts growing outwards, each cell of
 // the outer part a count of its own.
@@ -106,12 +106,12 @@ void Ds125Ve410::Read(std::span<uint8_t> out) {
 }
 
 int Ds125Ve410::Count(int channel, int phase, int voltage) const {
-  if (auto it = counts_.find(Key(channel, phase, voltage)); it != counts_.end()) return it->second;
+  if (auto it = counts_.find(CellKey(channel, phase, voltage)); it != counts_.end()) return it->second;
   return EyeCount(channel & 3, phase & 63, voltage & 63);
 }
 
 void Ds125Ve410::SetCount(int channel, int phase, int voltage, int count) {
-  counts_[Key(channel, phase, voltage)] = count & 0xFFFF;
+  counts_[CellKey(channel, phase, voltage)] = count & 0xFFFF;
 }
 
 }  // namespace sim

@@ -4,7 +4,7 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kErased = 0xFF;
+constexpr uint8_t kEepromErased = 0xFF;
 
 }  // namespace
 
@@ -52,11 +52,11 @@ void I2cEeprom::Stop() {
 uint8_t I2cEeprom::At(int offset) const {
   offset &= size_ - 1;
   if (auto it = stuck_.find(offset); it != stuck_.end()) return it->second;
-  return bytes_.empty() ? kErased : bytes_[size_t(offset)];
+  return bytes_.empty() ? kEepromErased : bytes_[size_t(offset)];
 }
 
 void I2cEeprom::Set(int offset, uint8_t value) {
-  if (bytes_.empty()) bytes_.assign(size_t(size_), kErased);
+  if (bytes_.empty()) bytes_.assign(size_t(size_), kEepromErased);
   bytes_[size_t(offset & (size_ - 1))] = value;
 }
 
