@@ -13,7 +13,7 @@ struct PicVars {
                             // of 20 receive-status polls (of one on the UDP road)
   int gTulpPresence = 0;    // SDI I/O board presence bits
   int gTulpRescan = 0;      // rescan of the SDI I/O boards enabled
-  int gTulpI2cOpt = 0;      // extra option byte of the SDI I/O board I2C command
+  int gTulpI2cBus = 0;      // I2C bus of the Tulp layer's bridge commands
   int gN4mModFound = 0;     // 1 once the gen-4 codec-board detection found a codec module
   int gHexCode_Nline = 0;   // used pages of the PIC code image
   BArr2<int> gHexCode;      // 1..512, 0..63: PIC code image, 64 bytes a page

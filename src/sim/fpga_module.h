@@ -47,7 +47,7 @@
 // all fields hexadecimal). Entries of other modules than module 0 do nothing in the
 // single wiring.
 //
-// Every module carries its ID EEPROM (I2cEeprom of i2c_bus.h, id_eeprom.h) on I2C bus 1
+// Every module carries its ID EEPROM (I2cEeprom of i2c_eeprom.h, id_eeprom.h) on I2C bus 1
 // at 0xA0, unless the scenario places a register device there: fpga.eeprom says what
 // they hold (shipped: the module's production record; blank; absent: none fitted),
 // fpga.eeprom.images gives single modules a raw image instead (a file that is missing or

@@ -7,49 +7,6 @@
 
 namespace sim {
 
-// I2cEeprom --------------------------------------------------------------------------
-
-I2cEeprom::I2cEeprom(int size) : mem_(size_t(size > 0 ? size : 1), 0xFF) {}
-
-void I2cEeprom::SetStuckBit(int bit, int level) {
-  stuckMask_ = bit >= 0 && bit <= 7 ? uint8_t(1u << bit) : 0;
-  stuckValue_ = level ? stuckMask_ : 0;
-}
-
-uint8_t I2cEeprom::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read) {
-  if (write.empty() && read.empty()) ++probes_;
-  if (busyLeft_ != 0) {
-    if (busyLeft_ > 0) --busyLeft_;
-    ++refused_;
-    return kNoAck;
-  }
-  const size_t size = mem_.size();
-  const size_t head = size_t(AddressBytes());
-  // An address cut short sets nothing: the device waits for its second byte in vain.
-  if (write.size() >= head) {
-    uint32_t a = 0;
-    for (size_t i = 0; i < head; ++i) a = a << 8 | write[i];
-    counter_ = uint32_t(a % size);
-    if (write.size() > head) {
-      const uint32_t page = uint32_t(Page());
-      const uint32_t base = counter_ / page * page, start = counter_ - base;
-      uint32_t in = start;
-      for (size_t i = head; i < write.size(); ++i) {
-        mem_[(base + in) % size] = write[i];
-        in = (in + 1) % page;
-      }
-      counter_ = uint32_t((base + in) % size);
-      ++writeCycles_;
-      busyLeft_ = busyProbes_;
-    }
-  }
-  for (uint8_t& b : read) {
-    b = uint8_t((mem_[counter_] & ~stuckMask_) | stuckValue_);
-    counter_ = uint32_t((counter_ + 1) % size);
-  }
-  return kDone;
-}
-
 // I2cBus -----------------------------------------------------------------------------
 
 void I2cBus::Place(const std::string& text) {

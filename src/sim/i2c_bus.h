@@ -3,7 +3,7 @@
 //    transfer's first written byte sets the pointer, further written bytes are stored
 //    from it, and read bytes come from it, the pointer advancing (and wrapping) after
 //    each byte;
-//  - a serial EEPROM (I2cEeprom below).
+//  - a serial EEPROM (sim/i2c_eeprom.h).
 // Addresses are in their 8-bit form; bit 0 (the direction bit) is ignored.
 #pragma once
 #include <array>
@@ -14,55 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "sim/i2c_eeprom.h"
+
 namespace sim {
-
-// A serial EEPROM of size bytes, as the 24Cxx parts behave on the bus:
-//  - a write transfer starts with the address: one byte for sizes up to 256, two (most
-//    significant first) above; the bytes after it are written from that address, and a
-//    write that runs past the end of its page wraps to the start of the same page (pages
-//    of 8 bytes below 8192 bytes, 32 at 8192, 64 above), so a write that is not split at
-//    page ends overwrites the start of its page;
-//  - after every transfer that wrote data the device is in its write cycle: it does not
-//    acknowledge its address for the next busy-probes transfers (probes or others), or
-//    ever again with -1;
-//  - reads come from the address counter (set by the address bytes of the same or an
-//    earlier transfer) and roll over from the last byte to byte 0;
-//  - a stuck data bit reads at its level whatever the cell holds.
-class I2cEeprom {
- public:
-  static constexpr uint8_t kDone = 0;
-  static constexpr uint8_t kNoAck = 2;
-
-  // Blank: every byte 0xFF.
-  explicit I2cEeprom(int size);
-
-  int Size() const { return int(mem_.size()); }
-  int AddressBytes() const { return Size() <= 256 ? 1 : 2; }
-  int Page() const { return Size() < 8192 ? 8 : Size() == 8192 ? 32 : 64; }
-  // The cells as stored (a stuck bit shows only on the bus).
-  std::vector<uint8_t>& Cells() { return mem_; }
-
-  void SetBusyProbes(long n) { busyProbes_ = n; }
-  // bit 0 to 7 reads as level (0 or 1); bit -1: none.
-  void SetStuckBit(int bit, int level);
-  bool Busy() const { return busyLeft_ != 0; }
-
-  uint8_t Transfer(std::span<const uint8_t> write, std::span<uint8_t> read);
-
-  // Transfers that wrote data; address-only transfers (answered or not); transfers
-  // refused during a write cycle.
-  long WriteCycles() const { return writeCycles_; }
-  long Probes() const { return probes_; }
-  long Refused() const { return refused_; }
-
- private:
-  std::vector<uint8_t> mem_;
-  uint32_t counter_ = 0;
-  long busyProbes_ = 0;
-  long busyLeft_ = 0;  // -1: for ever
-  uint8_t stuckMask_ = 0, stuckValue_ = 0;
-  long writeCycles_ = 0, probes_ = 0, refused_ = 0;
-};
 
 class I2cBus {
  public:

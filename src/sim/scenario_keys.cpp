@@ -297,6 +297,22 @@ constexpr KeyDef kKeys[] = {
     {"sdi.state.debug_fast", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.state.debug", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.flash.refuse", KeyKind::List, "", "hexadecimal addresses below 10000", 0, 0, 0, CheckFlashAddresses},
+    // Boards whose PIC, in its debug mode, takes every command but answers none (by link).
+    {"sdi.debug.silent", KeyKind::Number, "0", "", 0, 0x7FF},
+    // Devices on the I2C buses behind the boards' PICs, which their debug mode bridges to:
+    // "<link>:<bus>:<address>:<kind>" entries (hexadecimal, the link "*" for every board,
+    // 8-bit address form): "reg" a plain register device, "ve410" a DS125VE410 retimer,
+    // "eeprom" and a size from 100 to 10000 (a power of two) an I2C EEPROM. Devices of that
+    // list taken off their bus again ("<link>:<bus>:<address>"). The addresses an EEPROM
+    // refuses after each write while its write cycle runs, or a cycle that never ends.
+    {"sdi.i2c", KeyKind::List, "*:0:30:ve410 *:1:A0:eeprom100",
+     "<link>:<bus>:<address>:<kind> entries in hexadecimal, link 0 to A or *, kind reg, ve410 or eeprom and a size "
+     "from 100 to 10000",
+     0, 0, 0, CheckSdiI2cDevices},
+    {"sdi.i2c.absent", KeyKind::List, "", "<link>:<bus>:<address> entries in hexadecimal, link 0 to A or *", 0, 0, 0,
+     CheckSdiI2cAddresses},
+    {"sdi.i2c.busy_tries", KeyKind::Number, "3", "", 0, 1000000},
+    {"sdi.i2c.eeprom", KeyKind::Choice, "ready", "ready|stuck"},
 
     // A file that receives every window access and every command run ("" = none); a
     // relative name starts from the current folder when the unit is built.

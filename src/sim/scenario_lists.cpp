@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <set>
+#include <string_view>
 
 #include "sim/fpga_module_regs.h"
 #include "sim/scenario.h"
@@ -130,6 +131,55 @@ bool ParseFlashAddress(const std::string& entry, int& address) {
   uint32_t a = 0;
   if (!ParseHexEntry(entry, 4, a)) return false;
   address = int(a);
+  return true;
+}
+
+namespace {
+
+bool ParseSdiLink(const std::string& text, int& link) {
+  constexpr uint32_t kLastLink = 0xA;
+  uint32_t l = 0;
+  if (text == "*") {
+    link = kEverySdiLink;
+    return true;
+  }
+  if (!ParseHexEntry(text, 1, l) || l > kLastLink) return false;
+  link = int(l);
+  return true;
+}
+
+bool ParseSdiI2cKind(std::string text, SdiI2cPlace& place) {
+  constexpr std::string_view kEeprom = "eeprom";
+  constexpr uint32_t kSmallest = 0x100, kLargest = 0x10000;
+  std::transform(text.begin(), text.end(), text.begin(), [](char c) { return char(std::tolower(uint8_t(c))); });
+  if (text == "reg" || text == "ve410") {
+    place.kind = text == "reg" ? SdiI2cKind::Registers : SdiI2cKind::Retimer;
+    return true;
+  }
+  uint32_t size = 0;
+  if (text.compare(0, kEeprom.size(), kEeprom) != 0 || !ParseHexEntry(text.substr(kEeprom.size()), 5, size) ||
+      size < kSmallest || size > kLargest || (size & (size - 1)) != 0)
+    return false;
+  place.kind = SdiI2cKind::Eeprom;
+  place.size = int(size);
+  return true;
+}
+
+}  // namespace
+
+bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& address) {
+  const size_t colon = entry.find(':');
+  return colon != std::string::npos && ParseSdiLink(entry.substr(0, colon), link) &&
+         ParseBusAddress(entry.substr(colon + 1), bus, address);
+}
+
+bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place) {
+  const size_t colon = entry.rfind(':');
+  SdiI2cPlace p;
+  if (colon == std::string::npos || !ParseSdiI2cAddress(entry.substr(0, colon), link, p.bus, p.address) ||
+      !ParseSdiI2cKind(entry.substr(colon + 1), p))
+    return false;
+  place = p;
   return true;
 }
 
@@ -262,6 +312,17 @@ bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseFlashAddress(e, a); });
+}
+
+bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0;
+  SdiI2cPlace p;
+  return Each(entries, bad, [&](const std::string& e) { return ParseSdiI2cDevice(e, l, p); });
+}
+
+bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0, b = 0, a = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseSdiI2cAddress(e, l, b, a); });
 }
 
 }  // namespace sim

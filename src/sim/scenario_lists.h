@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/sdi_i2c.h"
+
 namespace sim {
 
 // "<bus>:<address>", each 1 or 2 digits ("1:A0"): host.i2c.
@@ -32,6 +34,14 @@ bool ParseEepromImage(const std::string& entry, int& module, std::string& file);
 bool ParseLinkVersion(const std::string& entry, int& link, int& version);
 // A program memory address of 1 to 4 digits ("800"): sdi.flash.refuse.
 bool ParseFlashAddress(const std::string& entry, int& address);
+// "<link>:<bus>:<address>:<kind>", the link 0 to A or "*" for every board (link
+// kEverySdiLink), bus and address 1 or 2 digits, the kind "reg" (a plain register
+// device), "ve410" (a DS125VE410) or "eeprom" and its size, a power of two from 100 to
+// 10000 ("*:1:A0:eeprom100"): sdi.i2c.
+constexpr int kEverySdiLink = -1;
+bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place);
+// "<link>:<bus>:<address>", the link as above ("3:0:30"): sdi.i2c.absent.
+bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& address);
 
 // A rail's volts: decimal from 0 to 5 ("1.35"), or "-" for the nominal value (volts -1):
 // pic.tq27q.rails and its kin. At most kRails entries, the rails in order.
@@ -71,5 +81,7 @@ bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
 bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

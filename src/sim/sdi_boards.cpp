@@ -1,5 +1,7 @@
 #include "sim/sdi_boards.h"
 
+#include <algorithm>
+
 #include "sim/board_linux.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
@@ -13,6 +15,7 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
       boot_(s.Number("sdi.state.boot")),
       debug_(s.Number("sdi.state.debug")),
       debugFast_(s.Number("sdi.state.debug_fast")),
+      debugSilent_(s.Number("sdi.debug.silent")),
       single_(s.Is("fpga.wiring", "single")) {
   const long firmware = s.Number("sdi.firmware");
   setup_.info = {uint8_t(s.Number("sdi.type")), uint8_t(s.Number("sdi.revision")), uint8_t(s.Number("sdi.comp")),
@@ -28,7 +31,38 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
     int page = 0;
     if (ParseFlashAddress(entry, page)) refusedPages_.push_back(page);
   }
+  setup_.eeprom = {int(s.Number("sdi.i2c.busy_tries")), s.Is("sdi.i2c.eeprom", "stuck")};
+  PlaceI2cDevices(s.Value("sdi.i2c"), s.Value("sdi.i2c.absent"));
   for (int link = 0; link <= kUdpLink; ++link) NewPic(link);
+}
+
+void SdiIoBoards::PlaceI2cDevices(const std::string& devices, const std::string& absent) {
+  struct Gone {
+    int link, bus, address;
+  };
+  std::vector<Gone> gone;
+  for (const std::string& entry : ListEntries(absent)) {
+    Gone g{};
+    if (ParseSdiI2cAddress(entry, g.link, g.bus, g.address)) gone.push_back(g);
+  }
+  for (const std::string& entry : ListEntries(devices)) {
+    int link = 0;
+    SdiI2cPlace place;
+    if (!ParseSdiI2cDevice(entry, link, place)) continue;
+    // Taken off where an entry names its link, or every link.
+    const auto off = [&](int l) {
+      return std::any_of(gone.begin(), gone.end(), [&](const Gone& g) {
+        return (g.link == kEverySdiLink || g.link == l) && g.bus == place.bus &&
+               (g.address & 0xFE) == (place.address & 0xFE);
+      });
+    };
+    if (link != kEverySdiLink) {
+      if (!off(link)) i2c_.emplace_back(link, place);
+      continue;
+    }
+    for (int l = 0; l <= kUdpLink; ++l)
+      if (!off(l)) i2c_.emplace_back(l, place);
+  }
 }
 
 SdiIoBoards::~SdiIoBoards() = default;
@@ -44,6 +78,9 @@ SdiPic& SdiIoBoards::NewPic(int link) {
   if (in(boot_)) setup.start = int(SdiPic::State::Bootloader);
   else if (in(debugFast_) || in(debug_)) setup.start = int(SdiPic::State::Debug);
   setup.fastDebug = !in(boot_) && in(debugFast_);
+  setup.debugSilent = in(debugSilent_);
+  for (const auto& [l, place] : i2c_)
+    if (l == bit) setup.i2c.push_back(place);
   pics_.push_back(std::make_unique<SdiPic>(setup));
   for (int page : refusedPages_) pics_.back()->Boot().RefusePage(page);
   return *pics_.back();

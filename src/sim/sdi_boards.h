@@ -19,10 +19,15 @@
 // sdi.state.boot (in the bootloader), sdi.state.debug_fast (in the debug mode at 320000
 // baud), sdi.state.debug (in the debug mode at 115200 baud), the first that names a link
 // counting; the others run their application. sdi.flash.refuse lists pages (image byte
-// addresses) that every bootloader refuses to erase and write.
+// addresses) that every bootloader refuses to erase and write. sdi.debug.silent (by link)
+// PICs that answer nothing in their debug mode. sdi.i2c places the devices on the I2C
+// buses behind the PICs ("<link>:<bus>:<address>:<kind>", the link "*" for every board),
+// sdi.i2c.absent takes some of them off again; sdi.i2c.busy_tries and sdi.i2c.eeprom
+// (ready or stuck) tell how the EEPROMs end their write cycles.
 #pragma once
 #include <array>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,7 +60,8 @@ class SdiIoBoards final : public Model {
 
  private:
   SdiPicSetup setup_;
-  long fitted_, silent_, boot_, debug_, debugFast_;
+  long fitted_, silent_, boot_, debug_, debugFast_, debugSilent_;
+  std::vector<std::pair<int, SdiI2cPlace>> i2c_;  // link (or every link), device
   std::vector<std::pair<int, int>> firmwares_;  // link, version
   std::vector<int> refusedPages_;
   bool single_ = false;
@@ -65,6 +71,7 @@ class SdiIoBoards final : public Model {
   std::vector<std::unique_ptr<SdiUartB>> udp_;
 
   SdiPic& NewPic(int link);
+  void PlaceI2cDevices(const std::string& devices, const std::string& absent);
 };
 
 }  // namespace sim

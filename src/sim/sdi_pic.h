@@ -43,15 +43,34 @@
 //                                  levels of inputs (all inputs at the start)
 //   ESC 0x0C 0x18                  the line to 320000 baud (other values are ignored)
 //   ESC 0x0D                       back to the application at 115200 baud
+//   ESC 0x0A bus flags W <W bytes> R [address]
+//                                  one transaction on an I2C bus of the board
+//                                  (sdi_i2c.h); answers R + 1 bytes: a status, then R
+//                                  bytes read. Flags: bit 1 a write phase, which sends
+//                                  the first of the W bytes as the device's address (bit
+//                                  0 says it is there) and the others as data; bit 3 a
+//                                  read phase of R bytes (none when R is 0), addressed to
+//                                  the byte after R (bit 2 says it is there). Status 0
+//                                  when every address sent was acknowledged, else 1: the
+//                                  transaction stops there, the bytes not read are 0xFF.
+//                                  A phase whose address byte is missing addresses
+//                                  nothing and fails.
+//   ESC 0x00 n <n bytes>, ESC 0x0E n <n bytes>
+//                                  n bytes out to the board's SPI chain and n back: a
+//                                  loop-back (the chains are not modelled).
+// The answer of a bridge command (0x0A, 0x00, 0x0E) comes as its bus delivers it: two
+// bytes at once, then two more at each read of the UART's receive status.
 // The pins of port A tell the board type: 0x1C on the DS board (type 4), 0xAB on the LMH
 // board (3), 0x38 on the GS board (2), 0 on the others; ports B and C read 0.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <vector>
 
+#include "sim/sdi_i2c.h"
 #include "sim/sdi_pic_boot.h"
 
 namespace sim {
@@ -67,6 +86,10 @@ struct SdiPicSetup {
   // The state at power-up; Debug with fastDebug at 320000 baud.
   int start = 0;  // SdiPic::State
   bool fastDebug = false;
+  bool debugSilent = false;  // in the debug mode it takes every command and answers none
+  // The devices on its I2C buses and how its EEPROMs end their write cycles.
+  std::vector<SdiI2cPlace> i2c;
+  SdiEepromTiming eeprom;
 };
 
 class SdiPic {
@@ -103,6 +126,12 @@ class SdiPic {
 
   // The bootloader and the program memory (the same in every state).
   SdiBootloader& Boot();
+  // The devices behind its debug mode's I2C bridge, and the bridge commands it ran.
+  SdiI2cBuses& I2c();
+  long BridgeCommands() const { return bridged_; }
+  // The next bytes of a bridge answer on their way to a port (the UART asks at each read
+  // of its receive status).
+  std::vector<uint8_t> Trickle(int port);
   // Debug-mode ports 0 A, 1 B, 2 C: direction and latch as set, pins as the board has them.
   int PortDir(int port) const { return io_.at(size_t(port)).dir; }
   int PortLatch(int port) const { return io_.at(size_t(port)).latch; }
@@ -129,6 +158,7 @@ class SdiPic {
     std::vector<uint8_t> heard;
     std::vector<uint8_t> frame;  // the frame being taken, from its 0x80
     std::vector<uint8_t> escape;  // the debug command being taken, from its ESC
+    std::deque<uint8_t> later;    // bridge answer bytes not sent yet
     int64_t lastNs = 0;
   };
   struct IoPort {
@@ -137,6 +167,8 @@ class SdiPic {
   std::vector<uint8_t> FrameByte(Port& p, int port, uint8_t byte, int64_t ns);
   std::vector<uint8_t> DebugByte(Port& p, uint8_t byte, int64_t ns);
   std::vector<uint8_t> RunDebug(const std::vector<uint8_t>& cmd);
+  std::vector<uint8_t> I2cBridge(const std::vector<uint8_t>& cmd);
+  std::vector<uint8_t> TakeLater(Port& p);
   std::vector<uint8_t> Finish(int port, const std::vector<uint8_t>& frame);
   // The command's reply, or a refusal code in refusal.
   std::vector<uint8_t> Run(uint8_t code, const std::vector<uint8_t>& data, int& refusal);
@@ -148,6 +180,8 @@ class SdiPic {
   std::array<Port, 2> ports_;
   std::array<IoPort, 3> io_;
   std::unique_ptr<SdiBootloader> boot_;
+  std::unique_ptr<SdiI2cBuses> i2c_;  // made at the first bridge command
+  long bridged_ = 0;
   std::vector<Command> accepted_;
   int output_ = -1;
   std::array<int, 2> values_{-1, -1};

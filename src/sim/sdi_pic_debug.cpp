@@ -1,6 +1,8 @@
 // The debug mode of the SDI I/O board PIC: its escape commands (sdi_pic.h).
 #include "sim/sdi_pic.h"
 
+#include <algorithm>
+
 #include "sim/pic_serial.h"
 
 namespace sim {
@@ -9,16 +11,47 @@ namespace {
 
 constexpr uint8_t kFastRate = 0x18;  // the argument of ESC 0x0C that asks for 320000 baud
 constexpr uint8_t kToFast = 0x0C, kLeave = 0x0D;
+constexpr uint8_t kSpiXfer = 0x00, kI2cXact = 0x0A, kSpiCmd = 0x0E;
+// Flags of the I2C transaction.
+constexpr uint8_t kWriteAddress = 1, kWritePhase = 2, kReadAddress = 4, kReadPhase = 8;
+constexpr size_t kI2cHead = 5;       // ESC, 0x0A, bus, flags, W
+constexpr size_t kBridgeBurst = 2;   // answer bytes at once and at each status read
+constexpr uint8_t kNotRead = 0xFF;   // a byte of a read that was not acknowledged
 
-// Bytes of a whole command (ESC and command byte included); 0 for a byte that is none.
-size_t DebugCmdSize(uint8_t code) {
+bool IsBridge(uint8_t code) { return code == kSpiXfer || code == kI2cXact || code == kSpiCmd; }
+
+// Bytes of the whole command begun in cmd (ESC and command byte included) as far as its
+// bytes so far tell: more than cmd.size() while it is unfinished; 0 for no command.
+size_t DebugCmdSize(const std::vector<uint8_t>& cmd) {
+  const uint8_t code = cmd[1];
   if (code >= 0x01 && code <= 0x09) return code % 3 == 0 ? 2 : 3;
   if (code == kToFast) return 3;
   if (code == kLeave) return 2;
+  if (code == kSpiXfer || code == kSpiCmd) return cmd.size() < 3 ? 3 : 3 + size_t(cmd[2]);
+  if (code == kI2cXact) {
+    if (cmd.size() < kI2cHead) return kI2cHead;
+    const size_t r = kI2cHead + cmd[4];  // where R stands
+    if (cmd.size() <= r) return r + 1;
+    return r + 1 + ((cmd[3] & kReadAddress) && cmd[r] != 0 ? 1 : 0);
+  }
   return 0;
 }
 
 }  // namespace
+
+SdiI2cBuses& SdiPic::I2c() {
+  if (!i2c_) i2c_ = std::make_unique<SdiI2cBuses>(setup_.i2c, setup_.eeprom);
+  return *i2c_;
+}
+
+std::vector<uint8_t> SdiPic::TakeLater(Port& p) {
+  const size_t n = std::min(kBridgeBurst, p.later.size());
+  std::vector<uint8_t> out(p.later.begin(), p.later.begin() + long(n));
+  p.later.erase(p.later.begin(), p.later.begin() + long(n));
+  return out;
+}
+
+std::vector<uint8_t> SdiPic::Trickle(int port) { return TakeLater(ports_[size_t(port & 1)]); }
 
 std::vector<uint8_t> SdiPic::DebugByte(Port& p, uint8_t byte, int64_t ns) {
   if (!p.escape.empty() && ns - p.lastNs > kPicStallNs) p.escape.clear();
@@ -28,7 +61,7 @@ std::vector<uint8_t> SdiPic::DebugByte(Port& p, uint8_t byte, int64_t ns) {
     return {};
   }
   p.escape.push_back(byte);
-  const size_t size = DebugCmdSize(p.escape[1]);
+  const size_t size = DebugCmdSize(p.escape);
   if (size == 0) {
     p.escape.clear();
     return {};
@@ -36,7 +69,44 @@ std::vector<uint8_t> SdiPic::DebugByte(Port& p, uint8_t byte, int64_t ns) {
   if (p.escape.size() < size) return {};
   const std::vector<uint8_t> cmd = std::move(p.escape);
   p.escape.clear();
-  return RunDebug(cmd);
+  std::vector<uint8_t> answer = RunDebug(cmd);
+  if (setup_.debugSilent) return {};
+  // Bytes still on their way go first.
+  if (!IsBridge(cmd[1]) && p.later.empty()) return answer;
+  p.later.insert(p.later.end(), answer.begin(), answer.end());
+  return TakeLater(p);
+}
+
+std::vector<uint8_t> SdiPic::I2cBridge(const std::vector<uint8_t>& cmd) {
+  ++bridged_;
+  const int bus = cmd[2], flags = cmd[3];
+  const size_t w = cmd[4];
+  const std::span<const uint8_t> written(cmd.data() + kI2cHead, w);
+  const size_t r = cmd[kI2cHead + w];
+  std::vector<uint8_t> answer(1 + r, kNotRead);
+  std::vector<I2cDevice*> addressed;
+  // A start and an address: the device that acknowledged it, or null.
+  auto start = [&](bool sent, int address) -> I2cDevice* {
+    I2cDevice* d = sent ? I2c().At(bus, address) : nullptr;
+    if (!d || !d->Acknowledge()) return nullptr;
+    if (std::find(addressed.begin(), addressed.end(), d) == addressed.end()) addressed.push_back(d);
+    return d;
+  };
+  bool acked = true;
+  if (flags & kWritePhase) {
+    I2cDevice* d = start((flags & kWriteAddress) && w > 0, w > 0 ? written[0] : 0);
+    if (d) d->Write(written.subspan(1));
+    else acked = false;
+  }
+  if (acked && (flags & kReadPhase) && r > 0) {
+    const bool sent = (flags & kReadAddress) != 0;
+    I2cDevice* d = start(sent, sent ? cmd[kI2cHead + w + 1] : 0);
+    if (d) d->Read(std::span<uint8_t>(answer).subspan(1));
+    else acked = false;
+  }
+  for (I2cDevice* d : addressed) d->Stop();
+  answer[0] = acked ? 0 : 1;
+  return answer;
 }
 
 std::vector<uint8_t> SdiPic::RunDebug(const std::vector<uint8_t>& cmd) {
@@ -51,6 +121,11 @@ std::vector<uint8_t> SdiPic::RunDebug(const std::vector<uint8_t>& cmd) {
     ports_[0].frame.clear();
     ports_[1].frame.clear();
     return {};
+  }
+  if (code == kI2cXact) return I2cBridge(cmd);
+  if (code == kSpiXfer || code == kSpiCmd) {
+    ++bridged_;
+    return {cmd.begin() + 3, cmd.end()};
   }
   IoPort& io = io_[size_t((code - 1) / 3)];
   switch ((code - 1) % 3) {

@@ -51,6 +51,11 @@ void SdiUartLine::Receive(uint8_t byte, double rate, uint32_t divisor) {
   }
 }
 
+void SdiUartLine::StatusRead(uint32_t divisor) {
+  ++statusReads_;
+  for (uint8_t b : pic_.Trickle(port_)) Receive(b, pic_.Baud(), divisor);
+}
+
 uint8_t SdiUartLine::RxTake() {
   if (rx_.empty()) return 0;
   const uint8_t b = rx_.front();
@@ -77,7 +82,7 @@ uint32_t SdiUartA::Reg(int instance, uint32_t reg) {
     case kRxData:
       return line.RxTake();
     case kRxStatus:
-      line.CountStatusRead();
+      line.StatusRead(divisor_);
       return uint32_t(line.RxCount()) | (line.Overflow() ? 0x80u : 0) | (line.Framing() ? 0x100u : 0);
     default:
       return 0;
@@ -168,7 +173,7 @@ uint32_t SdiUartB::Read(uint32_t address, int width) {
     case kRxStatus:
       if (!l.first) break;
       SendOneHeld();
-      line_.CountStatusRead();
+      line_.StatusRead(divisor_);
       v = uint32_t(line_.RxCount()) | (line_.Framing() ? 0x100u : 0) | (line_.Overflow() ? 0x8000u : 0);
       break;
     default:

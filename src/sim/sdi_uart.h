@@ -4,8 +4,10 @@
 // the same rate (within 3 %): a byte sent at another rate than the PIC's is lost at the
 // PIC, a byte the PIC sends at another rate than the UART's arrives as a framing error.
 // The line is as fast as the registers: a byte written goes out at once and the PIC's
-// answer is in the receive FIFO (127 bytes) before the next access; the transmitter is
-// therefore always empty. A byte arriving at a full FIFO is lost and flags an overflow.
+// answer is in the receive FIFO (127 bytes) before the next access (but for the answers
+// of its debug mode's bridge commands, which come over several reads of the receive
+// status, sdi_pic.h); the transmitter is therefore always empty. A byte arriving at a
+// full FIFO is lost and flags an overflow.
 //
 // Layout A (two instances in a codec module's FPGA, PGM from 0x1380 and MON from 0x13A0,
 // on the PIC's ports 0 and 1; one divisor register at 0x13BC for both):
@@ -58,7 +60,9 @@ class SdiUartLine {
 
   // Reads of the status register, and the bytes the UART put on the line.
   long StatusReads() const { return statusReads_; }
-  void CountStatusRead() { ++statusReads_; }
+  // A read of the receive status: counted, and the PIC's answer bytes due by then arrive
+  // at the divisor's rate.
+  void StatusRead(uint32_t divisor);
   const std::vector<uint8_t>& Sent() const { return sent_; }
   SdiPic& Pic() { return pic_; }
   // Fault for tests: the next byte received is flagged with a framing error.

@@ -79,6 +79,8 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "codec.fpga.slots = A - B\n"
                           "sdi.firmwares = 0:1, A:FFFF\n"
                           "sdi.flash.refuse = 0 FFC0\n"
+                          "sdi.i2c = *:0:30:ve410 A:1:a2:eeprom10000, 0:FF:0:reg 3:1:A0:EEPROM100\n"
+                          "sdi.i2c.absent = *:0:30 A:1:A2\n"
                           "pic.tq27q.rails = 0.97 - 1.10, 5 .5 3. 0\n"
                           "pic.tq27n.rails = -\n"
                           "fpga.temps = 2:55 5:-5 7:150 0:-60\n"
@@ -198,6 +200,28 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
        "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
        "\"10000\" is not one"},
   };
+  // The I2C devices behind the SDI boards' PICs: link, size and kind are checked.
+  const std::string devices = "\" - expected <link>:<bus>:<address>:<kind> entries in hexadecimal, link 0 to A or *, "
+                              "kind reg, ve410 or eeprom and a size from 100 to 10000; \"";
+  std::vector<std::pair<std::string, std::string>> sdiCases;
+  for (const char* bad : {"B:0:30:ve410", "*:1:A0:eeprom3000", "*:1:A0:eeprom80", "*:1:A0:eeprom20000",
+                          "*:1:A0:flash", "*:1:A0", "*:100:A0:reg", "**:1:A0:reg", "*:1:A0:eeprom"})
+    sdiCases.emplace_back(std::string("sdi.i2c = 0:0:30:ve410 ") + bad,
+                          std::string("Scenario my.scn line 2: sdi.i2c = \"0:0:30:ve410 ") + bad + devices + bad +
+                              "\" is not one");
+  sdiCases.emplace_back("sdi.i2c.absent = *:1:A0:reg",
+                        "Scenario my.scn line 2: sdi.i2c.absent = \"*:1:A0:reg\" - expected <link>:<bus>:<address> "
+                        "entries in hexadecimal, link 0 to A or *; \"*:1:A0:reg\" is not one");
+  sdiCases.emplace_back("sdi.i2c.eeprom = slow",
+                        "Scenario my.scn line 2: sdi.i2c.eeprom = \"slow\" - expected one of ready|stuck");
+  sdiCases.emplace_back("sdi.debug.silent = 0x800",
+                        "Scenario my.scn line 2: sdi.debug.silent = \"0x800\" - expected a number from 0 to 2047");
+  for (const auto& [line, error] : sdiCases) {
+    sim::Scenario s;
+    std::string got;
+    EXPECT_FALSE(s.ParseText("genlock = absent\n" + line + "\n", "my.scn", got)) << line;
+    EXPECT_EQ(got, error);
+  }
   for (const Case& c : cases) {
     sim::Scenario s;
     std::string error;

@@ -1,0 +1,128 @@
+// The PIC bridge on the simulated link of codec module 2 through the host board's codec
+// tunnel: a retimer eye-opening map read one count at a time (4,096 reads of register
+// 0x25) and a 64 KB EEPROM load (2,048 writes of 32 bytes, each with its ready polling),
+// each beside as many simple register reads of the same road as the operation made
+// bridged I2C transactions. The program's clock is the real one; the screen is headless.
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "access/sx_road.h"
+#include "settings/global_vars.h"
+#include "entry/program_state.h"
+#include "entry/sim_unit.h"
+#include "figures.h"
+#include "pic/sdi_eeprom.h"
+#include "pic/ve410_eom.h"
+#include "pic/zulp_com.h"
+#include "platform/io.h"
+#include "platform/paths.h"
+#include "sim/scenario.h"
+#include "sim/sdi_boards.h"
+#include "sim/sim_libraries.h"
+
+namespace {
+
+constexpr int kLink = 2;
+constexpr int kSx = 0x0002 | kLink << 8;
+constexpr int32_t kRefOffset = 0x40;
+constexpr int kEepromSize = 0x10000;
+constexpr char kImage[] = "bench64k.bin";
+
+sim::SdiPic* InstallBridgeUnit() {
+  ResetProgramState();
+  plat::Install(std::make_unique<plat::HeadlessPresenter>(), nullptr, std::make_unique<plat::RealClock>());
+  sim::Scenario s;
+  std::string error;
+  if (!s.ParseText("sdi.state.debug_fast = 0x004\nsdi.i2c = 2:0:30:ve410 2:1:A0:eeprom10000\n", "bench", error))
+    return nullptr;
+  UseSimulatedUnit(std::make_unique<sim::Unit>(s));
+  G.gPcieBase = sim::MapWindow();
+  G.gModAct = 0xFF;
+  G.gEnN4M = 1;
+  G.gPath1Avail = G.gPath2Avail = 1;
+  G.gNmmPageCache = G.gNmmBrdCache = -1;
+  Zulp_ComIni(kSx, kSdiDebugBaud);
+  return &sim::Active()->Find<sim::SdiIoBoards>()->Pic(kLink);
+}
+
+// The bridged transactions of an operation, each benchmark iteration running it once.
+template <class Op>
+void Bridged(benchmark::State& state, Op op) {
+  sim::SdiPic* pic = InstallBridgeUnit();
+  if (!pic) return state.SkipWithError("the scenario was refused");
+  const long before = pic->BridgeCommands();
+  for (auto _ : state) op();
+  state.counters["transactions"] = double(pic->BridgeCommands() - before) / double(state.iterations());
+  sim::Uninstall();
+}
+
+// As many simple reads of the road as one run of the operation makes transactions.
+template <class Op>
+void Reference(benchmark::State& state, Op op) {
+  sim::SdiPic* pic = InstallBridgeUnit();
+  if (!pic) return state.SkipWithError("the scenario was refused");
+  op();
+  const long count = pic->BridgeCommands();
+  const SxRoad* road = SxRoadOf(kSx);
+  int32_t v = 0;
+  for (auto _ : state)
+    for (long i = 0; i < count; ++i) {
+      road->rd32(kSx, kRefOffset, v);
+      benchmark::DoNotOptimize(v);
+    }
+  state.counters["reads"] = double(count);
+  sim::Uninstall();
+}
+
+void ReadEom() {
+  EomMap map;
+  Zulp_VE410_RdEom(kSx, 0, kVe410Address, 1, 2, 8, 1, map);
+}
+
+// A folder of its own for the image file, for the whole run.
+struct ImageFolder {
+  ImageFolder() {
+    dir = std::filesystem::temp_directory_path() / ("q3m_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    std::vector<uint8_t> bytes(kEepromSize);
+    std::iota(bytes.begin(), bytes.end(), uint8_t(0));
+    plat::WriteBytes((dir / kImage).string(), bytes);
+  }
+  ~ImageFolder() { std::filesystem::remove_all(dir); }
+  std::filesystem::path dir;
+};
+
+void LoadEeprom() {
+  static ImageFolder folder;
+  Zulp_EprLoad(kSx, 1, 0xA0, kEepromSize, 0, (folder.dir / kImage).string());
+}
+
+void BM_SdiBridgeEomN1(benchmark::State& state) { Bridged(state, ReadEom); }
+void BM_SdiBridgeEomN1Reference(benchmark::State& state) { Reference(state, ReadEom); }
+void BM_SdiBridgeEprLoad64K(benchmark::State& state) { Bridged(state, LoadEeprom); }
+void BM_SdiBridgeEprLoad64KReference(benchmark::State& state) { Reference(state, LoadEeprom); }
+BENCHMARK(BM_SdiBridgeEomN1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdiBridgeEomN1Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdiBridgeEprLoad64K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdiBridgeEprLoad64KReference)->Unit(benchmark::kMillisecond);
+
+const bool sdiBridgeFigureAdded = AddFigure([](const Results& r) {
+  struct Pair {
+    const char* what;
+    const char* op;
+    const char* ref;
+  } pairs[] = {{"Zulp_VE410_RdEom n 1", "BM_SdiBridgeEomN1", "BM_SdiBridgeEomN1Reference"},
+               {"Zulp_EprLoad 64 KB", "BM_SdiBridgeEprLoad64K", "BM_SdiBridgeEprLoad64KReference"}};
+  for (const Pair& p : pairs) {
+    const double op = NsPerIteration(r, p.op) / 1e6, ref = NsPerIteration(r, p.ref) / 1e6;
+    std::printf("%s: %.1f ms for %.0f bridged I2C transactions; as many simple reads of the road: %.1f ms (%.1f x)\n",
+                p.what, op, Counter(r, p.op, "transactions"), ref, ref > 0 ? op / ref : 0.0);
+  }
+});
+
+}  // namespace

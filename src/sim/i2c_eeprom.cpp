@@ -1,0 +1,73 @@
+#include "sim/i2c_eeprom.h"
+
+namespace sim {
+
+namespace {
+
+constexpr uint8_t kEepromErased = 0xFF;
+
+}  // namespace
+
+I2cEeprom::I2cEeprom(int size) : mem_(size_t(size > 0 ? size : 1), kEepromErased) {}
+
+void I2cEeprom::SetStuckBit(int bit, int level) {
+  stuckMask_ = bit >= 0 && bit <= 7 ? uint8_t(1u << bit) : 0;
+  stuckValue_ = level ? stuckMask_ : 0;
+}
+
+uint8_t I2cEeprom::At(int offset) const {
+  const size_t at = Wrap(offset);
+  if (auto it = stuck_.find(at); it != stuck_.end()) return it->second;
+  return uint8_t((mem_[at] & ~stuckMask_) | stuckValue_);
+}
+
+bool I2cEeprom::Acknowledge() {
+  if (busyLeft_ == 0) return true;
+  if (busyLeft_ > 0) --busyLeft_;
+  ++refused_;
+  return false;
+}
+
+void I2cEeprom::Write(std::span<const uint8_t> bytes) {
+  const size_t head = size_t(AddressBytes());
+  // An address cut short sets nothing: the device waits for its second byte in vain.
+  if (bytes.size() < head) return;
+  uint32_t a = 0;
+  for (size_t i = 0; i < head; ++i) a = a << 8 | bytes[i];
+  counter_ = uint32_t(Wrap(long(a)));
+  if (bytes.size() == head) return;  // the address of a read that follows
+  const uint32_t page = uint32_t(Page());
+  const uint32_t base = counter_ / page * page;
+  uint32_t in = counter_ - base;
+  for (size_t i = head; i < bytes.size(); ++i) {
+    mem_[Wrap(long(base + in))] = bytes[i];
+    in = (in + 1) % page;
+  }
+  counter_ = uint32_t(Wrap(long(base + in)));
+  wrote_ = true;
+}
+
+void I2cEeprom::Read(std::span<uint8_t> out) {
+  for (uint8_t& b : out) {
+    b = At(int(counter_));
+    counter_ = uint32_t(Wrap(long(counter_) + 1));
+  }
+}
+
+void I2cEeprom::Stop() {
+  if (!wrote_) return;
+  wrote_ = false;
+  ++writeCycles_;
+  busyLeft_ = busyProbes_;
+}
+
+uint8_t I2cEeprom::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read) {
+  if (write.empty() && read.empty()) ++probes_;
+  if (!Acknowledge()) return kNoAck;
+  if (!write.empty()) Write(write);
+  Read(read);
+  Stop();
+  return kDone;
+}
+
+}  // namespace sim
