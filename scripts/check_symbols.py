@@ -1,0 +1,158 @@
+#!/usr/bin/env python3
+"""Checks the direction of the links between the layers of q3m in a build tree.
+
+Each layer is one static library, libq3m_<layer>.a, found below the build folder. A
+library may need (have undefined) only symbols that it or a library of a layer it
+stands on defines (the layers and what each stands on are those of check_layers.py).
+A symbol that none of these defines but the library of another layer does, is a call
+or a reference against the direction of the layers, whatever the include lines say.
+Symbols no layer's library defines come from elsewhere (the C and C++ run-time
+libraries, the sanitizers' run-time, ncurses, libpng...) and are left alone, as are
+those the C and C++ run-time libraries define, even where a library of the program
+also holds a copy (a template's instantiation, for example).
+
+Usage: check_symbols.py [--nm NM] [--cxx CXX] BUILD_DIR
+  NM reads the symbol tables (default: nm); CXX, the compiler of the tree, names the
+  run-time libraries (default: c++). Prints each symbol against the direction with the
+  objects that need it and exits with 1 when there is one.
+"""
+import argparse
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from check_layers import LAYERS  # noqa: E402
+
+UNDEFINED = set("Uwv")
+# The sanitizers' run-time, which no compiler names as a library to look in.
+SANITIZER_PREFIXES = ("__asan_", "__ubsan_", "__lsan_", "__sanitizer_", "__interceptor_",
+                      "___interceptor_", "__sancov_")
+RUNTIME_LIBRARIES = ("libstdc++.so.6", "libc++.so.1", "libc++abi.so.1", "libc.so.6", "libm.so.6",
+                     "libgcc_s.so.1")
+
+
+def symbols(nm, path, dynamic=False):
+    """(defined, {undefined symbol: [members that need it]}) of an archive, object or
+    shared library."""
+    options = ["-D", "--defined-only"] if dynamic else ["-A", "-P", "-g"]
+    out = subprocess.run([nm, *options, path], capture_output=True, text=True, check=True).stdout
+    defined, undefined = set(), {}
+    for line in out.splitlines():
+        if dynamic:
+            fields = line.split()
+            if len(fields) >= 3:
+                defined.add(fields[2].split("@")[0])
+            continue
+        # "<path>[<member>]: <name> <type> ..." (an object: "<path>: <name> <type> ...")
+        head, sep, rest = line[len(path):].partition(": ")
+        fields = rest.split()
+        if not sep or len(fields) < 2:
+            continue
+        name, kind = fields[0], fields[1]
+        if kind in UNDEFINED:
+            undefined.setdefault(name, []).append(head.strip("[]") or os.path.basename(path))
+        else:
+            defined.add(name)
+    return defined, {name: users for name, users in undefined.items() if name not in defined}
+
+
+def runtime_symbols(nm, cxx):
+    """The symbols the C and C++ run-time libraries of the compiler define."""
+    found = set()
+    for library in RUNTIME_LIBRARIES:
+        r = subprocess.run([cxx, f"-print-file-name={library}"], capture_output=True, text=True)
+        path = r.stdout.strip()
+        if r.returncode == 0 and os.path.isabs(path) and os.path.exists(path):
+            found |= symbols(nm, path, dynamic=True)[0]
+    return found
+
+
+def find_libraries(build):
+    """Layer -> the path of its library below the build folder."""
+    found = {}
+    for dirpath, dirnames, files in os.walk(build):
+        dirnames[:] = [d for d in dirnames if d != "CMakeFiles"]
+        for layer in LAYERS:
+            name = f"libq3m_{layer}.a"
+            if name in files:
+                if layer in found:
+                    raise SystemExit(f"two libraries of layer {layer}: {found[layer]} and {dirpath}/{name}")
+                found[layer] = os.path.join(dirpath, name)
+    missing = [layer for layer in LAYERS if layer not in found]
+    if missing:
+        raise SystemExit(f"{build}: no library of the layer(s) {', '.join(missing)}")
+    return found
+
+
+def places(path, names, nm):
+    """{symbol: [source lines that need it]} of the named symbols in an archive, read
+    from its debugging information where an nm (GNU's) can tell them."""
+    for tool in dict.fromkeys((nm, "nm")):
+        try:
+            r = subprocess.run([tool, "-A", "-l", "-u", path], capture_output=True, text=True)
+        except OSError:
+            continue
+        if r.returncode != 0:
+            continue
+        found = {}
+        for line in r.stdout.splitlines():
+            symbol, tab, place = line.partition("\t")
+            fields = symbol.split()
+            if tab and fields and fields[-1] in names:
+                found.setdefault(fields[-1], []).append(place)
+        return found
+    return {}
+
+
+def demangle(names):
+    for tool in ("c++filt", "llvm-cxxfilt"):
+        try:
+            r = subprocess.run([tool], input="\n".join(names), capture_output=True, text=True)
+        except OSError:
+            continue
+        lines = r.stdout.splitlines()
+        if r.returncode == 0 and len(lines) == len(names):
+            return dict(zip(names, lines))
+    return {name: name for name in names}
+
+
+def against_the_layers(libraries, nm, runtime):
+    """[(layer, symbol, layers that define it, members of the layer's library that need it)]"""
+    tables = {layer: symbols(nm, path) for layer, path in libraries.items()}
+    found = []
+    for layer, (_, undefined) in tables.items():
+        below = {layer, *LAYERS[layer]}
+        allowed = set().union(*(tables[other][0] for other in below))
+        for name, users in sorted(undefined.items()):
+            if name in allowed or name in runtime or name.startswith(SANITIZER_PREFIXES):
+                continue
+            owners = [other for other in LAYERS if other not in below and name in tables[other][0]]
+            if owners:
+                found.append((layer, name, owners, sorted(set(users))))
+    return found
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    parser.add_argument("--nm", default="nm")
+    parser.add_argument("--cxx", default="c++")
+    parser.add_argument("build")
+    args = parser.parse_args()
+    libraries = find_libraries(args.build)
+    found = against_the_layers(libraries, args.nm, runtime_symbols(args.nm, args.cxx))
+    names = demangle([name for _, name, _, _ in found])
+    lines = {layer: places(libraries[layer], names, args.nm) for layer in {f[0] for f in found}}
+    for layer, name, owners, users in found:
+        print(f"{os.path.relpath(libraries[layer], args.build)}: {layer} needs {names[name]} ({name}),"
+              f" defined only by {', '.join(owners)}, which {layer} does not stand on")
+        for place in sorted(lines[layer].get(name, [])) or [f"{member} of the library" for member in users]:
+            print(f"    used in {place}")
+    if found:
+        print(f"{len(found)} symbol(s) needed against the direction of the layers")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
