@@ -112,12 +112,20 @@ def include_lines(text):
     for piece in pieces[:-1]:
         at += len(piece)
         splices.append(at)
+    # No directive lies past the last line naming one: the text is read up to there.
+    end = max(spliced.rfind("include"), spliced.rfind("import"))
+    if end < 0:
+        return
+    end = spliced.find("\n", end)
+    end = len(spliced) if end < 0 else end
     # Comments become a space and raw strings an empty literal, wherever they end.
     out = []
     anchors = [(0, 0)]  # (position in the output, position in the spliced text)
     length = 0
     last = 0
     for m in TOKEN.finditer(spliced):
+        if m.start() > end:
+            break
         kind = m.lastgroup
         if kind in ("lc", "bc", "raw"):
             replacement = " " if kind != "raw" else '""'
@@ -130,7 +138,7 @@ def include_lines(text):
         length += m.start() - last + len(replacement)
         last = m.end()
         anchors.append((length, last))
-    out.append(spliced[last:])
+    out.append(spliced[last:max(last, end)])
     clean = "".join(out)
     starts = [a[0] for a in anchors]
 
@@ -160,9 +168,11 @@ class Tree:
         bench_roots = [os.path.join(self.root, "bench")] + test_roots
         self.roots = {"src": src_roots + test_roots[:1] + bench_roots[:1],
                       "tests": test_roots, "bench": bench_roots}
+        self.resolved = {}
 
     def rel(self, path):
-        return os.path.relpath(path, self.root)
+        prefix = self.root + os.sep
+        return path[len(prefix):] if path.startswith(prefix) else os.path.relpath(path, self.root)
 
     def place(self, path):
         """('src', folder or None) for a file of src/, (top, None) for one of tests/ or
@@ -179,12 +189,15 @@ class Tree:
 
     def resolve(self, including, top, form, name):
         """The real file the compiler opens for an include line, or None."""
-        bases = ([os.path.dirname(including)] if form == '"' else []) + self.roots[top]
-        for base in bases:
-            candidate = os.path.join(base, name)
-            if os.path.isfile(candidate):
-                return os.path.realpath(candidate)
-        return None
+        key = (os.path.dirname(including) if form == '"' else None, top, name)
+        if key not in self.resolved:
+            self.resolved[key] = None
+            for base in ([key[0]] if key[0] else []) + self.roots[top]:
+                candidate = os.path.join(base, name)
+                if os.path.isfile(candidate):
+                    self.resolved[key] = os.path.realpath(candidate)
+                    break
+        return self.resolved[key]
 
     def sources(self):
         for top in ("src", "tests", "bench"):

@@ -32,11 +32,9 @@ RUNTIME_LIBRARIES = ("libstdc++.so.6", "libc++.so.1", "libc++abi.so.1", "libc.so
                      "libgcc_s.so.1")
 
 
-def symbols(nm, path, dynamic=False):
-    """(defined, {undefined symbol: [members that need it]}) of an archive, object or
-    shared library."""
-    options = ["-D", "--defined-only"] if dynamic else ["-A", "-P", "-g"]
-    out = subprocess.run([nm, *options, path], capture_output=True, text=True, check=True).stdout
+def read_symbols(out, path, dynamic=False):
+    """(defined, {undefined symbol: [members that need it]}) from nm's listing of an
+    archive or object (-A -P -g) or of a shared library's dynamic symbols."""
     defined, undefined = set(), {}
     for line in out.splitlines():
         if dynamic:
@@ -57,15 +55,37 @@ def symbols(nm, path, dynamic=False):
     return defined, {name: users for name, users in undefined.items() if name not in defined}
 
 
+def symbols_of(nm, paths, dynamic=False):
+    """read_symbols of each path, nm running on all of them at once."""
+    options = ["-D", "--defined-only"] if dynamic else ["-A", "-P", "-g"]
+    running = [(path, subprocess.Popen([nm, *options, path], stdout=subprocess.PIPE, text=True))
+               for path in paths]
+    tables = []
+    for path, process in running:
+        out, _ = process.communicate()
+        if process.returncode != 0:
+            raise SystemExit(f"{nm} could not read {path}")
+        tables.append(read_symbols(out, path, dynamic))
+    return tables
+
+
 def runtime_symbols(nm, cxx):
     """The symbols the C and C++ run-time libraries of the compiler define."""
-    found = set()
+    r = subprocess.run([cxx, "-print-search-dirs"], capture_output=True, text=True)
+    folders = []
+    for line in r.stdout.splitlines():
+        if line.startswith("libraries: ="):
+            folders = line[len("libraries: ="):].split(":")
+    found = []
     for library in RUNTIME_LIBRARIES:
-        r = subprocess.run([cxx, f"-print-file-name={library}"], capture_output=True, text=True)
-        path = r.stdout.strip()
-        if r.returncode == 0 and os.path.isabs(path) and os.path.exists(path):
-            found |= symbols(nm, path, dynamic=True)[0]
-    return found
+        for folder in folders:
+            path = os.path.join(folder, library)
+            if os.path.exists(path):
+                found.append(path)
+                break
+    if not any(os.path.basename(path) == "libc.so.6" for path in found):
+        raise SystemExit(f"{cxx} names no folder holding the C library")
+    return set().union(*(defined for defined, _ in symbols_of(nm, found, dynamic=True)))
 
 
 def find_libraries(build):
@@ -119,7 +139,7 @@ def demangle(names):
 
 def against_the_layers(libraries, nm, runtime):
     """[(layer, symbol, layers that define it, members of the layer's library that need it)]"""
-    tables = {layer: symbols(nm, path) for layer, path in libraries.items()}
+    tables = dict(zip(libraries, symbols_of(nm, libraries.values())))
     found = []
     for layer, (_, undefined) in tables.items():
         below = {layer, *LAYERS[layer]}

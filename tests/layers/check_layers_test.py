@@ -150,8 +150,10 @@ class IncludeTricks(unittest.TestCase):
             ("src/console/a.cpp", '#include "fixture.h"\n', "console may not include tests/support/fixture.h"),
             ("src/pic/a.h", '#include "../console/settings.h"\n',
              "src/pic/a.h:1: only console's .cpp files include console/settings.h"),
-            ("src/console/a.h", '#include "settings.h"\n', "only console's .cpp files include console/settings.h"),
-            ("src/newsub/a.cpp", '#include "base/text.h"\n', "src/newsub/a.cpp: folder newsub belongs to no layer"),
+            ("src/console/a.h", '#include "settings.h"\n',
+             "only console's .cpp files include console/settings.h"),
+            ("src/newsub/a.cpp", '#include "base/text.h"\n',
+             "src/newsub/a.cpp: folder newsub belongs to no layer"),
         ]
         # Files some cases need beside the planted one.
         also = {"loose.h": ("src/loose.h", "#pragma once\n"),
@@ -173,7 +175,8 @@ class IncludeTricks(unittest.TestCase):
         self.write("src/console/a.cpp", '#include "console/alias.h"\n')
         code, out = run_check(self.tmp)
         self.assertEqual(code, 1, out)
-        self.assertIn("src/console/a.cpp:1: console may not include app/upward.h (written console/alias.h)", out)
+        self.assertIn("src/console/a.cpp:1: console may not include app/upward.h (written console/alias.h)",
+                      out)
 
     def test_what_the_compiler_never_reads_as_an_include_passes(self):
         self.write("src/console/a.cpp",

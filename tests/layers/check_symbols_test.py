@@ -37,40 +37,65 @@ LAYER_FILES = {
 }
 
 
-def compile_object(folder, name, text):
-    source = os.path.join(folder, name + ".cpp")
-    with open(source, "w", encoding="utf-8") as f:
-        f.write(text)
-    obj = os.path.join(folder, name + ".o")
-    subprocess.run([CXX, "-std=c++20", "-g", "-O0", *CXXFLAGS, "-c", source, "-o", obj], check=True)
-    return obj
+def compile_objects(folder, texts):
+    """{name: object file} of {name: C++ text}, compiled at once."""
+    running = {}
+    for name, text in texts.items():
+        source = os.path.join(folder, name + ".cpp")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(text)
+        obj = os.path.join(folder, name + ".o")
+        command = [CXX, "-std=c++20", "-g", "-O0", *CXXFLAGS, "-c", source, "-o", obj]
+        running[name] = (obj, subprocess.Popen(command))
+    for name, (obj, process) in running.items():
+        if process.wait() != 0:
+            raise RuntimeError(f"{CXX} could not compile {name}.cpp")
+    return {name: obj for name, (obj, _) in running.items()}
+
+
+# (layer a file is planted in, its text, the symbol reported, the layer defining it)
+PLANTED = [
+    ("console", "int AppValue();\nint ConsoleUp() { return AppValue(); }\n",
+     "AppValue() (_Z8AppValuev)", "subsystems"),
+    ("access", "namespace app_layer { extern int G; }\nint AccessUp() { return app_layer::G; }\n",
+     "app_layer::G (_ZN9app_layer1GE)", "subsystems"),
+    ("platform", "int BaseValue();\nint PlatformUp() { return BaseValue(); }\n",
+     "BaseValue() (_Z9BaseValuev)", "base"),
+    ("sim", "int ConsoleValue();\nint SimUp() { return ConsoleValue(); }\n",
+     "ConsoleValue() (_Z12ConsoleValuev)", "console"),
+    ("subsystems", "int SimValue();\nint AppSim() { return SimValue(); }\n",
+     "SimValue() (_Z8SimValuev)", "sim"),
+    ("base", "int EntryValue();\nint BaseUp() { return EntryValue(); }\n",
+     "EntryValue() (_Z10EntryValuev)", "entry"),
+]
 
 
 class SymbolCheck(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp()
-        cls.objects = {layer: compile_object(cls.tmp, layer, text) for layer, text in LAYER_FILES.items()}
+        texts = dict(LAYER_FILES)
+        texts.update({f"{layer}_planted": text for layer, text, _, _ in PLANTED})
+        cls.objects = compile_objects(cls.tmp, texts)
 
     @classmethod
     def tearDownClass(cls):
         shutil.rmtree(cls.tmp)
 
-    def build_tree(self, name, planted=None):
-        """A build folder with one library a layer; planted: (layer, file text) adds a
-        file to that layer's library."""
+    def build_tree(self, name, planted=()):
+        """A build folder with one library a layer, the planted files of the named layers
+        added to theirs."""
         build = os.path.join(self.tmp, name)
         os.makedirs(os.path.join(build, "src"))
-        extra = {}
-        if planted:
-            extra[planted[0]] = compile_object(self.tmp, name + "_planted", planted[1])
-        for layer, obj in self.objects.items():
+        for layer in LAYER_FILES:
             library = os.path.join(build, "src", f"libq3m_{layer}.a")
-            subprocess.run([AR, "rcs", library, obj, *([extra[layer]] if layer in extra else [])], check=True)
+            objects = [self.objects[layer]] + ([self.objects[layer + "_planted"]] if layer in planted else [])
+            subprocess.run([AR, "rcs", library, *objects], check=True)
         return build
 
     def run_check(self, build):
-        r = subprocess.run([sys.executable, CHECK, "--nm", NM, "--cxx", CXX, build], capture_output=True, text=True)
+        r = subprocess.run([sys.executable, CHECK, "--nm", NM, "--cxx", CXX, build],
+                           capture_output=True, text=True)
         return r.returncode, r.stdout + r.stderr
 
     def test_a_tree_that_keeps_the_direction_passes(self):
@@ -85,25 +110,21 @@ class SymbolCheck(unittest.TestCase):
         self.assertEqual(code, 0, out)
 
     def test_a_planted_symbol_against_the_direction_is_caught(self):
-        # (layer the file is planted in, its text, the symbol reported, the layer defining it)
-        cases = [
-            ("console", "int AppValue();\nint ConsoleUp() { return AppValue(); }\n", "AppValue()", "subsystems"),
-            ("access", "namespace app_layer { extern int G; }\nint AccessUp() { return app_layer::G; }\n",
-             "app_layer::G (_ZN9app_layer1GE)", "subsystems"),
-            ("platform", "int BaseValue();\nint PlatformUp() { return BaseValue(); }\n", "BaseValue()", "base"),
-            ("sim", "int ConsoleValue();\nint SimUp() { return ConsoleValue(); }\n", "ConsoleValue()", "console"),
-            ("subsystems", "int SimValue();\nint AppSim() { return SimValue(); }\n", "SimValue()", "sim"),
-            ("base", "int EntryValue();\nint BaseUp() { return EntryValue(); }\n", "EntryValue()", "entry"),
-        ]
-        for n, (layer, text, symbol, owner) in enumerate(cases):
+        # One planted file in each of six layers: each is reported, and nothing else.
+        code, out = self.run_check(self.build_tree("planted", [layer for layer, _, _, _ in PLANTED]))
+        self.assertEqual(code, 1, out)
+        for layer, _, symbol, owner in PLANTED:
             with self.subTest(layer=layer, symbol=symbol):
-                name = f"case{n}"
-                code, out = self.run_check(self.build_tree(name, (layer, text)))
-                self.assertEqual(code, 1, out)
-                self.assertIn(f"src/libq3m_{layer}.a: {layer} needs {symbol}", out)
-                self.assertIn(f"defined only by {owner}, which {layer} does not stand on", out)
-                self.assertIn(f"used in {os.path.join(self.tmp, name)}_planted.cpp:2", out)
-                self.assertIn("1 symbol(s) needed against the direction", out)
+                self.assertIn(f"src/libq3m_{layer}.a: {layer} needs {symbol}, defined only by {owner},"
+                              f" which {layer} does not stand on\n"
+                              f"    used in {os.path.join(self.tmp, layer)}_planted.cpp:2\n", out)
+        self.assertIn(f"{len(PLANTED)} symbol(s) needed against the direction", out)
+
+    def test_one_planted_symbol_fails_the_check(self):
+        code, out = self.run_check(self.build_tree("console_up", ["console"]))
+        self.assertEqual(code, 1, out)
+        self.assertIn("console needs AppValue()", out)
+        self.assertIn("1 symbol(s) needed against the direction", out)
 
     def test_a_tree_without_a_layer_library_is_refused(self):
         build = self.build_tree("partial")

@@ -34,7 +34,7 @@ class UnityGroups(unittest.TestCase):
             [CMAKE, "-S", FIXTURE, "-B", self.build, "-G", GENERATOR, f"-DCMAKE_CXX_COMPILER={CXX}",
              f"-DQ3M_SOURCE_DIR={REPO}", *options], capture_output=True, text=True, env=env)
         self.assertEqual(configure.returncode, 0, configure.stdout + configure.stderr)
-        return subprocess.run([CMAKE, "--build", self.build, "-j", "2"], capture_output=True, text=True)
+        return subprocess.run([CMAKE, "--build", self.build, "-j", "1"], capture_output=True, text=True)
 
     def grouped(self, folder):
         """The files each unity source of a folder's target compiles."""
