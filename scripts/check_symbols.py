@@ -18,6 +18,7 @@ Usage: check_symbols.py [--nm NM] [--cxx CXX] BUILD_DIR
 """
 import argparse
 import os
+import re
 import subprocess
 import sys
 
@@ -125,6 +126,17 @@ def places(path, names, nm):
     return {}
 
 
+def shown_place(place):
+    """A source line as nm tells it; a unity build's group file is no source line of
+    its own (its line numbers belong to the files it includes), so its files are named."""
+    path = place.rsplit(":", 1)[0]
+    if not re.search(r"/Unity/unity_\d+_\w+\.\w+$", path) or not os.path.exists(path):
+        return place
+    with open(path, encoding="utf-8", errors="replace") as f:
+        files = re.findall(r'^#include "([^"]+)"', f.read(), re.M)
+    return f"one of the files compiled together in {path}: {', '.join(os.path.basename(n) for n in files)}"
+
+
 def demangle(names):
     for tool in ("c++filt", "llvm-cxxfilt"):
         try:
@@ -166,7 +178,8 @@ def main():
     for layer, name, owners, users in found:
         print(f"{os.path.relpath(libraries[layer], args.build)}: {layer} needs {names[name]} ({name}),"
               f" defined only by {', '.join(owners)}, which {layer} does not stand on")
-        for place in sorted(lines[layer].get(name, [])) or [f"{member} of the library" for member in users]:
+        shown = sorted(shown_place(place) for place in lines[layer].get(name, []))
+        for place in shown or [f"{member} of the library" for member in users]:
             print(f"    used in {place}")
     if found:
         print(f"{len(found)} symbol(s) needed against the direction of the layers")
