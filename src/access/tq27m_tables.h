@@ -16,6 +16,9 @@ inline constexpr int kGxBuildDateOff = 0x1010;  // day, month, four-digit year i
 inline constexpr int kGxIpCtlOff = 0x1034;
 inline constexpr int kGxCalMaskTxOff = 0x1054;
 inline constexpr int kGxCalMaskRxOff = 0x1058;
+// The same register as the module's long temperature log (an entry index written, its
+// code read back).
+inline constexpr int kGxTempLogOff = 0x1058;
 inline constexpr int kGxTempHistOff = 0x1060;
 inline constexpr int kGxTempOff = 0x1068;
 inline constexpr int kGxIndWinOff = 0x10C0;
