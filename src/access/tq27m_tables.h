@@ -23,7 +23,7 @@ inline constexpr int kGxTempHistOff = 0x1060;
 inline constexpr int kGxTempOff = 0x1068;
 inline constexpr int kGxIndWinOff = 0x10C0;
 inline constexpr int kGxIpCore0Off = 0x1300;
-inline constexpr int kGxIpCore1Off = 0x1400;
+inline constexpr int kGxIpCore1Off = 0x1340;
 // Lane register words the reconfiguration window holds (0 to 511).
 inline constexpr int kGxLaneWords = 512;
 
