@@ -13,17 +13,19 @@
 #include "app/globals.h"
 #include "app/reset_loops.h"
 #include "base/numtext.h"
+#include "console/not_built_line.h"
 #include "screen_log.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_regs.h"
 #include "sim/host_regfile.h"
 #include "sim/unit_control.h"
 #include "sim_fixture.h"
+#include "type_when_shown.h"
 
 namespace {
 
-// Error lines of routines that are not built yet take a key each; these keys stand in for
-// them and are ignored wherever else they land.
+// The pauses of the reset and the detection after it take a key each; these keys stand in
+// for them and are ignored wherever else they land.
 constexpr int kSpareKeys = 40;
 
 class ResetMenuTest : public SimTest {
@@ -127,7 +129,6 @@ TEST_F(ResetMenuTest, AGenlockThatNeverAnswersCostsAboutOneSecond) {
 TEST_F(ResetMenuTest, LoopN4mBootPowersOffOnEveryEighthPass) {
   Install("codec.lost = 0x01\ncodec.lost_after = 16");
   Detect();
-  Spares(16);
   Press({"Q"});
   LoopN4mBoot();
   std::vector<std::string> modes;
@@ -160,13 +161,26 @@ TEST_F(ResetMenuTest, LoopSwPllTogglesBitZeroOfTheStandardEachPass) {
   G.gEnGxRcfg = 0;
   const int word = G.gOutNewStd = 0x2002;
   auto& regs = *Sim().Find<sim::CodecRegs>();
-  // The monitor's stand-in takes one key per pass, the pass end the next.
+  // The end of each pass takes one key: Q stops the loop.
   for (int passes : {1, 2, 3}) {
-    for (int p = 1; p < passes; ++p) Press({"x", "x"});
-    Press({"x", "Q"});
+    ResetNotBuiltCalls();
+    for (int p = 1; p < passes; ++p) Press({"x"});
+    Press({"Q"});
     LoopSwPll(1);
     EXPECT_EQ(int(regs.Reg(0, 0x1804, 1)), (word ^ (passes % 2 == 0)) & 0xFF) << passes << " passes";
+    EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>(size_t(passes), "Tq27n_VidStatMon")) << "one monitor a pass";
+    EXPECT_EQ(Keys().Left(), 0u);
   }
+}
+
+TEST_F(ResetMenuTest, LoopBootJ3mEndsOnAKeyTypedWhileTheAudioMenusStandInShows) {
+  Install("");
+  Detect();
+  const TypeWhenShown& typist = TypeWhenShown::Install(Keys(), "ShowAudioTestMenu - not built yet", "Q");
+  LoopBootJ3m();
+  EXPECT_TRUE(typist.typed);
+  EXPECT_EQ(Keys().Left(), 0u) << "the pass end took the key";
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"ShowAudioTestMenu"});
 }
 
 TEST_F(ResetMenuTest, DebugMenuPortAccessReachesTheLegacyWindowByte) {
@@ -241,13 +255,11 @@ TEST_F(ResetMenuTest, ModResetTestTogglesTheControlRegisterAndResetsModuleUarts)
 TEST_F(ResetMenuTest, DirectMenuSetsUpTheTransceiversBeforeTheCodecBoardMenu) {
   Install("");
   G.gEnGxRcfg = 0;
-  Spares();
   N4mDirectMenu();
   auto& regs = *Sim().Find<sim::CodecRegs>();
   ASSERT_NE(G.gOutNewStd & 0xFF, 0) << "the standard the genlock check found";
   for (int m = 0; m < 8; ++m) EXPECT_EQ(int(regs.Reg(m, 0x1804, 1)), G.gOutNewStd & 0xFF) << "module " << m;
-  ASSERT_FALSE(log_->Errors().empty());
-  EXPECT_NE(log_->Errors().back().find("N4mBase_Menu"), std::string::npos);
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"N4mBase_Menu"});
 }
 
 }  // namespace

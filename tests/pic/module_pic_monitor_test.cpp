@@ -8,10 +8,12 @@
 
 #include "access/codec_mbx.h"
 #include "app/globals.h"
+#include "console/not_built_line.h"
 #include "pic_menu_support.h"
 #include "sim/codec_module_pics.h"
 #include "sim/fpga_module.h"
 #include "sim_fixture.h"
+#include "type_when_shown.h"
 
 using pictest::Trimmed;
 
@@ -135,10 +137,20 @@ TEST_F(PicMonitorTest, AShortStatusAnswerShowsZerosAndTheVersionsThatCame) {
 TEST_F(PicMonitorTest, TemperatureColumnsWaitForTheModulesFirmware) {
   VSelCod(1);  // the codec boards answer the version broadcast
   int base = 33;
-  Monitor(4, base, {"z", "z", "q"});
+  Monitor(4, base, {"q"});
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"TQ27m_TempLogStr", "TQ27m_RdTemp"}));
   EXPECT_EQ(Text(18, 56, 11), "No Temp Log");
   EXPECT_EQ(Fg(18, 56), 14);
   EXPECT_EQ(G.nMod, 4);
+}
+
+TEST_F(PicMonitorTest, AKeyTypedWhileATemperatureStandInShowsEndsTheMonitor) {
+  VSelCod(1);
+  const TypeWhenShown& typist = TypeWhenShown::Install(Keys(), "TQ27m_RdTemp - not built yet", "q");
+  int base = 33;
+  Monitor(4, base, {});
+  EXPECT_TRUE(typist.typed);
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"TQ27m_TempLogStr", "TQ27m_RdTemp"})) << "one pass";
 }
 
 TEST_F(PicMonitorTest, TheTableShowsEveryPresentModuleUntilAKey) {
