@@ -11,6 +11,7 @@
 #include "access/udp_cmd.h"
 #include "base/numtext.h"
 #include "udp_support.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -191,6 +192,13 @@ TEST_F(UdpMenusTest, UpdateMenuFileRebootVersionAndWait) {
   for (const Frames::Shot& shot : frames_->shots)
     waited = waited || shot.RowText(1).rfind("TQ27L Linux Kernel 4.19.0 - Flags : 00000001 ", 0) == 0;
   EXPECT_TRUE(waited) << "the version the wait found, on its cleared screen";
+}
+
+TEST_F(UdpMenusTest, ScreenSnapshots) {
+  EXPECT_THROW(UBasicAccessMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "access/snapshots/udp_basic_access_menu.txt"));
+  EXPECT_THROW(UUpdateUtilsMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "access/snapshots/udp_update_utils_menu.txt"));
 }
 
 }  // namespace

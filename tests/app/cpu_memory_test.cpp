@@ -14,6 +14,7 @@
 #include "platform/keys.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -305,6 +306,11 @@ TEST_F(CpuMemoryTest, TheRepetitiveTestEndsFourBytesBelowTheMemorySize) {
   EXPECT_EQ(DprRd8(0), 0x8C);
   EXPECT_EQ(DprRdLe(6, 4), 0x03FFFFFCu);
   EXPECT_EQ(Host().LoopRunning(), -1) << "stopped by the key";
+}
+
+TEST_F(CpuMemoryTest, ScreenSnapshot) {
+  EXPECT_THROW(TestCpuMemory(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/cpu_memory_menu.txt"));
 }
 
 }  // namespace

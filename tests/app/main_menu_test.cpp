@@ -12,6 +12,7 @@
 #include "frames.h"
 #include "host_files.h"
 #include "sim_fixture.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -208,6 +209,11 @@ TEST_F(MainMenuTest, BothCasesOpenTheMultiViewerMenu) {
     Run(key, {"Esc"});
     EXPECT_TRUE(frames_->Shown(1, 1, "Multi Viewer Menu", 7, 0)) << key;
   }
+}
+
+TEST_F(MainMenuTest, ScreenSnapshot) {
+  Run("", {});
+  EXPECT_TRUE(MatchesSnapshot(MenuShot(), "app/snapshots/main_menu.txt"));
 }
 
 }  // namespace

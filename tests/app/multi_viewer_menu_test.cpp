@@ -3,6 +3,7 @@
 
 #include "fixture.h"
 #include "frames.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -36,6 +37,11 @@ TEST_F(MultiViewerMenuTest, DebugEntriesTakeANumberAndQOrEscLeave) {
     for (const Frames::Shot& s : frames.shots) prompts += s.RowText(20).rfind("Value 1", 0) == 0;
     EXPECT_GE(prompts, 2) << leave;
   }
+}
+
+TEST_F(MultiViewerMenuTest, ScreenSnapshot) {
+  EXPECT_THROW(ShowMultiViewerMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/multi_viewer_menu.txt"));
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "platform/paths.h"
 #include "sim_fixture.h"
 #include "../codec/osd_support.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -287,6 +288,13 @@ TEST_F(ParamMenuTest, SaveOverAnExistingFileAsksFirst) {
   G.gOpMode = 0;
   GetParam(G.gParamPth, "Bench.prm");
   EXPECT_EQ(G.gOpMode, 1);
+}
+
+TEST_F(ParamMenuTest, ScreenSnapshot) {
+  G.gOpMode = 1;
+  G.gUdp_TargetIp = G.gUdpPreset2;
+  EXPECT_THROW(RunMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/param_menu.txt"));
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "sim/unit_control.h"
 #include "sim_fixture.h"
 #include "type_when_shown.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -260,6 +261,14 @@ TEST_F(ResetMenuTest, DirectMenuSetsUpTheTransceiversBeforeTheCodecBoardMenu) {
   ASSERT_NE(G.gOutNewStd & 0xFF, 0) << "the standard the genlock check found";
   for (int m = 0; m < 8; ++m) EXPECT_EQ(int(regs.Reg(m, 0x1804, 1)), G.gOutNewStd & 0xFF) << "module " << m;
   EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"N4mBase_Menu"});
+}
+
+TEST_F(ResetMenuTest, ScreenSnapshots) {
+  Install("");
+  EXPECT_THROW(ResetMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/reset_menu.txt"));
+  EXPECT_THROW(DebugMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/debug_menu.txt"));
 }
 
 }  // namespace

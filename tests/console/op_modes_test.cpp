@@ -6,6 +6,7 @@
 #include "console/op_mode_menus.h"
 #include "fixture.h"
 #include "frames.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -208,6 +209,14 @@ TEST_F(OpModesTest, Generation3MenuTakesOneKey) {
     EXPECT_EQ(G.gNmmFwOpMode, c.expected) << c.tdCh << " " << c.key;
     EXPECT_EQ(G.gQ3mTDCh, c.tdCh);
   }
+}
+
+TEST_F(OpModesTest, ScreenSnapshots) {
+  G.gNmmFwOpMode_Name = "(2) 2CH-TDCh";
+  EXPECT_THROW(N4m_SelFwOpModeMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "console/snapshots/n4m_op_mode_menu.txt"));
+  EXPECT_THROW(N3m_SelFwOpModeMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "console/snapshots/n3m_op_mode_menu.txt"));
 }
 
 }  // namespace

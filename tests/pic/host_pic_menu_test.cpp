@@ -16,6 +16,7 @@
 #include "platform/paths.h"
 #include "sim/host_regfile.h"
 #include "sim_fixture.h"
+#include "menu_checks.h"
 
 namespace fs = std::filesystem;
 using pictest::Trimmed;
@@ -188,6 +189,17 @@ TEST_F(HostPicMenuTest, TheMonitorShowsTheReadingsWithoutARailCheck) {
   EXPECT_EQ(Trimmed(Row(4)), " Vcore    0V9      VGX      VDDR     1V8      3V0      5V0");
   EXPECT_EQ(Text(6, 11, 5), "0.898");
   EXPECT_EQ(Text(18, 20, 5), "02.01");
+}
+
+TEST_F(HostPicMenuTest, ScreenSnapshots) {
+  EXPECT_THROW(TQ27q_PicMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27q_pic_menu.txt"));
+  EXPECT_THROW(TQ27l_PicMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27l_pic_menu.txt"));
+  int base = 32;
+  Press({"q"});
+  TQ27q_VoltMonitor(base);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27q_volt_monitor.txt"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "sim/codec_module_pics.h"
 #include "sim_fixture.h"
+#include "menu_checks.h"
 
 namespace fs = std::filesystem;
 using pictest::Trimmed;
@@ -299,6 +300,13 @@ TEST_F(PicMenuTest, SendAllReachesEveryPresentModule) {
   Clock().Advance(20000);
   for (int m = 0; m < 8; ++m)
     EXPECT_EQ(Pic(m).Received(), (0x36 >> m & 1) ? (Bytes{0x26, 0x26, 0x26}) : Bytes{}) << m;
+}
+
+TEST_F(PicMenuTest, ScreenSnapshot) {
+  MapSource();  // a path of its own, the same in every run
+  VSelMod(2);
+  EXPECT_THROW(TQ27n_PicMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27n_pic_menu.txt"));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "sim/fpga_module.h"
 #include "sim_fixture.h"
 #include "type_when_shown.h"
+#include "menu_checks.h"
 
 using pictest::Trimmed;
 
@@ -210,6 +211,13 @@ TEST(PicRailCheckTest, RailsWithinTwoAndAHalfPercentOfNominal) {
     PicRailCheck(c.volts, c.rail, c.mode, c.en0v95, result);
     EXPECT_EQ(result, c.result) << c.volts << " V rail " << c.rail << " mode " << c.mode;
   }
+}
+
+TEST_F(PicMonitorTest, ScreenSnapshot) {
+  Install("pic.tq27n.rails = 0.98, -, 1.00");
+  int base = 33;
+  Monitor(2, base, {"q"});
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27n_volt_monitor.txt"));
 }
 
 }  // namespace
