@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "app/reset_loops.h"
 #include "base/numtext.h"
+#include "console/keycodes.h"
 #include "console/not_built_line.h"
 #include "screen_log.h"
 #include "sim/codec_module_pics.h"
@@ -261,6 +262,60 @@ TEST_F(ResetMenuTest, DirectMenuSetsUpTheTransceiversBeforeTheCodecBoardMenu) {
   ASSERT_NE(G.gOutNewStd & 0xFF, 0) << "the standard the genlock check found";
   for (int m = 0; m < 8; ++m) EXPECT_EQ(int(regs.Reg(m, 0x1804, 1)), G.gOutNewStd & 0xFF) << "module " << m;
   EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"N4mBase_Menu"});
+}
+
+TEST_F(ResetMenuTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(ResetMenuKeys(), {{"a", "IsaResetWaitBoot"},
+                                    {"A", "IsaResetWaitBoot"},
+                                    {"f", "ResetWithModulePowerDown"},
+                                    {"F", "ResetWithModulePowerDown"},
+                                    {"r", "ResetHostProcessor"},
+                                    {"R", "ResetHostProcessor"},
+                                    {"0", "HoldResetUntilKey"},
+                                    {"l", "PulseResetUntilKey"},
+                                    {"L", "PulseResetUntilKey"},
+                                    {"t", "TimeGenlockBoot"},
+                                    {"T", "TimeGenlockBoot"},
+                                    {"1", "LoopPowerBoot"},
+                                    {"2", "LoopPowerBootDwl"},
+                                    {"3", "LoopN4mBootStat"},
+                                    {"4", "LoopSwPll"},
+                                    {"5", "LoopN4mBootStat"},
+                                    {"6", "HoldResetBriefly"},
+                                    {"7", "LoopN4mPicPower"},
+                                    {"8", "LoopN4mBoot"},
+                                    {"9", "LoopBootJ3m"},
+                                    {"?", "LoopPowerGetConf"},
+                                    {"*", "ZoveRevisionMonitor"},
+                                    {"q", "quit"},
+                                    {"Q", "quit"},
+                                    {KeyEsc, "quit"},
+                                    {"x", ""},
+                                    {KeyF1, ""}});
+  // The resets that go on to the detection end the menu; the loops come back to it.
+  for (const char* key : {"a", "A", "f", "F", "r", "R"})
+    EXPECT_EQ(MenuFind(ResetMenuKeys(), key)->next, MenuNext::kLeave) << key;
+  for (const char* key : {"0", "1", "9", "?"}) EXPECT_EQ(MenuFind(ResetMenuKeys(), key)->next, MenuNext::kRedraw) << key;
+
+  ExpectKeysReach(DebugMenuKeys(), {{"1", "ResetPicTxFifo"},
+                                    {"4", "ResetPicTxFifo"},
+                                    {"5", ""},
+                                    {"0", "SetModulePower"},
+                                    {"n", "SetModulePower"},
+                                    {"N", "SetModulePower"},
+                                    {"d", "DetectHardware"},
+                                    {"D", "DetectHardware"},
+                                    {"r", "UnitResetPulse"},
+                                    {"c", "OffsetCancelGxReset"},
+                                    {"g", "GxReset"},
+                                    {"G", "GxReset"},
+                                    {"i", "PortIn"},
+                                    {"I", "PortIn"},
+                                    {"o", "PortOut"},
+                                    {"O", "PortOut"},
+                                    {"q", "quit"},
+                                    {"Q", "quit"},
+                                    {KeyEsc, ""}});
 }
 
 TEST_F(ResetMenuTest, ScreenSnapshots) {
