@@ -36,7 +36,8 @@ std::string RowChars(const Screen& s, int row) {
 }
 
 // The snapshot text: 25 rows of characters, 25 rows of foreground colours and 25 of
-// background colours (one hexadecimal digit a cell), then the cursor.
+// background colours (one hexadecimal digit a cell), then the cursor and, for the screen
+// itself, the colours in use (what the menu's actions print in).
 template <class Screen>
 std::string Snapshot(const Screen& s) {
   std::ostringstream out;
@@ -52,6 +53,7 @@ std::string Snapshot(const Screen& s) {
     }
   }
   out << "cursor " << s.CsrLin() << ',' << s.Pos() << '\n';
+  if constexpr (requires { s.Fg() + s.Bg(); }) out << "colours " << s.Fg() << ',' << s.Bg() << '\n';
   return out.str();
 }
 
