@@ -11,6 +11,7 @@
 #include "frames.h"
 #include "access/host_mailbox.h"
 #include "app/globals.h"
+#include "console/keycodes.h"
 #include "platform/keys.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
@@ -306,6 +307,35 @@ TEST_F(CpuMemoryTest, TheRepetitiveTestEndsFourBytesBelowTheMemorySize) {
   EXPECT_EQ(DprRd8(0), 0x8C);
   EXPECT_EQ(DprRdLe(6, 4), 0x03FFFFFCu);
   EXPECT_EQ(Host().LoopRunning(), -1) << "stopped by the key";
+}
+
+TEST_F(CpuMemoryTest, KeysReachTheirRoutinesAndReadsStay) {
+  ExpectKeysReach(CpuMemMenuKeys(), {{"b", "WriteByte"},
+                                     {"D", "ReadByte"},
+                                     {"l", "WriteLong"},
+                                     {"N", "ReadLong"},
+                                     {"c", "WriteByteLoop"},
+                                     {"E", "ReadByteLoop"},
+                                     {"m", "WriteLongLoop"},
+                                     {"O", "ReadLongLoop"},
+                                     {"x", "SimpleSdramTest"},
+                                     {"Z", "SetSimmSize"},
+                                     {"p", "RepetitiveSdramTest"},
+                                     {"A", "ScanAllMemory"},
+                                     {"t", "CheckModules"},
+                                     {"S", "SetZoneStart"},
+                                     {"r", "SetZoneRange"},
+                                     {"f", "FillZone"},
+                                     {"V", "VerifyZone"},
+                                     {"u", "DumpMemory"},
+                                     {"*", "CheckFirst128"},
+                                     {"q", "quit"},
+                                     {"Q", "quit"},
+                                     {"g", ""},
+                                     {plat::KeyCode(KeyEsc), ""}});
+  for (const char* key : {"d", "n", "e", "o", "f"})
+    EXPECT_EQ(MenuFind(CpuMemMenuKeys(), key)->next, MenuNext::kStay) << key;
+  for (const char* key : {"b", "v", "z"}) EXPECT_EQ(MenuFind(CpuMemMenuKeys(), key)->next, MenuNext::kRedraw) << key;
 }
 
 TEST_F(CpuMemoryTest, ScreenSnapshot) {

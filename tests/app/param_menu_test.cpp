@@ -13,6 +13,7 @@
 #include "app/globals.h"
 #include "codec/osd.h"
 #include "console/param_file.h"
+#include "console/keycodes.h"
 #include "error_lines.h"
 #include "fixture.h"
 #include "host_files.h"
@@ -288,6 +289,27 @@ TEST_F(ParamMenuTest, SaveOverAnExistingFileAsksFirst) {
   G.gOpMode = 0;
   GetParam(G.gParamPth, "Bench.prm");
   EXPECT_EQ(G.gOpMode, 1);
+}
+
+TEST_F(ParamMenuTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(ParamMenuKeys(), {{"r", "RestoreParamFile"},
+                                    {"R", "RestoreParamFile"},
+                                    {"s", "SaveParamFile"},
+                                    {"S", "SaveParamFile"},
+                                    {"e", "plat::EndProgram"},
+                                    {"E", "plat::EndProgram"},
+                                    {"m", "StepOpMode"},
+                                    {"M", "StepOpMode"},
+                                    {"g", "StepGxReconfig"},
+                                    {"d", "ToggleUcodeBoot"},
+                                    {"U", "ToggleUdpPeer"},
+                                    {"l", "TogglePicList"},
+                                    {"q", "LeaveParamMenu"},
+                                    {"Q", "LeaveParamMenu"},
+                                    {plat::KeyCode(KeyEsc), "LeaveParamMenu"},
+                                    {"x", ""},
+                                    {KeyF1, ""}});
+  EXPECT_EQ(MenuFind(ParamMenuKeys(), "q")->next, MenuNext::kLeave);
 }
 
 TEST_F(ParamMenuTest, ScreenSnapshot) {
