@@ -69,7 +69,9 @@ constexpr Menu<Trace> kTraceMenu{
 
 class MenuKitTest : public Q3mTest {
  protected:
-  plat::KeyCode Run(const Menu<Trace>& menu, const plat::KeyCode& pending = {}) { return RunMenu(menu, trace_, pending); }
+  plat::KeyCode Run(const Menu<Trace>& menu, const plat::KeyCode& pending = {}) {
+    return RunMenu(menu, trace_, pending);
+  }
 
   Trace trace_;
 };
@@ -105,7 +107,8 @@ TEST_F(MenuKitTest, DrawingOrderColoursAndTheClearOfEachKind) {
   static constexpr MenuKey<Trace> kKeys[] = {{{"q"}, MENU_QUIT}};
   static constexpr Menu<Trace> kCls{.rows = kRows, .keys = kKeys, .clear = MenuClear::kCls, .head = head, .tail = tail,
                                     .keyBg = -1};
-  static constexpr Menu<Trace> kNone{.rows = kRows, .keys = kKeys, .clear = MenuClear::kNone, .head = head, .tail = tail};
+  static constexpr Menu<Trace> kNone{
+      .rows = kRows, .keys = kKeys, .clear = MenuClear::kNone, .head = head, .tail = tail};
 
   Screen().SetColor(12, 3);
   Screen().Put(10, 10, {'#', 7, 0});
