@@ -58,7 +58,7 @@ struct MenuRow {
 // every key that no earlier entry holds.
 class MenuKeyList {
  public:
-  static constexpr int kMax = 8;
+  static constexpr int kMax = 16;
   constexpr MenuKeyList() = default;
   constexpr MenuKeyList(std::initializer_list<std::string_view> keys) {
     if (keys.size() > kMax) TooManyKeys();

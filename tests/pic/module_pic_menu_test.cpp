@@ -10,6 +10,7 @@
 
 #include "access/codec_mbx.h"
 #include "app/globals.h"
+#include "console/keycodes.h"
 #include "pic/hex_code.h"
 #include "pic_menu_support.h"
 #include "platform/paths.h"
@@ -300,6 +301,34 @@ TEST_F(PicMenuTest, SendAllReachesEveryPresentModule) {
   Clock().Advance(20000);
   for (int m = 0; m < 8; ++m)
     EXPECT_EQ(Pic(m).Received(), (0x36 >> m & 1) ? (Bytes{0x26, 0x26, 0x26}) : Bytes{}) << m;
+}
+
+TEST_F(PicMenuTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(ModPicMenuKeys(), {{"i", "MarkAllPresent"},
+                                     {KeyF1, "SelectMenuModule"},
+                                     {KeyF8, "SelectMenuModule"},
+                                     {KeyF9, "SelectAllModules"},
+                                     {"0", "PowerKeyCmd"},
+                                     {"4", "PowerKeyCmd"},
+                                     {"X", "PowerKeyCmd"},
+                                     {"y", "PowerKeyCmd"},
+                                     {"5", ""},
+                                     {"E", "CoreVoltageKey"},
+                                     {"p", "ChooseFile"},
+                                     {"R", "RebootModPics"},
+                                     {"g", "ExitBootModPics"},
+                                     {"t", "ToggleModPic"},
+                                     {"M", "MonitorModPic"},
+                                     {"a", "ReadCode"},
+                                     {"B", "SaveModPicHexText"},
+                                     {"c", "PIC_ErasePg"},
+                                     {"D", "PIC_ErasePg"},
+                                     {"v", "VerifyModPics"},
+                                     {"F", "FlashModPics"},
+                                     {"z", "ModPicVersions"},
+                                     {"q", "quit"},
+                                     {plat::KeyCode(KeyEsc), "quit"},
+                                     {KeyF10, ""}});
 }
 
 TEST_F(PicMenuTest, ScreenSnapshot) {

@@ -8,6 +8,7 @@
 
 #include "access/codec_mbx.h"
 #include "app/globals.h"
+#include "console/keycodes.h"
 #include "console/not_built_line.h"
 #include "pic_menu_support.h"
 #include "sim/codec_module_pics.h"
@@ -211,6 +212,18 @@ TEST(PicRailCheckTest, RailsWithinTwoAndAHalfPercentOfNominal) {
     PicRailCheck(c.volts, c.rail, c.mode, c.en0v95, result);
     EXPECT_EQ(result, c.result) << c.volts << " V rail " << c.rail << " mode " << c.mode;
   }
+}
+
+TEST_F(PicMonitorTest, KeysReachTheirRoutinesWithoutARedraw) {
+  ExpectKeysReach(ModPicMonitorKeys(), {{"q", "quit"},
+                                        {plat::KeyCode(KeyEsc), "quit"},
+                                        {KeyF1, "SelectMonitorModule"},
+                                        {KeyF8, "SelectMonitorModule"},
+                                        {KeyF9, "ModPicKeyCmd"},
+                                        {"0", "ModPicKeyCmd"},
+                                        {"z", "ModPicKeyCmd"}});
+  for (const plat::KeyCode& key : {plat::KeyCode(KeyF1), plat::KeyCode("e")})
+    EXPECT_EQ(MenuFind(ModPicMonitorKeys(), key)->next, MenuNext::kStay);
 }
 
 TEST_F(PicMonitorTest, ScreenSnapshot) {
