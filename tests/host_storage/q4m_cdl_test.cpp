@@ -159,6 +159,19 @@ TEST_F(Q4mCdlTest, TheRegisterCheckRunsThroughEveryIndexAndStopsOnAKey) {
   EXPECT_TRUE(shown);
 }
 
+TEST_F(Q4mCdlTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(Q4mCdlMenuKeys(), {{"d", "DownloadCdl"},
+                                     {"I", "TypeCdlIndex"},
+                                     {"w", "WriteCdl"},
+                                     {"R", "ReadCdl"},
+                                     {"1", "DumpCdlRegs"},
+                                     {"k", "CheckCdl"},
+                                     {"q", "quit"},
+                                     {"Q", "quit"},
+                                     {"2", ""},
+                                     {"\x1b", ""}});
+}
+
 TEST_F(Q4mCdlTest, ScreenSnapshot) {
   Start("");
   EXPECT_THROW(ShowQ4mCdlMenu(), plat::KeysExhausted);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "console/keycodes.h"
 #include "host_files.h"
 #include "q4m_host_support.h"
 #include "sim/host_services.h"
@@ -145,6 +146,17 @@ TEST_F(Q4mUpdateTest, TheMenuSendsShellLinesPackagesAndReboots) {
   }
   EXPECT_TRUE(menu);
   EXPECT_TRUE(keysColoured);
+}
+
+TEST_F(Q4mUpdateTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(Q4mUpdateMenuKeys(), {{"q", "quit"},
+                                        {"Q", "quit"},
+                                        {plat::KeyCode(KeyEsc), "quit"},
+                                        {"l", "LoadUpdatePackage"},
+                                        {"C", "LinuxCommand"},
+                                        {"k", "KillVersion"},
+                                        {"R", "HostDwlCheck"},
+                                        {"x", ""}});
 }
 
 TEST_F(Q4mUpdateTest, ScreenSnapshot) {
