@@ -46,9 +46,9 @@ void DrawRows(const Shape& shape) {
     s.SetColor(r.fg < 0 ? fg0 : r.fg, r.bg < 0 ? bg0 : r.bg);
     s.Locate(row, r.col);
     s.Print(r.text);
-    const std::string_view keys = r.keys;
-    for (size_t i = 0; i < keys.size(); ++i)
-      if (keys[i] != ' ') PrintV(row, r.col + int(i), std::string(1, keys[i]), shape.keyFg, keyBg);
+    const std::string_view letters = r.letters;
+    for (size_t i = 0; i < letters.size(); ++i)
+      if (letters[i] != ' ') PrintV(row, r.col + int(i), std::string(1, letters[i]), shape.keyFg, keyBg);
   }
   if (shape.rows.empty()) return;
   s.SetColor(fg0, bg0);

@@ -25,9 +25,12 @@
 // MyMenuKeys(), with MyState only declared) so that its tests can check, with
 // MenuTarget, which routine each key reaches.
 //
-// Tables and hooks hold plain function pointers: captureless lambdas, usually made by
-// MENU_CALL, so that the tables are constants made when the program is compiled. Names
-// local to a menu's file must differ from those of the other files (unity build).
+// Tables and hooks hold plain function pointers: named routines or captureless lambdas
+// (`.tail = [](MyState& m) { ... }`, `[](auto&) { ... }` without a state), and entries
+// usually made by MENU_CALL, so that the tables are constants made when the program is
+// compiled. Names local to a menu's file must differ from those of the other files (unity
+// build). tests/support/menu_checks.h holds the two checks of a menu's test: its screen
+// against a snapshot file, and which routine each key reaches.
 #pragma once
 #include <cstdint>
 #include <initializer_list>
@@ -46,7 +49,7 @@ struct MenuRow {
   // The key letters, as PrintV shows them: each non-blank character is printed over the
   // text at its place in the menu's key colours (" <R>" under " <R> Restore" colours
   // "<R>"). Blanks leave the text as it is.
-  const char* keys = "";
+  const char* letters = "";
   // Colours of the text; -1 keeps the colour in use when the rows start (after the
   // usual clear, 7 on the background).
   int fg = -1, bg = -1;
@@ -127,8 +130,8 @@ enum class MenuClear : uint8_t {
 // not needed.
 template <class State = MenuNoState>
 struct Menu {
-  std::span<const MenuRow> rows;
-  std::span<const MenuKey<State>> keys;
+  std::span<const MenuRow> rows = {};
+  std::span<const MenuKey<State>> keys = {};
   MenuClear clear = MenuClear::kClrScr;
   // Drawing, in this order: clear, head, rows, tail, then the cursor at (cursorRow,
   // cursorCol) when cursorRow is not 0. After the rows the colours are those in use
@@ -232,8 +235,8 @@ class TypedDriver final : public Driver {
 
 template <class State>
 plat::KeyCode RunMenu(const Menu<State>& menu, State& st, const plat::KeyCode& pending) {
-  const menu_kit::Shape shape{menu.rows,      menu.clear, menu.cursorRow, menu.cursorCol,
-                              menu.keyFg,     menu.keyBg, menu.refreshMs};
+  const menu_kit::Shape shape{menu.rows,  menu.clear, menu.cursorRow, menu.cursorCol,
+                              menu.keyFg, menu.keyBg, menu.refreshMs};
   menu_kit::TypedDriver<State> driver(menu, st);
   return menu_kit::Loop(shape, driver, pending);
 }

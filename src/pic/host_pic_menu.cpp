@@ -17,8 +17,6 @@
 #include "platform/io.h"
 #include "platform/paths.h"
 
-namespace {
-
 // What tells the two boards' menus and monitors apart.
 struct HostPicBoard {
   int base;        // UART base in the host board's register port
@@ -30,6 +28,8 @@ struct HostPicBoard {
   const char* versionHeading;
   const char* railNames;
 };
+
+namespace {
 
 constexpr HostPicBoard kQ4m{kPicxBaseTq27q,
                             true,

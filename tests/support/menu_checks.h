@@ -85,7 +85,15 @@ void ExpectKeysReach(std::span<const MenuKey<State>> keys,
                      const std::vector<std::pair<plat::KeyCode, std::string>>& expected) {
   for (const auto& [key, name] : expected) {
     std::string shown;
-    for (unsigned char c : key) shown += c >= 0x20 && c < 0x7F ? std::string(1, char(c)) : "\\x" + std::to_string(c);
+    for (unsigned char c : key) {
+      if (c >= 0x20 && c < 0x7F) {
+        shown += char(c);
+      } else {
+        shown += "\\x";
+        shown += menu_checks::HexDigitOf(c >> 4);
+        shown += menu_checks::HexDigitOf(c);
+      }
+    }
     EXPECT_EQ(MenuTarget(keys, key), name) << "key " << shown;
   }
 }
