@@ -21,7 +21,7 @@
 #include "sim/host_regfile.h"
 #include "sim/unit_control.h"
 #include "sim_fixture.h"
-#include "type_when_shown.h"
+#include "type_during_stand_in.h"
 #include "menu_checks.h"
 
 namespace {
@@ -178,7 +178,7 @@ TEST_F(ResetMenuTest, LoopSwPllTogglesBitZeroOfTheStandardEachPass) {
 TEST_F(ResetMenuTest, LoopBootJ3mEndsOnAKeyTypedWhileTheAudioMenusStandInShows) {
   Install("");
   Detect();
-  const TypeWhenShown& typist = TypeWhenShown::Install(Keys(), "ShowAudioTestMenu - not built yet", "Q");
+  const TypeDuringStandIn& typist = TypeDuringStandIn::Install(Keys(), "ShowAudioTestMenu", "Q");
   LoopBootJ3m();
   EXPECT_TRUE(typist.typed);
   EXPECT_EQ(Keys().Left(), 0u) << "the pass end took the key";

@@ -14,7 +14,7 @@
 #include "sim/codec_module_pics.h"
 #include "sim/fpga_module.h"
 #include "sim_fixture.h"
-#include "type_when_shown.h"
+#include "type_during_stand_in.h"
 #include "menu_checks.h"
 
 using pictest::Trimmed;
@@ -148,7 +148,7 @@ TEST_F(PicMonitorTest, TemperatureColumnsWaitForTheModulesFirmware) {
 
 TEST_F(PicMonitorTest, AKeyTypedWhileATemperatureStandInShowsEndsTheMonitor) {
   VSelCod(1);
-  const TypeWhenShown& typist = TypeWhenShown::Install(Keys(), "TQ27m_RdTemp - not built yet", "q");
+  const TypeDuringStandIn& typist = TypeDuringStandIn::Install(Keys(), "TQ27m_RdTemp", "q");
   int base = 33;
   Monitor(4, base, {});
   EXPECT_TRUE(typist.typed);
