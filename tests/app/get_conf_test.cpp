@@ -192,6 +192,17 @@ TEST_F(GetConfTest, ModulesThatNeverBootStopForDebugging) {
   EXPECT_EQ(G.gModAct, 0xFF);
 }
 
+TEST_F(GetConfTest, TheDebugLoopsKeysReachTheirRoutines) {
+  ExpectKeysReach(ModuleDebugLoopKeys(), {{"q", "quit"},
+                                          {"Q", "quit"},
+                                          {"r", "ResetGxAndDetect"},
+                                          {"R", "ResetGxAndDetect"},
+                                          {"p", "TQ27n_PicMenu"},
+                                          {"P", "TQ27n_PicMenu"},
+                                          {" ", ""},
+                                          {"\x1b", ""}});
+}
+
 TEST_F(GetConfTest, TheDebugLoopsScreenSnapshot) {
   Install("codec.versions = 2:81.07-20/03/12\ncodec.booting = 0x04");
   Frames& frames = Frames::Install();
