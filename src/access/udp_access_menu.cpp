@@ -7,7 +7,6 @@
 #include "access/udp_blocks.h"
 #include "access/udp_menus.h"
 #include "base/numtext.h"
-#include "base/text.h"
 #include "console/keycodes.h"
 #include "console/menu_kit.h"
 #include "console/msgline.h"

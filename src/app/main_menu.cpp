@@ -22,7 +22,6 @@
 #include "codec_base/n4m_base_menu.h"
 #include "console/keycodes.h"
 #include "console/menu_kit.h"
-#include "console/msgline.h"
 #include "console/numinput.h"
 #include "console/screen_draw.h"
 #include "console/settings_display.h"

@@ -4,12 +4,10 @@
 
 #include "app/globals.h"
 #include "base/numtext.h"
-#include "base/text.h"
 #include "codec/cod_def_regs.h"
 #include "console/file_selector.h"
 #include "console/keycodes.h"
 #include "console/menu_kit.h"
-#include "console/msgline.h"
 #include "console/param_file.h"
 #include "console/screen_draw.h"
 #include "platform/io.h"

@@ -8,7 +8,6 @@
 #include "access/window.h"
 #include "app/globals.h"
 #include "base/numtext.h"
-#include "base/text.h"
 #include "console/keycodes.h"
 #include "console/menu_kit.h"
 #include "console/msgline.h"
