@@ -5,10 +5,12 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "access/codec_mbx.h"
 #include "app/video_setup.h"
 #include "settings/global_vars.h"
+#include "console/not_built_line.h"
 #include "video_support.h"
 
 namespace {
@@ -171,7 +173,6 @@ TEST_F(XcvrSetupTest, LanesOfTheIpPathAreLeftToItsCores) {
   Garble(0);
   SetGxb(0, 3, 0x10);
   Regs().SetReg(0, 0x1022, 2, 0x5555);
-  Press({"x"});
   IniGx(2, 0x01);
   for (int lane : {17, 19}) {
     EXPECT_EQ(Vod(0, lane), kGarbageVod) << lane;
@@ -179,7 +180,7 @@ TEST_F(XcvrSetupTest, LanesOfTheIpPathAreLeftToItsCores) {
   }
   EXPECT_EQ(Regs().Reg(0, 0x1022, 2), 0x5555u) << "no rate class for those positions";
   EXPECT_NE(Vod(0, 20), kGarbageVod);
-  EXPECT_TRUE(Line24("N4m1719_GxIP_FullIni - not built yet", 12));
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"N4m1719_GxIP_FullIni"}) << "the IP path's own set-up";
   EXPECT_EQ(G.gSfpTestLoop, 0);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "access/tq27m_tables.h"
+#include "console/not_built_line.h"
 #include "eeprom_support.h"
 #include "fpga_module/id_eeprom_records.h"
 #include "fpga_module/temp_sensor.h"
@@ -247,16 +248,13 @@ TEST_F(GxDbTest, AStampSetsOnlyItsEntriesOfAPresentModule) {
 
 TEST_F(GxDbTest, TheCoresOfTheMaskedModulesAreSwitched) {
   G.gModAct = 0x0F;
-  KeysFor(4);
   TQ27m_IpCoreIniAll(0x0000, 0x15, 1);  // module 4 is not present
   for (int m = 0; m < 8; ++m) {
     const bool on = m == 0 || m == 2;
     EXPECT_EQ(CodecReg(m, 0x1034, 1), on ? 1u : 0u) << m;
     EXPECT_EQ(Fpga().CodecRegsOf(m)->window->Reg(62), on ? 1u : 0u) << m;
   }
-  ASSERT_FALSE(Errors().empty());
-  for (const std::string& e : Errors()) EXPECT_EQ(e, "TQ27m_IpCoreIni - not built yet");
-  EXPECT_EQ(Keys().Left(), 0u) << "two cores of two modules";
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>(4, "TQ27m_IpCoreIni")) << "two cores of two modules";
   EXPECT_EQ(G.GxIpCore0, 0x1300);
   EXPECT_EQ(G.GxIpCore1, 0x1340);
 
