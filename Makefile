@@ -33,10 +33,14 @@ build-program: deps
 	cmake --build build -j $(JOBS)
 
 # The desk's drive C: is build/desk, whose settings folder gets the code sub-folder file
-# and an empty parameter file the first time.
+# (naming the sub-folder ".\Codec" of the program folder, as the update menu writes it;
+# a file of earlier desks that named it without ".\" is written again) and an empty
+# parameter file the first time. The build puts the display fonts beside the program.
+DESK_CFG := build/desk/Q3MConfig/Q3MCfg.cfg
 run: build-program
 	@mkdir -p build/desk/Q3MConfig
-	@test -f build/desk/Q3MConfig/Q3MCfg.cfg || printf '@CODECSUBDIR:Sz:Codec\r\n' > build/desk/Q3MConfig/Q3MCfg.cfg
+	@if ! test -f $(DESK_CFG) || grep -qx '@CODECSUBDIR:Sz:Codec.\?' $(DESK_CFG); then \
+	  printf '@CODECSUBDIR:Sz:.\\Codec\r\n' > $(DESK_CFG); fi
 	@test -f build/desk/Q3MConfig/Q3MParam.prm || : > build/desk/Q3MConfig/Q3MParam.prm
 	Q3M_DRIVE_C=$(CURDIR)/build/desk ./build/src/q3m /SIM
 

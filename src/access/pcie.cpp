@@ -41,10 +41,16 @@ PcieState& St() {
 
 void Say(const std::string& line) { plat::Scr().PrintLine(line); }
 
-[[noreturn]] void KeyAndEnd() {
+// The line, a key, and the end of a run that failed; the reason given on standard error
+// is the line with the PCI library's own account of the fault, when it has one.
+[[noreturn]] void FailAfterKey(const std::string& line) {
+  Say(line);
   plat::KeyCode key;
   WaitKey(key);
-  plat::EndProgram(0);
+  const bool sysfs = St().handle == plat::SysfsPciLibrary();
+  const std::string why = !sysfs || plat::PciFault().empty() ? line : line + " - " + plat::PciFault();
+  Pcie_Close();
+  plat::EndProgramFailed(why);
 }
 
 }  // namespace
@@ -69,26 +75,15 @@ void Pcie_Init() {
 
   int result = InitPcieDllAccess();
   if (result != 0) {
-    Say(result == -20 ? "InitPcieDllAccess failed - at least a function pointer is null"
-                      : "InitPcieDllAccess failed - invalid dll handle");
-    KeyAndEnd();
+    FailAfterKey(result == -20 ? "InitPcieDllAccess failed - at least a function pointer is null"
+                               : "InitPcieDllAccess failed - invalid dll handle");
   }
 
-  if (s.dll.InitPCIAccess(kVendorId, kDeviceId, 0) != 0) {
-    Say("Cannot Open Selected Device");
-    plat::KeyCode key;
-    WaitKey(key);
-    ClosePcieDllAccess();
-    plat::EndProgram(0);
-  }
+  if (s.dll.InitPCIAccess(kVendorId, kDeviceId, 0) != 0) FailAfterKey("Cannot Open Selected Device");
 
   if (s.dll.Mmap(&G.gPcieBase, 0, 0) != 0 || G.gPcieBase == nullptr) {
     G.gPcieBase = nullptr;
-    Say("Cannot Map Memory");
-    plat::KeyCode key;
-    WaitKey(key);
-    ClosePcieDllAccess();
-    plat::EndProgram(0);
+    FailAfterKey("Cannot Map Memory");
   }
 
   Pcie_SaveCfgSpace();
@@ -98,10 +93,7 @@ void Pcie_Init() {
   const std::string name = kBootLibName;
   std::string path = plat::HostPath(plat::ExePath() + "\\" + name);
   plat::BootLibraryLoader& boot = BootLibLoader();
-  if (!boot.Exists(path)) {
-    Say("Dll File not found: " + name);
-    KeyAndEnd();
-  }
+  if (!boot.Exists(path)) FailAfterKey("Dll File not found: " + name);
 
   s.bootHandle = boot.Load(path);
   if (s.bootHandle == 0) {
@@ -113,14 +105,8 @@ void Pcie_Init() {
 
   s.n4mBoot = reinterpret_cast<plat::N4MBootFn>(boot.Lookup(s.bootHandle, "_N4MBoot@8"));
   s.initPcie = reinterpret_cast<plat::InitPCIeFn>(boot.Lookup(s.bootHandle, "_InitPCIe@4"));
-  if (!s.n4mBoot) {
-    Say("Info about N4MBoot in RuraDiruVEdo.Dll failed - Function pointer is null!");
-    KeyAndEnd();
-  }
-  if (!s.initPcie) {
-    Say("Info about InitPCIe in RuraDiruVEdo.Dll failed - Function pointer is null!");
-    KeyAndEnd();
-  }
+  if (!s.n4mBoot) FailAfterKey("Info about N4MBoot in RuraDiruVEdo.Dll failed - Function pointer is null!");
+  if (!s.initPcie) FailAfterKey("Info about InitPCIe in RuraDiruVEdo.Dll failed - Function pointer is null!");
 
   s.initPcie(G.gPcieBase);
 }

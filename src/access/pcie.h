@@ -13,8 +13,9 @@
 // load, -20 an entry other than ReadW, WriteW, ReadB and WriteB is missing.
 int InitPcieDllAccess();
 // Start-up: library, device, mapping, configuration space, parameter bytes, boot
-// library. Its failures print a line, wait for a key and end the program with code 0,
-// except a boot library that exists but does not load: start-up then goes on.
+// library. Its failures print a line, wait for a key and end the program as a failed run
+// (plat::EndProgramFailed), except a boot library that exists but does not load:
+// start-up then goes on.
 void Pcie_Init();
 // Unmaps the window when it is mapped, then closes the library.
 void Pcie_Close();

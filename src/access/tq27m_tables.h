@@ -16,11 +16,14 @@ inline constexpr int kGxBuildDateOff = 0x1010;  // day, month, four-digit year i
 inline constexpr int kGxIpCtlOff = 0x1034;
 inline constexpr int kGxCalMaskTxOff = 0x1054;
 inline constexpr int kGxCalMaskRxOff = 0x1058;
+// The same register as the module's long temperature log (an entry index written, its
+// code read back).
+inline constexpr int kGxTempLogOff = 0x1058;
 inline constexpr int kGxTempHistOff = 0x1060;
 inline constexpr int kGxTempOff = 0x1068;
 inline constexpr int kGxIndWinOff = 0x10C0;
 inline constexpr int kGxIpCore0Off = 0x1300;
-inline constexpr int kGxIpCore1Off = 0x1400;
+inline constexpr int kGxIpCore1Off = 0x1340;
 // Lane register words the reconfiguration window holds (0 to 511).
 inline constexpr int kGxLaneWords = 512;
 

@@ -57,7 +57,7 @@ constexpr int kModuleCountNoXcvrBit = 6;
 [[noreturn]] void FatalAfterKey(const std::string& text) {
   plat::KeyCode key;
   MsgLineWait(24, 12, 15, text, key, 0);
-  EndOnFatalFault();
+  EndOnFatalFault(text);
 }
 
 // A running Q4M is restarted before the tool boots it again; its codec base must then

@@ -29,8 +29,9 @@ void ChkGlk(int aglk, int std) {
     G.gRevG = PortRd8(G.gGlkIoBase + kIdPortOffset);
     if ((G.gRevG >> 4) == kGen4Nibble) break;
     if (read == kIdReads) {
-      ErrMsg("Glk board: " + Hex(uint32_t(G.gRevG), 2) + " not supported!");
-      EndOnFatalFault();
+      const std::string fault = "Glk board: " + Hex(uint32_t(G.gRevG), 2) + " not supported!";
+      ErrMsg(fault);
+      EndOnFatalFault(fault);
     }
     plat::SleepFixed(kIdPauseMs);
   }

@@ -3,7 +3,7 @@
 #include "access/pcie.h"
 #include "platform/program_end.h"
 
-void EndOnFatalFault() {
+void EndOnFatalFault(const std::string& why) {
   Pcie_Close();
-  plat::EndProgram(0);
+  plat::EndProgramFailed(why);
 }

@@ -58,8 +58,10 @@ void CheckRbf() {
   }
   for (int b = 1; b <= kBoards; ++b) {
     if (G.gBaseRbf(b) >= kRbfPresenceBits) continue;
-    ErrMsg("N4M Base #" + std::to_string(b) + "  RBF version not supported: " + Hex(uint32_t(G.gBaseRbf(b)), 2));
-    plat::EndProgram(0);
+    const std::string fault =
+        "N4M Base #" + std::to_string(b) + "  RBF version not supported: " + Hex(uint32_t(G.gBaseRbf(b)), 2);
+    ErrMsg(fault);
+    plat::EndProgramFailed(fault);
   }
 }
 

@@ -139,7 +139,7 @@ void FatalError(const std::string& text) {
   plat::Scr().Print("Fatal Error: " + text);
   Beep2();
   PressAnyKey();
-  plat::EndProgram(0);
+  plat::EndProgramFailed("Fatal Error: " + text);
 }
 
 void DumpArray(const BArr<uint8_t>& buf, int first, int last) {

@@ -41,7 +41,7 @@ int32_t Hex2Int(std::string& text) {
   text = LTrim(text);
   if (text.empty() || text.size() > 8) {
     plat::Scr().PrintLine("Too long hexa string!");
-    plat::EndProgram(0);
+    plat::EndProgramFailed("Too long hexa string!");
   }
   uint32_t v = 0;
   for (char c : text) v = v * 16 + uint32_t(std::max(HexDigit(c), 0));

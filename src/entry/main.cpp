@@ -1,17 +1,19 @@
 // q3m: the composition root. Brings the shared settings to their defaults and loads the
-// transceiver tables, prepares the console, chooses what answers the PCIe window (the
-// device, or the simulated unit with /SIM), maps it and hands over to the program start.
-#include <cstdio>
+// transceiver tables, refuses a command line with an unknown switch, prepares the
+// console, chooses what answers the PCIe window (the device, or the simulated unit with
+// /SIM), maps it and hands over to the program start.
 #include <exception>
 #include <string>
 
 #include "access/pcie.h"
 #include "access/tq27m_tables.h"
 #include "entry/program_state.h"
+#include "entry/switches.h"
 #include "app/startup.h"
 #include "entry/window_select.h"
 #include "platform/io.h"
 #include "platform/paths.h"
+#include "platform/program_end.h"
 #include "platform/terminal_install.h"
 
 int main(int argc, char** argv) {
@@ -21,11 +23,12 @@ int main(int argc, char** argv) {
   TQ27m_LoadRateProfiles();
   TQ27m_SetGxRegMap(0);
   const std::string cmd = UpperCommandLine(argc, argv);
+  if (const std::string wrong = UnknownSwitch(argc, argv); !wrong.empty())
+    plat::EndProgramFailed("unknown switch " + wrong + " (the switches: " + kKnownSwitches + ")");
   try {
     plat::InstallTerminal();
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "q3m: %s\n", e.what());
-    return 1;
+    plat::EndProgramFailed(e.what());
   }
   plat::Screen& s = plat::Scr();
   s.SetColor(7, 0);

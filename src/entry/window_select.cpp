@@ -19,7 +19,7 @@ constexpr const char* kSimSwitch = "/SIM";
   plat::Scr().PrintLine(why);
   plat::KeyCode key;
   WaitKey(key);
-  plat::EndProgram(0);
+  plat::EndProgramFailed(why);
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 
 // Returns true when the simulated unit was selected. A scenario file that is missing
 // or holds a mistake, or a trace file that cannot be written, is refused: the reason is
-// printed as a line at the cursor, a key is awaited and the program ends with code 0.
+// printed as a line at the cursor, a key is awaited and the program ends as a failed run
+// with the same reason on standard error.
 bool SelectWindowBackend(const std::string& upperCommandLine);
 
 // The scenario file named after "/SIM=", "" when none.

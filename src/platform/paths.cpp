@@ -102,11 +102,33 @@ std::string DriveRoot(char letter) {
   return it == Drives().end() ? "" : it->second;
 }
 
+namespace {
+
+// Whether a name has a ".." part.
+bool ClimbsUp(const std::string& slashed) {
+  for (size_t from = 0; from <= slashed.size();) {
+    const size_t to = std::min(slashed.find('/', from), slashed.size());
+    if (slashed.compare(from, to - from, "..") == 0) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string HostPath(std::string_view name) {
   std::string s(name);
   std::replace(s.begin(), s.end(), '\\', '/');
+  const bool drive = s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
+  // A relative name that climbs is taken from the current folder in the program's form,
+  // so that its ".." stop at the root of the drive the current folder lies on, as they
+  // do on a drive: no name typed in reaches outside the folder a drive is mapped to.
+  if (!drive && (s.empty() || s[0] != '/') && ClimbsUp(s)) {
+    const std::string cur = CurDir();
+    if (!cur.empty()) return HostPath(cur + "\\" + std::string(name));
+  }
   std::string out;  // the host path resolved so far; empty means the current folder
-  if (s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':') {
+  if (drive) {
     out = DriveRoot(s[0]);
     // An unmapped drive names nothing that can exist or be created.
     if (out.empty()) out = std::string("/dev/null/") + Upper(s[0]) + ":";
@@ -118,8 +140,15 @@ std::string HostPath(std::string_view name) {
     return a.empty() ? b : (a.back() == '/' ? a + b : a + "/" + b);
   };
   // Each part as it stands or, where no such name exists, the name of another case in
-  // its folder. A path that exists as it stands (the usual case) is one look-up.
+  // its folder. A path that exists as it stands (the usual case) is one look-up. ".."
+  // takes back the part before it and, at the root (of the drive, or of the host), stays
+  // there.
   auto walk = [&](bool match) {
+    struct Step {
+      size_t length;
+      bool resolving;
+    };
+    std::vector<Step> steps;  // where the path stood before each part taken
     std::string path = out;
     bool resolving = match;
     for (size_t from = 0; from < s.size();) {
@@ -127,6 +156,14 @@ std::string HostPath(std::string_view name) {
       std::string part = s.substr(from, to - from);
       from = to + 1;
       if (part.empty()) continue;
+      if (part == ".." && !steps.empty()) {
+        path.resize(steps.back().length);
+        resolving = steps.back().resolving;
+        steps.pop_back();
+        continue;
+      }
+      if (part == ".." && !out.empty()) continue;  // the root's parent is the root
+      if (part != "." && part != "..") steps.push_back({path.size(), resolving});
       if (resolving && part != "." && part != ".." && !Exists(join(path, part))) {
         std::string found = MatchInFolder(path.empty() ? "." : path, part);
         if (found.empty()) resolving = false;  // what follows cannot exist either

@@ -3,7 +3,9 @@
 // where such names are mapped onto Linux:
 //  - a drive letter X: stands for a host folder, by default C: for "/" and no other;
 //    Q3M_DRIVE_<letter> in the environment (or SetDriveRoot) maps any letter;
-//  - backslashes and slashes both separate folders;
+//  - backslashes and slashes both separate folders; ".." at the root of a drive stays
+//    at that root, as on the original platform, so no name reaches outside the folder
+//    its drive is mapped to;
 //  - a name is looked up without regard to letter case, as on the original platform,
 //    so a file written as "LOG.TXT" is found again as "log.txt".
 // The program works with the Windows-shaped form throughout (CurDir and ExePath give
@@ -25,8 +27,10 @@ std::string DriveLetters();
 // The host folder of a drive letter, "" when unmapped.
 std::string DriveRoot(char letter);
 
-// The host path of a program name: drive mapped, separators turned, each existing
-// component matched without regard to case. Parts that do not exist keep their spelling.
+// The host path of a program name: drive mapped, separators turned, each ".." taking
+// back the part before it (a relative name with ".." counts from the current folder, on
+// its drive), each existing component matched without regard to case. Parts that do not
+// exist keep their spelling.
 std::string HostPath(std::string_view name);
 // The program's form of a host path: drive letter and backslashes.
 std::string WinPath(std::string_view hostPath);

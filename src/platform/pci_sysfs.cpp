@@ -2,12 +2,15 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,6 +30,7 @@ struct SysfsState {
   int configFd = -1;
   uint8_t* map = nullptr;
   size_t mapSize = 0;
+  std::string fault;  // why the last open or mapping failed
 };
 
 SysfsState& St() {
@@ -74,6 +78,53 @@ void CloseDevice() {
   s.device.clear();
 }
 
+// The process that holds a lock on the file, from the kernel's table of locks (lines
+// such as "1: FLOCK  ADVISORY  WRITE 1234 00:15:4835 0 EOF": the holder's process id,
+// then the file's device as major:minor in hexadecimal and its inode); 0 when unknown.
+long LockHolder(int fd) {
+  struct stat st{};
+  if (fstat(fd, &st) != 0) return 0;
+  std::ifstream locks("/proc/locks");
+  std::string line;
+  while (std::getline(locks, line)) {
+    std::istringstream f(line);
+    std::string slot, kind, mode, access, where;
+    long pid = 0;
+    if (!(f >> slot >> kind)) continue;
+    if (kind == "->") f >> kind;  // a waiter, listed under the holder
+    if (!(f >> mode >> access >> pid >> where) || kind != "FLOCK") continue;
+    unsigned devMajor = 0, devMinor = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(where.c_str(), "%x:%x:%llu", &devMajor, &devMinor, &inode) != 3) continue;
+    if (inode == st.st_ino && devMajor == major(st.st_dev) && devMinor == minor(st.st_dev) && pid > 0) return pid;
+  }
+  return 0;
+}
+
+// The name of a process ("q3m"), "" when it cannot be read.
+std::string ProcessName(long pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+// Takes the device for this process: an exclusive lock on its open config file. Returns
+// false, with the reason, when another process holds it.
+bool LockDevice(int fd, const std::string& name, std::string& fault) {
+  if (flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno != EWOULDBLOCK) return true;  // a file system without locks: nothing to go by
+  fault = "device " + name + " is in use by ";
+  const long holder = LockHolder(fd);
+  if (holder <= 0) {
+    fault += "another process";
+  } else {
+    const std::string program = ProcessName(holder);
+    fault += "process " + std::to_string(holder) + (program.empty() ? "" : " (" + program + ")");
+  }
+  return false;
+}
+
 // Whether BAR n is a memory BAR according to the device's "resource" table; a device
 // folder without the table (as in a fake tree) leaves every BAR eligible.
 bool IsMemoryBar(const std::string& device, int n) {
@@ -94,6 +145,7 @@ bool IsMemoryBar(const std::string& device, int n) {
 int InitPCIAccess(int vendorId, int deviceId, int index) {
   CloseDevice();
   SysfsState& s = St();
+  s.fault.clear();
   int seen = 0;
   for (const std::string& name : DeviceFolders(s.root)) {
     std::string dir = s.root + "/" + name;
@@ -102,11 +154,23 @@ int InitPCIAccess(int vendorId, int deviceId, int index) {
     // Writing the configuration space needs root; reading works for everyone.
     int fd = open((dir + "/config").c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) fd = open((dir + "/config").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 2;
+    if (fd < 0) {
+      s.fault = "device " + name + ": " + std::strerror(errno);
+      return 2;
+    }
+    if (!LockDevice(fd, name, s.fault)) {
+      close(fd);
+      Scr().PrintLine("The " + s.fault);
+      return 3;
+    }
     s.device = dir;
     s.configFd = fd;
     return 0;
   }
+  char ids[16];
+  std::snprintf(ids, sizeof ids, "%04x:%04x", vendorId & 0xFFFF, deviceId & 0xFFFF);
+  s.fault = "no PCI device " + std::string(ids) + (index > 0 ? " number " + std::to_string(index + 1) : "") +
+            " in " + s.root;
   return 1;
 }
 
@@ -119,6 +183,7 @@ int Mmap(uint8_t** window, int /*bar*/, int /*flags*/) {
   SysfsState& s = St();
   if (s.device.empty() || !window) return -1;
   Unmap();
+  s.fault.clear();
   for (int n = 0; n < 6; ++n) {
     std::string path = s.device + "/resource" + std::to_string(n);
     struct stat st{};
@@ -127,11 +192,11 @@ int Mmap(uint8_t** window, int /*bar*/, int /*flags*/) {
     int fd = open(path.c_str(), O_RDWR | O_SYNC | O_CLOEXEC);
     if (fd < 0) {
       int err = errno;
-      if (err == EACCES || err == EPERM)
-        Scr().PrintLine("Mapping refused - only root may map the PCIe window");
-      else
-        Scr().PrintLine(std::string("Mapping failed - ") + std::strerror(err));
+      s.fault = err == EACCES || err == EPERM ? "Mapping refused - only root may map the PCIe window"
+                                              : std::string("Mapping failed - ") + std::strerror(err);
+      Scr().PrintLine(s.fault);
       Scr().PrintLine("  " + path);
+      s.fault += ": " + path;
       return -1;
     }
     size_t size = static_cast<size_t>(st.st_size);
@@ -139,8 +204,10 @@ int Mmap(uint8_t** window, int /*bar*/, int /*flags*/) {
     int err = errno;
     close(fd);
     if (p == MAP_FAILED) {
-      Scr().PrintLine(std::string("Mapping failed - ") + std::strerror(err));
+      s.fault = std::string("Mapping failed - ") + std::strerror(err);
+      Scr().PrintLine(s.fault);
       Scr().PrintLine("  " + path);
+      s.fault += ": " + path;
       return -1;
     }
     s.map = static_cast<uint8_t*>(p);
@@ -149,7 +216,8 @@ int Mmap(uint8_t** window, int /*bar*/, int /*flags*/) {
     *window = s.map;
     return 0;
   }
-  Scr().PrintLine("No memory BAR to map in " + s.device);
+  s.fault = "No memory BAR to map in " + s.device;
+  Scr().PrintLine(s.fault);
   return -1;
 }
 
@@ -223,6 +291,9 @@ const PciAccessApi* SysfsPciLibrary() { return &kSysfsApi; }
 void ResetPciSysfs() {
   CloseDevice();
   St().root = kSysfsPciDevices;
+  St().fault.clear();
 }
+
+const std::string& PciFault() { return St().fault; }
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "platform/program_end.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/io.h"
@@ -7,18 +8,23 @@
 namespace plat {
 
 namespace {
-std::function<void(int)>& Handler() {
-  static std::function<void(int)> h;
+std::function<void(int, const std::string&)>& Handler() {
+  static std::function<void(int, const std::string&)> h;
   return h;
+}
+
+[[noreturn]] void End(int code, const std::string& why) {
+  TheIo().presenter->Restore();
+  if (Handler()) Handler()(code, why);
+  if (!why.empty()) std::fprintf(stderr, "q3m: %s\n", why.c_str());
+  std::exit(code);
 }
 }  // namespace
 
-void SetEndHandler(std::function<void(int)> handler) { Handler() = std::move(handler); }
+void SetEndHandler(std::function<void(int, const std::string&)> handler) { Handler() = std::move(handler); }
 
-void EndProgram(int code) {
-  TheIo().presenter->Restore();
-  if (Handler()) Handler()(code);
-  std::exit(code);
-}
+void EndProgram(int code) { End(code, ""); }
+
+void EndProgramFailed(const std::string& why) { End(kFailedEnd, why.empty() ? "failed" : why); }
 
 }  // namespace plat

@@ -1,6 +1,9 @@
-// Every end of the program goes through EndProgram: it gives the terminal back and
-// leaves with the exit code. Tests install a handler that turns the end into an
-// exception they can catch.
+// Every end of the program goes through EndProgram or EndProgramFailed: they give the
+// terminal back and leave with the exit code. A run that failed (a device that cannot
+// be opened, a board the program cannot serve, a refused command line or scenario)
+// leaves with a non-zero code and says why on standard error once the terminal is back
+// in its normal mode, where a script that started the program sees it. Tests install a
+// handler that turns the end into an exception they can catch.
 #pragma once
 #include <functional>
 #include <stdexcept>
@@ -8,15 +11,23 @@
 
 namespace plat {
 
+// The exit code of a failed run.
+inline constexpr int kFailedEnd = 1;
+
 struct ProgramEnded : std::runtime_error {
-  explicit ProgramEnded(int c) : std::runtime_error("program ended with code " + std::to_string(c)), code(c) {}
+  explicit ProgramEnded(int c, std::string reason = "")
+      : std::runtime_error("program ended with code " + std::to_string(c)), code(c), why(std::move(reason)) {}
   int code;
+  std::string why;  // what a failed end wrote to standard error, "" for an orderly end
 };
 
 [[noreturn]] void EndProgram(int code);
+// Ends with kFailedEnd; why is written to standard error as one line "q3m: <why>".
+[[noreturn]] void EndProgramFailed(const std::string& why);
 
-// The handler runs after the terminal is restored; it must not return (it throws or
-// exits). An empty handler means std::exit.
-void SetEndHandler(std::function<void(int)> handler);
+// The handler runs after the terminal is restored, with the code and the reason of a
+// failed end ("" for any other); it must not return (it throws or exits). An empty
+// handler means: the reason to standard error, then std::exit.
+void SetEndHandler(std::function<void(int, const std::string&)> handler);
 
 }  // namespace plat

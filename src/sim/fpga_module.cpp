@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
+#include "sim/module_pic.h"
 
 namespace sim {
 
@@ -79,18 +80,73 @@ void GxBlock::SetWord(int channel, int word, uint32_t value) {
 
 // TempSensor -------------------------------------------------------------------------
 
-TempSensor::TempSensor(HostSpace& space, uint32_t base, int degrees) : base_(base), code_(CodeOf(degrees)) {
+namespace {
+
+// When the module takes its history points, after its start.
+constexpr std::array<int64_t, TempSensor::kPoints> kHistoryAtNs = {0, 3000 * kMs, 8000 * kMs, 16000 * kMs};
+
+uint32_t WordBytes(uint32_t word, uint32_t byte, int width) {
+  const uint32_t v = byte < 4 ? word >> (8 * byte) : 0;
+  return width >= 4 ? v : v & ((1u << (8 * width)) - 1u);
+}
+
+}  // namespace
+
+TempSensor::TempSensor(HostSpace& space, uint32_t base, int degrees, History history)
+    : base_(base), code_(CodeOf(degrees)), history_(history), startNs_(SimNowNs()) {
   space.Attach(base + kOffset, base + kOffset + 3, *this);
+  space.Attach(base + kHistory, base + kHistory + 3, *this);
+  CatchUp();
 }
 
 int TempSensor::CodeOf(int degrees) {
   return std::clamp(int(std::lround((degrees + 265) * 1024.0 / 693.0)), 1, 1023);
 }
 
+void TempSensor::SetDegrees(int degrees) {
+  CatchUp();
+  code_ = CodeOf(degrees);
+}
+
+void TempSensor::SetHistory(const Codes& codes) {
+  points_ = codes;
+  recorded_ = kPoints;
+}
+
+TempSensor::Codes TempSensor::Points() {
+  CatchUp();
+  return points_;
+}
+
+void TempSensor::CatchUp() {
+  const int64_t now = SimNowNs();
+  while (recorded_ < kPoints && now - startNs_ >= kHistoryAtNs[size_t(recorded_)]) points_[size_t(recorded_++)] = code_;
+}
+
+uint32_t TempSensor::HistoryWord() {
+  CatchUp();
+  const uint32_t asked = entry_ & 0xF;
+  const uint32_t shown = history_ == History::kStale ? asked ^ 1 : asked;
+  const uint32_t valid = history_ == History::kNone ? 0 : 1;
+  uint32_t codes = 0;
+  if (valid && shown <= 1)
+    codes = uint32_t(points_[2 * shown]) | uint32_t(points_[2 * shown + 1]) << 16;
+  return codes | shown << 12 | valid << 28;
+}
+
 uint32_t TempSensor::Read(uint32_t address, int width) {
-  const uint32_t shift = 8 * (address - base_ - kOffset);
-  const uint32_t v = shift < 32 ? uint32_t(code_) >> shift : 0;
-  return width >= 4 ? v : v & ((1u << (8 * width)) - 1u);
+  const uint32_t off = address - base_;
+  if (off >= kOffset) return WordBytes(uint32_t(code_), off - kOffset, width);
+  ++historyReads_;
+  return WordBytes(HistoryWord(), off - kHistory, width);
+}
+
+void TempSensor::Write(uint32_t address, int width, uint32_t value) {
+  const uint32_t off = address - base_;
+  if (off >= kOffset) return;
+  const uint32_t shift = 8 * (off - kHistory);
+  const uint32_t mask = (width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u) << shift;
+  entry_ = (entry_ & ~mask) | (value << shift & mask);
 }
 
 // SpiFlash ---------------------------------------------------------------------------
@@ -212,6 +268,9 @@ FpgaModules::FpgaModules(const Scenario& s)
       eepromStuckBit_(int(s.Number("fpga.eeprom.stuck_bit"))),
       eepromStuckLevel_(int(s.Number("fpga.eeprom.stuck_level"))),
       temp_(int(s.Number("fpga.temp"))),
+      tempHistory_(s.Is("fpga.temp.history", "none")    ? TempSensor::History::kNone
+                   : s.Is("fpga.temp.history", "stale") ? TempSensor::History::kStale
+                                                        : TempSensor::History::kRecorded),
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))),
       storageVersion_(uint32_t(s.Number("storage.fpga.version"))) {
@@ -220,6 +279,11 @@ FpgaModules::FpgaModules(const Scenario& s)
   for (const std::string& entry : ListEntries(s.Value("fpga.temps"))) {
     int module = 0, degrees = 0;
     if (ParseModuleTemp(entry, module, degrees)) codecTemps_[size_t(module)] = degrees;
+  }
+  for (const std::string& entry : ListEntries(s.Value("fpga.temp.history.codes"))) {
+    int module = 0;
+    TempSensor::Codes codes{};
+    if (ParseModuleHistory(entry, module, codes)) tempHistories_.emplace_back(module, codes);
   }
   const std::vector<uint8_t> id = s.Bytes("fpga.spi.id");
   std::array<uint8_t, 3> id3{};
@@ -259,6 +323,13 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     if (p.module == module) regs.inputs->SetErrors(int(p.offset), uint8_t(p.value));
   for (const RegPreset& p : inputStatus_)
     if (p.module == module) space.SetPlain(base + VideoInputErrors::kStatus + p.offset, 1, p.value);
+}
+
+std::unique_ptr<TempSensor> FpgaModules::MakeTempSensor(HostSpace& space, uint32_t base, int degrees, int module) {
+  auto sensor = std::make_unique<TempSensor>(space, base, degrees, tempHistory_);
+  for (const auto& [m, codes] : tempHistories_)
+    if (m == module) sensor->SetHistory(codes);
+  return sensor;
 }
 
 void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey) {
@@ -321,7 +392,7 @@ void FpgaModules::Attach(Unit& unit) {
   if (single_ && regs) {
     HostSpace& one = regs->Space(0);
     codecGx_[0] = std::make_unique<GxBlock>(one, 0, xcvrBusyReads_, xcvrStuck_);
-    codecTemp_[0] = std::make_unique<TempSensor>(one, 0, codecTemps_[0]);
+    codecTemp_[0] = MakeTempSensor(one, 0, codecTemps_[0], 0);
     Equip(one, 0, 0, codecRegs_[0]);
     for (int m = 1; m < kCodecModules; ++m) {
       aliases_.push_back(std::make_unique<Alias>(regs->Space(m), 0, 0xFFFFFFFFu, one, 0));
@@ -339,14 +410,14 @@ void FpgaModules::Attach(Unit& unit) {
     return;
   }
   storageGx_ = std::make_unique<GxBlock>(storageSpace_, 0, xcvrBusyReads_, xcvrStuck_);
-  storageTemp_ = std::make_unique<TempSensor>(storageSpace_, 0, temp_);
+  storageTemp_ = MakeTempSensor(storageSpace_, 0, temp_, -1);
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
   storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
   storageI2c_.SetNak(i2cNak_);
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
-    hostTemp_ = std::make_unique<TempSensor>(cpu->Space(), HostSpace::kFpgaBase, temp_);
+    hostTemp_ = MakeTempSensor(cpu->Space(), HostSpace::kFpgaBase, temp_, -1);
     Equip(cpu->Space(), HostSpace::kFpgaBase, -1, hostRegs_);
     cpu->I2c().SetNak(i2cNak_);
     hostBus_ = &cpu->I2c();
@@ -355,7 +426,7 @@ void FpgaModules::Attach(Unit& unit) {
   if (regs) {
     for (int m = 0; m < kCodecModules; ++m) {
       codecGx_[size_t(m)] = std::make_unique<GxBlock>(regs->Space(m), 0, xcvrBusyReads_, xcvrStuck_);
-      codecTemp_[size_t(m)] = std::make_unique<TempSensor>(regs->Space(m), 0, codecTemps_[size_t(m)]);
+      codecTemp_[size_t(m)] = MakeTempSensor(regs->Space(m), 0, codecTemps_[size_t(m)], m);
       Equip(regs->Space(m), 0, m, codecRegs_[size_t(m)]);
       regs->I2c(m).SetNak(i2cNak_);
       codecBuses_[size_t(m)] = &regs->I2c(m);

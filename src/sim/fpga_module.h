@@ -29,7 +29,9 @@
 //    The channel select is a byte register: only a byte write selects a channel; a
 //    wider write is kept as written but selects nothing (counted, WideCfgWrites).
 //  - the temperature sensor (TempSensor) at offset 0x1068: reads the sensor code of the
-//    module's temperature (fpga.temp degrees C, or the module's fpga.temps entry);
+//    module's temperature (fpga.temp degrees C, or the module's fpga.temps entry); and
+//    its start-up history at 0x1060 (fpga.temp.history, fixed codes of single codec
+//    modules in fpga.temp.history.codes);
 //  - the SPI port (SpiFlash): a serial flash with 24-bit addresses, or an EEPROM with
 //    16-bit addresses, behind the module that the boards' Linux service drives (SPI is
 //    served on the UDP road only).
@@ -149,22 +151,50 @@ class GxBlock final : public SpaceDevice {
 class TempSensor final : public SpaceDevice {
  public:
   static constexpr uint32_t kOffset = 0x1068;
+  static constexpr uint32_t kHistory = 0x1060;
+  static constexpr int kPoints = 4;
+  using Codes = std::array<int, kPoints>;
+  // recorded: the module takes the sensor's code at its start and 3, 8 and 16 s later;
+  // none: the module has no history; stale: the history register shows the entry that
+  // was not asked for.
+  enum class History { kRecorded, kNone, kStale };
 
-  // The sensor of the module whose register offset 0 is at base in space.
-  TempSensor(HostSpace& space, uint32_t base, int degrees);
-  // The code, little-endian over the four bytes of the register; writes change nothing.
+  // The sensor of the module whose register offset 0 is at base in space; the module
+  // starts now (the platform clock).
+  TempSensor(HostSpace& space, uint32_t base, int degrees, History history = History::kRecorded);
+  // The code at 0x1068 (little-endian over the four bytes of the register; writes there
+  // change nothing), or the history word of the entry written last at 0x1060: first code
+  // bits 9-0, the entry echoed in bits 15-12, second code bits 25-16, valid bits 31-28
+  // (entry 0 Temp0 and Temp3S, entry 1 Temp8S and Temp16S; other entries hold no codes).
   uint32_t Read(uint32_t address, int width) override;
-  void Write(uint32_t, int, uint32_t) override {}
+  void Write(uint32_t address, int width, uint32_t value) override;
 
   // The sensor's code for a temperature: (degrees + 265) x 1024 / 693, rounded, kept
   // within 1 to 1023 (0 would read as no reading at all).
   static int CodeOf(int degrees);
-  void SetDegrees(int degrees) { code_ = CodeOf(degrees); }
+  // A new temperature; the history points due by now keep the old one.
+  void SetDegrees(int degrees);
   int Code() const { return code_; }
+  // A history recorded long before: all four points at once.
+  void SetHistory(const Codes& codes);
+  // The points recorded by now (0 for those still to come).
+  Codes Points();
+  // Reads of the history register (of any width).
+  long HistoryReads() const { return historyReads_; }
 
  private:
+  // Records the points due by the clock.
+  void CatchUp();
+  uint32_t HistoryWord();
+
   uint32_t base_;
   int code_;
+  History history_;
+  int64_t startNs_;
+  Codes points_{};
+  int recorded_ = 0;
+  uint32_t entry_ = 0;  // as written
+  long historyReads_ = 0;
 };
 
 class SpiFlash {
@@ -260,6 +290,8 @@ class FpgaModules final : public Model {
   static constexpr uint32_t kStorageVersion = 0x1058;
   // The registers of the module at base in space, preset as the scenario says.
   void Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs);
+  // The temperature sensor of codec module m (or of another module: m -1).
+  std::unique_ptr<TempSensor> MakeTempSensor(HostSpace& space, uint32_t base, int degrees, int module);
   // Fits the ID EEPROM of a module on its bus; imageKey is its fpga.eeprom.images name.
   void FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey);
   bool single_;
@@ -274,6 +306,8 @@ class FpgaModules final : public Model {
   std::array<I2cBus*, kCodecModules> codecBuses_{};
   int temp_;
   std::array<int, kCodecModules> codecTemps_;
+  TempSensor::History tempHistory_;
+  std::vector<std::pair<int, TempSensor::Codes>> tempHistories_;  // fixed codes by codec module
   std::unique_ptr<GxBlock> hostGx_;
   std::array<std::unique_ptr<GxBlock>, kCodecModules> codecGx_;
   std::unique_ptr<TempSensor> hostTemp_;

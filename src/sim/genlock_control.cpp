@@ -48,10 +48,10 @@ void GlkControl::Settle(const Timing& now) {
 bool GlkControl::Read(int index, const Timing& now, uint8_t& value) const {
   switch (index) {
     case kRegPhase2:
-      value = Present() ? 0x10 : 0;
+      value = uint8_t((Present() ? kRefPresent : 0) | (Locked() ? kPllLocked : 0));
       return true;
     case kRegStd:
-      value = Locked() ? 1 : 0;
+      value = uint8_t((stdReg_ & 0xFE) | (Locked() ? 1 : 0));
       return true;
     case kRegDacLow:
       value = uint8_t(dac_);

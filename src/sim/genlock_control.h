@@ -4,9 +4,12 @@
 //
 // Register indices as the program writes and reads them at legacy port 0x300:
 //   0-2     written: output phase bits 0-7, 8-15, 16-22 (bit 7 of index 2 is set by the
-//           program); read: index 2 bit 4 = reference present, indices 0 and 1 are the
-//           counter's
-//   3       written: standard register; read: bit 0 = output locked to the reference
+//           program); read: index 2 bit 4 = reference present, bits 7-5 the PLL's
+//           state, 1 when it is locked to the reference and 0 otherwise (a locked board
+//           reads 0x30); indices 0 and 1 are the counter's
+//   3       written: standard register; read: bits 7-1 the standard register as written,
+//           bit 0 = output locked to the reference. The board comes up set up, with the
+//           register at 0x40 as the set-up writes it, so a locked board reads 0x41
 //   4, 5    written: line interrupt line, bit 0 at index 4, bits 1-8 at index 5 (a read
 //           of index 4 gives the counter's standard flags)
 //   0x10,   DAC bits 0-7 and 8-15: written, the DAC changes at once; read, the DAC now.
@@ -44,6 +47,10 @@ class GlkControl {
   static constexpr int kRegIntFlags = 0x14;
   static constexpr int kRegPhGen = 0x15;  // 0x15 to 0x19
   static constexpr uint8_t kIntLine = 0x01;
+  // Index 2 as read: the reference present, and the PLL's state "locked" in bits 7-5.
+  static constexpr uint8_t kRefPresent = 0x10, kPllLocked = 0x20;
+  // The standard register as the board comes up (and as the set-up writes it).
+  static constexpr uint8_t kStdRegAtStart = 0x40;
   // DAC writes remembered (the oldest are dropped).
   static constexpr size_t kDacHistory = 4096;
 
@@ -100,7 +107,7 @@ class GlkControl {
   uint16_t dac_;
   uint8_t phase_[3] = {};
   uint8_t lineInt_[2] = {};
-  uint8_t stdReg_ = 0, mode_ = 0, control_ = 0, flags_ = 0;
+  uint8_t stdReg_ = kStdRegAtStart, mode_ = 0, control_ = 0, flags_ = 0;
   uint8_t phGen_[5] = {};
   int64_t intSeen_ = 0;
   std::deque<uint16_t> dacWrites_;

@@ -230,6 +230,17 @@ constexpr KeyDef kKeys[] = {
     {"fpga.temp", KeyKind::Number, "40", "", -60, 150},
     {"fpga.temps", KeyKind::List, "", "<module>:<degrees> entries, module 0 to 7, degrees from -60 to 150", 0, 0, 0,
      CheckModuleTemps},
+    // The temperature history of every module (register 0x1060): recorded, the sensor's
+    // codes taken at the module's start (the unit's) and 3, 8 and 16 s later; none, the
+    // module has no history (valid field 0); stale, the register always shows the other
+    // entry than the one asked for (its echo never matches). Single codec modules hold
+    // fixed codes instead, recorded long before, as "<module>:<code>/<code>/<code>/<code>"
+    // entries (Temp0, Temp3S, Temp8S, Temp16S; decimal, 0 to 1023, 0 a point without
+    // reading), separated by blanks or commas ("2:420/425/430/440").
+    {"fpga.temp.history", KeyKind::Choice, "recorded", "recorded|none|stale"},
+    {"fpga.temp.history.codes", KeyKind::List, "",
+     "<module>:<code>/<code>/<code>/<code> entries, module 0 to 7, codes from 0 to 1023", 0, 0, 0,
+     CheckModuleHistories},
     // Build stamp of every module's FPGA configuration, as its registers hold it (BCD):
     // date day.month.year (0x18112019 is 18-11-2019), time 00.hours.minutes.seconds
     // (0x99 fields: no time stamp).

@@ -215,6 +215,24 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees) {
   return true;
 }
 
+bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
+  const std::vector<std::string> parts = Parts(entry.substr(colon + 1), '/');
+  if (parts.size() != codes.size()) return false;
+  std::array<int, 4> read{};
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const std::string& t = parts[i];
+    if (t.empty() || t.size() > 4 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      return false;
+    read[i] = std::stoi(t);
+    if (read[i] > 1023) return false;
+  }
+  codes = read;
+  return true;
+}
+
 bool ParseHostCounter(const std::string& entry, RegPreset& preset) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {8, 8}, f) || f[0] > 0xFFFFFFFCu) return false;
@@ -280,6 +298,12 @@ bool CheckRails(const std::vector<std::string>& entries, std::string& bad) {
 bool CheckModuleTemps(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, d = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseModuleTemp(e, m, d); });
+}
+
+bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  std::array<int, 4> c{};
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleHistory(e, m, c); });
 }
 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad) {

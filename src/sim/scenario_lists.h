@@ -49,6 +49,9 @@ inline constexpr size_t kRails = 7;
 bool ParseRail(const std::string& entry, double& volts);
 // "<module>:<degrees>", degrees decimal from -60 to 150 ("5:-5"): fpga.temps.
 bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
+// "<module>:<code>/<code>/<code>/<code>", the four temperature history codes decimal from
+// 0 to 1023 ("2:420/425/430/440"): fpga.temp.history.codes.
+bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes);
 // A read-only register's value preset by the scenario; module -1 is the host board's.
 struct RegPreset {
   int module = -1;
@@ -72,6 +75,7 @@ bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad)
 // At most kRails entries.
 bool CheckRails(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModuleTemps(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& bad);
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);

@@ -207,4 +207,24 @@ TEST_F(MainStatusSimTest, NameBlockOfTheUnitShowsInCur) {
   EXPECT_EQ(Text(5, 62, 9), "xV4..\\QA ");
 }
 
+TEST_F(MainStatusSimTest, TheGenlockFieldShowsTheUnitsReferenceAndLock) {
+  struct Case {
+    const char* scenario;
+    const char* field;
+  } cases[] = {
+      {"", "Glk:S1 "},  // the healthy unit: a 625i reference, locked
+      {"genlock.std = 1080p50", "Glk:S7 "},
+      {"genlock.lock = unlocked", "Glk:S1!"},
+      {"genlock.ref = none", "Glk:Sx!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    InstallSim(c.scenario);
+    G.gEnN4M = 1;
+    Screen().Cls();
+    DisMainStatus(0);
+    EXPECT_NE(Row(2).find(c.field), std::string::npos) << Row(2);
+  }
+}
+
 }  // namespace

@@ -68,7 +68,7 @@ TEST_F(PcieInitTest, ParameterBytesOfEachMode) {
   }
 }
 
-TEST_F(PcieInitTest, FatalFailuresPrintTheirLineWaitForAKeyAndEndWithCodeZero) {
+TEST_F(PcieInitTest, FatalFailuresPrintTheirLineWaitForAKeyAndEndAsAFailedRun) {
   struct Case {
     const char* scenario;
     const char* line;
@@ -91,7 +91,7 @@ TEST_F(PcieInitTest, FatalFailuresPrintTheirLineWaitForAKeyAndEndWithCodeZero) {
     Screen().Cls();
     sim::Unit& u = Fresh(c.scenario);
     Press({"x"});
-    EXPECT_PROGRAM_END(Pcie_Init(), 0);
+    EXPECT_PROGRAM_FAILS(Pcie_Init(), c.line);
     EXPECT_EQ(Row(1).substr(0, std::string(c.line).size()), c.line);
     EXPECT_EQ(Row(2), std::string(80, ' ')) << "one line only";
     EXPECT_EQ(Keys().Left(), 0u) << "the key was awaited";
@@ -104,7 +104,7 @@ TEST_F(PcieInitTest, DeviceAndMappingFailuresCloseTheLibraryWithoutUnmapping) {
     SCOPED_TRACE(scenario);
     sim::Unit& u = Fresh(scenario);
     Press({"x"});
-    EXPECT_PROGRAM_END(Pcie_Init(), 0);
+    EXPECT_PROGRAM_END(Pcie_Init(), plat::kFailedEnd);
     EXPECT_EQ(u.Calls("Close"), 1);
     EXPECT_EQ(u.Calls("MUnmap"), 0);
     EXPECT_EQ(G.gPcieBase, nullptr);

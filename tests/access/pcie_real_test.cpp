@@ -82,7 +82,7 @@ TEST_F(PcieRealTest, FindsMapsAndReadsTheDevice) {
 TEST_F(PcieRealTest, WithoutTheDeviceTheProgramSaysSoAndEndsAfterAKey) {
   AddFakePciDevice(sysfs_, "0000:00:1f.0", 0x8086, 0x1234);
   Press({"a"});
-  EXPECT_PROGRAM_END(Pcie_Init(), 0);
+  EXPECT_PROGRAM_FAILS(Pcie_Init(), "Cannot Open Selected Device - no PCI device 1172:5680 in " + sysfs_);
   EXPECT_EQ(Row(1).substr(0, 28), "Cannot Open Selected Device ");
   EXPECT_EQ(Keys().Left(), 0u);
   EXPECT_EQ(G.gPcieBase, nullptr);
@@ -92,7 +92,7 @@ TEST_F(PcieRealTest, BootLibraryFileInTheProgramFolder) {
   AddFakePciDevice(sysfs_, "0000:03:00.0", 0x1172, 0x5680);
   // No file: start-up ends.
   Press({"a"});
-  EXPECT_PROGRAM_END(Pcie_Init(), 0);
+  EXPECT_PROGRAM_FAILS(Pcie_Init(), "Dll File not found: RuraDiruVEDo.so");
   EXPECT_EQ(Row(1).substr(0, 36), "Dll File not found: RuraDiruVEDo.so ");
 
   // A file that is no shared object: reported, start-up goes on.
@@ -114,7 +114,7 @@ TEST_F(PcieRealTest, ALoadableLibraryWithoutTheBootEntriesEndsStartUp) {
   ASSERT_NE(info.dli_fname, nullptr);
   std::filesystem::copy_file(info.dli_fname, progDir_ + "/RuraDiruVEDo.so");
   Press({"a"});
-  EXPECT_PROGRAM_END(Pcie_Init(), 0);
+  EXPECT_PROGRAM_FAILS(Pcie_Init(), "Info about N4MBoot in RuraDiruVEdo.Dll failed - Function pointer is null!");
   EXPECT_EQ(Row(1).substr(0, 74), "Info about N4MBoot in RuraDiruVEdo.Dll failed - Function pointer is null! ");
 }
 

@@ -27,7 +27,7 @@ TEST_F(Tq27mTablesTest, TheRegisterMapFollowsTheTransceiverBase) {
     EXPECT_EQ(G.GxTemp, b + 0x1068);
     EXPECT_EQ(G.GxIndWin, b + 0x10C0);
     EXPECT_EQ(G.GxIpCore0, b + 0x1300);
-    EXPECT_EQ(G.GxIpCore1, b + 0x1400);
+    EXPECT_EQ(G.GxIpCore1, b + 0x1340);
   }
 }
 

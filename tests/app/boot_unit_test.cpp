@@ -229,7 +229,7 @@ TEST_F(BootUnitTest, UnmanagedBoardsEndTheProgramBeforeTheTool) {
     G.gRevA = c.revA;
     G.gRevAe = c.revAe;
     Press({"x"});
-    EXPECT_PROGRAM_END(BootUnit(c.mode), 0);
+    EXPECT_PROGRAM_FAILS(BootUnit(c.mode), c.shown);
     EXPECT_EQ(Errors(), std::vector<std::string>{c.shown});
     EXPECT_TRUE(Sim().bootToolRuns.empty()) << c.shown;
     ExpectOrderlyEnd();
@@ -240,7 +240,7 @@ TEST_F(BootUnitTest, AGenlockThatNeverIdentifiesEndsTheProgramAfterTwelveReads) 
   Install("genlock.id = 0xFF");
   Press({"x"});
   const int64_t start = NowMs();
-  EXPECT_PROGRAM_END(ChkGlk(1, 22), 0);
+  EXPECT_PROGRAM_FAILS(ChkGlk(1, 22), "Glk board: FF not supported!");
   EXPECT_EQ(Errors(), std::vector<std::string>{"Glk board: FF not supported!"});
   int reads = 0;
   for (const std::string& l : TraceAccesses("b.trc"))

@@ -125,7 +125,7 @@ TEST_F(N4mDetectTest, BothBoardsNeedRbfTwelve) {
     InstallSim("codec.base1.rbf = " + std::to_string(c.rbf1) + "\ncodec.base2.rbf = " + std::to_string(c.rbf2));
     ErrorLineLog& log = ErrorLineLog::Install();
     Press({"x"});
-    EXPECT_PROGRAM_END(N4m_Detect(), 0);
+    EXPECT_PROGRAM_FAILS(N4m_Detect(), c.shown);
     EXPECT_EQ(log.shown, std::vector<std::string>{c.shown});
   }
 }

@@ -116,7 +116,7 @@ TEST_F(BitsToTextTest, DecimalOverflowEndsTheProgram) {
 
 TEST_F(Q3mTest, FatalErrorReportsWaitsAndEnds) {
   Press({"x"});
-  EXPECT_PROGRAM_END(FatalError("boom"), 0);
+  EXPECT_PROGRAM_FAILS(FatalError("boom"), "Fatal Error: boom");
   EXPECT_EQ(Text(1, 1, 17), "Fatal Error: boom");
   EXPECT_EQ(Keys().Left(), 0u);
 }

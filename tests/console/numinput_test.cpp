@@ -137,7 +137,7 @@ TEST_F(NumInputTest, Hex2Int) {
 TEST_F(NumInputTest, Hex2IntEndsTheProgramOnEmptyOrLongTexts) {
   for (const char* bad : {"", "   ", "123456789"}) {
     Screen().Cls();
-    EXPECT_PROGRAM_END(Hex2Int(std::string(bad)), 0);
+    EXPECT_PROGRAM_FAILS(Hex2Int(std::string(bad)), "Too long hexa string!");
     EXPECT_EQ(Text(1, 1, 21), "Too long hexa string!") << '"' << bad << '"';
   }
 }

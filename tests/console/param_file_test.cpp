@@ -282,6 +282,15 @@ TEST_F(ParamFileTest, ModeZeroCreatesAndModeOneReplacesAnExistingFile) {
   EXPECT_EQ(fs::directory_iterator(settingsDir_)->path().filename(), "q3mparam.PRM");
 }
 
+TEST_F(ParamFileTest, ANameThatClimbsPastTheDriveIsSavedAtItsRoot) {
+  // From the settings folder, the third ".." would be the parent of drive C:'s folder.
+  SaveParam(G.gParamPth, "..\\..\\..\\Escaped.prm", 0);
+  EXPECT_TRUE(fs::exists(driveC_ + "/Escaped.prm"));
+  EXPECT_FALSE(fs::exists(fs::path(driveC_).parent_path() / "Escaped.prm"));
+  EXPECT_FALSE(fs::exists(fs::path(driveC_).parent_path().parent_path() / "Escaped.prm"));
+  EXPECT_EQ(plat::CurDir(), plat::WinPath(progDir_)) << "the current folder is back";
+}
+
 TEST_F(ParamFileTest, AFailedSaveLeavesTheOldFileAsItWasAndSaysSo) {
   const std::string old = "gCodJxSel= 1\r\nhand-made line\r\n";
   struct Case {

@@ -26,7 +26,7 @@ TEST_F(WindowSelectTest, WithoutTheSwitchTheRealDeviceIsUsedAndNeverTheSimulatio
   EXPECT_EQ(sim::Active(), nullptr);
   EXPECT_EQ(PciLibLoader()(), plat::SysfsPciLibrary());
   Press({"a"});
-  EXPECT_PROGRAM_END(Pcie_Init(), 0);
+  EXPECT_PROGRAM_FAILS(Pcie_Init(), "Cannot Open Selected Device - no PCI device 1172:5680 in " + root_ + "/sys");
   EXPECT_EQ(Row(1).substr(0, 27), "Cannot Open Selected Device");
 }
 
@@ -64,7 +64,7 @@ TEST_F(WindowSelectTest, AFaultyScenarioIsRefusedAtStart) {
   for (const Case& c : cases) {
     Screen().Cls();
     Press({"a"});
-    EXPECT_PROGRAM_END(SelectWindowBackend(c.cmd), 0);
+    EXPECT_PROGRAM_FAILS(SelectWindowBackend(c.cmd), c.line);
     EXPECT_EQ(Row(1).substr(0, std::string(c.line).size()), c.line);
     EXPECT_EQ(Keys().Left(), 0u);
     EXPECT_EQ(sim::Active(), nullptr);
@@ -74,14 +74,14 @@ TEST_F(WindowSelectTest, AFaultyScenarioIsRefusedAtStart) {
 TEST_F(WindowSelectTest, ATraceFileThatCannotBeWrittenIsRefused) {
   std::ofstream(progDir_ + "/t.scn") << "trace = no/such/folder/t.trc\n";
   Press({"a"});
-  EXPECT_PROGRAM_END(SelectWindowBackend("/SIM=T.SCN"), 0);
+  EXPECT_PROGRAM_FAILS(SelectWindowBackend("/SIM=T.SCN"), "Trace file cannot be written: no/such/folder/t.trc");
   EXPECT_EQ(Row(1).substr(0, 51), "Trace file cannot be written: no/such/folder/t.trc ");
 }
 
 TEST_F(WindowSelectTest, AnEepromImageThatCannotBeTakenIsRefused) {
   std::ofstream(progDir_ + "/e.scn") << "fpga.eeprom.images = 2:ids/m2.bin\n";
   Press({"a"});
-  EXPECT_PROGRAM_END(SelectWindowBackend("/SIM=E.SCN"), 0);
+  EXPECT_PROGRAM_FAILS(SelectWindowBackend("/SIM=E.SCN"), "EEPROM image file not found: ids/m2.bin");
   EXPECT_EQ(Row(1).substr(0, 43), "EEPROM image file not found: ids/m2.bin    ");
   EXPECT_EQ(sim::Active(), nullptr);
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The layer check passes on the tree as it is and catches each kind of planted include
-against the direction of the layers."""
+against the direction of the layers, however the include is written."""
 import os
 import shutil
 import subprocess
@@ -30,6 +30,11 @@ class LayerCheck(unittest.TestCase):
     def plant(self, rel, include):
         path = os.path.join(self.tmp, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        # The check judges the file an include opens: the header must be there.
+        header = os.path.join(self.tmp, "src", include)
+        if not os.path.exists(header):
+            os.makedirs(os.path.dirname(header), exist_ok=True)
+            open(header, "w").close()
         with open(path, "a", encoding="utf-8") as f:
             f.write(f'\n#include "{include}"\n')
 
@@ -59,7 +64,10 @@ class LayerCheck(unittest.TestCase):
         for rel, include, message in cases:
             with self.subTest(rel=rel, include=include):
                 path = os.path.join(self.tmp, rel)
-                before = open(path, encoding="utf-8").read() if os.path.exists(path) else None
+                before = None
+                if os.path.exists(path):
+                    with open(path, encoding="utf-8") as f:
+                        before = f.read()
                 self.plant(rel, include)
                 code, out = run_check(self.tmp)
                 self.assertEqual(code, 1, out)
@@ -80,6 +88,128 @@ class LayerCheck(unittest.TestCase):
             self.plant(rel, include)
         code, out = run_check(self.tmp)
         self.assertEqual(code, 0, out)
+
+
+# A small tree of its own for the ways an include can hide where it leads: two layers, two
+# subsystems and the list that names the subsystems.
+SMALL_TREE = {
+    "src/CMakeLists.txt": "set(Q3M_SUBSYSTEMS app # the first\n    pic)\n",
+    "src/platform/clock.h": "#pragma once\n",
+    "src/base/text.h": '#pragma once\n#include "platform/clock.h"\n',
+    "src/console/msgline.h": '#pragma once\n#include "base/text.h"\n',
+    "src/console/msgline.cpp": '#include "console/msgline.h"\n#include "msgline.h"\n#include <string>\n',
+    "src/console/settings.h": "#pragma once\n",
+    "src/app/upward.h": '#pragma once\n#include "console/msgline.h"\n',
+    "src/pic/hex.cpp": '#include "app/upward.h"\n#include "../app/upward.h"\n',
+    "tests/support/fixture.h": "#pragma once\n",
+    "tests/console/msgline_test.cpp": '#include "fixture.h"\n#include "app/upward.h"\n',
+}
+
+
+class IncludeTricks(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        for rel, text in SMALL_TREE.items():
+            self.write(rel, text)
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def write(self, rel, text):
+        path = os.path.join(self.tmp, rel)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(text)
+
+    def test_the_small_tree_passes(self):
+        code, out = run_check(self.tmp)
+        self.assertEqual(code, 0, out)
+
+    def test_each_trick_is_caught(self):
+        # (file, its text, what the check says about it)
+        cases = [
+            ("src/console/a.cpp", '#include "../app/upward.h"\n',
+             "src/console/a.cpp:1: console may not include app/upward.h (written ../app/upward.h)"),
+            ("src/console/a.cpp", '#include "platform/../app/upward.h"\n',
+             "console may not include app/upward.h (written platform/../app/upward.h)"),
+            ("src/base/a.cpp", "#include <app/upward.h>\n", "base may not include app/upward.h"),
+            ("src/console/a.cpp", '#include "./../console/../app//upward.h"\n',
+             "console may not include app/upward.h"),
+            ("src/console/a.cpp", '#include "loose.h"\n',
+             "src/console/a.cpp:1: loose.h lies directly in src/ and belongs to no layer"),
+            ("src/console/a.cpp", '#include "../loose.h"\n',
+             "loose.h (written ../loose.h) lies directly in src/"),
+            ("src/loose.h", "#pragma once\n", "src/loose.h: lies directly in src/ and belongs to no layer"),
+            ("tests/console/a_test.cpp", '#include "loose.h"\n', "tests/console/a_test.cpp:1: loose.h lies"),
+            # Comments, a line splice and a digraph are no hiding place.
+            ("src/console/a.cpp", "int x;\n# /* the menu */ include /* */ <app//upward.h> // x\n",
+             "src/console/a.cpp:2: console may not include app/upward.h"),
+            ("src/console/a.cpp", '/* one\n two */\n#inc\\\nlude "app/upward.h"\n',
+             "src/console/a.cpp:3: console may not include app/upward.h"),
+            ("src/console/a.cpp", '%:include "app/upward.h"\n', "console may not include app/upward.h"),
+            ("src/console/a.cpp", '#define UP "app/upward.h"\n#include UP\n',
+             "src/console/a.cpp:2: an include through a macro (UP) cannot be checked"),
+            # A file of another name reached by an include is checked in turn.
+            ("src/console/table.def", '#include "../app/upward.h"\n',
+             "src/console/table.def:1: console may not include app/upward.h"),
+            ("src/console/a.cpp", '#include "../../tests/support/fixture.h"\n',
+             "console may not include tests/support/fixture.h"),
+            ("src/console/a.cpp", '#include "fixture.h"\n', "console may not include tests/support/fixture.h"),
+            ("src/pic/a.h", '#include "../console/settings.h"\n',
+             "src/pic/a.h:1: only console's .cpp files and tests include console/settings.h"),
+            ("src/console/a.h", '#include "settings.h"\n',
+             "only console's .cpp files and tests include console/settings.h"),
+            ("src/newsub/a.cpp", '#include "base/text.h"\n',
+             "src/newsub/a.cpp: folder newsub belongs to no layer"),
+        ]
+        # Files some cases need beside the planted one.
+        also = {"loose.h": ("src/loose.h", "#pragma once\n"),
+                ".def": ("src/console/a.cpp", '#include "table.def"\n')}
+        for rel, text, message in cases:
+            with self.subTest(rel=rel, text=text):
+                self.tearDown()
+                self.setUp()
+                self.write(rel, text)
+                for key, (other, other_text) in also.items():
+                    if key in text or rel.endswith(key):
+                        self.write(other, other_text)
+                code, out = run_check(self.tmp)
+                self.assertEqual(code, 1, out)
+                self.assertIn(message, out)
+
+    def test_a_symbolic_link_is_judged_by_the_file_it_names(self):
+        os.symlink(os.path.join("..", "app", "upward.h"), os.path.join(self.tmp, "src", "console", "alias.h"))
+        self.write("src/console/a.cpp", '#include "console/alias.h"\n')
+        code, out = run_check(self.tmp)
+        self.assertEqual(code, 1, out)
+        self.assertIn("src/console/a.cpp:1: console may not include app/upward.h (written console/alias.h)",
+                      out)
+
+    def test_what_the_compiler_never_reads_as_an_include_passes(self):
+        self.write("src/console/a.cpp",
+                   '// #include "app/upward.h"\n'
+                   '/* #include "app/upward.h" */\n'
+                   'const char* text = R"asm(\n#include "app/upward.h"\n)asm";\n'
+                   "int n = 1'000; char q = '\"';\n"
+                   '#include "../base/text.h"\n'
+                   "#include <vector>\n"
+                   '#include "not_in_the_tree.h"\n')
+        code, out = run_check(self.tmp)
+        self.assertEqual(code, 0, out)
+
+    def test_a_folder_added_to_the_subsystem_list_is_a_subsystem(self):
+        self.write("src/newsub/a.cpp", '#include "app/upward.h"\n')
+        self.write("src/app/b.cpp", '#include "newsub/a.h"\n')
+        self.write("src/newsub/a.h", "#pragma once\n")
+        code, out = run_check(self.tmp)
+        self.assertEqual(code, 1, out)
+        self.write("src/CMakeLists.txt", "set(Q3M_SUBSYSTEMS app pic newsub)\n")
+        code, out = run_check(self.tmp)
+        self.assertEqual(code, 0, out)
+        self.write("src/console/a.cpp", '#include "newsub/a.h"\n')
+        code, out = run_check(self.tmp)
+        self.assertEqual(code, 1, out)
+        self.assertIn("console may not include newsub/a.h", out)
 
 
 if __name__ == "__main__":

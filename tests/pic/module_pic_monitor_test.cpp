@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "access/codec_mbx.h"
+#include "access/tq27m_tables.h"
 #include "settings/global_vars.h"
 #include "pic_menu_support.h"
 #include "sim/codec_module_pics.h"
@@ -28,6 +29,8 @@ class PicMonitorTest : public SimTest {
   void Install(const std::string& scenario, int present = 0xFF) {
     InstallSim(scenario);
     G.gModAct = present;
+    TQ27m_SetGxRegMap(0);  // as the program's start sets it
+    G.gNmmPageCache = G.gNmmBrdCache = -1;  // a new unit: nothing selected yet
     log_ = &pictest::ScreenLog::Install();
   }
   sim::ModulePic& Pic(int m) { return Sim().Find<sim::CodecModulePics>()->Pic(m); }
@@ -133,12 +136,30 @@ TEST_F(PicMonitorTest, AShortStatusAnswerShowsZerosAndTheVersionsThatCame) {
 }
 
 TEST_F(PicMonitorTest, TemperatureColumnsWaitForTheModulesFirmware) {
+  Install("fpga.temps = 4:65\nfpga.temp.history.codes = 4:420/425/430/0");
   VSelCod(1);  // the codec boards answer the version broadcast
   int base = 33;
-  Monitor(4, base, {"z", "z", "q"});
-  EXPECT_EQ(Text(18, 56, 11), "No Temp Log");
+  Monitor(4, base, {"q"});
+  EXPECT_EQ(Text(18, 56, 11), "19.23.26.??");
   EXPECT_EQ(Fg(18, 56), 14);
+  EXPECT_EQ(Text(18, 70, 2), "65");
+  EXPECT_EQ(Fg(18, 70), 12) << "above 60 degrees";
   EXPECT_EQ(G.nMod, 4);
+  EXPECT_TRUE(log_->Errors().empty());
+
+  Install("fpga.temp.history = none");
+  VSelCod(1);
+  Monitor(4, base, {"q"});
+  EXPECT_EQ(Text(18, 56, 11), "No Temp Log");
+  EXPECT_EQ(Text(18, 70, 2), "40");
+  EXPECT_EQ(Fg(18, 70), 10);
+  EXPECT_TRUE(log_->Errors().empty());
+
+  // Without the module's firmware the columns stay dashed.
+  Install("");
+  VSelCod(0);
+  Monitor(4, base, {"q"});
+  EXPECT_EQ(Text(18, 56, 11), "-- -- -- --");
 }
 
 TEST_F(PicMonitorTest, TheTableShowsEveryPresentModuleUntilAKey) {

@@ -28,6 +28,40 @@ TEST_F(PathsTest, WinPathIsTheInverseOfHostPath) {
   EXPECT_EQ(plat::HostPath(plat::ExePath()), progDir_);
 }
 
+TEST_F(PathsTest, DotDotStopsAtTheRootOfTheDrive) {
+  fs::create_directories(settingsDir_ + "/Sub");
+  struct Case {
+    const char* name;
+    std::string host;
+  };
+  const Case fromDrive[] = {
+      {"C:\\..\\..\\x.prm", driveC_ + "/x.prm"},
+      {"C:\\Q3MConfig\\..\\..\\..\\x.prm", driveC_ + "/x.prm"},
+      {"C:\\q3mconfig\\sub\\..\\x.prm", settingsDir_ + "/x.prm"},
+      {"C:\\none\\..\\q3mconfig", settingsDir_},
+      {"C:..", driveC_},
+  };
+  for (const Case& c : fromDrive) EXPECT_EQ(plat::HostPath(c.name), c.host) << c.name;
+
+  // A relative name climbs from the current folder and stops at its drive's root.
+  ASSERT_TRUE(plat::ChDir("C:\\Q3MConfig\\Sub"));
+  const Case fromCurrent[] = {
+      {"..\\..\\..\\..\\x.prm", driveC_ + "/x.prm"},
+      {"..\\x.prm", settingsDir_ + "/x.prm"},
+      {".\\..\\..\\Q3MConfig\\Sub", settingsDir_ + "/Sub"},
+  };
+  for (const Case& c : fromCurrent) EXPECT_EQ(plat::HostPath(c.name), c.host) << c.name;
+  ASSERT_TRUE(plat::WriteLines("..\\..\\..\\esc.txt", {"x"}));
+  EXPECT_TRUE(fs::exists(driveC_ + "/esc.txt"));
+  EXPECT_FALSE(fs::exists(root_ + "/esc.txt"));
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(plat::ChDir(".."));
+  EXPECT_EQ(plat::CurDir(), "C:\\");
+
+  // Outside every drive ".." is the host's own.
+  ASSERT_TRUE(plat::ChDir(plat::ExePath()));
+  EXPECT_EQ(plat::HostPath("..\\prog"), progDir_);
+}
+
 TEST_F(PathsTest, FilesAreFoundWhateverTheCase) {
   Touch(settingsDir_ + "/LOG.TXT", "line");
   EXPECT_TRUE(plat::FileExists("C:\\q3mconfig\\log.txt"));

@@ -1,8 +1,13 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
-#include <sys/stat.h>
 
 #include "fake_sysfs.h"
 #include "fixture.h"
@@ -26,6 +31,14 @@ class PciSysfsTest : public Q3mTest {
   const plat::PciAccessApi& Lib() { return *plat::SysfsPciLibrary(); }
   std::string root;
 };
+
+// The name the kernel gives a process of this test program (a forked one keeps it).
+std::string OwnProcessName() {
+  std::ifstream in("/proc/self/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
 
 TEST_F(PciSysfsTest, TheIndexCountsMatchingDevicesInBusOrder) {
   AddFakePciDevice(root, "0000:05:00.0", 0x1172, 0x5680).WriteText("resource0", "second");
@@ -90,6 +103,68 @@ TEST_F(PciSysfsTest, AMappingRefusedForWantOfRightsIsExplained) {
   EXPECT_EQ(w, nullptr);
   EXPECT_EQ(Row(1).substr(0, 52), "Mapping refused - only root may map the PCIe window ");
   EXPECT_EQ(Row(2).substr(0, 2 + d.dir.size() + 10), "  " + d.dir + "/resource0");
+}
+
+TEST_F(PciSysfsTest, AnOpenDeviceIsHeldUntilItIsClosed) {
+  FakePciDevice d = AddFakePciDevice(root, "0000:03:00.0", 0x1172, 0x5680);
+  ASSERT_EQ(Lib().InitPCIAccess(0x1172, 0x5680, 0), 0);
+  EXPECT_EQ(plat::PciFault(), "");
+  // Another opener of the device (a second program) finds it taken...
+  const int other = open((d.dir + "/config").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  // ...and has it once the library closed it.
+  Lib().Close();
+  EXPECT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+
+  // Held by that other opener, the device is refused, naming the holder.
+  const std::string who =
+      "device 0000:03:00.0 is in use by process " + std::to_string(getpid()) + " (" + OwnProcessName() + ")";
+  EXPECT_EQ(Lib().InitPCIAccess(0x1172, 0x5680, 0), 3);
+  EXPECT_EQ(plat::PciFault(), who);
+  EXPECT_EQ(Row(1).substr(0, who.size() + 4), "The " + who);
+  uint8_t* w = nullptr;
+  EXPECT_NE(Lib().Mmap(&w, 0, 0), 0) << "nothing was opened";
+  close(other);
+  EXPECT_EQ(Lib().InitPCIAccess(0x1172, 0x5680, 0), 0);
+}
+
+TEST_F(PciSysfsTest, TheDeviceIsFreedWhenTheProcessHoldingItDies) {
+  FakePciDevice d = AddFakePciDevice(root, "0000:03:00.0", 0x1172, 0x5680);
+  int ready[2], release[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Holds the device until killed (or until this test goes away).
+    close(ready[0]);
+    close(release[1]);
+    const int fd = open((d.dir + "/config").c_str(), O_RDONLY);
+    const char mark = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+    if (write(ready[1], &mark, 1) != 1) _exit(1);
+    char c;
+    while (read(release[0], &c, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(release[0]);
+  char mark = 0;
+  ASSERT_EQ(read(ready[0], &mark, 1), 1);
+  ASSERT_EQ(mark, 'y');
+
+  EXPECT_EQ(Lib().InitPCIAccess(0x1172, 0x5680, 0), 3);
+  EXPECT_EQ(plat::PciFault(),
+            "device 0000:03:00.0 is in use by process " + std::to_string(child) + " (" + OwnProcessName() + ")");
+
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(ready[0]);
+  close(release[1]);
+  EXPECT_EQ(Lib().InitPCIAccess(0x1172, 0x5680, 0), 0) << "the kernel let go of the dead holder's lock";
+  EXPECT_EQ(plat::PciFault(), "");
 }
 
 }  // namespace

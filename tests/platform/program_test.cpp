@@ -5,6 +5,8 @@ class ProgramTest : public Q3mTest {};
 
 TEST_F(ProgramTest, EndProgramReachesTheTestWithItsCode) {
   EXPECT_PROGRAM_END(plat::EndProgram(3), 3);
+  EXPECT_PROGRAM_FAILS(plat::EndProgramFailed("Cannot Open Selected Device"), "Cannot Open Selected Device");
+  EXPECT_NE(plat::kFailedEnd, 0);
 }
 
 TEST_F(ProgramTest, StartedToolsAreRecordedWithTheirArguments) {

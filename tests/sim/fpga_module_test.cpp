@@ -221,4 +221,31 @@ TEST_F(FpgaWiringTest, EachModulesSensorReadsItsScenarioTemperature) {
   EXPECT_EQ(degrees(Regs().Reg(0, 0x1068, 4)), -40);
 }
 
+TEST_F(FpgaWiringTest, TheHistoryRegisterShowsTheEntryWrittenToIt) {
+  InstallSim("fpga.temp = 40\nfpga.temp.history.codes = 1:420/425/430/440");
+  auto entry = [&](int m, uint32_t index) {
+    Regs().SetReg(m, 0x1060, 4, index);
+    return Regs().Reg(m, 0x1060, 4);
+  };
+  EXPECT_EQ(entry(1, 0), 420u | 425u << 16 | 1u << 28);
+  EXPECT_EQ(entry(1, 1), 430u | 1u << 12 | 440u << 16 | 1u << 28);
+  EXPECT_EQ(Regs().Reg(1, 0x1061, 1), 0x11u) << "echo in bits 15-12, code bits 9-8";
+  EXPECT_EQ(entry(1, 2), 2u << 12 | 1u << 28) << "no codes in other entries";
+  EXPECT_EQ(Fpga().CodecTemp(1)->HistoryReads(), 4);
+
+  // Recorded by the module from its sensor: Temp0 at once, the others as they come.
+  const uint32_t c40 = uint32_t(sim::TempSensor::CodeOf(40));
+  EXPECT_EQ(entry(6, 0), c40 | 1u << 28);
+  EXPECT_EQ(Host().Space().Read(0xFF201060, 4), c40 | 1u << 28) << "the host board's module too";
+  Clock().Advance(16000000);
+  EXPECT_EQ(entry(6, 1), c40 | 1u << 12 | c40 << 16 | 1u << 28);
+  EXPECT_EQ(Fpga().CodecTemp(6)->Points(), (sim::TempSensor::Codes{int(c40), int(c40), int(c40), int(c40)}));
+
+  InstallSim("fpga.temp.history = none");
+  EXPECT_EQ(entry(0, 1), 1u << 12) << "valid 0: no history";
+  InstallSim("fpga.temp.history = stale\nfpga.temp.history.codes = 1:420/425/430/440");
+  EXPECT_EQ(entry(1, 0), 430u | 1u << 12 | 440u << 16 | 1u << 28) << "entry 1 when 0 is asked for";
+  EXPECT_EQ(entry(1, 1), 420u | 425u << 16 | 1u << 28);
+}
+
 }  // namespace

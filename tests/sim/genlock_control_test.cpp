@@ -36,18 +36,20 @@ TEST_F(GlkControlTest, TheReferenceAndItsLockShowInRegisters2And3And0x12) {
     const char* scenario;
     int reg2, reg3, detected;
   } cases[] = {
-      {"", 0x10, 1, 0x39},                                       // 625i, locked
-      {"genlock.std = 1080p50", 0x10, 1, 0x3F},                  // follows the output
-      {"genlock.ref = none", 0x00, 0, 0x00},                     // no signal
-      {"genlock.ref = 1080i59\ngenlock.lock = unlocked", 0x10, 0, 0x0A},
+      {"", 0x30, 0x41, 0x39},                                    // 625i, locked
+      {"genlock.std = 1080p50", 0x30, 0x41, 0x3F},               // follows the output
+      {"genlock.ref = none", 0x00, 0x40, 0x00},                  // no signal
+      {"genlock.ref = 1080i59\ngenlock.lock = unlocked", 0x10, 0x40, 0x0A},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.scenario);
     InstallSim(c.scenario);
-    Wr(2, 0x80);  // a phase write does not change what index 2 reads
-    Wr(3, 0x40);
-    EXPECT_EQ(Rd(2), c.reg2);
+    // The board comes up set up: index 3 reads its standard register with the lock bit.
     EXPECT_EQ(Rd(3), c.reg3);
+    Wr(2, 0x80);  // a phase write does not change what index 2 reads
+    Wr(3, 0x24);  // the standard register reads back beside the lock bit
+    EXPECT_EQ(Rd(2), c.reg2);
+    EXPECT_EQ(Rd(3), 0x24 | (c.reg3 & 1));
     EXPECT_EQ(Rd(0x12), c.detected);
   }
   // The mode's enable bits 7-6 show in the detected reference; the rest is kept apart.

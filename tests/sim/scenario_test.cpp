@@ -84,6 +84,7 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "pic.tq27q.rails = 0.97 - 1.10, 5 .5 3. 0\n"
                           "pic.tq27n.rails = -\n"
                           "fpga.temps = 2:55 5:-5 7:150 0:-60\n"
+                          "fpga.temp.history.codes = 7:1023/0/1/20, 0:420/425/430/440\n"
                           "fpga.counters.host = FFFFFFFC:1 0:FFFFFFFF\n"
                           "fpga.counters.codec = 7:2800:8001\n"
                           "fpga.inputs.errors = 1:13:FF\n"
@@ -157,6 +158,16 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"fpga.temps = 1:-61",
        "Scenario my.scn line 2: fpga.temps = \"1:-61\" - expected <module>:<degrees> entries, module 0 to 7, "
        "degrees from -60 to 150; \"1:-61\" is not one"},
+      {"fpga.temp.history.codes = 2:420/425/430",
+       "Scenario my.scn line 2: fpga.temp.history.codes = \"2:420/425/430\" - expected "
+       "<module>:<code>/<code>/<code>/<code> entries, module 0 to 7, codes from 0 to 1023; \"2:420/425/430\" is not "
+       "one"},
+      {"fpga.temp.history.codes = 0:0/0/0/0 3:1/2/1024/4",
+       "Scenario my.scn line 2: fpga.temp.history.codes = \"0:0/0/0/0 3:1/2/1024/4\" - expected "
+       "<module>:<code>/<code>/<code>/<code> entries, module 0 to 7, codes from 0 to 1023; \"3:1/2/1024/4\" is not "
+       "one"},
+      {"fpga.temp.history = lost",
+       "Scenario my.scn line 2: fpga.temp.history = \"lost\" - expected one of recorded|none|stale"},
       {"fpga.counters.host = 2000:7F01 nonsense",
        "Scenario my.scn line 2: fpga.counters.host = \"2000:7F01 nonsense\" - expected <offset>:<value> entries in "
        "hexadecimal; \"nonsense\" is not one"},

@@ -39,7 +39,7 @@ void Q3mTest::SetUp() {
   plat::Install(std::make_unique<plat::HeadlessPresenter>(), std::move(keys), std::move(clock));
   plat::TheIo().screen = plat::Screen();
 
-  plat::SetEndHandler([](int code) { throw plat::ProgramEnded(code); });
+  plat::SetEndHandler([](int code, const std::string& why) { throw plat::ProgramEnded(code, why); });
   plat::SetProgramRunner([this](const std::string& p, const std::vector<std::string>& a) {
     started_.push_back({p, a});
     return programStatus_;

@@ -21,6 +21,18 @@
     }                                                                        \
   } while (0)
 
+// The statement must end the program as a failed run that gives this reason.
+#define EXPECT_PROGRAM_FAILS(stmt, reason)                                   \
+  do {                                                                       \
+    try {                                                                    \
+      stmt;                                                                  \
+      ADD_FAILURE() << "the program did not end";                            \
+    } catch (const plat::ProgramEnded& ended__) {                            \
+      EXPECT_EQ(ended__.code, plat::kFailedEnd) << "exit code";              \
+      EXPECT_EQ(ended__.why, (reason));                                      \
+    }                                                                        \
+  } while (0)
+
 struct StartedProgram {
   std::string program;
   std::vector<std::string> args;

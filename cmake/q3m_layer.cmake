@@ -1,0 +1,37 @@
+# q3m_layer(<name> FOLDERS <folder>... [LINKS <target>...] [EXCLUDE <regex>]
+#           [PCH_FROM <target>]):
+# the static library q3m_<name>, one layer, of every .cpp in the folders below the
+# calling CMakeLists.txt (files matching EXCLUDE left out), linking LINKS.
+#
+# Each folder compiles as an object library of its own, q3m_folder_<folder>, and the
+# layer's library is made of their objects. A unity build groups the files of one
+# target only, so files of two folders are never compiled together: a name local to a
+# file (an unnamed namespace, static) need only differ from the other names of its
+# folder. Each folder's files compile with the usage requirements of LINKS and reuse the
+# precompiled header of PCH_FROM (a folder's target; the first folder of the first layer
+# names itself and is given the header by its caller).
+function(q3m_layer name)
+  cmake_parse_arguments(L "" "EXCLUDE;PCH_FROM" "FOLDERS;LINKS" ${ARGN})
+  add_library(q3m_${name} STATIC)
+  # Its sources are objects only.
+  set_target_properties(q3m_${name} PROPERTIES LINKER_LANGUAGE CXX)
+  target_include_directories(q3m_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(q3m_${name} PUBLIC ${L_LINKS})
+  foreach(folder IN LISTS L_FOLDERS)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+    if(L_EXCLUDE)
+      list(FILTER srcs EXCLUDE REGEX "${L_EXCLUDE}")
+    endif()
+    if(NOT srcs)
+      continue()
+    endif()
+    set(objects q3m_folder_${folder})
+    add_library(${objects} OBJECT ${srcs})
+    target_include_directories(${objects} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${objects} PUBLIC ${L_LINKS})
+    if(L_PCH_FROM AND NOT L_PCH_FROM STREQUAL objects)
+      target_precompile_headers(${objects} REUSE_FROM ${L_PCH_FROM})
+    endif()
+    target_sources(q3m_${name} PRIVATE $<TARGET_OBJECTS:${objects}>)
+  endforeach()
+endfunction()

@@ -1,0 +1,5 @@
+namespace {
+int Helper() { return 2; }
+}  // namespace
+
+int RightValue() { return Helper(); }
