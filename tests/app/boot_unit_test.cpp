@@ -156,14 +156,21 @@ TEST_F(BootUnitTest, ABootRunsTheToolAndPublishesTheNameBlock) {
 }
 
 // The stand-in boots the host board, so that the detection after the tool sees it up.
+// Before it, the silent board still counts as booted (no answer is version 0), so the
+// boot first resets it and waits for it once more in vain.
 TEST_F(BootUnitTest, TheDetectionAfterTheToolSeesTheBootedHostBoard) {
   Install("host.cpu = unbooted");
   Detect();
-  EXPECT_EQ(G.gHboot, 0);
+  EXPECT_EQ(G.gHboot, 1);
   ASSERT_EQ(G.gRevRvq, 0xD0);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Get QMM Version - Time Out!"});
   watch_->errors.shown.clear();
+  const long polls = Cpu().Runs(0x01);
   BootUnit(1);
   EXPECT_EQ(Sim().bootToolRuns.size(), 1u);
+  EXPECT_TRUE(Cpu().Booted());
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Get QMM Version - Time Out!"}) << "only the wait before the tool";
+  EXPECT_EQ(Cpu().Runs(0x01), polls + 1) << "the detection after the tool got its answer at once";
   EXPECT_EQ(G.gHboot, 1);
   EXPECT_EQ(G.gPath2Avail, 1);
 }
