@@ -139,9 +139,10 @@ void ParamMenu(int& changed) {
     } else if (key == "S") {
       std::string name;
       if (ChooseParamFile("Save Current Q3M parameter in file", 1, name)) {
-        // The file names itself as the last one saved.
-        G.gPrmLastImport = name;
+        // The name is kept only after writing: the file's first line holds the file
+        // last restored or saved before it.
         SaveParam(plat::CurDir(), name, 0);
+        G.gPrmLastImport = name;
         plat::ChDir(home);
         return;
       }
