@@ -8,7 +8,6 @@
 #include "base/text.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
-#include "console/numinput.h"
 #include "console/screen_draw.h"
 #include "fpga_module/i2c_dump.h"
 #include "fpga_module/i2c_hex_answer.h"
