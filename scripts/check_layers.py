@@ -7,11 +7,12 @@ and the layers below it:
     platform -> base -> console -> access -> subsystems -> entry
 
 The subsystem folders may include each other. The simulated unit (sim) stands on
-platform and base alone, and only the entry, the tests and the benchmarks include it.
+platform and base alone, and only the entry, the tests, the benchmarks and the fuzz
+targets include it.
 A layer's settings view ("<layer>/settings.h") is included only by that layer's own
 source files, so that no file sees two different G.
 
-Usage: check_layers.py [root]   (root holds src/, tests/ and bench/; default: the
+Usage: check_layers.py [root]   (root holds src/, tests/, bench/ and fuzz/; default: the
 repository). Prints each offending line and exits with 1 when there is one.
 """
 import os
@@ -33,7 +34,7 @@ ALLOWED = {
 }
 for s in SUBSYSTEMS:
     ALLOWED[s] = SUBSYSTEMS + BELOW_SUBSYSTEMS
-# Tests and benchmarks stand above everything.
+# Tests, benchmarks and fuzz targets stand above everything.
 EVERYTHING = sorted(set(f for allowed in ALLOWED.values() for f in allowed))
 
 # Headers that only the named folder's .cpp files may include.
@@ -63,7 +64,7 @@ def check_file(path, rel, folder, allowed):
 
 def check_tree(root):
     problems = []
-    for top in ("src", "tests", "bench"):
+    for top in ("src", "tests", "bench", "fuzz"):
         base = os.path.join(root, top)
         for dirpath, _, files in os.walk(base):
             for name in sorted(files):
