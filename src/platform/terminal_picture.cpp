@@ -41,12 +41,16 @@ void HalfBlockPicture::CountTile(int tx, int ty) {
   const Picture& pic = copy_.Pic();
   const int x0 = tx * Screen::kCellWidth, x1 = std::min(x0 + Screen::kCellWidth, pic.width);
   const int y0 = ty * Screen::kCellHeight, y1 = std::min(y0 + Screen::kCellHeight, pic.height);
+  // Runs of one colour are counted at once: most rows of a tile are one or two runs.
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
+    for (int x = x0; x < x1;) {
       const uint32_t c = pic.At(x, y);
+      int run = 1;
+      while (x + run < x1 && pic.At(x + run, y) == c) ++run;
+      x += run;
       auto it = std::find_if(tile.begin(), tile.end(), [c](const auto& e) { return e.first == c; });
-      if (it == tile.end()) tile.emplace_back(c, 1);
-      else ++it->second;
+      if (it == tile.end()) tile.emplace_back(c, run);
+      else it->second += uint32_t(run);
     }
   for (const auto& [colour, n] : tile) colours_[colour] += n;
 }
