@@ -110,6 +110,17 @@ bool KeyPending() {
   return TheIo().keys->Pending();
 }
 
+bool KeyCheck::Hit() {
+  ++calls_;
+  const long since = calls_ - lookedAt_;
+  bool look = calls_ == 1 || since >= kMostCalls;
+  if (!look && since % kClockCalls == 0) look = Timer() - lookedSeconds_ >= kLookMs / 1000.0;
+  if (!look) return false;
+  lookedAt_ = calls_;
+  lookedSeconds_ = Timer();
+  return !Inkey().empty();
+}
+
 void WaitForKey() {
   Present();
   TheIo().keys->WaitFor(KeySource::kForever);

@@ -81,6 +81,25 @@ bool KeyPending();
 uint64_t KeysTaken();
 // The keys taken since the count was mark, oldest first (at most the last 16).
 std::vector<KeyCode> KeysTakenSince(uint64_t mark);
+
+// The key test of a loop that goes through many items (a memory verify, group by group):
+// Hit is !Inkey().empty(), but looking at the keyboard (a system call on a terminal) is
+// done on the first call, then once kLookMs of the clock have passed since the last look
+// (the clock read every kClockCalls calls), and after kMostCalls calls at the latest (a
+// clock that does not move). The loop makes no system call per item and still stops
+// within a few milliseconds of a key.
+class KeyCheck {
+ public:
+  static constexpr int kLookMs = 5;
+  static constexpr long kClockCalls = 16;
+  static constexpr long kMostCalls = 4096;
+  // Whether a key was typed; the key is taken.
+  bool Hit();
+
+ private:
+  long calls_ = 0, lookedAt_ = 0;
+  double lookedSeconds_ = 0;
+};
 // Waits until a key comes (it stays queued): the program sleeps, with no periodic
 // wake-ups, until a key, a resize or a signal.
 void WaitForKey();

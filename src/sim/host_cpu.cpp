@@ -133,6 +133,22 @@ uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
 }
 
 void HostCpu::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
+  // Most writes are bytes of a request (a datagram is written byte by byte): kept, and
+  // marked as written by it.
+  if (off >= kRequestFirst && off + uint32_t(width) - 1 <= kRequestLast) {
+    uint8_t* mem = unit.Memory();
+    uint32_t* by = writtenBy_.data();
+    const uint32_t request = request_;
+    for (int i = 0; i < width; ++i, ++off, value >>= 8) {
+      mem[off] = uint8_t(value);
+      by[off] = request;
+    }
+    return;
+  }
+  WriteControl(unit, off, width, value);
+}
+
+void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) {
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
     uint8_t b = uint8_t(value >> (8 * i));

@@ -125,6 +125,9 @@ class HostCpu final : public Model {
   long LoopPasses() const { return loopPasses_; }
 
  private:
+  // A write that reaches more than request bytes: the handshake, reset, doorbell and
+  // error acknowledge bytes act.
+  void WriteControl(Unit& unit, uint32_t off, int width, uint32_t value);
   void Ring(Unit& unit);
   void Serve(Unit& unit);
   // The command that serves a request of the code: its first matching form, else the

@@ -173,29 +173,38 @@ uint8_t HostServices::DownloadStep(Unit& u) {
 }
 
 uint8_t HostServices::Udp(Unit& u) {
+  const uint32_t nwr = u.Peek(10, 2);
+  const uint32_t maxReply = u.Peek(12, 2);
+  if (!Fits(kUdpData, nwr) || !Fits(kUdpData, maxReply)) return kBadRequest;
+  // The oldest request kept gives its room to the new one.
   UdpRequest r;
+  if (udp_.size() >= kUdpHistory) {
+    r = std::move(udp_.front());
+    udp_.pop_front();
+  }
   r.address = u.Peek(4, 4);
   r.port = int(u.Peek(8, 2));
-  const uint32_t nwr = u.Peek(10, 2);
-  r.maxReply = int(u.Peek(12, 2));
+  r.maxReply = int(maxReply);
   r.timeoutMs = int(u.Peek(14, 2)) * 10;
-  if (!Fits(kUdpData, nwr) || !Fits(kUdpData, uint32_t(r.maxReply))) return kBadRequest;
   r.datagram.assign(u.Memory() + kUdpData, u.Memory() + kUdpData + nwr);
-  udp_.push_back(r);
+  udp_.push_back(std::move(r));
+  ++udpCount_;
+  const UdpRequest& sent = udp_.back();
 
-  std::vector<uint8_t> reply;
-  const int code = peer_->Exchange(u, r, reply);
+  std::vector<uint8_t>& reply = udpReply_;
+  reply.clear();
+  const int code = peer_->Exchange(u, sent, reply);
   if (code < 0) {
     u.Poke(16, 4, uint32_t(code));
     return 0;
   }
   if (reply.empty()) {
-    plat::TheIo().clock->Sleep(r.timeoutMs);
+    plat::TheIo().clock->Sleep(sent.timeoutMs);
     u.Poke(16, 4, 0);
     return nwr == 0 ? kNothingReceived : 0;
   }
-  const uint32_t n = uint32_t(std::min(reply.size(), size_t(r.maxReply)));
-  for (uint32_t i = 0; i < n; ++i) u.Poke(kUdpData + i, 1, reply[i]);
+  const uint32_t n = uint32_t(std::min(reply.size(), size_t(sent.maxReply)));
+  std::copy_n(reply.begin(), n, u.Memory() + kUdpData);
   u.Poke(16, 4, n);
   return 0;
 }

@@ -216,6 +216,19 @@ TEST_F(CpuMemoryTest, AKeyWaitingStopsTheVerifyAfterTheGroupAtHand) {
   EXPECT_EQ(s->RowText(6).substr(0, 6), "Ner 0 ") << "the faulty second group was not reached";
 }
 
+TEST_F(CpuMemoryTest, AKeyTypedDuringALongVerifyStopsItSoon) {
+  // A zone of 64 KB: 16384 groups, about 200 ms of the clock; the key comes 20 ms in.
+  Script({"R", "64", "Enter", "F", "V"});
+  Script({"x"}, 20);
+  Run({"y"});
+  const Frames::Shot* s = ShotWith(6, "Ner");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->RowText(6).substr(0, 6), "Ner 0 ");
+  const long groups = Host().Runs(0x86) / 4;  // bytes read one by one
+  EXPECT_GT(groups, 100) << "the verify ran until the key came";
+  EXPECT_LT(groups, 16384 / 2) << "and stopped soon after it";
+}
+
 TEST_F(CpuMemoryTest, TheModuleCheckShowsEachMegabyteAndMarksABadByte) {
   // All bits of the third byte of megabyte 2 read back inverted.
   InstallSim("host.sdram.size = 4\nhost.sdram.faults = 200000:FF0000");

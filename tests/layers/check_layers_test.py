@@ -20,9 +20,9 @@ def run_check(root):
 class LayerCheck(unittest.TestCase):
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
-        for top in ("src", "tests", "bench"):
+        for top in ("src", "tests", "bench", "fuzz"):
             shutil.copytree(os.path.join(REPO, top), os.path.join(self.tmp, top),
-                            ignore=shutil.ignore_patterns("*.png", "*.hex", "*.bin"))
+                            ignore=shutil.ignore_patterns("*.png", "*.hex", "*.bin", "corpus"))
 
     def tearDown(self):
         shutil.rmtree(self.tmp)
@@ -60,6 +60,7 @@ class LayerCheck(unittest.TestCase):
             ("src/pic/hex_code.h", "console/settings.h", "only console's .cpp files and tests include"),
             ("src/access/window.h", "access/settings.h", "only access's .cpp files and tests include"),
             ("src/newlayer/thing.cpp", "base/text.h", "folder newlayer belongs to no layer"),
+            ("fuzz/scenario_fuzz.cpp", "console/settings.h", "only console's .cpp files and tests include"),
         ]
         for rel, include, message in cases:
             with self.subTest(rel=rel, include=include):
@@ -84,7 +85,8 @@ class LayerCheck(unittest.TestCase):
                              ("src/pic/hex_code.cpp", "host_storage/q4m_regs.h"),
                              ("src/host_storage/q4m_regs.cpp", "pic/hex_code.h"),
                              ("tests/console/msgline_test.cpp", "sim/unit.h"),
-                             ("tests/console/msgline_test.cpp", "console/settings.h")]:
+                             ("tests/console/msgline_test.cpp", "console/settings.h"),
+                             ("fuzz/hex_code_fuzz.cpp", "sim/unit.h")]:
             self.plant(rel, include)
         code, out = run_check(self.tmp)
         self.assertEqual(code, 0, out)
