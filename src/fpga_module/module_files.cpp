@@ -10,6 +10,7 @@
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_cmds.h"
 #include "access/codec_mbx_files.h"
+#include "access/udp_update.h"
 #include "base/numtext.h"
 #include "console/files.h"
 #include "console/msgline.h"
@@ -75,6 +76,15 @@ void ReadTrailer(std::FILE* f, uint32_t& crc, uint32_t& size) {
   std::rewind(f);
   crc = uint32_t(t[0]) | uint32_t(t[1]) << 8 | uint32_t(t[2]) << 16 | uint32_t(t[3]) << 24;
   size = uint32_t(t[4]) | uint32_t(t[5]) << 8 | uint32_t(t[6]) << 16 | uint32_t(t[7]) << 24;
+}
+
+// Whether a name the module's Linux takes as a path or runs as a script holds only
+// letters, digits, ".", "_", "-", "+" (and "/" in a path) and no ".."; otherwise the
+// error line names it.
+bool SafeName(const std::string& routine, const std::string& name, bool path) {
+  if (BoardNameOk(name, path)) return true;
+  ErrMsg(routine + " - Invalid name: " + name);
+  return false;
 }
 
 // The two halves of the header, mode 1 at offset 0 and mode 0 at offset 512.
@@ -207,7 +217,8 @@ int LdUpdScript(const std::string& name, int reboot) {
   FilesSay("Script name: " + hdr.script);
   FilesSay("Using  file: " + name);
   FilesSay("");
-  if (!FitsField("LdUpdScript", hdr.path, name) || !FitsField("LdUpdScript", hdr.script, name))
+  if (!FitsField("LdUpdScript", hdr.path, name) || !FitsField("LdUpdScript", hdr.script, name) ||
+      !SafeName("LdUpdScript", name, false))
     return kXferNameRefused;
   int result = 0;
   std::FILE* f = OpenFile(name, result);
@@ -221,7 +232,7 @@ int LdUpdScript(const std::string& name, int reboot) {
 int UpdFile(const std::string& source, const std::string& target, uint32_t command) {
   ClrScr();
   FilesSay("Updating file " + source + " to " + target);
-  if (!FitsField("UpdFile", target, source)) return kXferNameRefused;
+  if (!FitsField("UpdFile", target, source) || !SafeName("UpdFile", target, true)) return kXferNameRefused;
   int result = 0;
   std::FILE* f = OpenFile(source, result);
   if (!f) return result;

@@ -6,7 +6,9 @@
 // Every routine works on the module selection the caller made with VSelMod (one
 // module, all present ones or a mask), with the codec boards selected (VSelCod 1);
 // each request is acknowledged by every selected module before the next one goes.
-// File names are names in the current folder.
+// File names are names in the current folder. A name that goes to the module's Linux as
+// a path or a script holds only letters, digits, ".", "_", "-", "+" (and "/" in a path)
+// and no "..", and fits its header field; others are refused before anything is sent.
 //
 // A transfer stops at the first request that a module did not acknowledge (the mailbox
 // layer has shown which): no script is run, no reboot or end request follows, and the
@@ -39,7 +41,7 @@ struct VFileHdr {
 // Results besides 0 and a file's open error (errno).
 inline constexpr int kXferNoBuffer = -1;   // the staging buffer could not be had
 inline constexpr int kXferNotAcked = -2;   // a module did not acknowledge a request
-inline constexpr int kXferNameRefused = -3;  // a name too long for its field; nothing sent
+inline constexpr int kXferNameRefused = -3;  // a name refused for its field; nothing sent
 
 // The staging buffer of the block sender and the largest block of one request.
 inline constexpr int kSndFileStage = 2097152;

@@ -186,6 +186,17 @@ TEST_F(ModuleFilesTest, NamesTooLongForTheirFieldsAndMissingFilesSendNothing) {
                                                 "TfFpgaRbf - Id name too long: " + std::string(40, 'r') + ".rbf.gz"}));
   EXPECT_EQ(Mbx().Doorbells(), 0);
 
+  // Names a module's shell or file system could take for more than a name.
+  MakeFile("a b;c_1.tar.gz", 10, "Sz");
+  MakeFile("ok_1.tar.gz", 10, "Sz");
+  KeysFor(2);
+  EXPECT_EQ(LdUpdScript("a b;c_1.tar.gz", 1), kXferNameRefused);
+  EXPECT_EQ(UpdFile("ok_1.tar.gz", "data/../etc/ok_1.tar.gz", 5), kXferNameRefused);
+  EXPECT_EQ(std::vector<std::string>(Errors().end() - 2, Errors().end()),
+            (std::vector<std::string>{"LdUpdScript - Invalid name: a b;c_1.tar.gz",
+                                      "UpdFile - Invalid name: data/../etc/ok_1.tar.gz"}));
+  EXPECT_EQ(Mbx().Doorbells(), 0);
+
   // 64 bytes with the extension still fit, whole.
   const std::string fits = std::string(37, 'r') + ".rbf.gz";
   MakeRbf(fits, 1, 2, "Sz");
