@@ -15,8 +15,12 @@ void UpdMenu();
 // re-detects the modules when a selection changed. Verbosity 0 is silent but for the
 // uploads; 1 shows the check. The module selection is put back.
 void SelRbf_on_Modules_GH(int reboot, const std::string& codeSubDir, int request, int enable, int verbosity);
-// The host board FPGA module's ID EEPROM and serial number.
+// "TQ27Q EEPROM": burns and checks the ID EEPROM of the host board's module from a
+// batch of "Tq27qID.dat" and the MAC address of the host board's Ethernet switch.
 void TQ27q_IdEeprMenu();
+// "TQ27N EEPROM ": burns and checks the ID EEPROMs of the codec modules from a batch of
+// "Tq27nID.dat", one by one or all with consecutive serial numbers.
+void TQ27n_IdEeprMenu();
 void N4m_GenericTestMenu();
 // Temperatures of all boards.
 void TempMonitoring();
