@@ -159,10 +159,20 @@ constexpr KeyDef kKeys[] = {
     {"codec.booting", KeyKind::Number, "0", "", 0, 255},
     {"codec.info", KeyKind::Bytes, "00.00.00.00.00.00.00.00", "", 0, 0, 8},
     {"codec.board.version", KeyKind::Bytes, "0C.01-20-01-15", "", 0, 0, 5},
-    // FPGA configurations of every module: the name of its default configuration, and
-    // the names in its slots 0 to 7 (separated by blanks or commas, "-" an empty slot).
+    // FPGA configurations of the modules on their memory cards: the name of the
+    // default configuration; the names in slots 0 to 31 of every module (separated by
+    // blanks or commas, "-" an empty slot); configurations stored in a module's next
+    // free slots ("<module>:<name>", "2:Sz^N4M^1A2B3C4D00F0A000.rbf.gz"); the
+    // configuration a module runs and boots ("<module>:<name>", the others run the
+    // default); modules whose card is full (every configuration block is refused).
     {"codec.fpga.default", KeyKind::Text, "TQ27N_DEFAULT"},
-    {"codec.fpga.slots", KeyKind::List, "", "at most 8 slot names", 0, 0, 0, CheckFpgaSlots},
+    {"codec.fpga.slots", KeyKind::List, "", "at most 32 slot names of at most 64 characters", 0, 0, 0,
+     CheckFpgaSlots},
+    {"codec.fpga.stored", KeyKind::List, "", "<module>:<name> entries, module 0 to 7, at most 32 a module", 0, 0,
+     0, CheckFpgaStored},
+    {"codec.fpga.running", KeyKind::List, "", "<module>:<name> entries, each module once", 0, 0, 0,
+     CheckFpgaRunning},
+    {"codec.fpga.full", KeyKind::Number, "0", "", 0, 255},
 
     // Gen-4 host board register file on legacy port 0x350: fitted or not, and its
     // identification registers 0 to 3 (ID, PCB, component and ST1, "Cit").

@@ -321,11 +321,36 @@ bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) 
   return Each(entries, bad, [&](const std::string& e) { return ParseInputByte(e, p); });
 }
 
+bool ParseModuleFpgaName(const std::string& entry, int& module, std::string& name) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
+  name = entry.substr(colon + 1);
+  return !name.empty() && name.size() <= kFpgaNameMax;
+}
+
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad) {
-  constexpr size_t kSlots = 8;
-  if (entries.size() <= kSlots) return true;
-  bad = entries[kSlots];
-  return false;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (i >= kFpgaSlots || entries[i].size() > kFpgaNameMax) {
+      bad = entries[i];
+      return false;
+    }
+  return true;
+}
+
+bool CheckFpgaStored(const std::vector<std::string>& entries, std::string& bad) {
+  std::array<size_t, 8> count{};
+  int m = 0;
+  std::string name;
+  return Each(entries, bad, [&](const std::string& e) {
+    return ParseModuleFpgaName(e, m, name) && ++count[size_t(m)] <= kFpgaSlots;
+  });
+}
+
+bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad) {
+  std::set<int> seen;
+  int m = 0;
+  std::string name;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleFpgaName(e, m, name) && seen.insert(m).second; });
 }
 
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad) {

@@ -32,6 +32,10 @@ constexpr int kEepromStorageModule = -2;
 bool ParseEepromImage(const std::string& entry, int& module, std::string& file);
 // "<link>:<version>", the link 0 to A, the version 1 to 4 digits ("9:0107"): sdi.firmwares.
 bool ParseLinkVersion(const std::string& entry, int& link, int& version);
+// "<module>:<name>", the module 0 to 7, the name 1 to 64 characters (no blanks or
+// commas) ("3:Sz^N4M^0000ABCD00000010.rbf.gz"): codec.fpga.stored and codec.fpga.running.
+inline constexpr size_t kFpgaNameMax = 64;
+bool ParseModuleFpgaName(const std::string& entry, int& module, std::string& name);
 // A program memory address of 1 to 4 digits ("800"): sdi.flash.refuse.
 bool ParseFlashAddress(const std::string& entry, int& address);
 // "<link>:<bus>:<address>:<kind>", the link 0 to A or "*" for every board (link
@@ -79,8 +83,13 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
-// At most 8 slot names ("-" an empty slot).
+// At most kFpgaSlots slot names ("-" an empty slot) of at most kFpgaNameMax characters.
+inline constexpr size_t kFpgaSlots = 32;
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
+// At most kFpgaSlots names of each module.
+bool CheckFpgaStored(const std::vector<std::string>& entries, std::string& bad);
+// Each module once.
+bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad);
 // Each module once.
 bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
