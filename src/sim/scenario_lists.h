@@ -52,6 +52,8 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
 // "<module>:<code>/<code>/<code>/<code>", the four temperature history codes decimal from
 // 0 to 1023 ("2:420/425/430/440"): fpga.temp.history.codes.
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes);
+// "<module>:<preset>", the preset 1 to 4 ("3:1"): fpga.eeprom.presets.
+bool ParseModulePreset(const std::string& entry, int& module, int& preset);
 // A read-only register's value preset by the scenario; module -1 is the host board's.
 struct RegPreset {
   int module = -1;
@@ -79,6 +81,7 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
 // At most 8 slot names ("-" an empty slot).
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
 // Each module once.
