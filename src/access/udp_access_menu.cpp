@@ -7,8 +7,8 @@
 #include "access/udp_blocks.h"
 #include "access/udp_menus.h"
 #include "base/numtext.h"
-#include "base/text.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/numinput.h"
 #include "platform/io.h"
@@ -30,38 +30,27 @@ constexpr int kPattern = 8;
 // 64-bit value as 16 hexadecimal digits.
 std::string Hex64(uint64_t v) { return Hex(uint32_t(v >> 32), 8) + Hex(uint32_t(v), 8); }
 
-void DrawMenu(const std::string& result, int loop, uint32_t offset) {
-  static const char* const kLines[] = {
-      " <L> Enable Loop....:",
-      " <V> Version",
-      "",
-      " <C> Read 8      <A> Read 16     <R> Read 32     <X> Read 64     <H> RdBuf64",
-      " <D> Write 8     <B> Write 16    <W> Write 32    <Y> Write 64    <G> WrBuf64",
-      "",
-      " <M> Dump ARM DDR    <U> Dump Fpga DDR   <V> Dump N4m Dpr    <P> Dump PC Dpr",
-      "",
-      " <E> 32 bits Register Dump from Offset",
-      " <K> Chk Rd/Wr 8/16/32/64 non aligned (32-byte area)",
-      "",
-      " <O> Change Offset:                      <+> <->",
-      "",
-      " <0>Fpga BasAdd      <1>Q4M PC Dpr       <2>Q4M Cbi Wr Nmm   <3>Q4M Cbi R/W V1A",
-      " <4>Q4M Cbi Audio    <5>Q4M Cbi R/W V2C  <6>Q4M Cbi CDL      <7>N4M Qmm Dpr",
-  };
-  plat::Screen& s = plat::Scr();
-  s.Cls();
-  s.PrintLine("Basic Accesses Menu  " + result);
-  s.PrintLine("-------------------");
-  s.NewLine();
-  for (const char* line : kLines) s.PrintLine(line);
-  s.Locate(4, 22);
-  s.Print(Hex(uint32_t(loop)));
-  s.Locate(15, 21);
-  s.Print(Hex(offset, 8));
-  s.Locate(25, 1);
-  s.Print("Q, q or Esc to Quit");
-  s.Locate(20, 1);
-}
+constexpr MenuRow kBasicAccessRows[] = {
+    {0, 1, "Basic Accesses Menu  "},
+    {0, 1, "-------------------"},
+    {0, 1, ""},
+    {0, 1, " <L> Enable Loop....:"},
+    {0, 1, " <V> Version"},
+    {0, 1, ""},
+    {0, 1, " <C> Read 8      <A> Read 16     <R> Read 32     <X> Read 64     <H> RdBuf64"},
+    {0, 1, " <D> Write 8     <B> Write 16    <W> Write 32    <Y> Write 64    <G> WrBuf64"},
+    {0, 1, ""},
+    {0, 1, " <M> Dump ARM DDR    <U> Dump Fpga DDR   <V> Dump N4m Dpr    <P> Dump PC Dpr"},
+    {0, 1, ""},
+    {0, 1, " <E> 32 bits Register Dump from Offset"},
+    {0, 1, " <K> Chk Rd/Wr 8/16/32/64 non aligned (32-byte area)"},
+    {0, 1, ""},
+    {0, 1, " <O> Change Offset:                      <+> <->"},
+    {0, 1, ""},
+    {0, 1, " <0>Fpga BasAdd      <1>Q4M PC Dpr       <2>Q4M Cbi Wr Nmm   <3>Q4M Cbi R/W V1A"},
+    {0, 1, " <4>Q4M Cbi Audio    <5>Q4M Cbi R/W V2C  <6>Q4M Cbi CDL      <7>N4M Qmm Dpr"},
+    {25, 1, "Q, q or Esc to Quit"},
+};
 
 // Clears the screen, shows the title and runs the access once, or with the loop flag
 // until a key is pressed (the key is taken).
@@ -203,90 +192,178 @@ void UChkNonAligned(uint32_t address) {
   }
 }
 
-void UBasicAccessMenu() {
-  plat::Screen& s = plat::Scr();
+// What the access menu keeps between keys: the offset, the last typed address and data,
+// the loop flag, and the result shown in the title.
+struct UdpAccessState {
   uint32_t offset = kStartOffset;
   int32_t typed = 0;
   int32_t data = 0;
   int64_t data64 = 0;
   int loop = 0;
   std::string result;
-  const std::array<uint8_t, kWrBufBytes> wrBuf{};  // zeros
+};
 
-  // The typed address (and data); false when an entry was empty.
-  auto address = [&](uint32_t& a) {
-    int empty = 0;
-    InputHex("Address : ", typed, empty);
-    a = offset + uint32_t(typed);
-    return empty == 0;
-  };
-  auto value = [&]() {
-    int empty = 0;
-    InputHex("Data    : ", data, empty);
-    return empty == 0;
-  };
+namespace {
 
-  for (;;) {
-    DrawMenu(result, loop, offset);
-    const plat::KeyCode key = UCase(WaitKey());
-    uint32_t a = 0;
-    if (key == "Q" || key == KeyEsc) return;
-    if (key == "V") {
-      s.Cls();
-      std::string version;
-      UGetVersion(version, 0);
-      s.PrintLine(version);
-      PressAnyKey();
-    } else if (key == "L") {
-      loop ^= 1;
-    } else if (key == "C") {
-      if (address(a)) Run("Loop Read Byte", loop, [&] { result = "Rd8: " + Hex(uint32_t(URd8(a)) & 0xFF, 2); });
-    } else if (key == "A") {
-      if (address(a))
-        Run("Loop Read Word", loop, [&] { result = "Rd16: " + Hex(uint32_t(URd16(a)) & 0xFFFF, 4); });
-    } else if (key == "R") {
-      if (address(a)) Run("Loop Read DWord", loop, [&] { result = "Rd32: " + Hex(uint32_t(URd32(a)), 8); });
-    } else if (key == "X") {
-      if (address(a)) Run("Loop Read 64-bit", loop, [&] { result = "Rd64: " + Hex64(uint64_t(URd64(a))); });
-    } else if (key == "D") {
-      if (address(a) && value()) Run("Loop Write Byte", loop, [&] { UWr8(a, data & 0xFF); });
-    } else if (key == "B") {
-      if (address(a) && value()) Run("Loop Write Word", loop, [&] { UWr16(a, data & 0xFFFF); });
-    } else if (key == "W") {
-      if (address(a) && value()) Run("Loop Write DWord", loop, [&] { UWr32(a, data); });
-    } else if (key == "Y") {
-      int empty = 1;
-      if (address(a)) InputHex64("Data    : ", data64, empty);
-      if (empty == 0) Run("Loop Write 64-bit", loop, [&] { UWr64(a, data64); });
-    } else if (key == "G") {
-      if (address(a))
-        Run("Loop Write 64-bit", loop, [&] { UWrBuf(3 | kUdpFixedAddress, a, wrBuf, kWrBufSent); });
-    } else if (key == "E") {
-      int32_t count = 0;
-      int empty = 0;
-      if (!address(a)) continue;
-      InputHex("Data    : ", count, empty);
-      if (empty != 0) continue;
-      count = int32_t(std::min<uint32_t>(uint32_t(count), kMaxDump));
-      s.Cls();
-      for (int i = 0; i < count; ++i) {
-        const uint32_t r = a + uint32_t(4 * i);
-        s.PrintLine("Reg @" + Hex(r, 8) + " : " + Hex(uint32_t(URd32(r)), 8));
-      }
-      PressAnyKey();
-    } else if (key == "K") {
-      if (address(a)) UChkNonAligned(a);
-    } else if (key == "O") {
-      int32_t o = int32_t(offset);
-      int empty = 0;
-      InputHex("New Offset : ", o, empty);
-      offset = uint32_t(o);
-    } else if (key == "+") {
-      offset += kOffsetStep;
-    } else if (key == "-") {
-      offset -= kOffsetStep;
-    } else if (key.size() == 1 && key[0] >= '0' && key[0] <= '7') {
-      offset = kPresets[size_t(key[0] - '0')];
-    }
-  }
+// The typed address added to the offset; false when the entry was empty.
+bool AskAddress(UdpAccessState& m, uint32_t& a) {
+  int empty = 0;
+  InputHex("Address : ", m.typed, empty);
+  a = m.offset + uint32_t(m.typed);
+  return empty == 0;
 }
+
+bool AskData(UdpAccessState& m) {
+  int empty = 0;
+  InputHex("Data    : ", m.data, empty);
+  return empty == 0;
+}
+
+void ShowAccessValues(const UdpAccessState& m) {
+  plat::Screen& s = plat::Scr();
+  s.Locate(1, 22);
+  s.Print(m.result);
+  s.Locate(4, 22);
+  s.Print(Hex(uint32_t(m.loop)));
+  s.Locate(15, 21);
+  s.Print(Hex(m.offset, 8));
+}
+
+void ShowAccessVersion() {
+  plat::Screen& s = plat::Scr();
+  s.Cls();
+  std::string version;
+  UGetVersion(version, 0);
+  s.PrintLine(version);
+  PressAnyKey();
+}
+
+void ToggleLoop(UdpAccessState& m) { m.loop ^= 1; }
+
+void Read8(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (AskAddress(m, a)) Run("Loop Read Byte", m.loop, [&] { m.result = "Rd8: " + Hex(uint32_t(URd8(a)) & 0xFF, 2); });
+}
+
+void Read16(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (AskAddress(m, a))
+    Run("Loop Read Word", m.loop, [&] { m.result = "Rd16: " + Hex(uint32_t(URd16(a)) & 0xFFFF, 4); });
+}
+
+void Read32(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (AskAddress(m, a)) Run("Loop Read DWord", m.loop, [&] { m.result = "Rd32: " + Hex(uint32_t(URd32(a)), 8); });
+}
+
+void Read64(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (AskAddress(m, a)) Run("Loop Read 64-bit", m.loop, [&] { m.result = "Rd64: " + Hex64(uint64_t(URd64(a))); });
+}
+
+void Write8(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (AskAddress(m, a) && AskData(m)) Run("Loop Write Byte", m.loop, [&] { UWr8(a, m.data & 0xFF); });
+}
+
+void Write16(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (AskAddress(m, a) && AskData(m)) Run("Loop Write Word", m.loop, [&] { UWr16(a, m.data & 0xFFFF); });
+}
+
+void Write32(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (AskAddress(m, a) && AskData(m)) Run("Loop Write DWord", m.loop, [&] { UWr32(a, m.data); });
+}
+
+void Write64(UdpAccessState& m) {
+  uint32_t a = 0;
+  int empty = 1;
+  if (AskAddress(m, a)) InputHex64("Data    : ", m.data64, empty);
+  if (empty == 0) Run("Loop Write 64-bit", m.loop, [&] { UWr64(a, m.data64); });
+}
+
+// 256 zero bytes to one address.
+void WriteBuffer(UdpAccessState& m) {
+  static const std::array<uint8_t, kWrBufBytes> zeros{};
+  uint32_t a = 0;
+  if (AskAddress(m, a)) Run("Loop Write 64-bit", m.loop, [&] { UWrBuf(3 | kUdpFixedAddress, a, zeros, kWrBufSent); });
+}
+
+void RegisterDump(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (!AskAddress(m, a)) return;
+  int32_t count = 0;
+  int empty = 0;
+  InputHex("Data    : ", count, empty);
+  if (empty != 0) return;
+  count = int32_t(std::min<uint32_t>(uint32_t(count), kMaxDump));
+  plat::Screen& s = plat::Scr();
+  s.Cls();
+  for (int i = 0; i < count; ++i) {
+    const uint32_t r = a + uint32_t(4 * i);
+    s.PrintLine("Reg @" + Hex(r, 8) + " : " + Hex(uint32_t(URd32(r)), 8));
+  }
+  PressAnyKey();
+}
+
+void CheckNonAligned(UdpAccessState& m) {
+  uint32_t a = 0;
+  if (AskAddress(m, a)) UChkNonAligned(a);
+}
+
+void ChangeOffset(UdpAccessState& m) {
+  int32_t o = int32_t(m.offset);
+  int empty = 0;
+  InputHex("New Offset : ", o, empty);
+  m.offset = uint32_t(o);
+}
+
+void StepOffset(UdpAccessState& m, int steps) { m.offset += uint32_t(steps) * kOffsetStep; }
+void UsePreset(UdpAccessState& m, int preset) { m.offset = kPresets[size_t(preset)]; }
+
+constexpr MenuKey<UdpAccessState> kBasicAccessKeys[] = {
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+    {{"v", "V"}, MENU_CALL(ShowAccessVersion)},
+    {{"l", "L"}, MENU_CALL(ToggleLoop, st)},
+    {{"c", "C"}, MENU_CALL(Read8, st)},
+    {{"a", "A"}, MENU_CALL(Read16, st)},
+    {{"r", "R"}, MENU_CALL(Read32, st)},
+    {{"x", "X"}, MENU_CALL(Read64, st)},
+    {{"d", "D"}, MENU_CALL(Write8, st)},
+    {{"b", "B"}, MENU_CALL(Write16, st)},
+    {{"w", "W"}, MENU_CALL(Write32, st)},
+    {{"y", "Y"}, MENU_CALL(Write64, st)},
+    {{"g", "G"}, MENU_CALL(WriteBuffer, st)},
+    {{"e", "E"}, MENU_CALL(RegisterDump, st)},
+    {{"k", "K"}, MENU_CALL(CheckNonAligned, st)},
+    {{"o", "O"}, MENU_CALL(ChangeOffset, st)},
+    {{"+"}, MENU_CALL(StepOffset, st, 1)},
+    {{"-"}, MENU_CALL(StepOffset, st, -1)},
+    {{"0"}, MENU_CALL(UsePreset, st, 0)},
+    {{"1"}, MENU_CALL(UsePreset, st, 1)},
+    {{"2"}, MENU_CALL(UsePreset, st, 2)},
+    {{"3"}, MENU_CALL(UsePreset, st, 3)},
+    {{"4"}, MENU_CALL(UsePreset, st, 4)},
+    {{"5"}, MENU_CALL(UsePreset, st, 5)},
+    {{"6"}, MENU_CALL(UsePreset, st, 6)},
+    {{"7"}, MENU_CALL(UsePreset, st, 7)},
+};
+
+// Cleared in the colours in use; the result of the last read stands in the title.
+constexpr Menu<UdpAccessState> kBasicAccessMenu{
+    .rows = kBasicAccessRows,
+    .keys = kBasicAccessKeys,
+    .clear = MenuClear::kCls,
+    .tail = [](UdpAccessState& m) { ShowAccessValues(m); },
+    .cursorRow = 20,
+};
+
+}  // namespace
+
+void UBasicAccessMenu() {
+  UdpAccessState m;
+  RunMenu(kBasicAccessMenu, m);
+}
+
+std::span<const MenuKey<UdpAccessState>> UBasicAccessMenuKeys() { return kBasicAccessKeys; }

@@ -4,7 +4,10 @@
 // non-aligned accesses, and the update menu.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "console/menu_kit.h"
 
 // "Basic Accesses Menu": the accessed address is the offset (0xFF200000 when the menu
 // opens; presets 0 to 7, "+"/"-" by 0x100) plus the typed address, which the menu keeps.
@@ -30,3 +33,8 @@ void URdWidthLine(uint32_t address, int width, int count, std::string& text);
 // "Update Utils Menu": update packages with or without reboot, a single file to
 // "data/app/qol/", reboot, version and the version wait. Returns on Q or Esc.
 void UUpdateUtilsMenu();
+
+// The key tables of both menus, for their tests.
+struct UdpAccessState;
+std::span<const MenuKey<UdpAccessState>> UBasicAccessMenuKeys();
+std::span<const MenuKey<>> UUpdateUtilsMenuKeys();

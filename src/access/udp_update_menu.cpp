@@ -5,9 +5,9 @@
 #include "access/udp_menus.h"
 #include "access/udp_update.h"
 #include "base/numtext.h"
-#include "base/text.h"
 #include "console/file_selector.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "platform/io.h"
 
@@ -16,20 +16,17 @@ namespace {
 constexpr int kUpdateKind = 5;
 constexpr int kWaitAttempts = 10;
 
-void DrawMenu() {
-  plat::Screen& s = plat::Scr();
-  s.Cls();
-  s.PrintLine("Update Utils Menu");
-  s.PrintLine("-----------------");
-  s.NewLine();
-  s.PrintLine("<L> Load Update Script + Reboot");
-  s.PrintLine("<M> Load Update Script + NoReboot");
-  s.PrintLine("<U> Update File (upd l4m code)");
-  s.PrintLine("<R> Reboot Card");
-  s.PrintLine("<V> Version");
-  s.PrintLine("<W> Wait Version");
-  s.Locate(16, 1);
-}
+constexpr MenuRow kUpdateUtilsRows[] = {
+    {0, 1, "Update Utils Menu"},
+    {0, 1, "-----------------"},
+    {0, 1, ""},
+    {0, 1, "<L> Load Update Script + Reboot"},
+    {0, 1, "<M> Load Update Script + NoReboot"},
+    {0, 1, "<U> Update File (upd l4m code)"},
+    {0, 1, "<R> Reboot Card"},
+    {0, 1, "<V> Version"},
+    {0, 1, "<W> Wait Version"},
+};
 
 // A package or file chosen in the selector; "" when the choice did not end with Enter
 // on a file.
@@ -46,45 +43,59 @@ void ShowElapsed(double start) {
   PressAnyKey();
 }
 
+// A package chosen in the selector is loaded and its script run, with or without the
+// reboot; nothing happens when none was chosen.
+void LoadUpdateScript(int reboot) {
+  const std::string file = Choose(reboot != 0 ? "Execute Script & Reboot - Select Script File"
+                                              : "Execute Script & No Reboot - Select Script File");
+  if (file.empty()) return;
+  plat::Scr().Cls();
+  const double start = plat::Timer();
+  ULoadUpdScript(file, reboot);
+  ShowElapsed(start);
+}
+
+void UpdateOneFile() {
+  const std::string file = Choose("Update File Selection");
+  if (file.empty()) return;
+  const double start = plat::Timer();
+  UUpdateFile(file, "data/app/qol/" + file, 0, kUpdateKind);
+  UReboot();
+  ShowElapsed(start);
+}
+
+void ShowPeerVersion() {
+  std::string version;
+  UGetVersion(version, 0);
+  plat::Scr().PrintLine("<" + version + ">");
+  PressAnyKey();
+}
+
+void WaitPeerVersion() {
+  std::string version;
+  int ok = 0;
+  UWaitVersion(version, kWaitAttempts, ok);
+  if (ok == 0) return;
+  plat::Scr().PrintLine(version);
+  PressAnyKey();
+}
+
+constexpr MenuKey<> kUpdateUtilsKeys[] = {
+    {{"l", "L"}, MENU_CALL(LoadUpdateScript, 1)},
+    {{"m", "M"}, MENU_CALL(LoadUpdateScript, 0)},
+    {{"u", "U"}, MENU_CALL(UpdateOneFile)},
+    {{"r", "R"}, MENU_CALL(UReboot)},
+    {{"v", "V"}, MENU_CALL(ShowPeerVersion)},
+    {{"w", "W"}, MENU_CALL(WaitPeerVersion)},
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+};
+
+// Cleared in the colours in use.
+constexpr Menu<> kUpdateUtilsMenu{
+    .rows = kUpdateUtilsRows, .keys = kUpdateUtilsKeys, .clear = MenuClear::kCls, .cursorRow = 16};
+
 }  // namespace
 
-void UUpdateUtilsMenu() {
-  plat::Screen& s = plat::Scr();
-  for (;;) {
-    DrawMenu();
-    const plat::KeyCode key = UCase(WaitKey());
-    if (key == "Q" || key == KeyEsc) return;
-    if (key == "L" || key == "M") {
-      const bool reboot = key == "L";
-      const std::string file = Choose(reboot ? "Execute Script & Reboot - Select Script File"
-                                             : "Execute Script & No Reboot - Select Script File");
-      if (file.empty()) continue;
-      s.Cls();
-      const double start = plat::Timer();
-      ULoadUpdScript(file, reboot ? 1 : 0);
-      ShowElapsed(start);
-    } else if (key == "U") {
-      const std::string file = Choose("Update File Selection");
-      if (file.empty()) continue;
-      const double start = plat::Timer();
-      UUpdateFile(file, "data/app/qol/" + file, 0, kUpdateKind);
-      UReboot();
-      ShowElapsed(start);
-    } else if (key == "R") {
-      UReboot();
-    } else if (key == "V") {
-      std::string version;
-      UGetVersion(version, 0);
-      s.PrintLine("<" + version + ">");
-      PressAnyKey();
-    } else if (key == "W") {
-      std::string version;
-      int ok = 0;
-      UWaitVersion(version, kWaitAttempts, ok);
-      if (ok != 0) {
-        s.PrintLine(version);
-        PressAnyKey();
-      }
-    }
-  }
-}
+void UUpdateUtilsMenu() { RunMenu(kUpdateUtilsMenu); }
+
+std::span<const MenuKey<>> UUpdateUtilsMenuKeys() { return kUpdateUtilsKeys; }

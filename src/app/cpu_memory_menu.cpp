@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "access/host_qmm.h"
 #include "access/sdram_tests.h"
@@ -9,6 +10,7 @@
 #include "app/settings.h"
 #include "base/numtext.h"
 #include "base/text.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/numinput.h"
 #include "console/screen_draw.h"
@@ -19,28 +21,38 @@ namespace {
 constexpr int kActionRow = 18;
 constexpr int kMaxSizeMb = 4095;  // so that every zone offset fits the 32-bit address space
 
-constexpr const char* kCpuMemMenuLines[] = {
-    "Test CPU MEMORY                       ",
-    "---------------",
-    "",
-    "B byte write                      C byte write loop",
-    "D byte read                       E byte read  loop",
-    "L long write                      M long write loop",
-    "N long read                       O long read  loop",
-    "F fill zone                       V verify zone",
+constexpr const char* kSimmSizeLabel = "T test simms                      Z size simms=";
+constexpr const char* kZoneStartLabel = "S start add = ";
+constexpr const char* kZoneRangeLabel = "R add range = ";
+
+constexpr MenuRow kCpuMemMenuRows[] = {
+    {0, 1, "Test CPU MEMORY                       "},
+    {0, 1, "---------------"},
+    {0, 1, ""},
+    {0, 1, "B byte write                      C byte write loop"},
+    {0, 1, "D byte read                       E byte read  loop"},
+    {0, 1, "L long write                      M long write loop"},
+    {0, 1, "N long read                       O long read  loop"},
+    {0, 1, "F fill zone                       V verify zone"},
+    {0, 1, kSimmSizeLabel},
+    {0, 1, "U Dump MCF MEM                    X Simple SDRAM test"},
+    {0, 1, "P Repetitive SDRAM test"},
+    {0, 1, "A Fill+Verify all SDRAM"},
+    {0, 1, kZoneStartLabel},
+    {0, 1, kZoneRangeLabel},
+    {0, 1, "Q quit"},
 };
 
-void DrawCpuMemMenu(const CpuMemState& st) {
-  ClrScr();
+// The values behind their labels (rows 9, 13 and 14).
+void ShowCpuMemValues(const CpuMemState& st) {
   plat::Screen& s = plat::Scr();
-  for (const char* line : kCpuMemMenuLines) s.PrintLine(line);
-  s.PrintLine("T test simms                      Z size simms=" + StrS(st.sizeMb));
-  s.PrintLine("U Dump MCF MEM                    X Simple SDRAM test");
-  s.PrintLine("P Repetitive SDRAM test");
-  s.PrintLine("A Fill+Verify all SDRAM");
-  s.PrintLine("S start add = " + Hex(st.zoneStart, 8));
-  s.PrintLine("R add range = " + Hex(st.zoneRange, 8));
-  s.PrintLine("Q quit");
+  auto after = [&](int row, const char* label, const std::string& value) {
+    s.Locate(row, 1 + int(std::string_view(label).size()));
+    s.Print(value);
+  };
+  after(9, kSimmSizeLabel, StrS(st.sizeMb));
+  after(13, kZoneStartLabel, Hex(st.zoneStart, 8));
+  after(14, kZoneRangeLabel, Hex(st.zoneRange, 8));
 }
 
 // A plain decimal entry: the prompt, "? " and the number at the start of the line.
@@ -52,105 +64,112 @@ int64_t KbInput(const char* prompt) { return std::clamp<int64_t>(PlainNumber(pro
 
 uint32_t AddressInput(const char* prompt) { return MemAddress(uint32_t(InputNum(prompt))); }
 
-// Runs the action of one key; returns whether the result stays on screen (the next key
-// is read without a redraw).
-bool RunCpuMemKey(char key, CpuMemState& st) {
-  plat::Screen& s = plat::Scr();
-  switch (key) {
-    case 'B': {
-      const uint32_t a = AddressInput("Write byte add offs");
-      WrQmm8(a, InputNum("Write byte dat"));
-      return false;
-    }
-    case 'D': {
-      const int v = RdQmm8(AddressInput("Read byte add offs"));
-      ClearLine(kActionRow);
-      s.Print("MEM RD B ------>  " + Hex(uint32_t(v), 2));
-      return true;
-    }
-    case 'L': {
-      const uint32_t a = AddressInput("Write long add offs");
-      WrQmm32(a, InputNum("Write long dat"));
-      return false;
-    }
-    case 'N': {
-      uint32_t v = 0;
-      RdQmm32(AddressInput("Read long add offs"), v);
-      s.Print("MEM RD L ------>  " + Hex(v, 8));
-      return true;
-    }
-    case 'C': {
-      const uint32_t a = AddressInput("Loop Write byte add offs");
-      WrQmm8Loop(a, InputNum("Loop Write byte data"));
-      return false;
-    }
-    case 'E': {
-      const uint32_t a = AddressInput("Loop Read byte add offs");
-      s.Print("MEM RD LOOP ------>  ");
-      int v = 0;
-      RdQmm8Loop(a, v);
-      return true;
-    }
-    case 'M': {
-      const uint32_t a = AddressInput("Loop Write Long add offs");
-      WrQmm32Loop(a, InputNum("Loop Write Long data"));
-      return false;
-    }
-    case 'O': {
-      const uint32_t a = AddressInput("Loop Read long add offs");
-      s.Print("MEM RDL LOOP ------>  ");
-      int32_t v = 0;
-      RdQmm32Loop(a, v);
-      return true;
-    }
-    case 'X':
-      s.Print("SDRAM simple test");
-      QmmSdramTest();
-      return false;
-    case 'Z': {
-      // A size outside the address space would put the zone below address 0.
-      const int64_t size = PlainNumber("Simms size 32/64/128");
-      if (size >= 1 && size <= kMaxSizeMb) st.sizeMb = int(size);
-      ZoneToTop(st);
-      return false;
-    }
-    case 'P':
-      ClrScr();
-      QmmSdramLoopTest(MemAddress(MemBytes(st) - 4));
-      return false;
-    case 'A':
-      ScanAllMemory(st);
-      return false;
-    case 'T':
-      CheckModules(st);
-      return false;
-    case 'S': {
-      // The zone stays inside the memory.
-      const int64_t start = KbInput("Start add for Fill/Verify en K: ");
-      st.zoneStart = uint32_t(std::min<int64_t>(start, int64_t(MemBytes(st) - st.zoneRange)));
-      return false;
-    }
-    case 'R': {
-      st.zoneRange = uint32_t(std::min<int64_t>(KbInput("Add range for Fill/Verify en K: "), int64_t(MemBytes(st))));
-      ZoneToTop(st);
-      return false;
-    }
-    case 'F':
-      FillZone(st);
-      return true;
-    case 'V':
-      VerifyZone(st);
-      return false;
-    case 'U':
-      DumpMemory(st);
-      return false;
-    case '*':
-      CheckFirst128(st);
-      return false;
-    default:
-      return false;
-  }
+void WriteByte() {
+  const uint32_t a = AddressInput("Write byte add offs");
+  WrQmm8(a, InputNum("Write byte dat"));
 }
+
+void ReadByte() {
+  const int v = RdQmm8(AddressInput("Read byte add offs"));
+  ClearLine(kActionRow);
+  plat::Scr().Print("MEM RD B ------>  " + Hex(uint32_t(v), 2));
+}
+
+void WriteLong() {
+  const uint32_t a = AddressInput("Write long add offs");
+  WrQmm32(a, InputNum("Write long dat"));
+}
+
+void ReadLong() {
+  uint32_t v = 0;
+  RdQmm32(AddressInput("Read long add offs"), v);
+  plat::Scr().Print("MEM RD L ------>  " + Hex(v, 8));
+}
+
+void WriteByteLoop() {
+  const uint32_t a = AddressInput("Loop Write byte add offs");
+  WrQmm8Loop(a, InputNum("Loop Write byte data"));
+}
+
+void ReadByteLoop() {
+  const uint32_t a = AddressInput("Loop Read byte add offs");
+  plat::Scr().Print("MEM RD LOOP ------>  ");
+  int v = 0;
+  RdQmm8Loop(a, v);
+}
+
+void WriteLongLoop() {
+  const uint32_t a = AddressInput("Loop Write Long add offs");
+  WrQmm32Loop(a, InputNum("Loop Write Long data"));
+}
+
+void ReadLongLoop() {
+  const uint32_t a = AddressInput("Loop Read long add offs");
+  plat::Scr().Print("MEM RDL LOOP ------>  ");
+  int32_t v = 0;
+  RdQmm32Loop(a, v);
+}
+
+void SimpleSdramTest() {
+  plat::Scr().Print("SDRAM simple test");
+  QmmSdramTest();
+}
+
+void SetSimmSize(CpuMemState& st) {
+  // A size outside the address space would put the zone below address 0.
+  const int64_t size = PlainNumber("Simms size 32/64/128");
+  if (size >= 1 && size <= kMaxSizeMb) st.sizeMb = int(size);
+  ZoneToTop(st);
+}
+
+void RepetitiveSdramTest(CpuMemState& st) {
+  ClrScr();
+  QmmSdramLoopTest(MemAddress(MemBytes(st) - 4));
+}
+
+void SetZoneStart(CpuMemState& st) {
+  // The zone stays inside the memory.
+  const int64_t start = KbInput("Start add for Fill/Verify en K: ");
+  st.zoneStart = uint32_t(std::min<int64_t>(start, int64_t(MemBytes(st) - st.zoneRange)));
+}
+
+void SetZoneRange(CpuMemState& st) {
+  st.zoneRange = uint32_t(std::min<int64_t>(KbInput("Add range for Fill/Verify en K: "), int64_t(MemBytes(st))));
+  ZoneToTop(st);
+}
+
+// A read or a fill keeps its result on screen until the next key.
+constexpr MenuKey<CpuMemState> kCpuMemMenuKeys[] = {
+    {{"b", "B"}, MENU_CALL(WriteByte)},
+    {{"d", "D"}, MENU_CALL(ReadByte), MenuNext::kStay},
+    {{"l", "L"}, MENU_CALL(WriteLong)},
+    {{"n", "N"}, MENU_CALL(ReadLong), MenuNext::kStay},
+    {{"c", "C"}, MENU_CALL(WriteByteLoop)},
+    {{"e", "E"}, MENU_CALL(ReadByteLoop), MenuNext::kStay},
+    {{"m", "M"}, MENU_CALL(WriteLongLoop)},
+    {{"o", "O"}, MENU_CALL(ReadLongLoop), MenuNext::kStay},
+    {{"x", "X"}, MENU_CALL(SimpleSdramTest)},
+    {{"z", "Z"}, MENU_CALL(SetSimmSize, st)},
+    {{"p", "P"}, MENU_CALL(RepetitiveSdramTest, st)},
+    {{"a", "A"}, MENU_CALL(ScanAllMemory, st)},
+    {{"t", "T"}, MENU_CALL(CheckModules, st)},
+    {{"s", "S"}, MENU_CALL(SetZoneStart, st)},
+    {{"r", "R"}, MENU_CALL(SetZoneRange, st)},
+    {{"f", "F"}, MENU_CALL(FillZone, st), MenuNext::kStay},
+    {{"v", "V"}, MENU_CALL(VerifyZone, st)},
+    {{"u", "U"}, MENU_CALL(DumpMemory, st)},
+    {{"*"}, MENU_CALL(CheckFirst128, st)},
+    {{"q", "Q"}, MENU_QUIT},
+};
+
+// Each key first clears the row where single results show.
+constexpr Menu<CpuMemState> kCpuMemMenu{
+    .rows = kCpuMemMenuRows,
+    .keys = kCpuMemMenuKeys,
+    .tail = [](CpuMemState& st) { ShowCpuMemValues(st); },
+    .cursorRow = 16,
+    .afterKey = [](CpuMemState&) { ClearLine(kActionRow); },
+};
 
 }  // namespace
 
@@ -166,12 +185,7 @@ void ZoneToTop(CpuMemState& st) {
 void TestCpuMemory() {
   CpuMemState st;
   ZoneToTop(st);
-  bool stays = false;
-  for (;;) {
-    if (!stays) DrawCpuMemMenu(st);
-    const std::string key = UCase(WaitKey());
-    ClearLine(kActionRow);
-    if (key == "Q") return;
-    stays = key.size() == 1 && RunCpuMemKey(key[0], st);
-  }
+  RunMenu(kCpuMemMenu, st);
 }
+
+std::span<const MenuKey<CpuMemState>> CpuMemMenuKeys() { return kCpuMemMenuKeys; }

@@ -3,5 +3,12 @@
 // chosen zone, a per-megabyte check of the memory modules, the board's own SDRAM tests
 // and a page viewer). Returns when the operator presses Q.
 #pragma once
+#include <span>
+
+#include "console/menu_kit.h"
 
 void TestCpuMemory();
+
+// The menu's key table, for its tests.
+struct CpuMemState;
+std::span<const MenuKey<CpuMemState>> CpuMemMenuKeys();

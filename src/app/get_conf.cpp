@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "access/codec_mbx.h"
 #include "access/genlock_waits.h"
@@ -18,6 +19,7 @@
 #include "app/n4m_modules.h"
 #include "base/numtext.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "host_storage/q4m_regs.h"
@@ -42,30 +44,37 @@ bool QyMode() {
   return nibble == 0xA || nibble == 0xB;
 }
 
-bool IsKey(const plat::KeyCode& key, char upper) {
-  return key.size() == 1 && (key[0] == upper || key[0] == char(upper - 'A' + 'a'));
+void ResetGxAndDetect() {
+  N4m_ResetGx();
+  plat::KeyCode shown;
+  MsgLineWait(24, 5, 15, "Reset C4 GX", shown, kResetShowMs);
+  N4m_Detect();
 }
 
+constexpr const char* kDebugLoopKeysLine = "<R>Reset C4 & retry     <P>PicMenu     < >New N4MDetect_Status";
+
+constexpr MenuRow kDebugLoopRows[] = {{23, 1, kDebugLoopKeysLine}};
+
+// Any other key shows the table anew.
+constexpr MenuKey<> kDebugLoopKeys[] = {
+    {{"q", "Q"}, MENU_QUIT},
+    {{"r", "R"}, MENU_CALL(ResetGxAndDetect)},
+    {{"p", "P"}, MENU_CALL(TQ27n_PicMenu)},
+};
+
+// The board table above the keys; the cursor waits behind them.
+constexpr Menu<> kDebugLoop{
+    .rows = kDebugLoopRows,
+    .keys = kDebugLoopKeys,
+    .head = [](auto&) { N4m_DisBrdInfo(7, 14, 10); },
+    .cursorRow = 23,
+    .cursorCol = 1 + int(std::string_view(kDebugLoopKeysLine).size()),
+};
+
 // The board table until "Q": "R" resets the codec boards' transceivers and detects
-// again, "P" opens the module PIC menu, any other key shows the table anew.
+// again, "P" opens the module PIC menu.
 void ModuleDebugLoop() {
-  plat::Screen& s = plat::Scr();
-  for (;;) {
-    ClrScr();
-    N4m_DisBrdInfo(7, 14, 10);
-    s.Locate(23, 1);
-    s.Print("<R>Reset C4 & retry     <P>PicMenu     < >New N4MDetect_Status");
-    const plat::KeyCode key = WaitKey();
-    if (IsKey(key, 'Q')) break;
-    if (IsKey(key, 'R')) {
-      N4m_ResetGx();
-      plat::KeyCode shown;
-      MsgLineWait(24, 5, 15, "Reset C4 GX", shown, kResetShowMs);
-      N4m_Detect();
-    } else if (IsKey(key, 'P')) {
-      TQ27n_PicMenu();
-    }
-  }
+  RunMenu(kDebugLoop);
   ClrScr();
 }
 
@@ -164,3 +173,5 @@ void GetConf(int detectN4m, int display) {
 
   if (display > 0) ShowHwDetect(texts, display);
 }
+
+std::span<const MenuKey<>> ModuleDebugLoopKeys() { return kDebugLoopKeys; }

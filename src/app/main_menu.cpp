@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <string>
-#include <vector>
 
 #include "access/codec_mbx.h"
 #include "access/host_mailbox.h"
@@ -22,7 +21,7 @@
 #include "codec/codec_menus.h"
 #include "codec_base/n4m_base_menu.h"
 #include "console/keycodes.h"
-#include "console/msgline.h"
+#include "console/menu_kit.h"
 #include "console/numinput.h"
 #include "console/screen_draw.h"
 #include "console/settings_display.h"
@@ -35,14 +34,8 @@
 #include "sdi_io/zulp_menus.h"
 #include "transceiver/link_menus.h"
 
-namespace {
-
-constexpr int kDumpMax = 0x7F80;
-constexpr int kDumpLine = 128, kDumpPage = 2048;
-constexpr int kVersionRounds = 5, kVersionAttempts = 30;
-
-// What the menu keeps between passes: values the menus it opens may change and find
-// again on their next visit.
+// What the menu keeps between keys: values the menus it opens may change and find again
+// on their next visit.
 struct MainMenuState {
   int dumpOffset = 0;
   int Sx = 0;  // selector of the SDI I/O board menus
@@ -54,6 +47,12 @@ struct MainMenuState {
   std::string version;
   int versionOk = 0;
 };
+
+namespace {
+
+constexpr int kDumpMax = 0x7F80;
+constexpr int kDumpLine = 128, kDumpPage = 2048;
+constexpr int kVersionRounds = 5, kVersionAttempts = 30;
 
 void StorageBoardAfterPowerUp(MainMenuState& m) {
   ClrScr();
@@ -87,117 +86,113 @@ void WithCodecBoards(void (*menu)()) {
   VSelCod(0);
 }
 
-struct KeyAction {
-  std::vector<plat::KeyCode> keys;
-  void (*run)(MainMenuState&);
-};
+void ToggleBeep() { G.gBeepOn ^= 1; }
+
+void MoveDump(MainMenuState& m, int by) { m.dumpOffset += by; }
 
 // In dispatch order: the first entry that holds the key runs. Keys compare exactly, so
 // "u" and "U" are different keys.
-const std::vector<KeyAction>& KeyTable() {
-  static const std::vector<KeyAction> table = {
-      {{"U"}, [](MainMenuState&) { ClrScr(); ShowCfiMenu(); }},
-      {{"."}, [](MainMenuState&) { TestOsd(); }},
-      {{KeyF7}, StorageBoardAfterPowerUp},
-      {{"F"}, [](MainMenuState& m) { Zulp_VE410_Menu(m.Sx, m.ve410a, m.ve410b); VSelCod(0); }},
-      {{"&"},
-       [](MainMenuState& m) {
-         ClrScr();
-         m.Sx = InputHexV("Sx value ");
-         int unit = 0;
-         Zulp_GS_UnitMenu(m.Sx, unit, m.gsA, m.gsB, m.gsText, m.gsC);
-         VSelCod(0);
-       }},
-      {{"u"}, [](MainMenuState&) { ShowIpModuleMenu(); }},
-      {{"-"},
-       [](MainMenuState&) {
-         int Sx = -1, preset = -1, lane = -1, release = 1;
-         TQ27m_PmaAdjMenu(Sx, preset, lane, release);
-       }},
-      {{"+"}, [](MainMenuState&) { int mode = 1; TQ27m_Chk_Q4mN4m_Lnk(mode); }},
-      {{"#"},
-       [](MainMenuState&) {
-         int Sx = 0, bus = 1, device = 0xA0, size = 0x2000;
-         TQ27m_I2cTestMenu(Sx, bus, device, size);
-       }},
-      {{"f"}, [](MainMenuState&) { ShowQ4mTestMenu(); }},
-      {{"r"}, [](MainMenuState&) { ResetMenuThenBoot(); }},
-      {{"R"}, [](MainMenuState&) { UnitResetThenBoot(); }},
-      {{"!"}, [](MainMenuState&) { G.gBeepOn ^= 1; }},
-      {{"?"}, [](MainMenuState&) { DisGlobalVar("All Variable"); }},
-      {{" "}, [](MainMenuState&) { RedetectAfterUnitReset(); }},
-      {{KeyF1}, [](MainMenuState&) { SetModuleRange(1); }},
-      {{KeyF2}, [](MainMenuState&) { SetModuleRange(2); }},
-      {{KeyF3}, [](MainMenuState&) { SetModuleRange(3); }},
-      {{KeyF5}, [](MainMenuState&) { BootLoop(); }},
-      {{KeyF9}, [](MainMenuState& m) { ParamMenuThenBoot(m.changed); }},
-      {{"a", "A"}, [](MainMenuState&) { N4m_GenericTestMenu(); }},
-      {{"t", "T"}, [](MainMenuState&) { TestSdti(); }},
-      {{"y", "Y"}, [](MainMenuState&) { ShowMultiViewerMenu(); }},
-      {{"k", "K"}, [](MainMenuState&) { TestMoveBlock(); }},
-      {{"j", "J"}, [](MainMenuState&) { TestPatGen(); }},
-      {{"q", "Q"}, [](MainMenuState&) { QuitPrg(); }},
-      {{"n", "N"}, [](MainMenuState&) { TQ27q_IdEeprMenu(); }},
-      {{KeyAltG}, [](MainMenuState&) { GbeSwitchTerminal(); }},
-      {{"s", "S"},
-       [](MainMenuState& m) {
-         m.Sx = G.gPath2Avail == 1 ? 2 : 0;
-         Zulp_TopMenu(m.Sx);
-       }},
-      {{"h", "H"}, [](MainMenuState&) { L4m_MainTestMenu(); }},
-      {{"7"}, [](MainMenuState&) { Nmm_HdEffectPicMenu(); }},
-      {{"Z", "z"}, [](MainMenuState&) { int mode = 0; ShowAudioTestMenu(mode); }},
-      {{"i", "I"}, [](MainMenuState&) { N3m_TestMenu(); }},
-      {{"o", "O"}, [](MainMenuState& m) { Nmm_VideoCodecMenu(m.transfers); }},
-      {{"x", "X"}, [](MainMenuState&) { TestZlp(); }},
-      {{"c", "C"}, [](MainMenuState&) { TestDma(); }},
-      {{"m", "M"}, [](MainMenuState&) { TestCpuMemory(); }},
-      {{"8"}, [](MainMenuState&) { Q4m_I2cTestMenu(); }},
-      {{"E"}, [](MainMenuState&) { TestPcie("S"); }},
-      {{"e"}, [](MainMenuState&) { TestPcie(""); }},
-      {{"*"}, [](MainMenuState&) { WithCodecBoards(UpdMenu); }},
-      {{"b"}, [](MainMenuState&) { DualBoot(); }},
-      {{"G", "g"}, [](MainMenuState&) { QuickBoot(); }},
-      {{"B", KeyCtrlB}, [](MainMenuState&) { DualConfigBoot(); }},
-      {{"p", "P"}, [](MainMenuState&) { VideoStdThenBoot(); }},
-      {{"v", "V"}, [](MainMenuState&) { HostNoOp(); }},
-      {{"1"}, [](MainMenuState&) { DprWriteLoop(); }},
-      {{"2"}, [](MainMenuState&) { DprReadLoop(); }},
-      {{"3"}, [](MainMenuState&) { HostResetLoop(); }},
-      {{"4"}, [](MainMenuState&) { WithCodecBoards(N4mBase_Menu); }},
-      {{"5"}, [](MainMenuState&) { TempMonitoring(); }},
-      {{">"}, [](MainMenuState&) { N4m_ChkTempLogAll(); }},
-      {{"6"}, [](MainMenuState&) { Q4m_GenericTestMenu(); }},
-      {{"9"}, [](MainMenuState&) { TestCodecDpram(); }},
-      {{"0"}, [](MainMenuState&) { PcDpramTestThenBoot(); }},
-      {{KeyUp}, [](MainMenuState& m) { m.dumpOffset -= kDumpLine; }},
-      {{KeyDown}, [](MainMenuState& m) { m.dumpOffset += kDumpLine; }},
-      {{KeyPgUp}, [](MainMenuState& m) { m.dumpOffset -= kDumpPage; }},
-      {{KeyPgDn}, [](MainMenuState& m) { m.dumpOffset += kDumpPage; }},
-  };
-  return table;
-}
-
-void Dispatch(const plat::KeyCode& key, MainMenuState& m) {
-  for (const KeyAction& a : KeyTable()) {
-    if (std::find(a.keys.begin(), a.keys.end(), key) == a.keys.end()) continue;
-    a.run(m);
-    return;
-  }
-}
+constexpr MenuKey<MainMenuState> kMainMenuKeys[] = {
+    {{"U"}, "ShowCfiMenu", [](MainMenuState&) { ClrScr(); ShowCfiMenu(); }},
+    {{"."}, MENU_CALL(TestOsd)},
+    {{KeyF7}, MENU_CALL(StorageBoardAfterPowerUp, st)},
+    {{"F"}, "Zulp_VE410_Menu", [](MainMenuState& m) { Zulp_VE410_Menu(m.Sx, m.ve410a, m.ve410b); VSelCod(0); }},
+    {{"&"}, "Zulp_GS_UnitMenu",
+     [](MainMenuState& m) {
+       ClrScr();
+       m.Sx = InputHexV("Sx value ");
+       int unit = 0;
+       Zulp_GS_UnitMenu(m.Sx, unit, m.gsA, m.gsB, m.gsText, m.gsC);
+       VSelCod(0);
+     }},
+    {{"u"}, MENU_CALL(ShowIpModuleMenu)},
+    {{"-"}, "TQ27m_PmaAdjMenu",
+     [](MainMenuState&) {
+       int Sx = -1, preset = -1, lane = -1, release = 1;
+       TQ27m_PmaAdjMenu(Sx, preset, lane, release);
+     }},
+    {{"+"}, "TQ27m_Chk_Q4mN4m_Lnk", [](MainMenuState&) { int mode = 1; TQ27m_Chk_Q4mN4m_Lnk(mode); }},
+    {{"#"}, "TQ27m_I2cTestMenu",
+     [](MainMenuState&) {
+       int Sx = 0, bus = 1, device = 0xA0, size = 0x2000;
+       TQ27m_I2cTestMenu(Sx, bus, device, size);
+     }},
+    {{"f"}, MENU_CALL(ShowQ4mTestMenu)},
+    {{"r"}, MENU_CALL(ResetMenuThenBoot)},
+    {{"R"}, MENU_CALL(UnitResetThenBoot)},
+    {{"!"}, MENU_CALL(ToggleBeep)},
+    {{"?"}, MENU_CALL(DisGlobalVar, "All Variable")},
+    {{" "}, MENU_CALL(RedetectAfterUnitReset)},
+    {{KeyF1}, MENU_CALL(SetModuleRange, 1)},
+    {{KeyF2}, MENU_CALL(SetModuleRange, 2)},
+    {{KeyF3}, MENU_CALL(SetModuleRange, 3)},
+    {{KeyF5}, MENU_CALL(BootLoop)},
+    {{KeyF9}, MENU_CALL(ParamMenuThenBoot, st.changed)},
+    {{"a", "A"}, MENU_CALL(N4m_GenericTestMenu)},
+    {{"t", "T"}, MENU_CALL(TestSdti)},
+    {{"y", "Y"}, MENU_CALL(ShowMultiViewerMenu)},
+    {{"k", "K"}, MENU_CALL(TestMoveBlock)},
+    {{"j", "J"}, MENU_CALL(TestPatGen)},
+    {{"q", "Q"}, MENU_CALL(QuitPrg)},
+    {{"n", "N"}, MENU_CALL(TQ27q_IdEeprMenu)},
+    {{KeyAltG}, MENU_CALL(GbeSwitchTerminal)},
+    {{"s", "S"}, "Zulp_TopMenu",
+     [](MainMenuState& m) {
+       m.Sx = G.gPath2Avail == 1 ? 2 : 0;
+       Zulp_TopMenu(m.Sx);
+     }},
+    {{"h", "H"}, MENU_CALL(L4m_MainTestMenu)},
+    {{"7"}, MENU_CALL(Nmm_HdEffectPicMenu)},
+    {{"Z", "z"}, "ShowAudioTestMenu", [](MainMenuState&) { int mode = 0; ShowAudioTestMenu(mode); }},
+    {{"i", "I"}, MENU_CALL(N3m_TestMenu)},
+    {{"o", "O"}, MENU_CALL(Nmm_VideoCodecMenu, st.transfers)},
+    {{"x", "X"}, MENU_CALL(TestZlp)},
+    {{"c", "C"}, MENU_CALL(TestDma)},
+    {{"m", "M"}, MENU_CALL(TestCpuMemory)},
+    {{"8"}, MENU_CALL(Q4m_I2cTestMenu)},
+    {{"E"}, MENU_CALL(TestPcie, "S")},
+    {{"e"}, MENU_CALL(TestPcie, "")},
+    {{"*"}, "UpdMenu", [](MainMenuState&) { WithCodecBoards(UpdMenu); }},
+    {{"b"}, MENU_CALL(DualBoot)},
+    {{"G", "g"}, MENU_CALL(QuickBoot)},
+    {{"B", KeyCtrlB}, MENU_CALL(DualConfigBoot)},
+    {{"p", "P"}, MENU_CALL(VideoStdThenBoot)},
+    {{"v", "V"}, MENU_CALL(HostNoOp)},
+    {{"1"}, MENU_CALL(DprWriteLoop)},
+    {{"2"}, MENU_CALL(DprReadLoop)},
+    {{"3"}, MENU_CALL(HostResetLoop)},
+    {{"4"}, "N4mBase_Menu", [](MainMenuState&) { WithCodecBoards(N4mBase_Menu); }},
+    {{"5"}, MENU_CALL(TempMonitoring)},
+    {{">"}, MENU_CALL(N4m_ChkTempLogAll)},
+    {{"6"}, MENU_CALL(Q4m_GenericTestMenu)},
+    {{"9"}, MENU_CALL(TestCodecDpram)},
+    {{"0"}, MENU_CALL(PcDpramTestThenBoot)},
+    {{KeyUp}, MENU_CALL(MoveDump, st, -kDumpLine)},
+    {{KeyDown}, MENU_CALL(MoveDump, st, kDumpLine)},
+    {{KeyPgUp}, MENU_CALL(MoveDump, st, -kDumpPage)},
+    {{KeyPgDn}, MENU_CALL(MoveDump, st, kDumpPage)},
+};
 
 }  // namespace
 
+// One screen pass, one key, one action, for the rest of the program: the quit key ends
+// the program. Each key is dispatched from the program's folder.
 void MainMenu(const plat::KeyCode& pending) {
+  static const Menu<MainMenuState> kMainMenu{
+      .rows = MainMenuLabelRows(),
+      .keys = kMainMenuKeys,
+      .head =
+          [](MainMenuState& m) {
+            m.dumpOffset = std::clamp(m.dumpOffset, 0, kDumpMax);
+            ShowMainStatus(m.dumpOffset);
+          },
+      .tail = [](MainMenuState&) { ShowMainFrame(); },
+      .cursorRow = 24,
+      .afterKey = [](MainMenuState&) { plat::ChDir(plat::ExePath()); },
+  };
   MainMenuState m;
   ClrScr();
-  Dispatch(pending, m);
-  for (;;) {
-    m.dumpOffset = std::clamp(m.dumpOffset, 0, kDumpMax);
-    ShowMainMenu(m.dumpOffset);
-    plat::KeyCode key;
-    WaitKey(key);
-    plat::ChDir(plat::ExePath());
-    Dispatch(key, m);
-  }
+  RunMenu(kMainMenu, m, pending);
 }
+
+std::span<const MenuKey<MainMenuState>> MainMenuKeys() { return kMainMenuKeys; }

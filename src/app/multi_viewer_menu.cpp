@@ -1,30 +1,28 @@
 #include "app/multi_viewer_menu.h"
 
-#include "base/text.h"
 #include "console/keycodes.h"
-#include "console/msgline.h"
 #include "console/numinput.h"
-#include "console/screen_draw.h"
-#include "platform/io.h"
 
 namespace {
 
-void DrawViewerMenu() {
-  ClrScr();
-  plat::Screen& s = plat::Scr();
-  for (const char* line : {"Multi Viewer Menu  ", "-------------------", "", " <1>  Debug 1", " <2>  Debug 2"})
-    s.PrintLine(line);
-  s.Locate(20, 1);
-}
+constexpr MenuRow kViewerMenuRows[] = {
+    {0, 1, "Multi Viewer Menu  "},
+    {0, 1, "-------------------"},
+    {0, 1, ""},
+    {0, 1, " <1>  Debug 1"},
+    {0, 1, " <2>  Debug 2"},
+};
+
+// Both debug entries take a number that nothing uses yet.
+constexpr MenuKey<> kViewerMenuKeys[] = {
+    {{"1", "2"}, MENU_CALL(InputNum, "Value 1")},
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+};
+
+constexpr Menu<> kViewerMenu{.rows = kViewerMenuRows, .keys = kViewerMenuKeys, .cursorRow = 20};
 
 }  // namespace
 
-void ShowMultiViewerMenu() {
-  for (;;) {
-    DrawViewerMenu();
-    const plat::KeyCode key = UCase(WaitKey());
-    if (key == "Q" || key == KeyEsc) return;
-    // Both debug entries take a number that nothing uses yet.
-    if (key == "1" || key == "2") InputNum("Value 1");
-  }
-}
+void ShowMultiViewerMenu() { RunMenu(kViewerMenu); }
+
+std::span<const MenuKey<>> MultiViewerMenuKeys() { return kViewerMenuKeys; }

@@ -1,15 +1,13 @@
 #include "app/param_menu.h"
 
-#include <iterator>
 #include <string>
 
 #include "app/settings.h"
 #include "base/numtext.h"
-#include "base/text.h"
 #include "codec/cod_def_regs.h"
 #include "console/file_selector.h"
 #include "console/keycodes.h"
-#include "console/msgline.h"
+#include "console/menu_kit.h"
 #include "console/param_file.h"
 #include "console/screen_draw.h"
 #include "platform/io.h"
@@ -21,21 +19,17 @@ namespace {
 const std::string kPicList = "N4mTulp_Pic.dat";
 const std::string kPicListTest = "N4mTulp_Pic_Tst.dat";
 
-// Rows 4 to 15 of the menu; the key markers "<x>" stand in columns 2-4.
-constexpr int kFirstLine = 4;
-const char* const kLines[] = {
-    " <R> Restore Q3M Parameter from file",
-    " <S> Save Current Q3M Parameter in file",
-    " <E> Exit Program without saving Q3M parameter",
-    " <Q> Quit Menu",
-    "",
-    " <M> Operating mode:",
-    " <G> Enable GX Reconfig:",
-    "",
-    " <D> Change UCode booting mode:",
-    "",
-    " <U> Udp L4M IP address:",
-    " <L> Tulp_PIC_List File Name:",
+constexpr MenuRow kParamMenuRows[] = {
+    {1, 1, " Param Menu ", "", 15, 8},
+    {4, 1, " <R> Restore Q3M Parameter from file", " <R>", 7, 0},
+    {5, 1, " <S> Save Current Q3M Parameter in file", " <S>", 7, 0},
+    {6, 1, " <E> Exit Program without saving Q3M parameter", " <E>", 7, 0},
+    {7, 1, " <Q> Quit Menu", " <Q>", 7, 0},
+    {9, 1, " <M> Operating mode:", " <M>", 7, 0},
+    {10, 1, " <G> Enable GX Reconfig:", " <G>", 7, 0},
+    {12, 1, " <D> Change UCode booting mode:", " <D>", 7, 0},
+    {14, 1, " <U> Udp L4M IP address:", " <U>", 7, 0},
+    {15, 1, " <L> Tulp_PIC_List File Name:", " <L>", 7, 0},
 };
 
 std::string OpModeText(int mode) {
@@ -52,32 +46,13 @@ std::string UdpPeerText(int ip) {
   return Ip32_to_dat(ip) + preset;
 }
 
-// The key markers "<x>" as columns 2, 3 and 4 of rows 4 to 15, blanks where a row has none.
-void DrawKeyMarkers() {
-  std::string open, letter, close;
-  for (const char* line : kLines) {
-    const std::string s = line;
-    const bool marked = s.size() > 3 && s[1] == '<';
-    open += marked ? "<" : " ";
-    letter += marked ? s.substr(2, 1) : " ";
-    close += marked ? ">" : " ";
-  }
-  PrintV(kFirstLine, 2, open, 14, 0);
-  PrintV(kFirstLine, 3, letter, 14, 0);
-  PrintV(kFirstLine, 4, close, 14, 0);
-}
-
-void DrawParamMenu() {
-  ClrScr();
-  PrintAt(1, 1, 15, 8, " Param Menu ");
-  for (int i = 0; i < int(std::size(kLines)); ++i) PrintAt(kFirstLine + i, 1, 7, 0, kLines[i]);
+void ShowParamValues() {
   PrintAt(9, 22, 10, 0, OpModeText(G.gOpMode));
   PrintAt(10, 26, 10, 0, G.gEnGxRcfg == 0 ? "Off" : G.gEnGxRcfg == 1 ? "Auto" : "????");
   PrintAt(12, 33, 10, 0, G.gUcodeDbgBoot != 0 ? "From Debugger" : "Regular");
   PrintAt(14, 26, 10, 0, UdpPeerText(G.gUdp_TargetIp));
   PrintAt(15, 31, 10, 0, G.gPicListFin);
   plat::Scr().SetColor(7, 0);
-  DrawKeyMarkers();
 }
 
 // The selector's folder keys: F1 the settings folder, F2 the program folder, F3 the code
@@ -110,55 +85,80 @@ bool ChooseParamFile(const std::string& title, int mode, std::string& name) {
 
 }  // namespace
 
+// The folder of entry, where the menu goes back to, and the caller's changed flag.
+struct ParamMenuState {
+  std::string home;
+  int& changed;
+};
+
+namespace {
+
+void RestoreParamFile(ParamMenuState& m) {
+  std::string name;
+  if (!ChooseParamFile("Restore Q3M parameter in file", 0, name)) return;
+  m.changed = 1;
+  GetParam(plat::CurDir(), name);
+  plat::ChDir(m.home);
+  if (G.gHboot == 1 && G.gNCodV > 0) Full_Reinit_Ch();
+  G.gPrmLastImport = name;
+  LeaveMenu();
+}
+
+void SaveParamFile(ParamMenuState& m) {
+  std::string name;
+  if (!ChooseParamFile("Save Current Q3M parameter in file", 1, name)) return;
+  // The file names itself as the last one saved.
+  G.gPrmLastImport = name;
+  SaveParam(plat::CurDir(), name, 0);
+  plat::ChDir(m.home);
+  LeaveMenu();
+}
+
+void TogglePicList() { G.gPicListFin = G.gPicListFin == kPicList ? kPicListTest : kPicList; }
+void ToggleUdpPeer() { G.gUdp_TargetIp = G.gUdp_TargetIp == G.gUdpPreset1 ? G.gUdpPreset2 : G.gUdpPreset1; }
+void ToggleUcodeBoot() { G.gUcodeDbgBoot ^= 1; }
+
+void StepOpMode(ParamMenuState& m) {
+  m.changed = 1;
+  if (++G.gOpMode > 2) G.gOpMode = 0;
+}
+
+void StepGxReconfig(ParamMenuState& m) {
+  m.changed = 1;
+  if (++G.gEnGxRcfg > 1) G.gEnGxRcfg = 0;
+}
+
+void LeaveParamMenu(ParamMenuState& m) {
+  plat::ChDir(m.home);
+  ClrScr();
+}
+
+constexpr MenuKey<ParamMenuState> kParamMenuKeys[] = {
+    {{"l", "L"}, MENU_CALL(TogglePicList)},
+    {{"u", "U"}, MENU_CALL(ToggleUdpPeer)},
+    {{"r", "R"}, MENU_CALL(RestoreParamFile, st)},
+    {{"s", "S"}, MENU_CALL(SaveParamFile, st)},
+    {{"d", "D"}, MENU_CALL(ToggleUcodeBoot)},
+    {{"m", "M"}, MENU_CALL(StepOpMode, st)},
+    {{"g", "G"}, MENU_CALL(StepGxReconfig, st)},
+    {{"e", "E"}, MENU_CALL(plat::EndProgram, 0)},
+    {{"q", "Q", KeyEsc}, MENU_CALL(LeaveParamMenu, st), MenuNext::kLeave},
+};
+
+constexpr Menu<ParamMenuState> kParamMenu{
+    .rows = kParamMenuRows,
+    .keys = kParamMenuKeys,
+    .tail = [](ParamMenuState&) { ShowParamValues(); },
+    .cursorRow = 20,
+};
+
+}  // namespace
+
 void ParamMenu(int& changed) {
-  const std::string home = plat::CurDir();
+  ParamMenuState m{plat::CurDir(), changed};
   plat::ChDir(G.gParamPth);
   changed = 0;
-
-  for (;;) {
-    DrawParamMenu();
-    plat::Scr().Locate(20, 1);
-    plat::KeyCode key;
-    WaitKey(key);
-    key = UCase(key);
-
-    if (key == "L") {
-      G.gPicListFin = G.gPicListFin == kPicList ? kPicListTest : kPicList;
-    } else if (key == "U") {
-      G.gUdp_TargetIp = G.gUdp_TargetIp == G.gUdpPreset1 ? G.gUdpPreset2 : G.gUdpPreset1;
-    } else if (key == "R") {
-      std::string name;
-      if (ChooseParamFile("Restore Q3M parameter in file", 0, name)) {
-        changed = 1;
-        GetParam(plat::CurDir(), name);
-        plat::ChDir(home);
-        if (G.gHboot == 1 && G.gNCodV > 0) Full_Reinit_Ch();
-        G.gPrmLastImport = name;
-        return;
-      }
-    } else if (key == "S") {
-      std::string name;
-      if (ChooseParamFile("Save Current Q3M parameter in file", 1, name)) {
-        // The file names itself as the last one saved.
-        G.gPrmLastImport = name;
-        SaveParam(plat::CurDir(), name, 0);
-        plat::ChDir(home);
-        return;
-      }
-    } else if (key == "D") {
-      G.gUcodeDbgBoot ^= 1;
-    } else if (key == "M") {
-      changed = 1;
-      if (++G.gOpMode > 2) G.gOpMode = 0;
-    } else if (key == "G") {
-      changed = 1;
-      if (++G.gEnGxRcfg > 1) G.gEnGxRcfg = 0;
-    } else if (key == "E") {
-      plat::EndProgram(0);
-    } else if (key == "Q" || key == KeyEsc) {
-      plat::ChDir(home);
-      ClrScr();
-      return;
-    }
-  }
+  RunMenu(kParamMenu, m);
 }
+
+std::span<const MenuKey<ParamMenuState>> ParamMenuKeys() { return kParamMenuKeys; }

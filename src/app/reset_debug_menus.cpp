@@ -17,6 +17,7 @@
 #include "base/numtext.h"
 #include "base/text.h"
 #include "codec_base/n4m_base_menu.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/numinput.h"
 #include "console/screen_draw.h"
@@ -25,24 +26,24 @@
 
 namespace {
 
-constexpr const char* kDebugMenuLines[] = {
-    "Debug Menu",
-    "----------",
-    "",
-    " <0> Power Off",
-    " <N> Power On",
-    " <D> Detect Hardware",
-    " <1> Reset PIC TX FIFO Module 1 (A)",
-    " <2> Reset PIC TX FIFO Module 2 (B)",
-    " <3> Reset PIC TX FIFO Module 3 (C)",
-    " <4> Reset PIC TX FIFO Module 4 (D)",
-    " <R> Unit reset (ISA)",
-    " <C> Offset cancel + GX Reset",
-    " <G> GX Reset",
-    " <I> IN access",
-    " <O> OUT access",
-    " <Q> Quit",
-    "",
+constexpr MenuRow kDebugMenuRows[] = {
+    {0, 1, "Debug Menu"},
+    {0, 1, "----------"},
+    {0, 1, ""},
+    {0, 1, " <0> Power Off"},
+    {0, 1, " <N> Power On"},
+    {0, 1, " <D> Detect Hardware"},
+    {0, 1, " <1> Reset PIC TX FIFO Module 1 (A)"},
+    {0, 1, " <2> Reset PIC TX FIFO Module 2 (B)"},
+    {0, 1, " <3> Reset PIC TX FIFO Module 3 (C)"},
+    {0, 1, " <4> Reset PIC TX FIFO Module 4 (D)"},
+    {0, 1, " <R> Unit reset (ISA)"},
+    {0, 1, " <C> Offset cancel + GX Reset"},
+    {0, 1, " <G> GX Reset"},
+    {0, 1, " <I> IN access"},
+    {0, 1, " <O> OUT access"},
+    {0, 1, " <Q> Quit"},
+    {0, 1, ""},
 };
 
 // The legacy ports are the 4 KB of the window from 0x1B000; an address beyond them would
@@ -128,34 +129,34 @@ void PortOut() {
   PortWr8(port, uint8_t(data));
 }
 
-// Runs the action of one key; returns whether the menu ends.
-bool RunDebugKey(const std::string& key) {
-  const int position = PositionKey(key);
-  if (position >= 0) ResetPicTxFifo(G.gSelModPort, position);
-  else if (key == "0") SetModulePower(0);
-  else if (key == "N") SetModulePower(1);
-  else if (key == "D") {
-    ChkGlk(0, 6);
-    GetConf(1, 1);
-  } else if (key == "R") UnitResetPulse();
-  else if (key == "C") OffsetCancelGxReset();
-  else if (key == "G") GxReset();
-  else if (key == "I") PortIn();
-  else if (key == "O") PortOut();
-  else if (key == "Q") return true;
-  return false;
+void DetectHardware() {
+  ChkGlk(0, 6);
+  GetConf(1, 1);
 }
+
+constexpr MenuKey<> kDebugMenuKeys[] = {
+    {{"1"}, MENU_CALL(ResetPicTxFifo, G.gSelModPort, 0)},
+    {{"2"}, MENU_CALL(ResetPicTxFifo, G.gSelModPort, 1)},
+    {{"3"}, MENU_CALL(ResetPicTxFifo, G.gSelModPort, 2)},
+    {{"4"}, MENU_CALL(ResetPicTxFifo, G.gSelModPort, 3)},
+    {{"0"}, MENU_CALL(SetModulePower, 0)},
+    {{"n", "N"}, MENU_CALL(SetModulePower, 1)},
+    {{"d", "D"}, MENU_CALL(DetectHardware)},
+    {{"r", "R"}, MENU_CALL(UnitResetPulse)},
+    {{"c", "C"}, MENU_CALL(OffsetCancelGxReset)},
+    {{"g", "G"}, MENU_CALL(GxReset)},
+    {{"i", "I"}, MENU_CALL(PortIn)},
+    {{"o", "O"}, MENU_CALL(PortOut)},
+    {{"q", "Q"}, MENU_QUIT},
+};
+
+constexpr Menu<> kDebugMenu{.rows = kDebugMenuRows, .keys = kDebugMenuKeys};
 
 }  // namespace
 
-void DebugMenu() {
-  for (;;) {
-    ClrScr();
-    for (const char* line : kDebugMenuLines) plat::Scr().PrintLine(line);
-    const std::string key = UCase(WaitKey());
-    if (RunDebugKey(key)) return;
-  }
-}
+void DebugMenu() { RunMenu(kDebugMenu); }
+
+std::span<const MenuKey<>> DebugMenuKeys() { return kDebugMenuKeys; }
 
 void N4mDirectMenu() {
   ChkGlk(0, 6);

@@ -10,8 +10,8 @@
 #include "app/reset_qmm.h"
 #include "app/unit_reset.h"
 #include "base/numtext.h"
-#include "base/text.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/param_file.h"
 #include "console/screen_draw.h"
@@ -21,26 +21,26 @@ namespace {
 
 constexpr int kBase1Port = 0x310;
 
-constexpr const char* kResetMenuLines[] = {
-    "Reset Menu ",
-    "-----------",
-    "",
-    " <A> ISA Reset + Pwr down TQ27n, TQ27q, TQ27l",
-    " <F> ISA Reset + Pwr down TQ27n",
-    " <R> Reset QMM",
-    " <0> Reset ISA on",
-    " <T> Time for GLK ok on ISA reset exit",
-    " <1> Loop Power On / Boot base / Power Off",
-    " <2> Loop Power On / Boot base / Power Off (with code Dwl)",
-    " <3> Loop Boot TQ27N (auto exit err for stat)",
-    " <4> Loop SwPll TQ27N (stop on error)",
-    " <5> Loop boot TQ27N (stop on CRC error)",
-    " <6> Debug1",
-    " <7> Loop Pic Power On/Off",
-    " <8> Loop Boot TQ27N",
-    " <9> Loop Boot J3M",
-    " <Q> Quit ",
-    "",
+constexpr MenuRow kResetMenuRows[] = {
+    {0, 1, "Reset Menu "},
+    {0, 1, "-----------"},
+    {0, 1, ""},
+    {0, 1, " <A> ISA Reset + Pwr down TQ27n, TQ27q, TQ27l"},
+    {0, 1, " <F> ISA Reset + Pwr down TQ27n"},
+    {0, 1, " <R> Reset QMM"},
+    {0, 1, " <0> Reset ISA on"},
+    {0, 1, " <T> Time for GLK ok on ISA reset exit"},
+    {0, 1, " <1> Loop Power On / Boot base / Power Off"},
+    {0, 1, " <2> Loop Power On / Boot base / Power Off (with code Dwl)"},
+    {0, 1, " <3> Loop Boot TQ27N (auto exit err for stat)"},
+    {0, 1, " <4> Loop SwPll TQ27N (stop on error)"},
+    {0, 1, " <5> Loop boot TQ27N (stop on CRC error)"},
+    {0, 1, " <6> Debug1"},
+    {0, 1, " <7> Loop Pic Power On/Off"},
+    {0, 1, " <8> Loop Boot TQ27N"},
+    {0, 1, " <9> Loop Boot J3M"},
+    {0, 1, " <Q> Quit "},
+    {0, 1, ""},
 };
 
 // The ZOVE FPGA's revision bytes, shown while they differ from their idle pattern.
@@ -137,45 +137,38 @@ void HoldResetBriefly() {
   SetUnitReset(kUnitResetOff);
 }
 
-// Runs the action of one key; returns whether the menu ends.
-bool RunResetKey(const plat::KeyCode& key) {
-  const std::string k = UCase(key);
-  if (k == "?") LoopPowerGetConf();
-  else if (k == "9") LoopBootJ3m();
-  else if (k == "*") ZoveRevisionMonitor();
-  else if (k == "A") {
-    IsaResetWaitBoot(1, key == "A" ? 1 : 0);
-    return true;
-  } else if (k == "F") {
-    ResetWithModulePowerDown();
-    return true;
-  } else if (k == "0") HoldResetUntilKey();
-  else if (k == "L") PulseResetUntilKey();
-  else if (k == "R") {
-    ResetHostProcessor();
-    return true;
-  } else if (k == "T") TimeGenlockBoot();
-  else if (k == "1") LoopPowerBoot();
-  else if (k == "2") LoopPowerBootDwl();
-  else if (k == "3") LoopN4mBootStat(2);
-  else if (k == "4") LoopSwPll(1);
-  else if (k == "5") LoopN4mBootStat(3);
-  else if (k == "6") HoldResetBriefly();
-  else if (k == "7") LoopN4mPicPower();
-  else if (k == "8") LoopN4mBoot();
-  else if (k == "Q" || key == KeyEsc) return true;
-  return false;
-}
+// "?", "L" and "*" are offered by no row. Upper-case "A" ends the program with the boards
+// held in reset, lower-case "a" goes on to the detection.
+constexpr MenuKey<> kResetMenuKeys[] = {
+    {{"?"}, MENU_CALL(LoopPowerGetConf)},
+    {{"9"}, MENU_CALL(LoopBootJ3m)},
+    {{"*"}, MENU_CALL(ZoveRevisionMonitor)},
+    {{"A"}, MENU_CALL(IsaResetWaitBoot, 1, 1), MenuNext::kLeave},
+    {{"a"}, MENU_CALL(IsaResetWaitBoot, 1, 0), MenuNext::kLeave},
+    {{"f", "F"}, MENU_CALL(ResetWithModulePowerDown), MenuNext::kLeave},
+    {{"0"}, MENU_CALL(HoldResetUntilKey)},
+    {{"l", "L"}, MENU_CALL(PulseResetUntilKey)},
+    {{"r", "R"}, MENU_CALL(ResetHostProcessor), MenuNext::kLeave},
+    {{"t", "T"}, MENU_CALL(TimeGenlockBoot)},
+    {{"1"}, MENU_CALL(LoopPowerBoot)},
+    {{"2"}, MENU_CALL(LoopPowerBootDwl)},
+    {{"3"}, MENU_CALL(LoopN4mBootStat, 2)},
+    {{"4"}, MENU_CALL(LoopSwPll, 1)},
+    {{"5"}, MENU_CALL(LoopN4mBootStat, 3)},
+    {{"6"}, MENU_CALL(HoldResetBriefly)},
+    {{"7"}, MENU_CALL(LoopN4mPicPower)},
+    {{"8"}, MENU_CALL(LoopN4mBoot)},
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+};
+
+// Every key clears the screen before its action.
+constexpr Menu<> kResetMenu{.rows = kResetMenuRows, .keys = kResetMenuKeys, .afterKey = [](auto&) { ClrScr(); }};
 
 }  // namespace
 
 void ResetMenu() {
   G.gSelModPort = kBase1Port;
-  for (;;) {
-    ClrScr();
-    for (const char* line : kResetMenuLines) plat::Scr().PrintLine(line);
-    const plat::KeyCode key = WaitKey();
-    ClrScr();
-    if (RunResetKey(key)) return;
-  }
+  RunMenu(kResetMenu);
 }
+
+std::span<const MenuKey<>> ResetMenuKeys() { return kResetMenuKeys; }

@@ -1,6 +1,9 @@
 // The reset menu, the unit reset with module power-down and boot-time measurement, and the
 // module power switch.
 #pragma once
+#include <span>
+
+#include "console/menu_kit.h"
 
 void ResetMenu();
 // detectN4m goes to the detection; endAfterReset 1 ends the program with every board held
@@ -19,3 +22,7 @@ void N4mDirectMenu();
 // turn, with their versions and the control register; "1" to "4" restart a module UART's
 // transmitter; "Q" ends with the controllers running.
 void N4mModResetTest();
+
+// The key tables of the reset and debug menus, for their tests.
+std::span<const MenuKey<>> ResetMenuKeys();
+std::span<const MenuKey<>> DebugMenuKeys();

@@ -2,12 +2,12 @@
 // each says so on the error line and returns as when nothing was counted and no key ended it.
 #include "codec_base/n4m_base_menu.h"
 #include "codec_base/video_status_monitor.h"
-#include "console/msgline.h"
+#include "console/not_built_line.h"
 
 void Tq27n_VidStatMon(const std::string&, int&, int, int& reinitCount, plat::KeyCode& key) {
-  ErrMsg("Tq27n_VidStatMon - not built yet");
+  NotBuilt("Tq27n_VidStatMon");
   reinitCount = 0;
   key.clear();
 }
 
-void N4mBase_Menu() { ErrMsg("N4mBase_Menu - not built yet"); }
+void N4mBase_Menu() { NotBuilt("N4mBase_Menu"); }

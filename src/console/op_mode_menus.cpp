@@ -4,35 +4,85 @@
 
 #include "console/keycodes.h"
 #include "console/msgline.h"
-#include "console/screen_draw.h"
 #include "console/settings.h"
 #include "platform/io.h"
 
 namespace {
 
-// The common head of both menus, the option lines and the current mode's name; the key
-// markers of the options (rows 6 on, columns 2 to 4) stand out in yellow.
-void DrawModeMenu(const char* title, std::initializer_list<const char*> options, const std::string& keys) {
-  ClrScr();
+// The current mode's name behind " Current:".
+void ShowCurrentMode() {
   plat::Screen& s = plat::Scr();
-  s.PrintLine(title);
-  s.PrintLine(std::string(41, '-'));
-  s.NewLine();
-  s.PrintLine(" Current:");
-  s.NewLine();
-  for (const char* o : options) s.PrintLine(o);
-  s.NewLine();
   s.Locate(4, 12);
   s.SetFg(15);
   s.Print(G.gNmmFwOpMode_Name);
-  const size_t n = keys.size();
-  PrintV(6, 2, std::string(n, '<'), 14, 0);
-  PrintV(6, 3, keys, 14, 0);
-  PrintV(6, 4, std::string(n, '>'), 14, 0);
   s.SetFg(7);
 }
 
-bool IsLeaveKey(const plat::KeyCode& key) { return key == "Q" || key == "q" || key == KeyEsc; }
+constexpr MenuRow kN4mModeRows[] = {
+    {0, 1, "Select N4M Codec Firmware Operating Mode"},
+    {0, 1, "-----------------------------------------"},
+    {0, 1, ""},
+    {0, 1, " Current:"},
+    {0, 1, ""},
+    {0, 1, " <0> Single Channel Mode", " <0>"},
+    {0, 1, " <2> Dual Channel (True Dual Channel)", " <2>"},
+    {0, 1, " <7> Quad Channel (True Quad Channel)", " <7>"},
+    {0, 1, ""},
+};
+
+constexpr MenuRow kN3mModeRows[] = {
+    {0, 1, "Select N3M Codec Firmware Operating Mode"},
+    {0, 1, "-----------------------------------------"},
+    {0, 1, ""},
+    {0, 1, " Current:"},
+    {0, 1, ""},
+    {0, 1, " <0> Single Channel Mode (Dufr Compatible)", " <0>"},
+    {0, 1, " <1> Dual Linked Channel Mode", " <1>"},
+    {0, 1, " <2> Dual Channel (True Dual Channel)", " <2>"},
+    {0, 1, " <3> Dual Linked Channel Enhanced (In play, get LCODE for Chn2 in DPRAM)", " <3>"},
+    {0, 1, " <4> Single Channel Ping Pong (Slow Progressive Mode)", " <4>"},
+    {0, 1, " <5> Quad HD mode (True Dual Power)", " <5>"},
+    {0, 1, " <8> Single Channel Enhanced (Extended OSD & Jx Support)", " <8>"},
+    {0, 1, ""},
+};
+
+void PickN4mMode(int mode) {
+  G.gNmmFwOpMode = mode;
+  G.gQ3mTDCh = 1;
+}
+
+// Mode 3 only in true dual channel; refused with a beep otherwise.
+void PickN3mMode(int mode) {
+  if (mode == 3 && G.gQ3mTDCh == 0) {
+    Beep2();
+    return;
+  }
+  G.gNmmFwOpMode = mode;
+}
+
+constexpr MenuKey<> kN4mModeKeys[] = {
+    {{"0"}, MENU_CALL(PickN4mMode, 0), MenuNext::kLeave},
+    {{"2"}, MENU_CALL(PickN4mMode, 2), MenuNext::kLeave},
+    {{"7"}, MENU_CALL(PickN4mMode, 7), MenuNext::kLeave},
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+    {{}, MENU_CALL(Beep2)},
+};
+
+// One key, whatever it is, ends the menu.
+constexpr MenuKey<> kN3mModeKeys[] = {
+    {{"0"}, MENU_CALL(PickN3mMode, 0), MenuNext::kLeave},
+    {{"1"}, MENU_CALL(PickN3mMode, 1), MenuNext::kLeave},
+    {{"2"}, MENU_CALL(PickN3mMode, 2), MenuNext::kLeave},
+    {{"3"}, MENU_CALL(PickN3mMode, 3), MenuNext::kLeave},
+    {{"4"}, MENU_CALL(PickN3mMode, 4), MenuNext::kLeave},
+    {{"5"}, MENU_CALL(PickN3mMode, 5), MenuNext::kLeave},
+    {{"8"}, MENU_CALL(PickN3mMode, 8), MenuNext::kLeave},
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+    {{}, MENU_CALL(Beep2), MenuNext::kLeave},
+};
+
+constexpr Menu<> kN4mModeMenu{.rows = kN4mModeRows, .keys = kN4mModeKeys, .tail = [](auto&) { ShowCurrentMode(); }};
+constexpr Menu<> kN3mModeMenu{.rows = kN3mModeRows, .keys = kN3mModeKeys, .tail = [](auto&) { ShowCurrentMode(); }};
 
 }  // namespace
 
@@ -41,36 +91,9 @@ void SelFwOpModeMenu() {
   else N3m_SelFwOpModeMenu();
 }
 
-void N4m_SelFwOpModeMenu() {
-  for (;;) {
-    DrawModeMenu("Select N4M Codec Firmware Operating Mode",
-                 {" <0> Single Channel Mode", " <2> Dual Channel (True Dual Channel)",
-                  " <7> Quad Channel (True Quad Channel)"},
-                 "027");
-    plat::KeyCode key = WaitKey();
-    if (key == "0" || key == "2" || key == "7") {
-      G.gNmmFwOpMode = key[0] - '0';
-      G.gQ3mTDCh = 1;
-      return;
-    }
-    if (IsLeaveKey(key)) return;
-    Beep2();
-  }
-}
+void N4m_SelFwOpModeMenu() { RunMenu(kN4mModeMenu); }
 
-void N3m_SelFwOpModeMenu() {
-  DrawModeMenu("Select N3M Codec Firmware Operating Mode",
-               {" <0> Single Channel Mode (Dufr Compatible)", " <1> Dual Linked Channel Mode",
-                " <2> Dual Channel (True Dual Channel)",
-                " <3> Dual Linked Channel Enhanced (In play, get LCODE for Chn2 in DPRAM)",
-                " <4> Single Channel Ping Pong (Slow Progressive Mode)", " <5> Quad HD mode (True Dual Power)",
-                " <8> Single Channel Enhanced (Extended OSD & Jx Support)"},
-               "0123458");
-  plat::KeyCode key = WaitKey();
-  const std::string accepted = G.gQ3mTDCh != 0 ? "0123458" : "012458";
-  if (key.size() == 1 && accepted.find(key[0]) != std::string::npos) {
-    G.gNmmFwOpMode = key[0] - '0';
-    return;
-  }
-  if (!IsLeaveKey(key)) Beep2();
-}
+void N3m_SelFwOpModeMenu() { RunMenu(kN3mModeMenu); }
+
+std::span<const MenuKey<>> N4mOpModeMenuKeys() { return kN4mModeKeys; }
+std::span<const MenuKey<>> N3mOpModeMenuKeys() { return kN3mModeKeys; }

@@ -1,13 +1,15 @@
 #include "host_storage/q4m_cdl.h"
 
 #include <cstdio>
+#include <string>
+#include <string_view>
 
 #include "access/host_qmm.h"
 #include "access/window.h"
 #include "host_storage/settings.h"
 #include "base/numtext.h"
-#include "base/text.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/numinput.h"
 #include "host_storage/host_files.h"
@@ -104,50 +106,112 @@ void Q4mDwlCdl(const std::string& file, int force, int& configured) {
   if (configured == 0) ErrMsg("Q4mDwlCdl - Download failed");
 }
 
-void ShowQ4mCdlMenu() {
-  plat::Screen& s = plat::Scr();
+// What the menu shows of the CDL, read before each drawing, and the value of the last
+// read, shown until the next key.
+struct Q4mCdlMenuState {
+  int index = 0, ver0 = 0, ver3 = 0;
   std::string readText = "--";
-  for (;;) {
-    const int index = CdlIndex();
-    const int ver0 = ReadReg(kVer0), ver3 = ReadReg(kVer3);
-    SetIndex(index);
+};
 
-    s.SetFg(7);
-    s.Cls();
-    SayCdl("Test Q4M CDL Menu     CDL version   Ver0=" + Hex(uint32_t(ver0), 2) + "  Ver3=" + Hex(uint32_t(ver3), 2));
-    SayCdl("------------------");
-    SayCdl("");
-    SayCdl(" <D> Download CDL");
-    SayCdl(" <K> Check CDL");
-    SayCdl(" <I> Index CDL " + Hex(uint32_t(index), 2));
-    SayCdl(" <W> Write CDL");
-    SayCdl(" <R> Read  CDL " + readText);
-    SayCdl(" <1> Dump Reg16-19");
-    s.Locate(22, 1);
-    const std::string key = UCase(WaitKey());
-    readText = "--";
-    int32_t value = 0;
-    int empty = 0;
-    if (key == "D") {
-      int configured = 0;
-      Q4mDwlCdl("q4m_cdl.rbf", 1, configured);
-    } else if (key == "I") {
-      InputHex("Index value (hexa)", value, empty);
-      if (!empty) SetIndex(value);
-    } else if (key == "W") {
-      InputHex("Write data (hexa)", value, empty);
-      if (!empty) WrQmm8(CtlData(), value);
-    } else if (key == "R") {
-      readText = Hex(uint32_t(RdQmm8(CtlData())), 2);
-    } else if (key == "1") {
-      s.Cls();
-      for (int r = 16; r <= 19; ++r) SayCdl(StrZ(r, 2) + ":" + Hex(uint32_t(ReadReg(r)), 2));
-      PressAnyKey();
-    } else if (key == "K") {
-      CheckLoop();
-      PressAnyKey();
-    } else if (key == "Q") {
-      return;
-    }
-  }
+namespace {
+
+constexpr const char* kCdlTitle = "Test Q4M CDL Menu     CDL version   Ver0=";
+constexpr const char* kCdlIndex = " <I> Index CDL ";
+constexpr const char* kCdlRead = " <R> Read  CDL ";
+
+constexpr MenuRow kQ4mCdlRows[] = {
+    {0, 1, kCdlTitle},
+    {0, 1, "------------------"},
+    {0, 1, ""},
+    {0, 1, " <D> Download CDL"},
+    {0, 1, " <K> Check CDL"},
+    {0, 1, kCdlIndex},
+    {0, 1, " <W> Write CDL"},
+    {0, 1, kCdlRead},
+    {0, 1, " <1> Dump Reg16-19"},
+};
+
+// The registers are read, and the index put back, before the screen is cleared in
+// colour 7.
+void ReadCdlState(Q4mCdlMenuState& m) {
+  m.index = CdlIndex();
+  m.ver0 = ReadReg(kVer0);
+  m.ver3 = ReadReg(kVer3);
+  SetIndex(m.index);
+  plat::Screen& s = plat::Scr();
+  s.SetFg(7);
+  s.Cls();
 }
+
+void ShowCdlValues(const Q4mCdlMenuState& m) {
+  plat::Screen& s = plat::Scr();
+  auto after = [&](int row, const char* label, const std::string& value) {
+    s.Locate(row, 1 + int(std::string_view(label).size()));
+    s.Print(value);
+  };
+  after(1, kCdlTitle, Hex(uint32_t(m.ver0), 2) + "  Ver3=" + Hex(uint32_t(m.ver3), 2));
+  after(6, kCdlIndex, Hex(uint32_t(m.index), 2));
+  after(8, kCdlRead, m.readText);
+}
+
+void DownloadCdl() {
+  int configured = 0;
+  Q4mDwlCdl("q4m_cdl.rbf", 1, configured);
+}
+
+void TypeCdlIndex() {
+  int32_t value = 0;
+  int empty = 0;
+  InputHex("Index value (hexa)", value, empty);
+  if (!empty) SetIndex(value);
+}
+
+void WriteCdl() {
+  int32_t value = 0;
+  int empty = 0;
+  InputHex("Write data (hexa)", value, empty);
+  if (!empty) WrQmm8(CtlData(), value);
+}
+
+void ReadCdl(Q4mCdlMenuState& m) { m.readText = Hex(uint32_t(RdQmm8(CtlData())), 2); }
+
+void DumpCdlRegs() {
+  plat::Scr().Cls();
+  for (int r = 16; r <= 19; ++r) SayCdl(StrZ(r, 2) + ":" + Hex(uint32_t(ReadReg(r)), 2));
+  PressAnyKey();
+}
+
+void CheckCdl() {
+  CheckLoop();
+  PressAnyKey();
+}
+
+constexpr MenuKey<Q4mCdlMenuState> kQ4mCdlKeys[] = {
+    {{"d", "D"}, MENU_CALL(DownloadCdl)},
+    {{"i", "I"}, MENU_CALL(TypeCdlIndex)},
+    {{"w", "W"}, MENU_CALL(WriteCdl)},
+    {{"r", "R"}, MENU_CALL(ReadCdl, st)},
+    {{"1"}, MENU_CALL(DumpCdlRegs)},
+    {{"k", "K"}, MENU_CALL(CheckCdl)},
+    {{"q", "Q"}, MENU_QUIT},
+};
+
+// A read shows until the next key.
+constexpr Menu<Q4mCdlMenuState> kQ4mCdlMenu{
+    .rows = kQ4mCdlRows,
+    .keys = kQ4mCdlKeys,
+    .clear = MenuClear::kNone,
+    .head = ReadCdlState,
+    .tail = [](Q4mCdlMenuState& m) { ShowCdlValues(m); },
+    .cursorRow = 22,
+    .afterKey = [](Q4mCdlMenuState& m) { m.readText = "--"; },
+};
+
+}  // namespace
+
+void ShowQ4mCdlMenu() {
+  Q4mCdlMenuState m;
+  RunMenu(kQ4mCdlMenu, m);
+}
+
+std::span<const MenuKey<Q4mCdlMenuState>> Q4mCdlMenuKeys() { return kQ4mCdlKeys; }

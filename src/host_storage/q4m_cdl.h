@@ -8,6 +8,9 @@
 // at gFpgaCtlReg + 1 (it reads back the index). 0 "Ver0" (0xA0), 3 "Ver3" (0x12), 16 to
 // 19 dumped, 0x80 a free register.
 #pragma once
+#include <span>
+
+#include "console/menu_kit.h"
 #include <string>
 
 // Loads the configuration file (a bare name is taken from the program's folder). With
@@ -20,3 +23,7 @@ void Q4mDwlCdl(const std::string& file, int force, int& configured);
 // "Test Q4M CDL Menu": download, index, write, read, dump of registers 16 to 19 and the
 // register check loop; returns on Q.
 void ShowQ4mCdlMenu();
+
+// The menu's key table, for its tests.
+struct Q4mCdlMenuState;
+std::span<const MenuKey<Q4mCdlMenuState>> Q4mCdlMenuKeys();

@@ -14,6 +14,7 @@
 #include "base/text_split.h"
 #include "console/file_selector.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "host_storage/host_files.h"
@@ -118,48 +119,72 @@ void Q4mUpdRbf(const std::string& file, int reboot) {
   if (reboot != 0) HostDwlCheck();
 }
 
-void ShowQ4mUpdateMenu() {
+namespace {
+
+constexpr MenuRow kQ4mUpdateRows[] = {
+    {0, 1, "Update Menu Q4m"},
+    {0, 1, "----------------"},
+    {4, 1, " <L> Load Update Script (UpdateFlash)", " <L>"},
+    {0, 1, " <C> Linux Command", " <C>"},
+    {0, 1, " <K> Kill Tarnivox version", " <K>"},
+    {0, 1, " <R> Reboot", " <R>"},
+    {0, 1, " <Q>", " <Q>"},
+};
+
+// A package chosen in the selector goes up after the version file is removed, and the
+// host reboots; the time it took stays 1.5 s.
+void LoadUpdatePackage() {
+  std::string chosen;
+  plat::KeyCode ended;
+  FileSel("Update Script Selection", "", "", "tar.gz", chosen, 0, ended, 1);
+  if (chosen.empty() || ended != KeyEnter) return;
   plat::Screen& s = plat::Scr();
-  for (;;) {
-    s.SetFg(7);
-    s.Cls();
-    SayUpdate("Update Menu Q4m");
-    SayUpdate("----------------");
-    s.Locate(4, 1);
-    for (const char* line : {" <L> Load Update Script (UpdateFlash)", " <C> Linux Command", " <K> Kill Tarnivox version",
-                             " <R> Reboot", " <Q>"})
-      SayUpdate(line);
-    PrintV(4, 2, "<<<<<", 14, s.Bg());
-    PrintV(4, 3, "LCKRQ", 14, s.Bg());
-    PrintV(4, 4, ">>>>>", 14, s.Bg());
-    s.SetFg(7);
-    s.Locate(25, 1);
-    const plat::KeyCode key = WaitKey();
-    const std::string k = UCase(key);
-    s.Locate(21, 1);
-    if (k == "Q" || key == KeyEsc) return;
-    if (k == "L") {
-      std::string chosen;
-      plat::KeyCode ended;
-      FileSel("Update Script Selection", "", "", "tar.gz", chosen, 0, ended, 1);
-      if (chosen.empty() || ended != KeyEnter) continue;
-      const double t0 = plat::Timer();
-      s.Cls();
-      SayUpdate("Kill package-version.txt file on SD Card");
-      SayUpdate("");
-      KillVersionFile("rm -f");
-      Q4mUpdRbf(plat::CurDir() + "\\" + chosen, 1);
-      s.Print(" Time Elapsed: " + StrReal(float(plat::Timer() - t0), 2, 2, "0"));
-      plat::SleepFixed(1500);
-    } else if (k == "C") {
-      const std::string line = plat::Input("Linux Cmd");
-      if (!line.empty()) HostShellCmd(line);
-    } else if (k == "K") {
-      s.Cls();
-      KillVersionFile("rm");
-      plat::SleepFixed(1000);
-    } else if (k == "R") {
-      HostDwlCheck();
-    }
-  }
+  const double t0 = plat::Timer();
+  s.Cls();
+  SayUpdate("Kill package-version.txt file on SD Card");
+  SayUpdate("");
+  KillVersionFile("rm -f");
+  Q4mUpdRbf(plat::CurDir() + "\\" + chosen, 1);
+  s.Print(" Time Elapsed: " + StrReal(float(plat::Timer() - t0), 2, 2, "0"));
+  plat::SleepFixed(1500);
 }
+
+void LinuxCommand() {
+  const std::string line = plat::Input("Linux Cmd");
+  if (!line.empty()) HostShellCmd(line);
+}
+
+void KillVersion() {
+  plat::Scr().Cls();
+  KillVersionFile("rm");
+  plat::SleepFixed(1000);
+}
+
+constexpr MenuKey<> kQ4mUpdateKeys[] = {
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+    {{"l", "L"}, MENU_CALL(LoadUpdatePackage)},
+    {{"c", "C"}, MENU_CALL(LinuxCommand)},
+    {{"k", "K"}, MENU_CALL(KillVersion)},
+    {{"r", "R"}, MENU_CALL(HostDwlCheck)},
+};
+
+// Cleared in colour 7 on the background in use; each key's output starts on row 21.
+constexpr Menu<> kQ4mUpdateMenu{
+    .rows = kQ4mUpdateRows,
+    .keys = kQ4mUpdateKeys,
+    .clear = MenuClear::kNone,
+    .head =
+        [](auto&) {
+          plat::Scr().SetFg(7);
+          plat::Scr().Cls();
+        },
+    .cursorRow = 25,
+    .keyBg = -1,
+    .afterKey = [](auto&) { plat::Scr().Locate(21, 1); },
+};
+
+}  // namespace
+
+void ShowQ4mUpdateMenu() { RunMenu(kQ4mUpdateMenu); }
+
+std::span<const MenuKey<>> Q4mUpdateMenuKeys() { return kQ4mUpdateKeys; }

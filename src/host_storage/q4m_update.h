@@ -7,6 +7,9 @@
 // package name at byte 308 and the script name at byte 564, each ended by a 0), then the
 // package from stream offset 1024, in blocks of at most 512 bytes.
 #pragma once
+#include <span>
+
+#include "console/menu_kit.h"
 #include <string>
 
 // The script of a package: the part of the name before its first "_"; without one, the
@@ -26,3 +29,6 @@ void Q4mUpdRbf(const std::string& file, int reboot);
 // removing the version file) and reboots, C sends a typed shell line, K removes the
 // version file, R reboots the host; Q or Esc leaves.
 void ShowQ4mUpdateMenu();
+
+// The menu's key table, for its tests.
+std::span<const MenuKey<>> Q4mUpdateMenuKeys();

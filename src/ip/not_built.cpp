@@ -1,7 +1,7 @@
 // Routines of the IP streaming tests that other parts of the program already call; each
 // says so on the error line and returns as when the operator leaves at once.
-#include "console/msgline.h"
+#include "console/not_built_line.h"
 #include "ip/ip_menus.h"
 
-void ShowIpModuleMenu() { ErrMsg("ShowIpModuleMenu - not built yet"); }
-void ShowCfiMenu() { ErrMsg("ShowCfiMenu - not built yet"); }
+void ShowIpModuleMenu() { NotBuilt("ShowIpModuleMenu"); }
+void ShowCfiMenu() { NotBuilt("ShowCfiMenu"); }

@@ -6,6 +6,7 @@
 #include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "pic/hex_code.h"
@@ -15,8 +16,6 @@
 #include "pic/module_pic_uart.h"
 #include "platform/io.h"
 #include "platform/paths.h"
-
-namespace {
 
 // What tells the two boards' menus and monitors apart.
 struct HostPicBoard {
@@ -29,6 +28,8 @@ struct HostPicBoard {
   const char* versionHeading;
   const char* railNames;
 };
+
+namespace {
 
 constexpr HostPicBoard kQ4m{kPicxBaseTq27q,
                             true,
@@ -48,64 +49,81 @@ constexpr HostPicBoard kL4m{kPicxBaseTq27l,
                             "L4m PIC version: ",
                             " Vcore    0V9      VGX      VDDR     1V8      3V0      5V0"};
 
-struct HostPicRow {
-  int row;
-  const char* text;
-};
-
-constexpr HostPicRow kHostPicRows[] = {
-    {2, "-------------"},
-    {4, "<0> All OFF    <1> PSU ON    <2> PSU/DRR ON    <3> PSU/DDR/HPS ON    <4> All ON"},
-    {5, "<X> Cy Reset   <Y> Cy Run    <M> Brd Status    <E> VCore:            <R> Reboot"},
-    {7, "<T> Toggle 0-3"},
-    {9, "<V> Verify Flash"},
-    {10, "<F> Flash New Code"},
-    {11, "<G> Exit boot loader"},
-    {12, "<Z> Uc Version"},
-    {14, "<A> Debug Read code"},
-    {15, "<B> Debug GetHexcode"},
-    {16, "<C> Erase @add_word 0x200"},
-    {17, "<D> Erase @add_word 0xFE0"},
+constexpr MenuRow kHostPicRows[] = {
+    {2, 1, "-------------", "", 7},
+    {4, 1, "<0> All OFF    <1> PSU ON    <2> PSU/DRR ON    <3> PSU/DDR/HPS ON    <4> All ON", "", 7},
+    {5, 1, "<X> Cy Reset   <Y> Cy Run    <M> Brd Status    <E> VCore:            <R> Reboot", "", 7},
+    {7, 1, "<T> Toggle 0-3", "", 7},
+    {9, 1, "<V> Verify Flash", "", 7},
+    {10, 1, "<F> Flash New Code", "", 7},
+    {11, 1, "<G> Exit boot loader", "", 7},
+    {12, 1, "<Z> Uc Version", "", 7},
+    {14, 1, "<A> Debug Read code", "", 7},
+    {15, 1, "<B> Debug GetHexcode", "", 7},
+    {16, 1, "<C> Erase @add_word 0x200", "", 7},
+    {17, 1, "<D> Erase @add_word 0xFE0", "", 7},
 };
 
 int Port() { return G.gQ4mIoBase; }
 
-void DrawHostPicMenu(const HostPicBoard& b, int powerBase) {
-  ClrScr();
-  PicPrintAt(1, 1, 7, b.title);
-  for (const HostPicRow& r : kHostPicRows) PicPrintAt(r.row, 1, 7, r.text);
-  PicPrintAt(5, 59, 7, powerBase == 32 ? "0V90" : "0V95");
-  plat::Scr().Locate(20, 1);
+}  // namespace
+
+// The board of a host PIC menu or monitor, and the power-command base its keys change.
+struct HostPicMenuState {
+  const HostPicBoard& b;
+  int& powerBase;
+};
+
+namespace {
+
+void ShowHostPicStatus(const HostPicMenuState& m) {
+  const int port = Port();
+  plat::Screen& s = plat::Scr();
+  s.SetFg(14);
+  UartSendStr(port, m.b.base, PicCmd3(kPicStatusQuery));
+  std::string answer;
+  int error = 0;
+  UartRcvStr(port, m.b.base, kModPicStatusLen, kPicAnswerMs, answer, 0, error);
+  // No rail check here: the readings stand as they came, missing bytes as 0.
+  ShowPicRails(6, 2, ModPicReadings(answer), false, 0);
+  ShowPicFlags(12, 2, AnswerByte(answer, 14));
+  PicPrintAt(18, 2, 14, ModPicVersionText(answer, 15));
+  PicPrintAt(18, 20, 14, ModPicVersionText(answer, 17));
+  s.NewLine();
+  s.NewLine();
+  s.SetFg(7);
+  ShowPicErrStatus(HostPicLink(port, m.b.base));
+  s.SetFg(7);
 }
 
-void MonitorHostPic(const HostPicBoard& b, int& powerBase) {
-  const int port = Port();
-  if (b.ownsUart) Picx_UartInit(kPicUartClockHz, kPicUartBaud, port, b.base);
-  else Picx_UartReset(port, b.base);
-  DrawPicMonitorHead("<0> <1> <2> <3> <4> <5> <E> <X> <Y> <Q>", b.railNames, " BL_Version        uC_Version     ");
-  plat::Screen& s = plat::Scr();
-  for (;;) {
-    s.SetFg(14);
-    UartSendStr(port, b.base, PicCmd3(kPicStatusQuery));
-    std::string answer;
-    int error = 0;
-    UartRcvStr(port, b.base, kModPicStatusLen, kPicAnswerMs, answer, 0, error);
-    // No rail check here: the readings stand as they came, missing bytes as 0.
-    ShowPicRails(6, 2, ModPicReadings(answer), false, 0);
-    ShowPicFlags(12, 2, AnswerByte(answer, 14));
-    PicPrintAt(18, 2, 14, ModPicVersionText(answer, 15));
-    PicPrintAt(18, 20, 14, ModPicVersionText(answer, 17));
-    s.NewLine();
-    s.NewLine();
-    s.SetFg(7);
-    ShowPicErrStatus(HostPicLink(port, b.base));
+// The PIC command of the key, upper-cased as the PIC keys are; other keys send nothing.
+void HostPicKeyCmd(HostPicMenuState& m) {
+  Picx_KeyCmd(Port(), m.b.base, PicMenuKey(MenuKeyPressed()), m.powerBase);
+}
 
-    s.SetFg(7);
-    plat::SleepFixed(200);
-    const plat::KeyCode key = PicMenuKey(plat::Inkey());
-    if (key == KeyEsc || key == "Q") return;
-    Picx_KeyCmd(port, b.base, key, powerBase);
-  }
+constexpr MenuKey<HostPicMenuState> kHostPicMonitorKeys[] = {
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+    {{}, MENU_CALL(HostPicKeyCmd, st), MenuNext::kStay},
+};
+
+// The head, drawn once, then the PIC's status every 200 ms.
+constexpr Menu<HostPicMenuState> kHostPicMonitor{
+    .keys = kHostPicMonitorKeys,
+    .clear = MenuClear::kNone,
+    .head =
+        [](HostPicMenuState& m) {
+          DrawPicMonitorHead("<0> <1> <2> <3> <4> <5> <E> <X> <Y> <Q>", m.b.railNames,
+                             " BL_Version        uC_Version     ");
+        },
+    .refresh = [](HostPicMenuState& m) { ShowHostPicStatus(m); },
+    .refreshMs = 200,
+};
+
+void MonitorHostPic(const HostPicBoard& b, int& powerBase) {
+  if (b.ownsUart) Picx_UartInit(kPicUartClockHz, kPicUartBaud, Port(), b.base);
+  else Picx_UartReset(Port(), b.base);
+  HostPicMenuState m{b, powerBase};
+  RunMenu(kHostPicMonitor, m);
 }
 
 void VerifyHostPic(const HostPicBoard& b) {
@@ -150,57 +168,68 @@ void HostPicVersions(const HostPicBoard& b) {
   PressAnyKey();
 }
 
-bool IsKeyCmd(const plat::KeyCode& key) {
-  for (const char* k : {"0", "1", "2", "3", "4", "X", "Y", "E"})
-    if (key == k) return true;
-  return false;
+void HostPicMonitor(HostPicMenuState& m) { MonitorHostPic(m.b, m.powerBase); }
+void HostPicToBootloader(HostPicMenuState& m) { UartSendStr(Port(), m.b.base, PicCmd3(kPicToBootloader)); }
+void HostPicToggleLoop(HostPicMenuState& m) { PicToggleLoop(HostPicLink(Port(), m.b.base), m.powerBase); }
+
+void HostPicReadCode(HostPicMenuState& m) {
+  Picx_Read(Port(), m.b.base, kPicAppFirstWord, gPicPgWords);
+  ShowCodePage("Read @" + Hex(uint32_t(kPicAppFirstWord)), gPicPgWords);
 }
 
-void Menu(const HostPicBoard& b) {
+void HostPicSaveHexText(HostPicMenuState& m) {
+  plat::ChDir(m.b.sourceFolder);
+  GetHexCode(m.b.hexFile, 0);
+  SaveHexCodeTxt();
+}
+
+void HostPicEraseFirst(HostPicMenuState& m) { Picx_ErasePg(Port(), m.b.base, kPicAppFirstWord); }
+void HostPicEraseLast(HostPicMenuState& m) { Picx_ErasePg(Port(), m.b.base, kPicAppLastPage); }
+void HostPicExitBoot(HostPicMenuState& m) { Picx_ExitBoot(Port(), m.b.base); }
+
+// Every key first clears the UART's error flags.
+constexpr MenuKey<HostPicMenuState> kHostPicMenuKeys[] = {
+    {{"0", "1", "2", "3", "4", "x", "X", "y", "Y", "e", "E"}, MENU_CALL(HostPicKeyCmd, st)},
+    {{"r", "R"}, MENU_CALL(HostPicToBootloader, st)},
+    {{"t", "T"}, MENU_CALL(HostPicToggleLoop, st)},
+    {{"m", "M"}, MENU_CALL(HostPicMonitor, st)},
+    {{"a", "A"}, MENU_CALL(HostPicReadCode, st)},
+    {{"b", "B"}, MENU_CALL(HostPicSaveHexText, st)},
+    {{"c", "C"}, MENU_CALL(HostPicEraseFirst, st)},
+    {{"d", "D"}, MENU_CALL(HostPicEraseLast, st)},
+    {{"v", "V"}, MENU_CALL(VerifyHostPic, st.b)},
+    {{"f", "F"}, MENU_CALL(FlashHostPic, st.b)},
+    {{"g", "G"}, MENU_CALL(HostPicExitBoot, st)},
+    {{"z", "Z"}, MENU_CALL(HostPicVersions, st.b)},
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+};
+
+constexpr Menu<HostPicMenuState> kHostPicMenu{
+    .rows = kHostPicRows,
+    .keys = kHostPicMenuKeys,
+    .tail =
+        [](HostPicMenuState& m) {
+          PicPrintAt(1, 1, 7, m.b.title);
+          PicPrintAt(5, 59, 7, m.powerBase == 32 ? "0V90" : "0V95");
+        },
+    .cursorRow = 20,
+    .afterKey = [](HostPicMenuState& m) { Picx_UartReset(Port(), m.b.base); },
+};
+
+void HostPicMenu(const HostPicBoard& b) {
   int powerBase = 33;
   if (b.ownsUart) Picx_UartInit(kPicUartClockHz, kPicUartBaud, Port(), b.base);
-  for (;;) {
-    DrawHostPicMenu(b, powerBase);
-    const plat::KeyCode key = PicMenuKey(WaitKey());
-    const int port = Port();
-    Picx_UartReset(port, b.base);
-    if (IsKeyCmd(key)) {
-      Picx_KeyCmd(port, b.base, key, powerBase);
-    } else if (key == "R") {
-      UartSendStr(port, b.base, PicCmd3(kPicToBootloader));
-    } else if (key == "T") {
-      PicToggleLoop(HostPicLink(port, b.base), powerBase);
-    } else if (key == "M") {
-      MonitorHostPic(b, powerBase);
-    } else if (key == "A") {
-      Picx_Read(port, b.base, kPicAppFirstWord, gPicPgWords);
-      ShowCodePage("Read @" + Hex(uint32_t(kPicAppFirstWord)), gPicPgWords);
-    } else if (key == "B") {
-      plat::ChDir(b.sourceFolder);
-      GetHexCode(b.hexFile, 0);
-      SaveHexCodeTxt();
-    } else if (key == "C") {
-      Picx_ErasePg(port, b.base, kPicAppFirstWord);
-    } else if (key == "D") {
-      Picx_ErasePg(port, b.base, kPicAppLastPage);
-    } else if (key == "V") {
-      VerifyHostPic(b);
-    } else if (key == "F") {
-      FlashHostPic(b);
-    } else if (key == "G") {
-      Picx_ExitBoot(port, b.base);
-    } else if (key == "Z") {
-      HostPicVersions(b);
-    } else if (key == "Q" || key == KeyEsc) {
-      return;
-    }
-  }
+  HostPicMenuState m{b, powerBase};
+  RunMenu(kHostPicMenu, m);
 }
 
 }  // namespace
 
-void TQ27q_PicMenu() { Menu(kQ4m); }
-void TQ27l_PicMenu() { Menu(kL4m); }
+void TQ27q_PicMenu() { HostPicMenu(kQ4m); }
+void TQ27l_PicMenu() { HostPicMenu(kL4m); }
 
 void TQ27q_VoltMonitor(int& powerBase) { MonitorHostPic(kQ4m, powerBase); }
 void TQ27l_VoltMonitor(int& powerBase) { MonitorHostPic(kL4m, powerBase); }
+
+std::span<const MenuKey<HostPicMenuState>> HostPicMenuKeys() { return kHostPicMenuKeys; }
+std::span<const MenuKey<HostPicMenuState>> HostPicMonitorKeys() { return kHostPicMonitorKeys; }

@@ -7,6 +7,9 @@
 // board's rely on the set-up the storage board's status query made at detection (the
 // monitor only clears the UART's error flags).
 #pragma once
+#include <span>
+
+#include "console/menu_kit.h"
 
 // The menus until "Q" or Esc.
 void TQ27q_PicMenu();
@@ -16,3 +19,8 @@ void TQ27l_PicMenu();
 // change with "E" stays.
 void TQ27q_VoltMonitor(int& powerBase);
 void TQ27l_VoltMonitor(int& powerBase);
+
+// The key tables of the menu and the monitor (both boards'), for their tests.
+struct HostPicMenuState;
+std::span<const MenuKey<HostPicMenuState>> HostPicMenuKeys();
+std::span<const MenuKey<HostPicMenuState>> HostPicMonitorKeys();

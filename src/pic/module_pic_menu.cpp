@@ -7,6 +7,7 @@
 #include "base/numtext.h"
 #include "console/file_selector.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "pic/hex_code.h"
@@ -23,6 +24,29 @@ namespace {
 constexpr const char* kHexFile = "TQ27N.X.production.hex";
 constexpr const char* kSourceFolder = "M:\\FOLBERN OWB UC\\TQ27N\\PIC\\TQ27N.X\\dist\\default\\production";
 
+constexpr MenuRow kModPicRows[] = {
+    {1, 1, "Test Menu                    Module:", "", 7},
+    {2, 1, "----------", "", 7},
+    {4, 1, "<0> All OFF    <1> PSU ON    <2> PSU/DRR ON    <3> PSU/DDR/HPS ON    <4> All ON", "", 7},
+    {5, 1, "<X> Cy Reset   <Y> Cy Run    <M> Brd Status    <E> VCore:            <R> Reboot", "", 7},
+    {7, 1, "<P> Path:", "", 7},
+    {8, 1, "    File:", "", 7},
+    {10, 1, "<T> Toggle 0-3               <F1> Brd1 Mod A                         <I> PresM", "", 7},
+    {11, 1, "                             <F2> Brd1 Mod B", "", 7},
+    {12, 1, "<V> Verify Flash             <F3> Brd1 Mod C", "", 7},
+    {13, 1, "<F> Flash New Code           <F4> Brd1 Mod D", "", 7},
+    {14, 1, "<G> Exit boot loader         <F5> Brd2 Mod A", "", 7},
+    {15, 1, "<Z> Uc Version               <F6> Brd2 Mod B", "", 7},
+    {16, 1, "                             <F7> Brd2 Mod C", "", 7},
+    {17, 1, "<A> Debug Read code          <F8> Brd2 Mod D", "", 7},
+    {18, 1, "<B> Debug GetHexcode         <F9> All  Mod", "", 7},
+    {19, 1, "<C> Erase @add_word 0x200", "", 7},
+    {20, 1, "<D> Erase @add_word 0xFE0", "", 7},
+};
+
+}  // namespace
+
+// What the menu keeps between keys.
 struct ModPicMenuState {
   int powerBase = 33;
   bool all = false;  // all-modules mode
@@ -30,43 +54,16 @@ struct ModPicMenuState {
   std::string path;
 };
 
-struct ModPicRow {
-  int row;
-  const char* text;
-};
-
-constexpr ModPicRow kModPicRows[] = {
-    {1, "Test Menu                    Module:"},
-    {2, "----------"},
-    {4, "<0> All OFF    <1> PSU ON    <2> PSU/DRR ON    <3> PSU/DDR/HPS ON    <4> All ON"},
-    {5, "<X> Cy Reset   <Y> Cy Run    <M> Brd Status    <E> VCore:            <R> Reboot"},
-    {7, "<P> Path:"},
-    {8, "    File:"},
-    {10, "<T> Toggle 0-3               <F1> Brd1 Mod A                         <I> PresM"},
-    {11, "                             <F2> Brd1 Mod B"},
-    {12, "<V> Verify Flash             <F3> Brd1 Mod C"},
-    {13, "<F> Flash New Code           <F4> Brd1 Mod D"},
-    {14, "<G> Exit boot loader         <F5> Brd2 Mod A"},
-    {15, "<Z> Uc Version               <F6> Brd2 Mod B"},
-    {16, "                             <F7> Brd2 Mod C"},
-    {17, "<A> Debug Read code          <F8> Brd2 Mod D"},
-    {18, "<B> Debug GetHexcode         <F9> All  Mod"},
-    {19, "<C> Erase @add_word 0x200"},
-    {20, "<D> Erase @add_word 0xFE0"},
-};
+namespace {
 
 constexpr KeyConst kModuleKeys[] = {KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8};
 
-void DrawModPicMenu(const ModPicMenuState& m) {
-  ClrScr();
-  for (const ModPicRow& r : kModPicRows) PicPrintAt(r.row, 1, 7, r.text);
+void ShowModPicValues(const ModPicMenuState& m) {
   PicPrintAt(1, 38, 14, m.all ? "*" : Hex(uint32_t(G.nMod + 1), 1));
   PicPrintAt(5, 59, 14, m.powerBase == 32 ? "0V90" : "0V95");
   PicPrintAt(7, 11, 14, m.path);
   PicPrintAt(8, 11, 14, m.file);
-  plat::Screen& s = plat::Scr();
-  s.SetFg(7);
-  s.Locate(22, 1);
+  plat::Scr().SetFg(7);
 }
 
 // The action on each module: every present module in all-modules mode (module 0 is
@@ -177,9 +174,70 @@ void ReadCode(const ModPicMenuState& m) {
   ShowCodePage("Read @" + Hex(uint32_t(kPicAppFirstWord)), gPicPgWords);
 }
 
-bool IsPowerKey(const plat::KeyCode& key) {
-  return key == "0" || key == "1" || key == "2" || key == "3" || key == "4" || key == "X" || key == "Y";
+void MarkAllPresent() { G.gModAct = 0xFF; }
+
+void SelectMenuModule(ModPicMenuState& m) {
+  for (int n = 0; n < 8; ++n)
+    if (MenuKeyPressed() == kModuleKeys[n]) VSelMod(n);
+  m.all = false;
 }
+
+void SelectAllModules(ModPicMenuState& m) {
+  VSelMod(0);
+  m.all = true;
+}
+
+// The PIC command of the key, upper-cased as the PIC keys are.
+void PowerKeyCmd(ModPicMenuState& m) {
+  const plat::KeyCode key = PicMenuKey(MenuKeyPressed());
+  EachMenuModule(m, [&](int) { TQ27n_PicKeyCmd(key, m.powerBase); });
+}
+
+// "E" toggles the core voltage base once and sends nothing.
+void CoreVoltageKey(ModPicMenuState& m) { TQ27n_PicKeyCmd("E", m.powerBase); }
+void RebootModPics(ModPicMenuState& m) { TQ27n_PicReboot(AllFlag(m)); }
+void ExitBootModPics(ModPicMenuState& m) { EachMenuModule(m, [](int) { PicSendStr("\x1BG"); }); }
+void ToggleModPic(ModPicMenuState& m) { PicToggleLoop(CodecPicLink(), m.powerBase); }
+
+void MonitorModPic(ModPicMenuState& m) {
+  int selected = G.nMod;
+  TQ27n_VoltMonitor(m.powerBase, selected, 1);
+}
+
+void SaveModPicHexText(ModPicMenuState& m) {
+  GetHexCode(m.file, 0);
+  SaveHexCodeTxt();
+}
+
+// Every key first resets the selected module's PIC UART.
+constexpr MenuKey<ModPicMenuState> kModPicMenuKeys[] = {
+    {{"i", "I"}, MENU_CALL(MarkAllPresent)},
+    {{KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8}, MENU_CALL(SelectMenuModule, st)},
+    {{KeyF9}, MENU_CALL(SelectAllModules, st)},
+    {{"0", "1", "2", "3", "4", "x", "X", "y", "Y"}, MENU_CALL(PowerKeyCmd, st)},
+    {{"e", "E"}, MENU_CALL(CoreVoltageKey, st)},
+    {{"p", "P"}, MENU_CALL(ChooseFile, st)},
+    {{"r", "R"}, MENU_CALL(RebootModPics, st)},
+    {{"g", "G"}, MENU_CALL(ExitBootModPics, st)},
+    {{"t", "T"}, MENU_CALL(ToggleModPic, st)},
+    {{"m", "M"}, MENU_CALL(MonitorModPic, st)},
+    {{"a", "A"}, MENU_CALL(ReadCode, st)},
+    {{"b", "B"}, MENU_CALL(SaveModPicHexText, st)},
+    {{"c", "C"}, MENU_CALL(PIC_ErasePg, kPicAppFirstWord)},
+    {{"d", "D"}, MENU_CALL(PIC_ErasePg, kPicAppLastPage)},
+    {{"v", "V"}, MENU_CALL(VerifyModPics, st)},
+    {{"f", "F"}, MENU_CALL(FlashModPics, st)},
+    {{"z", "Z"}, MENU_CALL(ModPicVersions, st)},
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+};
+
+constexpr Menu<ModPicMenuState> kModPicMenu{
+    .rows = kModPicRows,
+    .keys = kModPicMenuKeys,
+    .tail = [](ModPicMenuState& m) { ShowModPicValues(m); },
+    .cursorRow = 22,
+    .afterKey = [](ModPicMenuState&) { TQ27n_PicUartReset(); },
+};
 
 }  // namespace
 
@@ -188,60 +246,12 @@ void TQ27n_PicMenu() {
   ModPicMenuState m;
   if (!plat::ChDir(kSourceFolder)) plat::ChDir(plat::ExePath());
   m.path = plat::CurDir();
-
-  for (;;) {
-    DrawModPicMenu(m);
-    const plat::KeyCode key = PicMenuKey(WaitKey());
-    TQ27n_PicUartReset();
-    int module = -1;
-    for (int n = 0; n < 8; ++n)
-      if (key == kModuleKeys[n]) module = n;
-
-    if (key == "I") {
-      G.gModAct = 0xFF;
-    } else if (module >= 0) {
-      VSelMod(module);
-      m.all = false;
-    } else if (key == KeyF9) {
-      VSelMod(0);
-      m.all = true;
-    } else if (IsPowerKey(key)) {
-      EachMenuModule(m, [&](int) { TQ27n_PicKeyCmd(key, m.powerBase); });
-    } else if (key == "E") {
-      TQ27n_PicKeyCmd(key, m.powerBase);  // toggles the base once, sends nothing
-    } else if (key == "P") {
-      ChooseFile(m);
-    } else if (key == "R") {
-      TQ27n_PicReboot(AllFlag(m));
-    } else if (key == "G") {
-      EachMenuModule(m, [](int) { PicSendStr("\x1BG"); });
-    } else if (key == "T") {
-      PicToggleLoop(CodecPicLink(), m.powerBase);
-    } else if (key == "M") {
-      int selected = G.nMod;
-      TQ27n_VoltMonitor(m.powerBase, selected, 1);
-    } else if (key == "A") {
-      ReadCode(m);
-    } else if (key == "B") {
-      GetHexCode(m.file, 0);
-      SaveHexCodeTxt();
-    } else if (key == "C") {
-      PIC_ErasePg(kPicAppFirstWord);
-    } else if (key == "D") {
-      PIC_ErasePg(kPicAppLastPage);
-    } else if (key == "V") {
-      VerifyModPics(m);
-    } else if (key == "F") {
-      FlashModPics(m);
-    } else if (key == "Z") {
-      ModPicVersions(m);
-    } else if (key == "Q" || key == KeyEsc) {
-      return;
-    }
-  }
+  RunMenu(kModPicMenu, m);
 }
 
 void TQ27n_PicSendAll(const std::string& text) {
   for (int n = 0; n <= G.gModMax; ++n)
     if (VSelMod(n) == 0) PicSendStr(text);
 }
+
+std::span<const MenuKey<ModPicMenuState>> ModPicMenuKeys() { return kModPicMenuKeys; }

@@ -1,6 +1,9 @@
 // The test menu of the codec modules' PICs (TQ27N) and the send-to-all that the codec
 // run-mode control uses.
 #pragma once
+#include <span>
+
+#include "console/menu_kit.h"
 #include <string>
 
 // The menu until "Q" or Esc: power steps, FPGA run and reset, core voltage, restart into
@@ -13,3 +16,7 @@ void TQ27n_PicMenu();
 
 // Sends the text to the PIC of every present module; the last module stays selected.
 void TQ27n_PicSendAll(const std::string& text);
+
+// The menu's key table, for its tests.
+struct ModPicMenuState;
+std::span<const MenuKey<ModPicMenuState>> ModPicMenuKeys();

@@ -12,6 +12,7 @@
 #include "pic/settings.h"
 #include "base/numtext.h"
 #include "console/keycodes.h"
+#include "console/menu_kit.h"
 #include "console/screen_draw.h"
 #include "fpga_module/temp_sensor.h"
 #include "pic/module_pic_cmds.h"
@@ -73,41 +74,76 @@ void PicRailCheck(double volts, int rail, int mode, int en0v95, int& result) {
   }
 }
 
+// The monitor's module (which F1 to F8 change), the power-command base and whether the
+// temperatures show.
+struct ModPicMonitorState {
+  int& powerBase;
+  int& module;
+  int tempFlag;
+};
+
+namespace {
+
+constexpr KeyConst kMonitorModuleKeys[] = {KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8};
+
+void ShowModPicStatus(const ModPicMonitorState& m) {
+  plat::Screen& s = plat::Scr();
+  int flags = 0;
+  std::array<int, 7> readings{};
+  std::string bl, app;
+  TQ27n_PicGetStatus(flags, readings, bl, app);
+  ShowPicFlags(12, 2, flags);
+  ShowPicRails(6, 2, readings, true, flags & 1);
+  PicPrintAt(18, 2, 14, bl);
+  PicPrintAt(18, 20, 14, app);
+  PicPrintAt(18, 38, 14, Hex(uint32_t(G.nMod + 1), 1));
+  s.NewLine();
+  s.NewLine();
+  s.SetFg(7);
+  ShowPicErrStatus(CodecPicLink());
+  if (m.tempFlag == 1) ShowModuleTemp(m.module);
+  s.SetFg(7);
+}
+
+// An absent module selects the next present one: the monitor takes the one selected.
+void SelectMonitorModule(ModPicMonitorState& m) {
+  for (int n = 0; n < 8; ++n)
+    if (MenuKeyPressed() == kMonitorModuleKeys[n]) VSelMod(n);
+  m.module = G.nMod;
+}
+
+// The PIC command of the key, upper-cased as the PIC keys are; other keys send nothing.
+void ModPicKeyCmd(ModPicMonitorState& m) { TQ27n_PicKeyCmd(PicMenuKey(MenuKeyPressed()), m.powerBase); }
+
+constexpr MenuKey<ModPicMonitorState> kModPicMonitorKeys[] = {
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+    {{KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8}, MENU_CALL(SelectMonitorModule, st), MenuNext::kStay},
+    {{}, MENU_CALL(ModPicKeyCmd, st), MenuNext::kStay},
+};
+
+// The head, drawn once, then the module's status every 200 ms.
+constexpr Menu<ModPicMonitorState> kModPicMonitor{
+    .keys = kModPicMonitorKeys,
+    .clear = MenuClear::kNone,
+    .head =
+        [](ModPicMonitorState&) {
+          DrawPicMonitorHead("<0> <1> <2> <3> <4> <5> <E> <X> <Y> <F1-F8> <Q>",
+                             " Vcore    0V95     VGX      VDDR     1V8      3V0      5V0",
+                             " BL_Version        uC_Version        Module            Temp 0/3S/8S/16S/RT");
+        },
+    .refresh = [](ModPicMonitorState& m) { ShowModPicStatus(m); },
+    .refreshMs = 200,
+};
+
+}  // namespace
+
 void TQ27n_VoltMonitor(int& powerBase, int& module, int tempFlag) {
   TQ27n_PicUartReset();
-  DrawPicMonitorHead("<0> <1> <2> <3> <4> <5> <E> <X> <Y> <F1-F8> <Q>",
-                     " Vcore    0V95     VGX      VDDR     1V8      3V0      5V0",
-                     " BL_Version        uC_Version        Module            Temp 0/3S/8S/16S/RT");
-  plat::Screen& s = plat::Scr();
-  static constexpr KeyConst kModuleKeys[] = {KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8};
-  for (;;) {
-    int flags = 0;
-    std::array<int, 7> readings{};
-    std::string bl, app;
-    TQ27n_PicGetStatus(flags, readings, bl, app);
-    ShowPicFlags(12, 2, flags);
-    ShowPicRails(6, 2, readings, true, flags & 1);
-    PicPrintAt(18, 2, 14, bl);
-    PicPrintAt(18, 20, 14, app);
-    PicPrintAt(18, 38, 14, Hex(uint32_t(G.nMod + 1), 1));
-    s.NewLine();
-    s.NewLine();
-    s.SetFg(7);
-    ShowPicErrStatus(CodecPicLink());
-    if (tempFlag == 1) ShowModuleTemp(module);
-
-    s.SetFg(7);
-    plat::SleepFixed(200);
-    const plat::KeyCode key = PicMenuKey(plat::Inkey());
-    if (key == KeyEsc || key == "Q") return;
-    for (int m = 0; m < 8; ++m) {
-      if (key != kModuleKeys[m]) continue;
-      VSelMod(m);
-      module = G.nMod;
-    }
-    TQ27n_PicKeyCmd(key, powerBase);
-  }
+  ModPicMonitorState m{powerBase, module, tempFlag};
+  RunMenu(kModPicMonitor, m);
 }
+
+std::span<const MenuKey<ModPicMonitorState>> ModPicMonitorKeys() { return kModPicMonitorKeys; }
 
 void TQ27n_VoltMonitorShort() {
   const int remembered = G.nMod;

@@ -1,6 +1,9 @@
 // The voltage monitors of the codec modules' PICs (TQ27N) and the rail check they colour
 // their readings with.
 #pragma once
+#include <span>
+
+#include "console/menu_kit.h"
 
 // The full-screen monitor of one module until "Q" or Esc: rails, state flags, versions,
 // the module number, the supply error byte and (temperature flag 1) the temperature
@@ -20,3 +23,7 @@ void TQ27n_VoltMonitorShort();
 // excluded; mode 0: rails 0 to 5 below 0.05 V (expected off); a negative mode checks
 // nothing (result -1) except on rail 6. Another rail number gives -1.
 void PicRailCheck(double volts, int rail, int mode, int en0v95, int& result);
+
+// The full monitor's key table, for its tests.
+struct ModPicMonitorState;
+std::span<const MenuKey<ModPicMonitorState>> ModPicMonitorKeys();

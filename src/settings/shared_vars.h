@@ -17,6 +17,7 @@ struct SharedVars {
   // The host FPGA in the host processor's space (set by the host board detection).
   int gFpgaHbufBase = 0;  // its host buffer and UART block
   int gFpgaCtlReg = 0;    // its control register pair (data, then index)
+  int gCodVidCtlBase = 0; // its codec video block's control bytes: the audio FPGA's window
 
   // SDI I/O boards: presence bits by position (0 to 7 the boards of codec modules 0 to 7).
   int gTulpPresence = 0;

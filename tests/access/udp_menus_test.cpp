@@ -10,7 +10,9 @@
 
 #include "access/udp_cmd.h"
 #include "base/numtext.h"
+#include "console/keycodes.h"
 #include "udp_support.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -191,6 +193,48 @@ TEST_F(UdpMenusTest, UpdateMenuFileRebootVersionAndWait) {
   for (const Frames::Shot& shot : frames_->shots)
     waited = waited || shot.RowText(1).rfind("TQ27L Linux Kernel 4.19.0 - Flags : 00000001 ", 0) == 0;
   EXPECT_TRUE(waited) << "the version the wait found, on its cleared screen";
+}
+
+TEST_F(UdpMenusTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(UBasicAccessMenuKeys(), {{"q", "quit"},
+                                           {plat::KeyCode(KeyEsc), "quit"},
+                                           {"v", "ShowAccessVersion"},
+                                           {"L", "ToggleLoop"},
+                                           {"c", "Read8"},
+                                           {"A", "Read16"},
+                                           {"r", "Read32"},
+                                           {"X", "Read64"},
+                                           {"d", "Write8"},
+                                           {"B", "Write16"},
+                                           {"w", "Write32"},
+                                           {"Y", "Write64"},
+                                           {"g", "WriteBuffer"},
+                                           {"E", "RegisterDump"},
+                                           {"k", "CheckNonAligned"},
+                                           {"O", "ChangeOffset"},
+                                           {"+", "StepOffset"},
+                                           {"-", "StepOffset"},
+                                           {"0", "UsePreset"},
+                                           {"7", "UsePreset"},
+                                           {"8", ""},
+                                           {"h", ""},
+                                           {"M", ""}});
+  ExpectKeysReach(UUpdateUtilsMenuKeys(), {{"l", "LoadUpdateScript"},
+                                           {"M", "LoadUpdateScript"},
+                                           {"u", "UpdateOneFile"},
+                                           {"R", "UReboot"},
+                                           {"v", "ShowPeerVersion"},
+                                           {"W", "WaitPeerVersion"},
+                                           {"Q", "quit"},
+                                           {plat::KeyCode(KeyEsc), "quit"},
+                                           {"x", ""}});
+}
+
+TEST_F(UdpMenusTest, ScreenSnapshots) {
+  EXPECT_THROW(UBasicAccessMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "access/snapshots/udp_basic_access_menu.txt"));
+  EXPECT_THROW(UUpdateUtilsMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "access/snapshots/udp_update_utils_menu.txt"));
 }
 
 }  // namespace

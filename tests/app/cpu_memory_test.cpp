@@ -11,9 +11,11 @@
 #include "frames.h"
 #include "access/host_mailbox.h"
 #include "settings/global_vars.h"
+#include "console/keycodes.h"
 #include "platform/keys.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -305,6 +307,40 @@ TEST_F(CpuMemoryTest, TheRepetitiveTestEndsFourBytesBelowTheMemorySize) {
   EXPECT_EQ(DprRd8(0), 0x8C);
   EXPECT_EQ(DprRdLe(6, 4), 0x03FFFFFCu);
   EXPECT_EQ(Host().LoopRunning(), -1) << "stopped by the key";
+}
+
+TEST_F(CpuMemoryTest, KeysReachTheirRoutinesAndReadsStay) {
+  ExpectKeysReach(CpuMemMenuKeys(), {{"b", "WriteByte"},
+                                     {"D", "ReadByte"},
+                                     {"l", "WriteLong"},
+                                     {"N", "ReadLong"},
+                                     {"c", "WriteByteLoop"},
+                                     {"E", "ReadByteLoop"},
+                                     {"m", "WriteLongLoop"},
+                                     {"O", "ReadLongLoop"},
+                                     {"x", "SimpleSdramTest"},
+                                     {"Z", "SetSimmSize"},
+                                     {"p", "RepetitiveSdramTest"},
+                                     {"A", "ScanAllMemory"},
+                                     {"t", "CheckModules"},
+                                     {"S", "SetZoneStart"},
+                                     {"r", "SetZoneRange"},
+                                     {"f", "FillZone"},
+                                     {"V", "VerifyZone"},
+                                     {"u", "DumpMemory"},
+                                     {"*", "CheckFirst128"},
+                                     {"q", "quit"},
+                                     {"Q", "quit"},
+                                     {"g", ""},
+                                     {plat::KeyCode(KeyEsc), ""}});
+  for (const char* key : {"d", "n", "e", "o", "f"})
+    EXPECT_EQ(MenuFind(CpuMemMenuKeys(), key)->next, MenuNext::kStay) << key;
+  for (const char* key : {"b", "v", "z"}) EXPECT_EQ(MenuFind(CpuMemMenuKeys(), key)->next, MenuNext::kRedraw) << key;
+}
+
+TEST_F(CpuMemoryTest, ScreenSnapshot) {
+  EXPECT_THROW(TestCpuMemory(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/cpu_memory_menu.txt"));
 }
 
 }  // namespace

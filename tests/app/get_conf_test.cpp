@@ -12,6 +12,8 @@
 
 #include "access/tq27m_tables.h"
 #include "settings/global_vars.h"
+#include "frames.h"
+#include "menu_checks.h"
 #include "screen_log.h"
 #include "sim/codec_module_pics.h"
 #include "sim/host_cpu.h"
@@ -188,6 +190,31 @@ TEST_F(GetConfTest, ModulesThatNeverBootStopForDebugging) {
   EXPECT_NE(std::search(lines.begin(), lines.end(), reset.begin(), reset.end()), lines.end());
   // Detection went on: the module stays present though it never finished booting.
   EXPECT_EQ(G.gModAct, 0xFF);
+}
+
+TEST_F(GetConfTest, TheDebugLoopsKeysReachTheirRoutines) {
+  ExpectKeysReach(ModuleDebugLoopKeys(), {{"q", "quit"},
+                                          {"Q", "quit"},
+                                          {"r", "ResetGxAndDetect"},
+                                          {"R", "ResetGxAndDetect"},
+                                          {"p", "TQ27n_PicMenu"},
+                                          {"P", "TQ27n_PicMenu"},
+                                          {" ", ""},
+                                          {"\x1b", ""}});
+}
+
+TEST_F(GetConfTest, TheDebugLoopsScreenSnapshot) {
+  Install("codec.versions = 2:81.07-20/03/12\ncodec.booting = 0x04");
+  Frames& frames = Frames::Install();
+  const int64_t t0 = NowMs();
+  for (const auto& [ms, key] : {std::pair<int, const char*>{35000, "F9"}, {36000, "q"}, {100000, "x"}})
+    PressAt(t0 + ms, key);
+  GetConf(1, 0);
+  const Frames::Shot* loop = nullptr;
+  for (const Frames::Shot& s : frames.shots)
+    if (s.RowText(23).rfind("<R>Reset C4", 0) == 0) loop = &s;
+  ASSERT_NE(loop, nullptr);
+  EXPECT_TRUE(MatchesSnapshot(*loop, "app/snapshots/module_debug_loop.txt"));
 }
 
 TEST_F(GetConfTest, TheScreenForTwoSeconds) {

@@ -8,10 +8,12 @@
 
 #include "access/pcie.h"
 #include "settings/global_vars.h"
+#include "console/not_built_line.h"
 #include "console/keycodes.h"
 #include "frames.h"
 #include "host_files.h"
 #include "sim_fixture.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -42,8 +44,6 @@ class MainMenuTest : public SimTest {
       if (it->RowText(22).find("F9 Param Menu") != std::string::npos) return *it;
     throw std::runtime_error("the main menu was never shown");
   }
-
-  bool ErrorShown(const std::string& text) const { return frames_->Shown(24, 3, text, 15, 12); }
 
   // The window accesses at the offsets, in order, as the trace has them.
   std::vector<std::string> Accesses(const std::vector<std::string>& offsets) {
@@ -92,27 +92,92 @@ TEST_F(MainMenuTest, TheMainScreen) {
   EXPECT_EQ(s.Pos(), 1);
 }
 
-TEST_F(MainMenuTest, KeysCompareExactly) {
-  // Each key's not-built menu names itself on the error line; "U" clears the screen first.
-  struct Case {
-    std::string key, shown, notShown;
-    bool cleared;
-  } cases[] = {
-      {"U", "ShowCfiMenu - not built yet", "ShowIpModuleMenu", true},
-      {"u", "ShowIpModuleMenu - not built yet", "ShowCfiMenu", false},
-      {"F", "Zulp_VE410_Menu - not built yet", "ShowQ4mTestMenu", false},
-      {"f", "ShowQ4mTestMenu - not built yet", "Zulp_VE410_Menu", false},
-  };
-  for (const Case& c : cases) {
-    frames_ = &Frames::Install();
-    Run("", {c.key, "l"});  // "l" does nothing in the menu: it takes the error line away
-    EXPECT_TRUE(ErrorShown(c.shown)) << c.key;
-    EXPECT_FALSE(ErrorShown(c.notShown)) << c.key;
-    bool blankUnder = false;
-    for (const Frames::Shot& s : frames_->shots)
-      if (s.RowText(24).find(c.shown) != std::string::npos) blankUnder = s.RowText(22) == std::string(80, ' ');
-    EXPECT_EQ(blankUnder, c.cleared) << c.key;
+TEST_F(MainMenuTest, KeysReachTheirRoutinesComparedExactly) {
+  ExpectKeysReach(MainMenuKeys(), {{"U", "ShowCfiMenu"},
+                                   {"u", "ShowIpModuleMenu"},
+                                   {"F", "Zulp_VE410_Menu"},
+                                   {"f", "ShowQ4mTestMenu"},
+                                   {"E", "TestPcie"},
+                                   {"e", "TestPcie"},
+                                   {"R", "UnitResetThenBoot"},
+                                   {"r", "ResetMenuThenBoot"},
+                                   {"B", "DualConfigBoot"},
+                                   {KeyCtrlB, "DualConfigBoot"},
+                                   {"b", "DualBoot"},
+                                   {"G", "QuickBoot"},
+                                   {"g", "QuickBoot"},
+                                   {".", "TestOsd"},
+                                   {"&", "Zulp_GS_UnitMenu"},
+                                   {"-", "TQ27m_PmaAdjMenu"},
+                                   {"+", "TQ27m_Chk_Q4mN4m_Lnk"},
+                                   {"#", "TQ27m_I2cTestMenu"},
+                                   {"!", "ToggleBeep"},
+                                   {"?", "DisGlobalVar"},
+                                   {" ", "RedetectAfterUnitReset"},
+                                   {KeyF1, "SetModuleRange"},
+                                   {KeyF3, "SetModuleRange"},
+                                   {KeyF5, "BootLoop"},
+                                   {KeyF7, "StorageBoardAfterPowerUp"},
+                                   {KeyF9, "ParamMenuThenBoot"},
+                                   {"a", "N4m_GenericTestMenu"},
+                                   {"A", "N4m_GenericTestMenu"},
+                                   {"t", "TestSdti"},
+                                   {"y", "ShowMultiViewerMenu"},
+                                   {"Y", "ShowMultiViewerMenu"},
+                                   {"k", "TestMoveBlock"},
+                                   {"j", "TestPatGen"},
+                                   {"q", "QuitPrg"},
+                                   {"Q", "QuitPrg"},
+                                   {"n", "TQ27q_IdEeprMenu"},
+                                   {KeyAltG, "GbeSwitchTerminal"},
+                                   {"s", "Zulp_TopMenu"},
+                                   {"H", "L4m_MainTestMenu"},
+                                   {"7", "Nmm_HdEffectPicMenu"},
+                                   {"z", "ShowAudioTestMenu"},
+                                   {"I", "N3m_TestMenu"},
+                                   {"o", "Nmm_VideoCodecMenu"},
+                                   {"x", "TestZlp"},
+                                   {"c", "TestDma"},
+                                   {"M", "TestCpuMemory"},
+                                   {"8", "Q4m_I2cTestMenu"},
+                                   {"*", "UpdMenu"},
+                                   {"p", "VideoStdThenBoot"},
+                                   {"V", "HostNoOp"},
+                                   {"1", "DprWriteLoop"},
+                                   {"2", "DprReadLoop"},
+                                   {"3", "HostResetLoop"},
+                                   {"4", "N4mBase_Menu"},
+                                   {"5", "TempMonitoring"},
+                                   {">", "N4m_ChkTempLogAll"},
+                                   {"6", "Q4m_GenericTestMenu"},
+                                   {"9", "TestCodecDpram"},
+                                   {"0", "PcDpramTestThenBoot"},
+                                   {KeyUp, "MoveDump"},
+                                   {KeyPgDn, "MoveDump"},
+                                   // Labels without a routine behind them, and keys of none.
+                                   {"l", ""},
+                                   {"L", ""},
+                                   {"D", ""},
+                                   {KeyF4, ""},
+                                   {KeyF6, ""},
+                                   {KeyF8, ""},
+                                   {KeyEsc, ""}});
+}
+
+TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
+  Run("", {"U", "u", "F", "f"});
+  EXPECT_EQ(NotBuiltCalls(),
+            (std::vector<std::string>{"ShowCfiMenu", "ShowIpModuleMenu", "Zulp_VE410_Menu", "ShowQ4mTestMenu"}));
+  // While each stand-in's line stood on row 24, only the one of "U" had a cleared screen
+  // above it.
+  std::vector<bool> cleared;
+  bool onLine = false;
+  for (const Frames::Shot& s : frames_->shots) {
+    const bool line = s.At(24, 2).fg == 15 && s.At(24, 2).bg == 12;
+    if (line && !onLine) cleared.push_back(s.RowText(22) == std::string(80, ' '));
+    onLine = line;
   }
+  EXPECT_EQ(cleared, (std::vector<bool>{true, false, false, false}));
 }
 
 TEST_F(MainMenuTest, QuitRewritesTheParameterFileAndEnds) {
@@ -208,6 +273,11 @@ TEST_F(MainMenuTest, BothCasesOpenTheMultiViewerMenu) {
     Run(key, {"Esc"});
     EXPECT_TRUE(frames_->Shown(1, 1, "Multi Viewer Menu", 7, 0)) << key;
   }
+}
+
+TEST_F(MainMenuTest, ScreenSnapshot) {
+  Run("", {});
+  EXPECT_TRUE(MatchesSnapshot(MenuShot(), "app/snapshots/main_menu.txt"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The multi viewer menu: its lines, the two debug entries and leaving it.
 #include "app/multi_viewer_menu.h"
 
+#include "console/keycodes.h"
 #include "fixture.h"
 #include "frames.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -36,6 +38,20 @@ TEST_F(MultiViewerMenuTest, DebugEntriesTakeANumberAndQOrEscLeave) {
     for (const Frames::Shot& s : frames.shots) prompts += s.RowText(20).rfind("Value 1", 0) == 0;
     EXPECT_GE(prompts, 2) << leave;
   }
+}
+
+TEST_F(MultiViewerMenuTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(MultiViewerMenuKeys(), {{"1", "InputNum"},
+                                          {"2", "InputNum"},
+                                          {"3", ""},
+                                          {"q", "quit"},
+                                          {"Q", "quit"},
+                                          {plat::KeyCode(KeyEsc), "quit"}});
+}
+
+TEST_F(MultiViewerMenuTest, ScreenSnapshot) {
+  EXPECT_THROW(ShowMultiViewerMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/multi_viewer_menu.txt"));
 }
 
 }  // namespace

@@ -13,12 +13,14 @@
 #include "settings/global_vars.h"
 #include "codec/osd.h"
 #include "console/param_file.h"
+#include "console/keycodes.h"
 #include "error_lines.h"
 #include "fixture.h"
 #include "host_files.h"
 #include "platform/paths.h"
 #include "sim_fixture.h"
 #include "../codec/osd_support.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -287,6 +289,34 @@ TEST_F(ParamMenuTest, SaveOverAnExistingFileAsksFirst) {
   G.gOpMode = 0;
   GetParam(G.gParamPth, "Bench.prm");
   EXPECT_EQ(G.gOpMode, 1);
+}
+
+TEST_F(ParamMenuTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(ParamMenuKeys(), {{"r", "RestoreParamFile"},
+                                    {"R", "RestoreParamFile"},
+                                    {"s", "SaveParamFile"},
+                                    {"S", "SaveParamFile"},
+                                    {"e", "plat::EndProgram"},
+                                    {"E", "plat::EndProgram"},
+                                    {"m", "StepOpMode"},
+                                    {"M", "StepOpMode"},
+                                    {"g", "StepGxReconfig"},
+                                    {"d", "ToggleUcodeBoot"},
+                                    {"U", "ToggleUdpPeer"},
+                                    {"l", "TogglePicList"},
+                                    {"q", "LeaveParamMenu"},
+                                    {"Q", "LeaveParamMenu"},
+                                    {plat::KeyCode(KeyEsc), "LeaveParamMenu"},
+                                    {"x", ""},
+                                    {KeyF1, ""}});
+  EXPECT_EQ(MenuFind(ParamMenuKeys(), "q")->next, MenuNext::kLeave);
+}
+
+TEST_F(ParamMenuTest, ScreenSnapshot) {
+  G.gOpMode = 1;
+  G.gUdp_TargetIp = G.gUdpPreset2;
+  EXPECT_THROW(RunMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/param_menu.txt"));
 }
 
 }  // namespace

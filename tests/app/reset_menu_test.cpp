@@ -13,17 +13,21 @@
 #include "settings/global_vars.h"
 #include "app/reset_loops.h"
 #include "base/numtext.h"
+#include "console/keycodes.h"
+#include "console/not_built_line.h"
 #include "screen_log.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_regs.h"
 #include "sim/host_regfile.h"
 #include "sim/unit_control.h"
 #include "sim_fixture.h"
+#include "type_during_stand_in.h"
+#include "menu_checks.h"
 
 namespace {
 
-// Error lines of routines that are not built yet take a key each; these keys stand in for
-// them and are ignored wherever else they land.
+// The pauses of the reset and the detection after it take a key each; these keys stand in
+// for them and are ignored wherever else they land.
 constexpr int kSpareKeys = 40;
 
 class ResetMenuTest : public SimTest {
@@ -127,7 +131,6 @@ TEST_F(ResetMenuTest, AGenlockThatNeverAnswersCostsAboutOneSecond) {
 TEST_F(ResetMenuTest, LoopN4mBootPowersOffOnEveryEighthPass) {
   Install("codec.lost = 0x01\ncodec.lost_after = 16");
   Detect();
-  Spares(16);
   Press({"Q"});
   LoopN4mBoot();
   std::vector<std::string> modes;
@@ -160,13 +163,26 @@ TEST_F(ResetMenuTest, LoopSwPllTogglesBitZeroOfTheStandardEachPass) {
   G.gEnGxRcfg = 0;
   const int word = G.gOutNewStd = 0x2002;
   auto& regs = *Sim().Find<sim::CodecRegs>();
-  // The monitor's stand-in takes one key per pass, the pass end the next.
+  // The end of each pass takes one key: Q stops the loop.
   for (int passes : {1, 2, 3}) {
-    for (int p = 1; p < passes; ++p) Press({"x", "x"});
-    Press({"x", "Q"});
+    ResetNotBuiltCalls();
+    for (int p = 1; p < passes; ++p) Press({"x"});
+    Press({"Q"});
     LoopSwPll(1);
     EXPECT_EQ(int(regs.Reg(0, 0x1804, 1)), (word ^ (passes % 2 == 0)) & 0xFF) << passes << " passes";
+    EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>(size_t(passes), "Tq27n_VidStatMon")) << "one monitor a pass";
+    EXPECT_EQ(Keys().Left(), 0u);
   }
+}
+
+TEST_F(ResetMenuTest, LoopBootJ3mEndsOnAKeyTypedWhileTheAudioMenusStandInShows) {
+  Install("");
+  Detect();
+  const TypeDuringStandIn& typist = TypeDuringStandIn::Install(Keys(), "ShowAudioTestMenu", "Q");
+  LoopBootJ3m();
+  EXPECT_TRUE(typist.typed);
+  EXPECT_EQ(Keys().Left(), 0u) << "the pass end took the key";
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"ShowAudioTestMenu"});
 }
 
 TEST_F(ResetMenuTest, DebugMenuPortAccessReachesTheLegacyWindowByte) {
@@ -241,13 +257,73 @@ TEST_F(ResetMenuTest, ModResetTestTogglesTheControlRegisterAndResetsModuleUarts)
 TEST_F(ResetMenuTest, DirectMenuSetsUpTheTransceiversBeforeTheCodecBoardMenu) {
   Install("");
   G.gEnGxRcfg = 0;
-  Spares();
   N4mDirectMenu();
   auto& regs = *Sim().Find<sim::CodecRegs>();
   ASSERT_NE(G.gOutNewStd & 0xFF, 0) << "the standard the genlock check found";
   for (int m = 0; m < 8; ++m) EXPECT_EQ(int(regs.Reg(m, 0x1804, 1)), G.gOutNewStd & 0xFF) << "module " << m;
-  ASSERT_FALSE(log_->Errors().empty());
-  EXPECT_NE(log_->Errors().back().find("N4mBase_Menu"), std::string::npos);
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"N4mBase_Menu"});
+}
+
+TEST_F(ResetMenuTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(ResetMenuKeys(), {{"a", "IsaResetWaitBoot"},
+                                    {"A", "IsaResetWaitBoot"},
+                                    {"f", "ResetWithModulePowerDown"},
+                                    {"F", "ResetWithModulePowerDown"},
+                                    {"r", "ResetHostProcessor"},
+                                    {"R", "ResetHostProcessor"},
+                                    {"0", "HoldResetUntilKey"},
+                                    {"l", "PulseResetUntilKey"},
+                                    {"L", "PulseResetUntilKey"},
+                                    {"t", "TimeGenlockBoot"},
+                                    {"T", "TimeGenlockBoot"},
+                                    {"1", "LoopPowerBoot"},
+                                    {"2", "LoopPowerBootDwl"},
+                                    {"3", "LoopN4mBootStat"},
+                                    {"4", "LoopSwPll"},
+                                    {"5", "LoopN4mBootStat"},
+                                    {"6", "HoldResetBriefly"},
+                                    {"7", "LoopN4mPicPower"},
+                                    {"8", "LoopN4mBoot"},
+                                    {"9", "LoopBootJ3m"},
+                                    {"?", "LoopPowerGetConf"},
+                                    {"*", "ZoveRevisionMonitor"},
+                                    {"q", "quit"},
+                                    {"Q", "quit"},
+                                    {KeyEsc, "quit"},
+                                    {"x", ""},
+                                    {KeyF1, ""}});
+  // The resets that go on to the detection end the menu; the loops come back to it.
+  for (const char* key : {"a", "A", "f", "F", "r", "R"})
+    EXPECT_EQ(MenuFind(ResetMenuKeys(), key)->next, MenuNext::kLeave) << key;
+  for (const char* key : {"0", "1", "9", "?"}) EXPECT_EQ(MenuFind(ResetMenuKeys(), key)->next, MenuNext::kRedraw) << key;
+
+  ExpectKeysReach(DebugMenuKeys(), {{"1", "ResetPicTxFifo"},
+                                    {"4", "ResetPicTxFifo"},
+                                    {"5", ""},
+                                    {"0", "SetModulePower"},
+                                    {"n", "SetModulePower"},
+                                    {"N", "SetModulePower"},
+                                    {"d", "DetectHardware"},
+                                    {"D", "DetectHardware"},
+                                    {"r", "UnitResetPulse"},
+                                    {"c", "OffsetCancelGxReset"},
+                                    {"g", "GxReset"},
+                                    {"G", "GxReset"},
+                                    {"i", "PortIn"},
+                                    {"I", "PortIn"},
+                                    {"o", "PortOut"},
+                                    {"O", "PortOut"},
+                                    {"q", "quit"},
+                                    {"Q", "quit"},
+                                    {KeyEsc, ""}});
+}
+
+TEST_F(ResetMenuTest, ScreenSnapshots) {
+  Install("");
+  EXPECT_THROW(ResetMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/reset_menu.txt"));
+  EXPECT_THROW(DebugMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "app/snapshots/debug_menu.txt"));
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 #include <string>
 
 #include "console/settings.h"
+#include "console/keycodes.h"
 #include "console/op_mode_menus.h"
 #include "fixture.h"
 #include "frames.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -208,6 +210,34 @@ TEST_F(OpModesTest, Generation3MenuTakesOneKey) {
     EXPECT_EQ(G.gNmmFwOpMode, c.expected) << c.tdCh << " " << c.key;
     EXPECT_EQ(G.gQ3mTDCh, c.tdCh);
   }
+}
+
+TEST_F(OpModesTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(N4mOpModeMenuKeys(), {{"0", "PickN4mMode"},
+                                        {"2", "PickN4mMode"},
+                                        {"7", "PickN4mMode"},
+                                        {"q", "quit"},
+                                        {"Q", "quit"},
+                                        {plat::KeyCode(KeyEsc), "quit"},
+                                        {"1", "Beep2"},
+                                        {KeyF1, "Beep2"}});
+  EXPECT_EQ(MenuFind(N4mOpModeMenuKeys(), "5")->next, MenuNext::kRedraw) << "another key shows the menu again";
+  ExpectKeysReach(N3mOpModeMenuKeys(), {{"0", "PickN3mMode"},
+                                        {"3", "PickN3mMode"},
+                                        {"8", "PickN3mMode"},
+                                        {"q", "quit"},
+                                        {"6", "Beep2"},
+                                        {"7", "Beep2"}});
+  for (const char* key : {"1", "q", "7"})
+    EXPECT_EQ(MenuFind(N3mOpModeMenuKeys(), key)->next, MenuNext::kLeave) << "one key ends the menu";
+}
+
+TEST_F(OpModesTest, ScreenSnapshots) {
+  G.gNmmFwOpMode_Name = "(2) 2CH-TDCh";
+  EXPECT_THROW(N4m_SelFwOpModeMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "console/snapshots/n4m_op_mode_menu.txt"));
+  EXPECT_THROW(N3m_SelFwOpModeMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "console/snapshots/n3m_op_mode_menu.txt"));
 }
 
 }  // namespace

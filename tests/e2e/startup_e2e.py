@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """q3m /SIM on a real terminal: a detached tmux pane of 80x25 runs the program against
 the simulated unit, sees the start-up hint on row 24, then the main menu, leaves through
-the quit key and checks that the terminal is given back whole. Error lines on the way are
-answered with a key as they come.
+the quit key and checks that the terminal is given back whole. Nothing before the hint
+waits for a key; messages waiting on row 24 after it are answered with a key as they come.
 
 Usage: startup_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
@@ -13,7 +13,6 @@ from tmux_pane import Failed, main_menu_shown, pane, run_cases, screen, tmux
 
 Q3M = os.path.abspath(sys.argv[1])
 HINT = "<F9> for Param Menu  <F8> Reset Menu  <F7> Pic Menu <F6> Res+Boot"
-NOT_BUILT = " - not built yet"
 
 
 def run_until(done, what, seconds, answer):
@@ -47,8 +46,9 @@ def start_and_end(tmp):
              f"stty -g > {tmp}/after; cmp -s {tmp}/before {tmp}/after && echo TTY-SAME || echo TTY-CHANGED; "
              "exec sleep 600")
     tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25", "env", "TERM=xterm-256color", "sh", "-c", shell)
+    # Nothing before the hint waits for a key: no key is typed until it shows.
     lines = run_until(lambda ls: len(ls) > 23 and HINT in ls[23], "the start-up hint did not show on row 24", 30,
-                      lambda row: NOT_BUILT in row)
+                      lambda row: False)
     if not lines[23].startswith("  " + HINT):
         raise Failed(f"hint not at column 3 of row 24: {lines[23]!r}")
     if pane("#{alternate_on}") != "1":

@@ -12,6 +12,7 @@
 #include "host_files.h"
 #include "q4m_host_support.h"
 #include "sim/host_regfile.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -156,6 +157,25 @@ TEST_F(Q4mCdlTest, TheRegisterCheckRunsThroughEveryIndexAndStopsOnAKey) {
     for (int r = 1; r <= 25; ++r)
       shown |= s.RowText(r).rfind("Err: d_idx=33 rd_idx=33 rd_idx128=80 d_gp=03 rd_gp=03 rd_ver0=A1 rd_ver3=12 ", 0) == 0;
   EXPECT_TRUE(shown);
+}
+
+TEST_F(Q4mCdlTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(Q4mCdlMenuKeys(), {{"d", "DownloadCdl"},
+                                     {"I", "TypeCdlIndex"},
+                                     {"w", "WriteCdl"},
+                                     {"R", "ReadCdl"},
+                                     {"1", "DumpCdlRegs"},
+                                     {"k", "CheckCdl"},
+                                     {"q", "quit"},
+                                     {"Q", "quit"},
+                                     {"2", ""},
+                                     {"\x1b", ""}});
+}
+
+TEST_F(Q4mCdlTest, ScreenSnapshot) {
+  Start("");
+  EXPECT_THROW(ShowQ4mCdlMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "host_storage/snapshots/q4m_cdl_menu.txt"));
 }
 
 }  // namespace

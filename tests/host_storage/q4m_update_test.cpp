@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "settings/global_vars.h"
+#include "console/keycodes.h"
 #include "host_files.h"
 #include "q4m_host_support.h"
 #include "sim/host_services.h"
+#include "menu_checks.h"
 
 namespace {
 
@@ -144,6 +146,22 @@ TEST_F(Q4mUpdateTest, TheMenuSendsShellLinesPackagesAndReboots) {
   }
   EXPECT_TRUE(menu);
   EXPECT_TRUE(keysColoured);
+}
+
+TEST_F(Q4mUpdateTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(Q4mUpdateMenuKeys(), {{"q", "quit"},
+                                        {"Q", "quit"},
+                                        {plat::KeyCode(KeyEsc), "quit"},
+                                        {"l", "LoadUpdatePackage"},
+                                        {"C", "LinuxCommand"},
+                                        {"k", "KillVersion"},
+                                        {"R", "HostDwlCheck"},
+                                        {"x", ""}});
+}
+
+TEST_F(Q4mUpdateTest, ScreenSnapshot) {
+  EXPECT_THROW(ShowQ4mUpdateMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "host_storage/snapshots/q4m_update_menu.txt"));
 }
 
 }  // namespace

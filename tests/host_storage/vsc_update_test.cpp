@@ -10,6 +10,7 @@
 
 #include "frames.h"
 #include "access/host_uart.h"
+#include "console/not_built_line.h"
 #include "sim/vsc_switch.h"
 #include "sim_fixture.h"
 
@@ -54,10 +55,11 @@ TEST_F(VscUpdateTest, FortyBytesGoInThreeStepsEachAfterOneRequest) {
   const std::string image = MakeFile("fw.bin", 40);
   const int sum = Sum(image);
   ASSERT_NE(sum, 0);
-  Press({"x", "y"});  // the reset's error line, then the closing key wait
+  Press({"y"});  // the closing key wait
   EXPECT_EQ(UpdateVsc7xxx("fw.bin", kVscArea911 | kVscSendSum, 1, 1), 0);
+  EXPECT_EQ(Keys().Left(), 0u);
 
-  EXPECT_TRUE(ErrorShown("ResetVsc7420 - not built yet"));
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"ResetVsc7420"});
   EXPECT_EQ(Switch().Received(), "\r\nERASE 911\r\nprogram 911 40 " + std::to_string(sum) + "\r\n" + image);
   EXPECT_EQ(Switch().Steps(), (std::vector<int>{16, 16, 8}));
   EXPECT_EQ(Switch().EarlyBytes(), 0) << "every step waited for its request";
@@ -73,7 +75,7 @@ TEST_F(VscUpdateTest, AreaOneStartsWithCtrlCAndSendsNoSum) {
   const std::string image = MakeFile("fw.bin", 33);
   Press({"x"});
   EXPECT_EQ(UpdateVsc7xxx("fw.bin", kVscNoReset, 1, 1), 0);
-  EXPECT_FALSE(ErrorShown("ResetVsc7420 - not built yet")) << "no reset asked for";
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{}) << "no reset asked for";
   EXPECT_EQ(Switch().Received(), "\x03" "ERASE 1\r\nprogram 1 33 0\r\n" + image);
   EXPECT_EQ(Switch().Steps(), (std::vector<int>{16, 16, 1}));
   EXPECT_EQ(Switch().Image("1"), Raw(image));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "settings/global_vars.h"
+#include "console/keycodes.h"
 #include "host_pic_uarts.h"
 #include "pic/hex_code.h"
 #include "pic/module_pic_uart.h"
@@ -16,6 +17,7 @@
 #include "platform/paths.h"
 #include "sim/host_regfile.h"
 #include "sim_fixture.h"
+#include "menu_checks.h"
 
 namespace fs = std::filesystem;
 using pictest::Trimmed;
@@ -188,6 +190,45 @@ TEST_F(HostPicMenuTest, TheMonitorShowsTheReadingsWithoutARailCheck) {
   EXPECT_EQ(Trimmed(Row(4)), " Vcore    0V9      VGX      VDDR     1V8      3V0      5V0");
   EXPECT_EQ(Text(6, 11, 5), "0.898");
   EXPECT_EQ(Text(18, 20, 5), "02.01");
+}
+
+TEST_F(HostPicMenuTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(HostPicMenuKeys(), {{"0", "HostPicKeyCmd"},
+                                      {"4", "HostPicKeyCmd"},
+                                      {"x", "HostPicKeyCmd"},
+                                      {"Y", "HostPicKeyCmd"},
+                                      {"e", "HostPicKeyCmd"},
+                                      {"5", ""},
+                                      {"r", "HostPicToBootloader"},
+                                      {"T", "HostPicToggleLoop"},
+                                      {"m", "HostPicMonitor"},
+                                      {"A", "HostPicReadCode"},
+                                      {"b", "HostPicSaveHexText"},
+                                      {"C", "HostPicEraseFirst"},
+                                      {"d", "HostPicEraseLast"},
+                                      {"V", "VerifyHostPic"},
+                                      {"f", "FlashHostPic"},
+                                      {"G", "HostPicExitBoot"},
+                                      {"z", "HostPicVersions"},
+                                      {"q", "quit"},
+                                      {plat::KeyCode(KeyEsc), "quit"},
+                                      {KeyF1, ""}});
+  // In the monitor every key but the quit keys goes to the PIC command, which ignores
+  // those it does not know.
+  ExpectKeysReach(HostPicMonitorKeys(),
+                  {{"Q", "quit"}, {"5", "HostPicKeyCmd"}, {"e", "HostPicKeyCmd"}, {KeyF1, "HostPicKeyCmd"}});
+  EXPECT_EQ(MenuFind(HostPicMonitorKeys(), "5")->next, MenuNext::kStay);
+}
+
+TEST_F(HostPicMenuTest, ScreenSnapshots) {
+  EXPECT_THROW(TQ27q_PicMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27q_pic_menu.txt"));
+  EXPECT_THROW(TQ27l_PicMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27l_pic_menu.txt"));
+  int base = 32;
+  Press({"q"});
+  TQ27q_VoltMonitor(base);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27q_volt_monitor.txt"));
 }
 
 }  // namespace

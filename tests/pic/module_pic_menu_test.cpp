@@ -10,11 +10,13 @@
 
 #include "access/codec_mbx.h"
 #include "settings/global_vars.h"
+#include "console/keycodes.h"
 #include "pic/hex_code.h"
 #include "pic_menu_support.h"
 #include "platform/paths.h"
 #include "sim/codec_module_pics.h"
 #include "sim_fixture.h"
+#include "menu_checks.h"
 
 namespace fs = std::filesystem;
 using pictest::Trimmed;
@@ -299,6 +301,41 @@ TEST_F(PicMenuTest, SendAllReachesEveryPresentModule) {
   Clock().Advance(20000);
   for (int m = 0; m < 8; ++m)
     EXPECT_EQ(Pic(m).Received(), (0x36 >> m & 1) ? (Bytes{0x26, 0x26, 0x26}) : Bytes{}) << m;
+}
+
+TEST_F(PicMenuTest, KeysReachTheirRoutines) {
+  ExpectKeysReach(ModPicMenuKeys(), {{"i", "MarkAllPresent"},
+                                     {KeyF1, "SelectMenuModule"},
+                                     {KeyF8, "SelectMenuModule"},
+                                     {KeyF9, "SelectAllModules"},
+                                     {"0", "PowerKeyCmd"},
+                                     {"4", "PowerKeyCmd"},
+                                     {"X", "PowerKeyCmd"},
+                                     {"y", "PowerKeyCmd"},
+                                     {"5", ""},
+                                     {"E", "CoreVoltageKey"},
+                                     {"p", "ChooseFile"},
+                                     {"R", "RebootModPics"},
+                                     {"g", "ExitBootModPics"},
+                                     {"t", "ToggleModPic"},
+                                     {"M", "MonitorModPic"},
+                                     {"a", "ReadCode"},
+                                     {"B", "SaveModPicHexText"},
+                                     {"c", "PIC_ErasePg"},
+                                     {"D", "PIC_ErasePg"},
+                                     {"v", "VerifyModPics"},
+                                     {"F", "FlashModPics"},
+                                     {"z", "ModPicVersions"},
+                                     {"q", "quit"},
+                                     {plat::KeyCode(KeyEsc), "quit"},
+                                     {KeyF10, ""}});
+}
+
+TEST_F(PicMenuTest, ScreenSnapshot) {
+  MapSource();  // a path of its own, the same in every run
+  VSelMod(2);
+  EXPECT_THROW(TQ27n_PicMenu(), plat::KeysExhausted);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27n_pic_menu.txt"));
 }
 
 }  // namespace

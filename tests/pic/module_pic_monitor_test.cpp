@@ -9,10 +9,13 @@
 #include "access/codec_mbx.h"
 #include "access/tq27m_tables.h"
 #include "settings/global_vars.h"
+#include "console/keycodes.h"
 #include "pic_menu_support.h"
 #include "sim/codec_module_pics.h"
 #include "sim/fpga_module.h"
 #include "sim_fixture.h"
+#include "type_during_stand_in.h"
+#include "menu_checks.h"
 
 using pictest::Trimmed;
 
@@ -219,6 +222,25 @@ TEST(PicRailCheckTest, RailsWithinTwoAndAHalfPercentOfNominal) {
     PicRailCheck(c.volts, c.rail, c.mode, c.en0v95, result);
     EXPECT_EQ(result, c.result) << c.volts << " V rail " << c.rail << " mode " << c.mode;
   }
+}
+
+TEST_F(PicMonitorTest, KeysReachTheirRoutinesWithoutARedraw) {
+  ExpectKeysReach(ModPicMonitorKeys(), {{"q", "quit"},
+                                        {plat::KeyCode(KeyEsc), "quit"},
+                                        {KeyF1, "SelectMonitorModule"},
+                                        {KeyF8, "SelectMonitorModule"},
+                                        {KeyF9, "ModPicKeyCmd"},
+                                        {"0", "ModPicKeyCmd"},
+                                        {"z", "ModPicKeyCmd"}});
+  for (const plat::KeyCode& key : {plat::KeyCode(KeyF1), plat::KeyCode("e")})
+    EXPECT_EQ(MenuFind(ModPicMonitorKeys(), key)->next, MenuNext::kStay);
+}
+
+TEST_F(PicMonitorTest, ScreenSnapshot) {
+  Install("pic.tq27n.rails = 0.98, -, 1.00");
+  int base = 33;
+  Monitor(2, base, {"q"});
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "pic/snapshots/tq27n_volt_monitor.txt"));
 }
 
 }  // namespace
