@@ -3,9 +3,8 @@
 #include <string>
 
 #include "base/numtext.h"
-#include "base/text.h"
 #include "console/keycodes.h"
-#include "console/msgline.h"
+#include "console/menu_kit.h"
 #include "console/screen_draw.h"
 #include "fpga_module/gx_db.h"
 #include "fpga_module/id_eeprom.h"
@@ -15,7 +14,7 @@
 
 namespace {
 
-constexpr int kDumpTitle = 15, kDumpValue = 10, kDumpPlain = 7, kDumpKeys = 14;
+constexpr int kDumpTitle = 15, kDumpValue = 10, kDumpPlain = 7;
 constexpr int kViewGp = 0, kViewFpma = 3, kViewModule = 4;
 constexpr std::array<KeyConst, 8> kModuleKeys = {KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8};
 
@@ -89,31 +88,53 @@ void DumpPartAll(int Sx, int part, DumpDb& db) {
   }
 }
 
+struct GxDumpState {
+  int Sx;
+  int& module;
+  int& view;
+  DumpDb db;
+};
+
+void DumpView(GxDumpState& st, int view) { st.view = view; }
+
+// F1 to F8: the module of that number when it is present, all its parts.
+void DumpModuleKey(GxDumpState& st) {
+  for (int m = 0; m < int(kModuleKeys.size()); ++m) {
+    if (MenuKeyPressed() != kModuleKeys[size_t(m)] || !(G.gModAct >> m & 1)) continue;
+    st.module = m;
+    st.view = kViewModule;
+  }
+}
+
+void DumpData(GxDumpState& st) {
+  if (st.view == kViewModule)
+    DumpModule(st.Sx, st.module, st.db);
+  else
+    DumpPartAll(st.Sx, st.view, st.db);
+}
+
+// The keys on row 24 in the key colours over their parts' names in white.
+constexpr MenuRow kGxDumpRows[] = {
+    {1, 1, "GxDB Dump for N4M LCH17 & LCH19", "", kDumpTitle},
+    {24, 1, "   GpDB     FdfeDB     TulpDB     FpmaDB             nMod",
+     "<G>      <D>        <S>        <P>        <F1>...<F8>    ", kDumpTitle},
+};
+
+constexpr MenuKey<GxDumpState> kGxDumpKeys[] = {
+    {{"g", "G"}, MENU_CALL(DumpView, st, kViewGp)},
+    {{"d", "D"}, MENU_CALL(DumpView, st, 1)},
+    {{"s", "S"}, MENU_CALL(DumpView, st, 2)},
+    {{"p", "P"}, MENU_CALL(DumpView, st, kViewFpma)},
+    {{KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8}, MENU_CALL(DumpModuleKey, st)},
+    {{"q", "Q", KeyEsc}, MENU_QUIT},
+};
+
+constexpr Menu<GxDumpState> kGxDumpMenu{.rows = kGxDumpRows, .keys = kGxDumpKeys, .tail = DumpData};
+
 }  // namespace
 
 void TQ27m_GxDbDump(int Sx, int& module, int& view, BArr3<int32_t>& GpDB, BArr3<int32_t>& FdfeDB,
                     BArr3<int32_t>& TulpDB, BArr3<int32_t>& FpmaDB) {
-  DumpDb db{GpDB, FdfeDB, TulpDB, FpmaDB};
-  for (;;) {
-    ClrScr();
-    PrintAt(1, 1, kDumpTitle, "GxDB Dump for N4M LCH17 & LCH19");
-    if (view == kViewModule)
-      DumpModule(Sx, module, db);
-    else
-      DumpPartAll(Sx, view, db);
-    PrintH(24, 1, "<G>      <D>        <S>        <P>        <F1>...<F8>    ", kDumpKeys, 0);
-    PrintH(24, 1, "   GpDB     FdfeDB     TulpDB     FpmaDB             nMod", kDumpTitle, 0);
-    plat::Scr().SetColor(kDumpPlain, 0);
-    const plat::KeyCode key = UCase(WaitKey());
-    if (key == "Q" || key == KeyEsc) return;
-    if (key == "G") view = kViewGp;
-    if (key == "D") view = 1;
-    if (key == "S") view = 2;
-    if (key == "P") view = kViewFpma;
-    for (int m = 0; m < int(kModuleKeys.size()); ++m) {
-      if (key != kModuleKeys[size_t(m)] || !(G.gModAct >> m & 1)) continue;
-      module = m;
-      view = kViewModule;
-    }
-  }
+  GxDumpState st{Sx, module, view, {GpDB, FdfeDB, TulpDB, FpmaDB}};
+  RunMenu(kGxDumpMenu, st);
 }

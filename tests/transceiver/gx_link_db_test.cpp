@@ -181,6 +181,8 @@ TEST_F(GxLinkDbTest, TheDumpShowsOnePartOfEveryModuleOrAllPartsOfOne) {
   EXPECT_EQ(Text(20, 1, 12), "3 / 17   +00") << "the PMA part of lane 17";
   EXPECT_EQ(Row(24), PadCut("<G>GpDB  <D>FdfeDB  <S>TulpDB  <P>FpmaDB  <F1>...<F8>nMod", 80))
       << "the two key lines woven into one";
+  EXPECT_EQ(Fg(24, 1), 14) << "keys in yellow";
+  EXPECT_EQ(Fg(24, 4), 15) << "their parts in white";
 
   Press({"D", "Esc"});
   TQ27m_GxDbDump(0x0000, module, view, db_.GpDB, db_.FdfeDB, db_.TulpDB, db_.FpmaDB);
