@@ -20,9 +20,9 @@ constexpr int kHashWords = 32, kHashIndex0 = 128;
 constexpr int32_t kStaLink = 0x01, kStaMask = 0x11, kStaReady = 0x01;
 constexpr int kArpRewrites = 2048;
 
-constexpr int32_t kNodeNet = int32_t(0xC0A80000u);    // 192.168.0.0
-constexpr int32_t kGroupNet = int32_t(0xEFFF0000u);   // 239.255.0.0
-constexpr int32_t kNodeMask = int32_t(0xFFFFFF00u);   // 255.255.255.0
+constexpr int32_t kNodeNet = int32_t(0xC0A80000u);      // 192.168.0.0
+constexpr int32_t kGroupNet = int32_t(0xEFFF0000u);     // 239.255.0.0
+constexpr int32_t kNodeMask = int32_t(0xFFFFFF00u);     // 255.255.255.0
 constexpr int32_t kNodeGateway = int32_t(0xC0A80001u);  // 192.168.0.1
 constexpr int32_t kNodeMacHigh = 0x029A;                // 02:9A
 constexpr int32_t kNodeMacLow = 0x3E02C000;             // :3E:02:C0:00
@@ -51,7 +51,8 @@ void AwaitResolution(int Sx, int base, int stream, int quiet) {
     }
     fault = " - ARP request error!";
   }
-  if (quiet != 1) ErrMsg("Sx=" + Hex(uint32_t(Sx) & 0xFFFF, 4) + " Udp_StaStream - BasAdd:" + Hex(uint32_t(base)) + fault);
+  if (quiet != 1)
+    ErrMsg("Sx=" + Hex(uint32_t(Sx) & 0xFFFF, 4) + " Udp_StaStream - BasAdd:" + Hex(uint32_t(base)) + fault);
 }
 
 // The parts of a dotted address: false when the text has fewer than three dots or a
@@ -86,8 +87,7 @@ void Udp_Str2IP(const std::string& text, int32_t& value) {
   ErrMsg("Udp_Str2IP - Syntax error: " + text);
 }
 
-void TQ27m_IpCoreIni2(int Sx, int base, int32_t macLow, int32_t macHigh, int32_t local, int32_t mask,
-                      int32_t gateway) {
+void TQ27m_IpCoreIni2(int Sx, int base, int32_t macLow, int32_t macHigh, int32_t local, int32_t mask, int32_t gateway) {
   CoreWr(Sx, base, kCoreStatus, 0);
   CoreWr(Sx, base, kCoreControl, kCtlConfigure);
   CoreWr(Sx, base, kCoreMacHigh, macHigh);

@@ -74,9 +74,9 @@ TEST_F(IpCoresTest, DottedAddressesAndTheirSyntaxErrors) {
 TEST_F(IpCoresTest, ANodeIsBroughtUpInTheCoreOfItsBase) {
   CoreSpy& spy = Spy();
   TQ27m_IpCoreIni(kSx | 2, kCore1 + 0x40, 2);  // through the host board's codec tunnel
-  std::vector<std::pair<uint32_t, uint32_t>> want = {
-      {0x137C, 0}, {0x1360, 0x87}, {0x135C, 0x029A}, {0x1358, 0x3E02C002},
-      {0x1340, 0xC0A80002}, {0x1344, 0xFFFFFF00}, {0x1348, 0xC0A80001}};
+  std::vector<std::pair<uint32_t, uint32_t>> want = {{0x137C, 0},          {0x1360, 0x87},       {0x135C, 0x029A},
+                                                     {0x1358, 0x3E02C002}, {0x1340, 0xC0A80002}, {0x1344, 0xFFFFFF00},
+                                                     {0x1348, 0xC0A80001}};
   for (uint32_t i = 0; i < 32; ++i) {
     want.emplace_back(0x1364, 128 + i);
     want.emplace_back(0x1370, 0xFFFFFFFF);
@@ -144,7 +144,8 @@ TEST_F(IpCoresTest, TheLinkSetUpVariantKeepsTheCoreRunningAndRewritesItsStream) 
   EXPECT_TRUE(Errors().empty()) << "resolved by writing stream 5 again";
   ASSERT_GE(spy.writes.size(), 3u);
   const std::vector<std::pair<uint32_t, uint32_t>> head(spy.writes.begin(), spy.writes.begin() + 3);
-  EXPECT_EQ(head, (std::vector<std::pair<uint32_t, uint32_t>>{{0x130C, 0x12345678}, {0x1310, 0xC0A8000C}, {0x1314, 5}}));
+  EXPECT_EQ(head,
+            (std::vector<std::pair<uint32_t, uint32_t>>{{0x130C, 0x12345678}, {0x1310, 0xC0A8000C}, {0x1314, 5}}));
   for (size_t i = 3; i < spy.writes.size(); ++i) EXPECT_EQ(spy.writes[i], std::make_pair(0x1314u, 5u));
   EXPECT_EQ(Cores().Written(0, 0x20), 0x280u) << "no stream set-up word without setup 1";
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "link_support.h"
 #include "base/text.h"
+#include "link_support.h"
 #include "platform/paths.h"
 
 namespace {
@@ -56,9 +56,10 @@ TEST_F(GxLinkDbTest, APresetIsReadFromItsAddressOfEachLane) {
   KeysFor(3);
   TQ27m_N4m1719_GxDB_RdEepr(0x0000, 4, got.GpDB, got.FdfeDB, got.TulpDB, got.FpmaDB, 0, sum);
   EXPECT_EQ(sum, 9);
-  EXPECT_EQ(Errors(), (std::vector<std::string>{"TQ27m_N4m1719_GxDB_RdEepr - nMod:0 Lch:17 Pres:4 Add:02B0  ErrLev=3",
-                                                "TQ27m_N4m1719_GxDB_RdEepr - nMod:0 Lch:19 Pres:4 Add:02F0  ErrLev=3",
-                                                "TQ27m_N4m1719_GxDB_RdEepr - nMod:2 Lch:17 Pres:4 Add:02B0  ErrLev=3"}));
+  EXPECT_EQ(Errors(),
+            (std::vector<std::string>{"TQ27m_N4m1719_GxDB_RdEepr - nMod:0 Lch:17 Pres:4 Add:02B0  ErrLev=3",
+                                      "TQ27m_N4m1719_GxDB_RdEepr - nMod:0 Lch:19 Pres:4 Add:02F0  ErrLev=3",
+                                      "TQ27m_N4m1719_GxDB_RdEepr - nMod:2 Lch:17 Pres:4 Add:02B0  ErrLev=3"}));
   EXPECT_EQ(Entries(got.GpDB, 0, 17, 16), Entries(db_.GpDB, 0, 17, 16)) << "a faulty record changes nothing";
   EXPECT_EQ(Entries(got.FpmaDB, 2, 19, 16), Entries(db_.FpmaDB, 2, 19, 16)) << "preset 4 of lane 19 at 752";
 }
@@ -153,8 +154,7 @@ TEST_F(GxLinkDbTest, ALogOfAModuleWithoutSerialNumberIsSkipped) {
   KeysFor(1);
   int sel = 1, failures = -1;
   TQ27m_N4m1719_GxDB_Log(0x0000, 0x10, sel, db_.GpDB, db_.FdfeDB, db_.TulpDB, db_.FpmaDB, 1, failures);
-  EXPECT_EQ(Errors(),
-            std::vector<std::string>{"TQ27m_N4m1719_GxDB_Log - nMod:5 - TQ27n serial number not available"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{"TQ27m_N4m1719_GxDB_Log - nMod:5 - TQ27n serial number not available"});
   EXPECT_EQ(failures, 0);
   for (const auto& f : std::filesystem::directory_iterator(progDir_))
     EXPECT_EQ(f.path().filename().string().find("TQ27n_"), std::string::npos) << f.path();

@@ -101,7 +101,8 @@ TEST_F(GxLinkLanesTest, AdaptedTapsAreAveragedAndKept) {
   db_.FdfeDB(0, 17, 0) = 7;
   db_.GpDB(0, 17, 12) = 1;
   // Tap 1 (no sign): 5, 6, 6; tap 4 (sign 0x40): -5, -6, -6; tap 7 (sign 0x20): 1, 2, -2.
-  const sim::GxBlock::DfeTaps runs[] = {{5, 0, 0, 0x45, 0, 0, 1}, {6, 0, 0, 0x46, 0, 0, 2}, {6, 0, 0, 0x46, 0, 0, 0x22}};
+  const sim::GxBlock::DfeTaps runs[] = {
+      {5, 0, 0, 0x45, 0, 0, 1}, {6, 0, 0, 0x46, 0, 0, 2}, {6, 0, 0, 0x46, 0, 0, 0x22}};
   for (const auto& r : runs) Gx(0).QueueAdaptTaps(kRx17, r);
   TQ27m_N4m1719_DfeIni(0x0000, {0x01, 0}, db_.GpDB, db_.FdfeDB, 2, 3, 3, 1, 1);
   EXPECT_EQ(Gx(0).Adaptations(), 3);
