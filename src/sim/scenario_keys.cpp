@@ -234,6 +234,10 @@ constexpr KeyDef kKeys[] = {
      "<module>:<file> entries, module 0 to 7, Q or L, each module once, no blanks or commas in the names", 0, 0, 0,
      CheckEepromImages},
     {"fpga.eeprom.busy_probes", KeyKind::Number, "3", "", -1, 1000000},
+    // Transceiver presets stored in the codec modules' ID EEPROMs, for both link lanes
+    // (17 and 19): "<module>:<preset>" entries, module 0 to 7, preset 1 to 4 ("0:1 0:2").
+    {"fpga.eeprom.presets", KeyKind::List, "", "<module>:<preset> entries, module 0 to 7, preset 1 to 4", 0, 0, 0,
+     CheckModulePresets},
     {"fpga.eeprom.stuck_bit", KeyKind::Number, "-1", "", -1, 7},
     {"fpga.eeprom.stuck_level", KeyKind::Number, "0", "", 0, 1},
     // The temperature sensor of every module (degrees C), and of single codec modules
@@ -264,6 +268,15 @@ constexpr KeyDef kKeys[] = {
      CheckHostCounters},
     {"fpga.counters.codec", KeyKind::List, "", "<module>:<offset>:<value> entries in hexadecimal, module 0 to 7", 0,
      0, 0, CheckCodecCounters},
+    // The transceiver type and information words of the codec modules' FPGA information
+    // memory (indirect registers 0 and 1): type 3 with information bit 4 set leaves the
+    // link lanes 17 and 19 to the IP path.
+    {"fpga.gxb.type", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    {"fpga.gxb.info", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    // The UDP/IP stream cores of every module: their links up or down, and how often a
+    // stream number must be written again before its destination is resolved (-1: never).
+    {"fpga.ip.link", KeyKind::Choice, "up", "up|down"},
+    {"fpga.ip.arp", KeyKind::Number, "0", "", -1, 1000000},
     // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
     // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
     // "<module>:<input>:<byte>" entries.

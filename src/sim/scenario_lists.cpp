@@ -215,6 +215,13 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees) {
   return true;
 }
 
+bool ParseModulePreset(const std::string& entry, int& module, int& preset) {
+  if (entry.size() != 3 || entry[1] != ':' || !ParseModule(entry.substr(0, 1), module)) return false;
+  if (entry[2] < '1' || entry[2] > '4') return false;
+  preset = entry[2] - '0';
+  return true;
+}
+
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes) {
   const size_t colon = entry.find(':');
   if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
@@ -314,6 +321,11 @@ bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseCodecCounter(e, p); });
+}
+
+bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, p = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModulePreset(e, m, p); });
 }
 
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {

@@ -56,6 +56,8 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
 // "<module>:<code>/<code>/<code>/<code>", the four temperature history codes decimal from
 // 0 to 1023 ("2:420/425/430/440"): fpga.temp.history.codes.
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes);
+// "<module>:<preset>", the preset 1 to 4 ("3:1"): fpga.eeprom.presets.
+bool ParseModulePreset(const std::string& entry, int& module, int& preset);
 // A read-only register's value preset by the scenario; module -1 is the host board's.
 struct RegPreset {
   int module = -1;
@@ -83,6 +85,7 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
 // At most kFpgaSlots slot names ("-" an empty slot) of at most kFpgaNameMax characters.
 inline constexpr size_t kFpgaSlots = 32;
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
