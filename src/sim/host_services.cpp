@@ -118,6 +118,8 @@ uint8_t HostServices::DirTableLoad(Unit& u) {
     for (uint32_t b = 0; b < kDirEntry; ++b) entry[b] = Byte(u, kDirTable + e * kDirEntry + b);
     dir_.entries.push_back(entry);
   }
+  const uint64_t raw = std::min<uint64_t>(n * kDirRawEntry, kBulkEnd - kDirTable);
+  dir_.raw.assign(u.Memory() + kDirTable, u.Memory() + kDirTable + raw);
   return 0;
 }
 
