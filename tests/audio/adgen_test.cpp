@@ -64,10 +64,12 @@ TEST_F(AdgenTest, Generation3LoadPulsesTheResetBitForTwoFramesAndLogsTheEntries)
   EXPECT_EQ(log[51], " ");
 }
 
-TEST_F(AdgenTest, ContResSendsOneLoadWithTheResetBitHeld) {
+TEST_F(AdgenTest, LetterZSendsOneLoadWithTheResetBitHeld) {
   CaptureLoads();
-  int done = 0;
-  IniZoveAdgen(24, 24, 48, 0, done, 1);
+  std::string letter = "Z";
+  int r = 0, p = 0, g = 0, w = 0, c = 0, done = 0;
+  GetTfModeSplit(letter, r, p, g, w, c);
+  IniZoveAdgen(r, p, g, w, done, c);
   ASSERT_EQ(loads_.size(), 1u);
   EXPECT_EQ(Entry(loads_[0], 0, 8), std::vector<int>({0x00, 0x00, 0x00, 0x00, 0x06, 0x00, 0x08, 0x80}));
   EXPECT_EQ(Entry(loads_[0], 30, 8), std::vector<int>({0x00, 0x0F, 0x00, 0x80, 0x06, 0x00, 0x08, 0x9E}));
