@@ -11,8 +11,12 @@ void UpdMenu();
 // Checks that the FPGA code of the code sub-folder is on the codec modules of the mask,
 // transfers it and reboots them where needed.
 void SelRbf_on_Modules_GH(int& mode, std::string& codeSubDir, int& rbfConf, int& moduleMask, int& flag);
-// The host board FPGA module's ID EEPROM and serial number.
+// "TQ27Q EEPROM": burns and checks the ID EEPROM of the host board's module from a
+// batch of "Tq27qID.dat" and the MAC address of the host board's Ethernet switch.
 void TQ27q_IdEeprMenu();
+// "TQ27N EEPROM ": burns and checks the ID EEPROMs of the codec modules from a batch of
+// "Tq27nID.dat", one by one or all with consecutive serial numbers.
+void TQ27n_IdEeprMenu();
 void N4m_GenericTestMenu();
 // Temperatures of all boards.
 void TempMonitoring();

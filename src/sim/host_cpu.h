@@ -20,16 +20,24 @@
 // (OnForm) that recognises its own layout by the bytes its request wrote (Wrote), never
 // by bytes an earlier command left behind.
 //
-// The processor knows: 0x01 (version), the host-space accesses 0x80 to 0x8B (its memory
-// and the host FPGA module's registers, HostSpace), the I2C transfer 0x90 (I2cBus), the
-// board control registers 0xE1; the codec commands 0x72 and 0x74 come with the codec
-// tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario faults: a
-// silent processor, an error status, a slow answer that keeps the pending mark for
-// host.cpu.busy_reads handshake reads, and a late start: for host.cpu.start_ms of the
-// clock after the unit is built and after each release from reset the processor is
-// still starting and leaves the doorbell unanswered. An unbooted board (host.cpu =
-// unbooted) answers nothing until the host boot tool boots it (Boot). The host FPGA's
-// codec video block holds the codec base ID (host.codec_base_id) at 0xFF230030.
+// The single host-space accesses to the host FPGA's own registers (reads 0x86 to 0x88 and
+// writes 0x80 to 0x82 at 0xFF200000 and up) are carried out by the host FPGA, which holds
+// the mailbox: they are answered at once whatever the processor does (held in reset,
+// silent, unbooted, still starting or slow), so that the FPGA's registers (its build
+// stamp, the codec video block's revision) read the same with the processor down. An
+// injected error status (host.cpu = error) is a fault of the mailbox's answer and holds
+// for them too.
+//
+// The processor knows: 0x01 (version), the host-space accesses 0x80 to 0x8B (its memory,
+// and the loops over the host FPGA module's registers; HostSpace), the I2C transfer 0x90
+// (I2cBus), the board control registers 0xE1; the codec commands 0x72 and 0x74 come with
+// the codec tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario
+// faults: a silent processor, an error status, a slow answer that keeps the pending mark
+// for host.cpu.busy_reads handshake reads, and a late start: for host.cpu.start_ms of the
+// clock after the unit is built and after each release from reset the processor is still
+// starting and leaves the doorbell unanswered. An unbooted board (host.cpu = unbooted)
+// answers nothing until the host boot tool boots it (Boot). The host FPGA's codec video
+// block holds the codec base ID (host.codec_base_id) at 0xFF230030.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -107,6 +115,8 @@ class HostCpu final : public Model {
 
   bool HeldInReset() const { return held_; }
   int CommandsRun() const { return run_; }
+  // Of those, the accesses to the host FPGA's registers that the FPGA answered itself.
+  int FpgaAccesses() const { return fpgaRun_; }
   // An error status was given and not yet acknowledged.
   bool ErrorPending() const { return errorPending_; }
   int ErrorAcks() const { return acks_; }
@@ -121,6 +131,9 @@ class HostCpu final : public Model {
   // code's own command; null when neither.
   Command* CommandFor(Unit& unit, uint8_t code);
   void Finish(Unit& unit, uint8_t code, uint8_t status);
+  // A single access to the host FPGA's registers, answered by the FPGA; false for any
+  // other request.
+  bool ServeFpgaAccess(Unit& unit, uint8_t code);
   void StopLoop(Unit& unit, const char* why);
   void TeachHostSpace();
 
@@ -153,6 +166,7 @@ class HostCpu final : public Model {
 
   bool held_ = false;
   int run_ = 0;
+  int fpgaRun_ = 0;
   bool errorPending_ = false;
   int acks_ = 0;
   uint8_t lastAck_ = 0;

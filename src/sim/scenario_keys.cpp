@@ -26,7 +26,8 @@ constexpr KeyDef kKeys[] = {
     {"host.flags", KeyKind::Number, "0x0A", "", 0, 255},
     // running: answers every command; silent: never answers; error: answers the
     // command host.cpu.fault_cmd (-1: every command) with host.cpu.status; unbooted:
-    // answers nothing until the host boot tool has booted the board.
+    // answers nothing until the host boot tool has booted the board. The host FPGA
+    // answers the single accesses to its own registers (0xFF200000 up) in every state.
     {"host.cpu", KeyKind::Choice, "running", "running|silent|error|unbooted"},
     // The codec base ID of the host FPGA's codec video block (host address 0xFF230030).
     {"host.codec_base_id", KeyKind::Number, "0x33323130", "", 0, 0xFFFFFFFFL},

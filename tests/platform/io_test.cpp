@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "platform/random.h"
@@ -28,6 +29,29 @@ TEST_F(IoTest, SleepWithAKeyAlreadyWaitingReturnsAtOnce) {
   plat::SleepKey(1000);
   EXPECT_EQ(NowMs(), 0);
   EXPECT_EQ(plat::Inkey(), plat::ExtKey(0x43));
+}
+
+TEST_F(IoTest, KeysTakenSinceAMarkAreKeptInOrderTheLast16) {
+  const uint64_t start = plat::KeysTaken();
+  EXPECT_TRUE(plat::KeysTakenSince(start).empty());
+  Press({"a", "F9"});
+  plat::SleepKey(10);  // a wait leaves the keys queued: nothing taken
+  EXPECT_TRUE(plat::KeysTakenSince(start).empty());
+  EXPECT_EQ(plat::Inkey(), "a");
+  EXPECT_EQ(plat::Inkey(), plat::ExtKey(0x43));
+  EXPECT_EQ(plat::Inkey(), "");  // no key: nothing counted
+  EXPECT_EQ(plat::KeysTaken(), start + 2);
+  EXPECT_EQ(plat::KeysTakenSince(start), (std::vector<plat::KeyCode>{"a", plat::ExtKey(0x43)}));
+  EXPECT_EQ(plat::KeysTakenSince(start + 1), std::vector<plat::KeyCode>{plat::ExtKey(0x43)});
+  EXPECT_TRUE(plat::KeysTakenSince(start + 2).empty());
+  // Of a long run only the last 16 are kept.
+  const uint64_t mark = plat::KeysTaken();
+  for (char c = 'a'; c <= 't'; ++c) Press({std::string(1, c)});
+  for (int i = 0; i < 20; ++i) plat::Inkey();
+  const std::vector<plat::KeyCode> kept = plat::KeysTakenSince(mark);
+  ASSERT_EQ(kept.size(), 16u);
+  EXPECT_EQ(kept.front(), "e");
+  EXPECT_EQ(kept.back(), "t");
 }
 
 TEST_F(IoTest, TimerAndDateFollowTheVirtualClock) {
