@@ -68,7 +68,8 @@ void FillHbufAudData(int firstChannel, int count, int base, int amplitude, int m
   std::vector<uint32_t> longs(size_t(units) * kHbufUnitWords, 0);
   int64_t falling = amplitude;
   int32_t step = kFillStepStart;
-  for (int c = firstChannel; c < firstChannel + count; ++c) {
+  // A typed channel is taken as it comes: the arithmetic is wide enough for any.
+  for (int64_t c = firstChannel; c < int64_t(firstChannel) + count; ++c) {
     if (c % 16 == 0) step /= 2;
     const double cycles = (mode == 0 || mode == kFillModeChSine) ? double(c + 1) : double(mode);
     const double w = cycles * fields * kFillTwoPi / n;
@@ -88,7 +89,9 @@ void FillHbufAudData(int firstChannel, int count, int base, int amplitude, int m
     for (int f = 0; f < std::min(fields, kFillMaxFields); ++f) {
       buf[size_t(p)] = AudFieldHeader(f, geom.fieldSamples[size_t(f)]);
       PackAud24(std::span<const int32_t>(buf).subspan(size_t(p), size_t(values)), longs);
-      WrHbuf(uint32_t(AudRecAddr(c, f, base, units)), units,
+      const int64_t at = c / kAudChansPerBlock * kHbufBlockUnits + base + c % kAudChansPerBlock * units +
+                         int64_t(f) * kHbufFieldUnits;
+      WrHbuf(uint32_t(at), units,
              std::span<const int32_t>(reinterpret_cast<const int32_t*>(longs.data()), longs.size()));
       p += geom.fieldSamples[size_t(f)];
     }

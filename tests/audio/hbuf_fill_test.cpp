@@ -202,6 +202,9 @@ TEST_F(FillDebugTest, ChannelAndBitStopAtTheirLimits) {
       {{"B", "1", "Enter", "Right", "Right", "Right"}, {"1", "00", "00", "000000"}},
       {{"B", "20", "Enter", "Left", "Left", "Left", "Left"}, {"1", "00", "23", "000000"}},
       {{"V", "abc", "Enter", "c", "Enter"}, {"1", "00", "23", "000ABC"}},
+      // A typed channel is not limited; it is written wherever its record would lie.
+      {{"C", "2147483647", "Enter"}, {"1", "EE", "23", "000000"}},
+      {{"C", "-3", "Enter", "+"}, {"1", "-2", "23", "000000"}},
   };
   for (const Case& c : cases) {
     Press(c.keys);
