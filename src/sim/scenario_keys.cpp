@@ -78,6 +78,20 @@ constexpr KeyDef kKeys[] = {
     {"audio.firmware", KeyKind::Bytes, "02.05.11.03.19.06.25.4A.33.4D.01.02.03.04.05.06", "", 0, 0, 16},
     {"audio.flash_id", KeyKind::Bytes, "20.16", "", 0, 0, 2},
     {"audio.unlock", KeyKind::Bytes, "4A.33.4D.2D.45.50.43.53.2D.55.4E.4C.4F.43.4B.21.A5.5A", "", 0, 0, 18},
+    // The audio path behind the host board's status command 0x9A (sim/audio_path.h):
+    // the inputs hear their outputs looped back (on) or nothing (off); an offset added to
+    // every peak that carries audio; peaks the block shows for single sources whatever
+    // they carry ("<source>:<byte>" entries in hexadecimal, "E2:00" host channel 10);
+    // the digital audio receiver's status bytes ("<index>:<byte>" entries in
+    // hexadecimal, index 0 to 3F, the others 0); the lock bytes (lock status, "Atfgir",
+    // "Iwph", lock error count).
+    {"audio.loop", KeyKind::Choice, "on", "on|off"},
+    {"audio.level_offset", KeyKind::Number, "0", "", -255, 255},
+    {"audio.peaks", KeyKind::List, "", "<source>:<byte> entries in hexadecimal, source 0 to 197 or 200 to 27F", 0, 0,
+     0, CheckAudioPeaks},
+    {"audio.rx_status", KeyKind::List, "2:0B 4:40 5:14 6:07 7:02", "<index>:<byte> entries in hexadecimal, index 0 to 3F",
+     0, 0, 0, CheckAudioRxBytes},
+    {"audio.lock", KeyKind::Bytes, "00.00.00.00", "", 0, 0, 4},
 
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).

@@ -261,6 +261,24 @@ bool ParseInputByte(const std::string& entry, RegPreset& preset) {
   return true;
 }
 
+bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte) {
+  constexpr uint32_t kLastHost = 0x197, kFirstMadi = 0x200, kLastMadi = 0x27F;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {3, 2}, f) || (f[0] > kLastHost && f[0] < kFirstMadi) || f[0] > kLastMadi) return false;
+  source = int(f[0]);
+  byte = uint8_t(f[1]);
+  return true;
+}
+
+bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte) {
+  constexpr uint32_t kLastRx = 0x3F;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {2, 2}, f) || f[0] > kLastRx) return false;
+  index = int(f[0]);
+  byte = uint8_t(f[1]);
+  return true;
+}
+
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseBusAddress(e, b, a); });
@@ -384,6 +402,18 @@ bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& ba
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int l = 0, b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseSdiI2cAddress(e, l, b, a); });
+}
+
+bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad) {
+  int s = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioPeak(e, s, b); });
+}
+
+bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad) {
+  int i = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioRxByte(e, i, b); });
 }
 
 }  // namespace sim

@@ -70,6 +70,12 @@ bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
 bool ParseInputByte(const std::string& entry, RegPreset& preset);
 
+// "<source>:<byte>", the source an audio source number of the peak block (0 to 197, or
+// 200 to 27F; 198 to 1FF are not used) ("E2:00"): audio.peaks.
+bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte);
+// "<index>:<byte>", the index 0 to 3F ("2:0B"): audio.rx_status.
+bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte);
+
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad);
@@ -99,5 +105,7 @@ bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

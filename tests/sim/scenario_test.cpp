@@ -91,6 +91,8 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "fpga.counters.codec = 7:2800:8001\n"
                           "fpga.inputs.errors = 1:13:FF\n"
                           "fpga.inputs.status = 0:0:0\n"
+                          "audio.peaks = 0:0 197:FF, 200:7f 27F:1\n"
+                          "audio.rx_status = 3F:FF 0:0\n"
                           "fpga.eeprom.images = 0:a.bin, Q:dir/q:x.bin L:C:\\ids\\l.bin 7:7\n"
                           "host.i2c = \n",
                           "t", error))
@@ -218,6 +220,12 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
        "Scenario my.scn line 2: fpga.eeprom.busy_probes = \"-2\" - expected a number from -1 to 1000000"},
       {"fpga.eeprom.stuck_bit = 8",
        "Scenario my.scn line 2: fpga.eeprom.stuck_bit = \"8\" - expected a number from -1 to 7"},
+      {"audio.peaks = E2:00 198:1",
+       "Scenario my.scn line 2: audio.peaks = \"E2:00 198:1\" - expected <source>:<byte> entries in hexadecimal, "
+       "source 0 to 197 or 200 to 27F; \"198:1\" is not one"},
+      {"audio.rx_status = 40:1",
+       "Scenario my.scn line 2: audio.rx_status = \"40:1\" - expected <index>:<byte> entries in hexadecimal, index "
+       "0 to 3F; \"40:1\" is not one"},
       {"sdi.flash.refuse = 800 10000",
        "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
        "\"10000\" is not one"},
