@@ -22,33 +22,33 @@ constexpr uint32_t kCountMask = 0x3FF;
 constexpr uint32_t kValueMask = 0xFFFFFF;
 constexpr uint32_t kTagBit = 1;
 
-// The 24-bit values of the record of U units from a burst.
-std::vector<uint32_t> ReadRecord(const PictureMemory& mem, uint32_t first, uint32_t units, uint32_t values) {
-  std::vector<uint8_t> bytes(size_t(units) * PictureMemory::kBurst);
-  for (uint32_t k = 0; k < units; ++k) {
-    const PictureMemory::Burst b = mem.Read(first + k);
-    std::copy(b.begin(), b.end(), bytes.begin() + long(k * PictureMemory::kBurst));
+// The 24-bit values of the record of U units from a burst, into values (whose size
+// says how many).
+void ReadRecord(const PictureMemory& mem, uint32_t first, std::vector<uint32_t>& values) {
+  PictureMemory::Burst b{};
+  uint32_t burst = ~0u;
+  for (size_t v = 0; v < values.size(); ++v) {
+    uint32_t x = 0;
+    for (uint32_t i = 0; i < kBytesPerValue; ++i) {
+      const uint32_t at = uint32_t(v) * kBytesPerValue + i;
+      if (at / PictureMemory::kBurst != burst) {
+        burst = at / PictureMemory::kBurst;
+        b = mem.Read(first + burst);
+      }
+      x = x << 8 | b[at % PictureMemory::kBurst];
+    }
+    values[v] = x;
   }
-  std::vector<uint32_t> out(values);
-  for (uint32_t v = 0; v < values; ++v) {
-    const size_t at = size_t(v) * kBytesPerValue;
-    out[v] = uint32_t(bytes[at]) << 16 | uint32_t(bytes[at + 1]) << 8 | bytes[at + 2];
-  }
-  return out;
 }
 
-// Writes the values (the rest of the U units zero) as a record from a burst.
+// Writes the values as a record of U units from a burst, zeros behind them.
 void WriteRecord(PictureMemory& mem, uint32_t first, uint32_t units, const std::vector<uint32_t>& values) {
-  std::vector<uint8_t> bytes(size_t(units) * PictureMemory::kBurst, 0);
-  for (size_t v = 0; v < values.size() && (v + 1) * kBytesPerValue <= bytes.size(); ++v) {
-    bytes[v * kBytesPerValue] = uint8_t(values[v] >> 16);
-    bytes[v * kBytesPerValue + 1] = uint8_t(values[v] >> 8);
-    bytes[v * kBytesPerValue + 2] = uint8_t(values[v]);
-  }
   for (uint32_t k = 0; k < units; ++k) {
-    PictureMemory::Burst b;
-    std::copy(bytes.begin() + long(k * PictureMemory::kBurst), bytes.begin() + long((k + 1) * PictureMemory::kBurst),
-              b.begin());
+    PictureMemory::Burst b{};
+    for (uint32_t i = 0; i < PictureMemory::kBurst; ++i) {
+      const uint32_t at = k * PictureMemory::kBurst + i, v = at / kBytesPerValue;
+      if (v < values.size()) b[i] = uint8_t(values[v] >> (8 * (kBytesPerValue - 1 - at % kBytesPerValue)));
+    }
     mem.Write(first + k, b);
   }
 }
@@ -72,9 +72,11 @@ AudioRecorder::AudioRecorder(const Scenario& scenario) {
       {"audio.rec.drop", &drops_}, {"audio.rec.repeat", &repeats_}, {"audio.rec.tag", &tags_}};
   for (const auto& entry : samples) {
     std::set<std::pair<int, int>>* places = entry.second;
-    ReadEntries(scenario, entry.first, [places](const std::string& e) {
+    ReadEntries(scenario, entry.first, [this, places](const std::string& e) {
       int channel = 0, position = 0;
-      if (ParseAudioRecSample(e, channel, position)) places->insert({channel, position});
+      if (!ParseAudioRecSample(e, channel, position)) return;
+      places->insert({channel, position});
+      faulty_[size_t(channel)] = true;
     });
   }
   ReadEntries(scenario, "audio.rec.seq", [&](const std::string& e) {
@@ -131,6 +133,7 @@ void AudioRecorder::RecordField(Unit& u, HostAudio& host, const AudioPath& path,
     return true;
   };
 
+  std::vector<uint32_t> played(values);
   for (int group = 0; group < t.columns; ++group) {
     AudioPath::AdGenEntry rec{};
     if (!entry(group, rec) || rec.play) continue;
@@ -140,17 +143,21 @@ void AudioRecorder::RecordField(Unit& u, HostAudio& host, const AudioPath& path,
       const int source = host.Register(kRegXfer + 2 * h) | host.Register(kRegXfer + 2 * h + 1) << 8;
       const int from = path.HostChannelOf(host, source);
       AudioPath::AdGenEntry play{};
-      std::vector<uint32_t> played(values, 0);
       if (from >= 0 && entry(from / AudioPath::kGroupChannels, play) && play.play)
-        played = ReadRecord(mem, play.address + uint32_t(from % AudioPath::kGroupChannels) * units, units, values);
-      std::vector<uint32_t> out = {0};
-      for (int j = 0; j < samples; ++j) {
-        const std::pair<int, int> at{h, position0 + j};
-        uint32_t v = played[size_t(j + 1)];
-        if (tags_.count(at)) v ^= kTagBit;
-        if (drops_.count(at)) continue;
-        out.push_back(v);
-        if (repeats_.count(at)) out.push_back(v);
+        ReadRecord(mem, play.address + uint32_t(from % AudioPath::kGroupChannels) * units, played);
+      else
+        std::fill(played.begin(), played.end(), 0);
+      std::vector<uint32_t> out(played.begin(), played.begin() + samples + 1);
+      if (faulty_[size_t(h)]) {
+        out.resize(1);
+        for (int j = 0; j < samples; ++j) {
+          const std::pair<int, int> at{h, position0 + j};
+          uint32_t v = played[size_t(j + 1)];
+          if (tags_.count(at)) v ^= kTagBit;
+          if (drops_.count(at)) continue;
+          out.push_back(v);
+          if (repeats_.count(at)) out.push_back(v);
+        }
       }
       out.resize(std::min<size_t>(out.size(), values));
       const int seq = Preset(seq_, slot, place);

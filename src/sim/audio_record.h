@@ -64,6 +64,7 @@ class AudioRecorder {
   void RecordField(Unit& u, HostAudio& host, const AudioPath& path, HostServices& services, int64_t field) const;
 
   std::set<std::pair<int, int>> drops_, repeats_, tags_;  // (channel, position)
+  std::array<bool, 192> faulty_{};                        // channels with any of them
   std::array<int, kSequence> seq_{}, count_{};            // by slot, -1 as recorded
   int64_t done_ = kNone;
 };
