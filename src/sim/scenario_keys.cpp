@@ -102,10 +102,10 @@ constexpr KeyDef kKeys[] = {
     {"audio.rec.drop", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
     {"audio.rec.repeat", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
     {"audio.rec.tag", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
-    {"audio.rec.seq", KeyKind::List, "", "<slot>:<number> entries in hexadecimal, slot 0 to 4, number 0 to 7", 0, 0, 0,
-     CheckAudioRecSeqs},
-    {"audio.rec.count", KeyKind::List, "", "<slot>:<count> entries in hexadecimal, slot 0 to 4, count 0 to 3FF", 0, 0, 0,
-     CheckAudioRecCounts},
+    {"audio.rec.seq", KeyKind::List, "", "<slot>:<number> entries in hexadecimal, slot 0 to 4, number 0 to 7", 0, 0,
+     0, CheckAudioRecSeqs},
+    {"audio.rec.count", KeyKind::List, "", "<slot>:<count> entries in hexadecimal, slot 0 to 4, count 0 to 3FF", 0, 0,
+     0, CheckAudioRecCounts},
 
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).
