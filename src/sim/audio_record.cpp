@@ -21,6 +21,7 @@ constexpr uint32_t kSeqShift = 20;
 constexpr uint32_t kCountMask = 0x3FF;
 constexpr uint32_t kValueMask = 0xFFFFFF;
 constexpr uint32_t kTagBit = 1;
+constexpr size_t kMaxRecordBytes = AudioPath::kUnits50 * PictureMemory::kBurst;
 
 // The 24-bit values of the record of U units from a burst, into values (whose size
 // says how many).
@@ -43,12 +44,17 @@ void ReadRecord(const PictureMemory& mem, uint32_t first, std::vector<uint32_t>&
 
 // Writes the values as a record of U units from a burst, zeros behind them.
 void WriteRecord(PictureMemory& mem, uint32_t first, uint32_t units, const std::vector<uint32_t>& values) {
-  for (uint32_t k = 0; k < units; ++k) {
-    PictureMemory::Burst b{};
-    for (uint32_t i = 0; i < PictureMemory::kBurst; ++i) {
-      const uint32_t at = k * PictureMemory::kBurst + i, v = at / kBytesPerValue;
-      if (v < values.size()) b[i] = uint8_t(values[v] >> (8 * (kBytesPerValue - 1 - at % kBytesPerValue)));
-    }
+  std::array<uint8_t, kMaxRecordBytes> bytes{};
+  const size_t room = std::min<size_t>(units * PictureMemory::kBurst, bytes.size());
+  const size_t n = std::min<size_t>(values.size(), room / kBytesPerValue);
+  for (size_t v = 0; v < n; ++v) {
+    bytes[kBytesPerValue * v] = uint8_t(values[v] >> 16);
+    bytes[kBytesPerValue * v + 1] = uint8_t(values[v] >> 8);
+    bytes[kBytesPerValue * v + 2] = uint8_t(values[v]);
+  }
+  PictureMemory::Burst b;
+  for (uint32_t k = 0; k < units && (k + 1) * PictureMemory::kBurst <= bytes.size(); ++k) {
+    std::copy_n(bytes.begin() + long(k * PictureMemory::kBurst), PictureMemory::kBurst, b.begin());
     mem.Write(first + k, b);
   }
 }

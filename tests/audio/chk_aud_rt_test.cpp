@@ -139,7 +139,11 @@ TEST_F(ChkAudRtTest, TheScanStopsOnTheFirstChannelWithAnError) {
   EXPECT_EQ(address_, 0xC00 + 2 * 23);
 }
 
-TEST_F(ChkAudRtTest, PhaseKeysWriteTheirRegistersAndShowTheirValues) {
+// The operator's keys, on a unit already playing the pattern (a suite of its own, so
+// that the two run side by side).
+class ChkAudRtKeysTest : public ChkAudRtTest {};
+
+TEST_F(ChkAudRtKeysTest, PhaseKeysWriteTheirRegistersAndShowTheirValues) {
   Steady();
   // One key a pass; L (which loads the generator again, its frame waits taking any key
   // typed ahead) comes alone.
@@ -155,7 +159,7 @@ TEST_F(ChkAudRtTest, PhaseKeysWriteTheirRegistersAndShowTheirValues) {
   EXPECT_EQ(Text(22, 74, 4), "-001");
 }
 
-TEST_F(ChkAudRtTest, TypedPhasesAreHeldToTheirRanges) {
+TEST_F(ChkAudRtKeysTest, TypedPhasesAreHeldToTheirRanges) {
   Steady();
   TypeAt(kFirstKey, "I-5");
   PressAt(kFirstKey, "Enter");
@@ -169,7 +173,7 @@ TEST_F(ChkAudRtTest, TypedPhasesAreHeldToTheirRanges) {
   EXPECT_EQ(Text(23, 1, 30), std::string(30, ' '));
 }
 
-TEST_F(ChkAudRtTest, KeysMoveThroughTheChannelsAndChangeTheModes) {
+TEST_F(ChkAudRtKeysTest, KeysMoveThroughTheChannelsAndChangeTheModes) {
   Steady();
   struct Step {
     const char* key;
@@ -188,7 +192,7 @@ TEST_F(ChkAudRtTest, KeysMoveThroughTheChannelsAndChangeTheModes) {
   for (const Step& s : steps) EXPECT_TRUE(EverShown(std::string(" Q3MBuf:") + s.channel)) << s.key;
 }
 
-TEST_F(ChkAudRtTest, DumpsShowTheSamplesAtOnceOrAtTheNextError) {
+TEST_F(ChkAudRtKeysTest, DumpsShowTheSamplesAtOnceOrAtTheNextError) {
   Install("audio.rec.tag = 60:100");
   UseSettings();
   Prepare();
