@@ -45,6 +45,8 @@ class CodecAudioUnits final : public Model {
   void Attach(Unit& unit) override;
 
   int Detector(int module) const;
+  // The detector drifting by itself (0 to 15).
+  void SetDetector(int module, int value);
   // The good window of a module (first above last: no good setting).
   void SetWindow(int module, int first, int last);
   const std::deque<Write>& Writes(int module) const;
