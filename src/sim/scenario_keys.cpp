@@ -97,7 +97,7 @@ constexpr KeyDef kKeys[] = {
     // each pass of the program's phase screen (a write of register 45 starts the next
     // entry, the list over and over; one entry keeps them fixed); and DPRAM bits that
     // read back stuck at 0 and at 1 (masks of the bits of every byte).
-    {"audio.link_phases", KeyKind::List, "7/7/7/7/7/7", "<p0>/<p1>/<p2>/<p3>/<p4>/<p5> entries in hexadecimal", 0,
+    {"audio.link_phases", KeyKind::List, "0/0/0/0/0/0", "<p0>/<p1>/<p2>/<p3>/<p4>/<p5> entries in hexadecimal", 0,
      0, 0, CheckLinkPhases},
     {"audio.dpram.stuck0", KeyKind::Number, "0", "", 0, 255},
     {"audio.dpram.stuck1", KeyKind::Number, "0", "", 0, 255},

@@ -70,9 +70,10 @@ class LinkPhaseTest : public SimTest {
 };
 
 TEST_F(LinkPhaseTest, TheFirstPassShowsTheLinkPhasesAndUnknownControls) {
+  Use("audio.link_phases = 5/6/7/8/9/17");
   Run({"Q"}, false);
   EXPECT_EQ(Screen().PixelWidth(), 800) << "it returns on the meter screen";
-  EXPECT_EQ(Text(1, 1, 24), " J3M: 07 07 07 07 07 07 ");
+  EXPECT_EQ(Text(1, 1, 24), " J3M: 05 06 07 08 09 23 ");
   EXPECT_EQ(Text(1, 26, 20), "<Lf><Rg>< > Pll:????");
   EXPECT_EQ(Text(1, 48, 12), "<K><L> Pho:?");
   EXPECT_EQ(Text(1, 62, 16), "<O><P><A> Phi:??");
