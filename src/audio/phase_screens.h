@@ -1,7 +1,10 @@
 // The audio FPGA's phase screens, the labels of the audio sources, and the viewer of its
 // control window.
 #pragma once
+#include <span>
 #include <string>
+
+#include "console/menu_kit.h"
 
 // The short label of an audio source number: "E" + de-embedder 1 to 6 + channel (two
 // digits) for 0 to 191, "A" + analogue input for 192 to 199, "D" + AES input for 200 to
@@ -15,6 +18,8 @@ std::string FmtAudSrcName(int& source);
 // followed by a new load of the audio generator with the transfer split given; Q leaves
 // (writing nothing).
 void SelAudOutPhase(int& record, int& play, int& groups, int& rwComBuf, int& contRes, int& pho);
+struct AudOutPhaseState;
+std::span<const MenuKey<AudOutPhaseState>> SelAudOutPhaseKeys();
 
 // "Select Audio Input phase": works on its own copy of the input phase INPH (the start
 // value is not changed). Every pass asks the host board for its audio status (command

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "audio_path_support.h"
+#include "console/keycodes.h"
+#include "menu_checks.h"
 #include "platform/keys.h"
 #include "settings/global_vars.h"
 #include "sim/audio_board.h"
@@ -73,13 +75,22 @@ TEST_F(PhaseScreensTest, OutputPhaseKeysWriteTheMaskedPhaseAndReloadTheGenerator
 }
 
 TEST_F(PhaseScreensTest, OutputPhaseQuitWritesNothing) {
-  Press({"Q"});
+  Press({"q"});
   const long commands = Cpu().CommandsRun();
   int r = 24, p = 24, g = 48, w = 0, cr = 0, pho = 180;
   SelAudOutPhase(r, p, g, w, cr, pho);
   EXPECT_EQ(pho, 180);
   EXPECT_EQ(Cpu().CommandsRun(), commands);
-  EXPECT_EQ(Text(4, 1, 11), "OUTPH: 180 ");
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "audio/snapshots/out_phase_screen.txt"));
+  ExpectKeysReach(SelAudOutPhaseKeys(), {{"Q", "quit"},
+                                         {"+", "OutPhaseUp"},
+                                         {"-", "OutPhaseDown"},
+                                         {KeyUp, "OutPhaseUp16"},
+                                         {KeyDown, "OutPhaseDown16"},
+                                         {"i", "OutPhaseTyped"},
+                                         {"I", "OutPhaseTyped"},
+                                         {"=", "OutPhaseRewrite"},
+                                         {KeyPgUp, "OutPhaseRewrite"}});
 }
 
 TEST_F(PhaseScreensTest, InputPhaseWritesItsCopyOnEveryPassAndShowsTheStatusBytes) {
