@@ -23,7 +23,7 @@ constexpr int kDprPageCtlRow = 8;  // rows from here show the FPGA's control byt
 constexpr int kDprPageCtlFg = 6;
 constexpr uint32_t kDprPageReg = 253;
 
-uint32_t CtlBase() { return uint32_t(G.gCodVidCtlBase); }
+uint32_t DprPageCtlBase() { return uint32_t(G.gCodVidCtlBase); }
 
 void DrawDprPage(int page) {
   plat::Screen& s = plat::Scr();
@@ -36,7 +36,7 @@ void DrawDprPage(int page) {
   s.PrintLine(header);
   std::array<int32_t, 16> bytes{};
   for (int r = 0; r < kDprPageRows; ++r) {
-    RdModBlk2A8(CtlBase() + kDprPageReg, page, CtlBase() + uint32_t(16 * r), 16, bytes);
+    RdModBlk2A8(DprPageCtlBase() + kDprPageReg, page, DprPageCtlBase() + uint32_t(16 * r), 16, bytes);
     std::string line = Hex(uint32_t(r), 1) + "0   ";
     for (int32_t b : bytes) line += HexByte(b) + " ";
     if (r < kDprPageCtlRow) line += " " + Hex(uint32_t(page * kDprPageBytes + 16 * r), 3);
@@ -58,7 +58,7 @@ void WriteDprPageByte(int page) {
   InputHex("DPRAM data to write:", value, empty);
   if (empty) return;
   const std::array<int32_t, 1> cell{value};
-  WrModBlk2A8(CtlBase() + kDprPageReg, page, CtlBase() + uint32_t(offset), 1, cell);
+  WrModBlk2A8(DprPageCtlBase() + kDprPageReg, page, DprPageCtlBase() + uint32_t(offset), 1, cell);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ int PhiReg(int phi) { return phi / 6 * 16 + phi % 6; }
 void WritePhi(const LinkScreen& l) { AudWrReg(kLinkRegPhi, PhiReg(l.phi)); }
 
 // The largest integer not above a / b (b > 0).
-int64_t FloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int64_t LinkFloorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 void AverageLinkPhases(LinkScreen& l, const std::array<int, kAudLinkPhases>& phases) {
   for (int p : phases) {
@@ -62,7 +62,7 @@ void AverageLinkPhases(LinkScreen& l, const std::array<int, kAudLinkPhases>& pha
     ++l.samples;
   }
   if (++l.passes < kLinkAveragePasses) return;
-  int average = int(FloorDiv(l.sum + l.samples / 2, l.samples));
+  int average = int(LinkFloorDiv(l.sum + l.samples / 2, l.samples));
   if (average < 0) average += l.period;
   if (average >= l.period) average -= l.period;
   LinkPrint(1, kLinkAverageCol, StrZ(average, 2));

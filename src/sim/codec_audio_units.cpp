@@ -80,7 +80,9 @@ void CodecAudioUnits::Attach(Unit& unit) {
 
 int CodecAudioUnits::Detector(int module) const { return units_[size_t(module & 7)]->detector_; }
 
-void CodecAudioUnits::SetDetector(int module, int value) { units_[size_t(module & 7)]->detector_ = value & kDetectorMask; }
+void CodecAudioUnits::SetDetector(int module, int value) {
+  units_[size_t(module & 7)]->detector_ = value & kDetectorMask;
+}
 
 void CodecAudioUnits::SetWindow(int module, int first, int last) {
   Unit1& u = *units_[size_t(module & 7)];
