@@ -84,6 +84,13 @@ bool ParseAudioRecSample(const std::string& entry, int& channel, int& position);
 inline constexpr int kAudioRecLastSeq = 7, kAudioRecLastCount = 0x3FF;
 bool ParseAudioRecSlot(const std::string& entry, int max, int& slot, int& value);
 
+// "<module>:<first>:<last>", the module 0 to 7 or "*" (module kEveryCodecModule), the
+// phases 0 to F ("*:5:9"): codec.zove.window.
+constexpr int kEveryCodecModule = -1;
+bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last);
+// Six hexadecimal bytes separated by "/" ("B/0/1/B/0/1"): audio.link_phases.
+bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
+
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad);
@@ -118,5 +125,7 @@ bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad
 bool CheckAudioRecSamples(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad);
+bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "audio_path_support.h"
 #include "base/numtext.h"
 #include "install_presenter.h"
+#include "platform/paths.h"
 #include "png_compare.h"
 #include "sim/codec_regs.h"
 
