@@ -3,8 +3,13 @@
 // channel 96 checked pass after pass. Beside it, the five bare RdHbuf of the same
 // records that each pass makes: what the mailbox costs, so that the rest is the genlock
 // wait, the unit's recording and the check's own work. The clock is a virtual one (a
-// pass waits for the genlock's next field on it) and the screen headless.
+// pass waits for the genlock's next field on it) and the screen headless. The check
+// writes the generator's log into the current folder, so the runs make a folder of their
+// own current.
+#include <stdlib.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +35,30 @@ constexpr int kRtBenchFields = 5;
 constexpr int kRtBenchRecordUnits = 23;
 constexpr uint32_t kRtBenchAddress = 0xC00;
 constexpr int64_t kRtBenchRunMs = 5000;  // unit time of one run of the check
+
+// A temporary folder, current while it lives, removed with what was written into it.
+class RtBenchFolder {
+ public:
+  RtBenchFolder() {
+    char tmpl[] = "/tmp/q3m-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  ~RtBenchFolder() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  RtBenchFolder(const RtBenchFolder&) = delete;
+  RtBenchFolder& operator=(const RtBenchFolder&) = delete;
+
+ private:
+  std::string dir_;
+  std::filesystem::path old_;
+};
 
 struct RtBench {
   plat::VirtualClock* clock = nullptr;
@@ -64,6 +93,7 @@ RtBench InstallRtUnit() {
 }
 
 void BM_ChkAudRtPasses(benchmark::State& state) {
+  const RtBenchFolder folder;
   RtBench b = InstallRtUnit();
   long passes = 0;
   int64_t unitMs = 0;
@@ -82,6 +112,7 @@ void BM_ChkAudRtPasses(benchmark::State& state) {
 }
 
 void BM_RdHbufFiveRecords(benchmark::State& state) {
+  const RtBenchFolder folder;
   InstallRtUnit();
   std::vector<int32_t> words(size_t(kRtBenchRecordUnits) * kHbufUnitWords);
   long sets = 0;
