@@ -35,6 +35,7 @@ constexpr int kRtBenchFields = 5;
 constexpr int kRtBenchRecordUnits = 23;
 constexpr uint32_t kRtBenchAddress = 0xC00;
 constexpr int64_t kRtBenchRunMs = 5000;  // unit time of one run of the check
+constexpr int kRtBenchRuns = 3;
 
 // A temporary folder, current while it lives, removed with what was written into it.
 class RtBenchFolder {
@@ -125,12 +126,14 @@ void BM_RdHbufFiveRecords(benchmark::State& state) {
   sim::Uninstall();
 }
 
-BENCHMARK(BM_ChkAudRtPasses)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ChkAudRtPasses)->Unit(benchmark::kMillisecond)->Iterations(kRtBenchRuns);
 BENCHMARK(BM_RdHbufFiveRecords)->Unit(benchmark::kMicrosecond);
 
 const bool chkAudRtFigureAdded = AddFigure([](const Results& r) {
-  const double passes = Counter(r, "BM_ChkAudRtPasses", "passes");
-  const double unit = Counter(r, "BM_ChkAudRtPasses", "unit_passes_per_s");
+  // A run of a fixed iteration count is reported under a name that says so.
+  const std::string checkRun = "BM_ChkAudRtPasses/iterations:" + std::to_string(kRtBenchRuns);
+  const double passes = Counter(r, checkRun, "passes");
+  const double unit = Counter(r, checkRun, "unit_passes_per_s");
   const double sets = Counter(r, "BM_RdHbufFiveRecords", "sets");
   std::printf("ChkAud_RT at 50 Hz, transfer mode A, channel 96: %.0f passes per second (%.1f per second of "
               "the unit's time); five bare RdHbuf of the same records: %.0f per second (a pass costs %.1f "
