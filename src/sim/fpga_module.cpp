@@ -273,7 +273,10 @@ FpgaModules::FpgaModules(const Scenario& s)
                                                         : TempSensor::History::kRecorded),
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))),
-      storageVersion_(uint32_t(s.Number("storage.fpga.version"))) {
+      storageVersion_(uint32_t(s.Number("storage.fpga.version"))),
+      ptpSilent_(int(s.Number("fpga.ptp.silent"))),
+      ptpStuckBit_(int(s.Number("fpga.ptp.stuck_bit"))),
+      ptpStuckLevel_(int(s.Number("fpga.ptp.stuck_level"))) {
   codecTemps_.fill(temp_);
   // The scenario refused entries of the wrong form, so every entry reads.
   for (const std::string& entry : ListEntries(s.Value("fpga.temps"))) {
@@ -319,6 +322,7 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     if (p.module == module) regs.counters->Set(p.offset, p.value);
   if (module < 0) return;
   regs.inputs = std::make_unique<VideoInputErrors>(space, base);
+  regs.ptp = std::make_unique<PtpRegs>(space, base, module, (ptpSilent_ >> module & 1) != 0, ptpStuckBit_, ptpStuckLevel_);
   for (const RegPreset& p : inputErrors_)
     if (p.module == module) regs.inputs->SetErrors(int(p.offset), uint8_t(p.value));
   for (const RegPreset& p : inputStatus_)
