@@ -110,7 +110,7 @@ class FpgaRegsScenarioTest : public SimTest {};
 TEST_F(FpgaRegsScenarioTest, TheCodecModulesHavePtpRegistersAndSilentOnesKeepWhatWasWritten) {
   sim::Unit& u = InstallSim("fpga.ptp.silent = 0x04");
   sim::CodecRegs& codec = *u.Find<sim::CodecRegs>();
-  codec.SetReg(7, 0x7FC0, 4, 0x5A);
+  codec.SetReg(7, 0x7FC4, 4, 0x5A);
   EXPECT_EQ(codec.Reg(7, 0x7F80, 4), 0x1F0u);
   EXPECT_EQ(codec.Reg(7, 0x7F90, 4), 0x15Au);
   codec.SetReg(2, 0x7F80, 4, 0x77);
