@@ -8,4 +8,3 @@ void UpdMenu() { NotBuilt("UpdMenu"); }
 void SelRbf_on_Modules_GH(int&, std::string&, int&, int&, int&) { NotBuilt("SelRbf_on_Modules_GH"); }
 void N4m_GenericTestMenu() { NotBuilt("N4m_GenericTestMenu"); }
 void TempMonitoring() { NotBuilt("TempMonitoring"); }
-void N4m_ChkTempLogAll() { NotBuilt("N4m_ChkTempLogAll"); }
