@@ -6,5 +6,3 @@
 void TQ27m_I2cTestMenu(int&, int&, int&, int&) { NotBuilt("TQ27m_I2cTestMenu"); }
 void UpdMenu() { NotBuilt("UpdMenu"); }
 void SelRbf_on_Modules_GH(int&, std::string&, int&, int&, int&) { NotBuilt("SelRbf_on_Modules_GH"); }
-void N4m_GenericTestMenu() { NotBuilt("N4m_GenericTestMenu"); }
-void TempMonitoring() { NotBuilt("TempMonitoring"); }
