@@ -1,6 +1,5 @@
 // The start-up history of the codec modules, read once per run, and the burn of the
 // calibration records from it (temp_logs.h).
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -168,7 +167,7 @@ void N4m_BurnTempHistEepr() {
   if (key == "I") {
     const std::string typed = plat::Input("New Temperature Value");
     if (typed.empty()) return;
-    ambient = float(Val(typed));
+    ambient = TambFromText(typed);
     if (ambient > kTambSaveLow && ambient < kTambSaveHigh) SaveTambFile(ambient);
   } else if (key != "Y") {
     return;
@@ -184,7 +183,7 @@ void N4m_BurnTempHistEepr() {
   s.NewLine();
 
   const int64_t date = plat::LocalEpochSeconds();
-  const int ambientField = int(std::floor(256.0f * ambient));
+  const int ambientField = TambField(ambient);
   for (int m = 0; m < kHistModules; ++m) {
     std::string label = "Mod " + StrT(m + 1) + " ";
     if (!CodecModulePresent(m)) {

@@ -2,8 +2,12 @@
 // collected in "TempLogInfo.dat" and the long-log listing "TempHist.txt" (temp_logs.h).
 #include <algorithm>
 #include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "access/tq27m_select.h"
@@ -59,8 +63,18 @@ bool ReadTambFile(float& degrees) {
   if (!plat::FileExists(kTambFile)) return false;
   std::vector<std::string> lines;
   plat::ReadLines(kTambFile, lines);
-  degrees = lines.empty() ? 0.0f : float(Val(lines.front()));
+  degrees = lines.empty() ? 0.0f : TambFromText(lines.front());
   return true;
+}
+
+float TambFromText(std::string_view text) {
+  const double v = Val(text);
+  return float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX)));
+}
+
+int TambField(float degrees) {
+  const double field = std::floor(256.0 * double(degrees));
+  return int(std::clamp(field, double(INT32_MIN), double(INT32_MAX)));
 }
 
 void SaveTambFile(float degrees) {

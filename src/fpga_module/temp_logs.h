@@ -16,6 +16,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Levels of the history wait: how many points each module must have recorded.
@@ -77,3 +78,9 @@ void SaveTambFile(float degrees);
 // The value as the file holds it: the shortest form of at most 7 significant digits,
 // without a trailing point ("23.45", "24").
 std::string TambText(float degrees);
+// A typed or read ambient temperature: the decimal number at the start of the text (0
+// when there is none), kept within the range of a single-precision value.
+float TambFromText(std::string_view text);
+// The record's ambient field of a temperature: floor(256 x degrees), kept within the
+// range of a 32-bit integer.
+int TambField(float degrees);

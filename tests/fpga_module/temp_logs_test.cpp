@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,20 @@ class TempHistTest : public TempLogTest {
   void SetTamb(const std::string& text) { std::ofstream(progDir_ + "/Tamb.dat", std::ios::binary) << text << "\r\n"; }
   Lines Tamb() { return FileLines(progDir_ + "/Tamb.dat"); }
 };
+
+TEST(TambTest, TheAmbientTemperatureAsTextAndAsARecordsField) {
+  const struct {
+    const char* text;
+    const char* written;
+    int field;
+  } cases[] = {{"23.45", "23.45", 6003}, {"24", "24", 6144},      {" 34.9 C", "34.9", 8934}, {"warm", "0", 0},
+               {"-0.5", "-0.5", -128},  {"1e39", "3.402823e+38", INT32_MAX}, {"-1e999", "-3.402823e+38", INT32_MIN}};
+  for (const auto& c : cases) {
+    const float degrees = TambFromText(c.text);
+    EXPECT_EQ(TambText(degrees), c.written) << c.text;
+    EXPECT_EQ(TambField(degrees), c.field) << c.text;
+  }
+}
 
 TEST_F(TempHistTest, TheReadMarksModulesWithoutHistoryAndThoseWithoutTheLevelsPoints) {
   // Module 2 records from the unit's start: only Temp0 so far.
