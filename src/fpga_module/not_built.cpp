@@ -4,5 +4,3 @@
 #include "fpga_module/fpga_module_menus.h"
 
 void TQ27m_I2cTestMenu(int&, int&, int&, int&) { NotBuilt("TQ27m_I2cTestMenu"); }
-void UpdMenu() { NotBuilt("UpdMenu"); }
-void SelRbf_on_Modules_GH(int&, std::string&, int&, int&, int&) { NotBuilt("SelRbf_on_Modules_GH"); }

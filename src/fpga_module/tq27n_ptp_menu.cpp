@@ -30,18 +30,18 @@ namespace {
 constexpr int kPtpModules = 8;
 constexpr int kPtpRegs = 16, kPtpPatternWords = 4, kPtpFixedRegs = 4;
 // Genlock board registers.
-constexpr int kGlkPtpMode = 6, kGlkStd = 3, kGlkMode = 18, kGlkReg8 = 8, kGlkReg9 = 9;
-constexpr int kGlkTestFirst = 10, kGlkTestLast = 15;
+constexpr int kPtpGlkMode = 6, kPtpGlkStd = 3, kPtpGlkGenlockMode = 18, kPtpGlkReg8 = 8, kPtpGlkReg9 = 9;
+constexpr int kPtpGlkTestFirst = 10, kPtpGlkTestLast = 15;
 constexpr KeyConst kPtpModuleKeys[] = {KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8};
 
 int PtpModuleSx(int Sx, int m) { return (Sx & ~0xF00) | m << 8; }
 
-void GlkWrReg(int reg, int value) {
+void PtpGlkWr(int reg, int value) {
   PortIdxWr8(G.gGlkIoBase, uint8_t(reg));
   PortWr8(G.gGlkIoBase, uint8_t(value));
 }
 
-int GlkRdReg(int reg) {
+int PtpGlkRd(int reg) {
   PortIdxWr8(G.gGlkIoBase, uint8_t(reg));
   return PortRd8(G.gGlkIoBase);
 }
@@ -98,27 +98,27 @@ void DumpPtpRegs(PtpRegState& st) {
   PressAnyKey();
 }
 
-void WrPtpMode() { GlkWrReg(kGlkPtpMode, int(ValLng(plat::Input("PTP Mode register (dec)")))); }
+void WrPtpMode() { PtpGlkWr(kPtpGlkMode, int(ValLng(plat::Input("PTP Mode register (dec)")))); }
 
 void WrGlkStd() {
   const int v = int(ValLng(plat::Input("Std b50Hz (1=50Hz, 0=59.94Hz)")));
-  GlkWrReg(kGlkStd, v);
-  GlkWrReg(kGlkMode, v | 0xE2);
+  PtpGlkWr(kPtpGlkStd, v);
+  PtpGlkWr(kPtpGlkGenlockMode, v | 0xE2);
 }
 
 void WrGlkTestRegs() {
-  for (int r = kGlkTestFirst; r <= kGlkTestLast; ++r) GlkWrReg(r, r * 16 + r);
+  for (int r = kPtpGlkTestFirst; r <= kPtpGlkTestLast; ++r) PtpGlkWr(r, r * 16 + r);
 }
 
 void RdPtpInfo() {
-  plat::Scr().PrintLine("PTP Info register: 0x" + HexByte(GlkRdReg(kGlkPtpMode)));
+  plat::Scr().PrintLine("PTP Info register: 0x" + HexByte(PtpGlkRd(kPtpGlkMode)));
   PressAnyKey();
 }
 
 void RdGlkReg89() {
   plat::Screen& s = plat::Scr();
-  s.PrintLine("Reg8: 0x" + HexByte(GlkRdReg(kGlkReg8)));
-  s.PrintLine(" Reg9: 0x" + HexByte(GlkRdReg(kGlkReg9)));
+  s.PrintLine("Reg8: 0x" + HexByte(PtpGlkRd(kPtpGlkReg8)));
+  s.PrintLine(" Reg9: 0x" + HexByte(PtpGlkRd(kPtpGlkReg9)));
   PressAnyKey();
 }
 
