@@ -46,14 +46,12 @@ int PtpGlkRd(int reg) {
   return PortRd8(G.gGlkIoBase);
 }
 
-// A typed hexadecimal value: its digits up to the first other character (none: 0).
+// A typed hexadecimal value, as the console's hexadecimal input reads one: its
+// hexadecimal digits, other characters skipped (so "0x1F" and "1F" agree; none: 0).
 int32_t HexValue(const std::string& text) {
   uint32_t v = 0;
-  for (char c : Trim(text)) {
-    const int d = HexDigit(c);
-    if (d < 0) break;
-    v = v << 4 | uint32_t(d);
-  }
+  for (char c : text)
+    if (const int d = HexDigit(c); d >= 0) v = v << 4 | uint32_t(d);
   return int32_t(v);
 }
 

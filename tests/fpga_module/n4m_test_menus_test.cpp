@@ -196,7 +196,7 @@ TEST_F(N4mTestMenusTest, PtpMenuDumpsAndWritesTheModulesRegisters) {
   Start("", 0x03);
   Codec().SetReg(1, 0x7FD4, 4, 0x77);
   Codec().SetReg(1, 0x7FD8, 4, 0x55);
-  Press({"F2", "L", "1f", "Enter", "F", "Enter", "I", "zz", "Enter", "D", "123", "Enter", "P", "-5", "Enter", "G",
+  Press({"F2", "L", "0x1f", "Enter", "F", "Enter", "I", "zz", "Enter", "D", "123", "Enter", "P", "-5", "Enter", "G",
          "AbC", "Enter", "Q"});
   TQ27n_PtpRegMenu();
   EXPECT_EQ(Codec().Reg(1, 0x7FD0, 4), 0x1Fu);
@@ -206,7 +206,7 @@ TEST_F(N4mTestMenusTest, PtpMenuDumpsAndWritesTheModulesRegisters) {
   EXPECT_EQ(Codec().Reg(1, 0x7FE0, 4), 0xFFFFFFFBu);
   EXPECT_EQ(Codec().Reg(1, 0x7FFC, 4), 0xABCu);
   EXPECT_EQ(Codec().Reg(0, 0x7FD0, 4), 0u);
-  EXPECT_TRUE(ShowedRow(" LED register (hexa) ? 1f"));
+  EXPECT_TRUE(ShowedRow(" LED register (hexa) ? 0x1f"));
   EXPECT_EQ(Text(1, 74, 1), "2");
 }
 
