@@ -2,8 +2,5 @@
 // yet: each says so on the error line and does nothing.
 #include "console/not_built_line.h"
 #include "transceiver/gx_ip.h"
-#include "transceiver/link_menus.h"
 
 void N4m1719_GxIP_FullIni(int, int, int, int, int, int) { NotBuilt("N4m1719_GxIP_FullIni"); }
-void TQ27m_PmaAdjMenu(int&, int&, int&, int&) { NotBuilt("TQ27m_PmaAdjMenu"); }
-void TQ27m_Chk_Q4mN4m_Lnk(int&) { NotBuilt("TQ27m_Chk_Q4mN4m_Lnk"); }
