@@ -9,6 +9,7 @@
 #include "access/tq27m_pma.h"
 #include "eye_support.h"
 #include "menu_checks.h"
+#include "platform/paths.h"
 #include "settings/global_vars.h"
 #include "transceiver/eye_draw.h"
 #include "transceiver/link_menus.h"
@@ -195,6 +196,22 @@ TEST_F(PmaAdjMenuTest, SelectingEyesTakesTheCursorsRowsAsFarAsTheTableGoes) {
   TQ27m_PmaAdjMenu(-1, -1, -1, 1);
   EXPECT_EQ(Position(1), "# LCH=01 MOD=r") << "one position: the cursor's row";
   EXPECT_EQ(Position(0), "  LCH=22 MOD=r");
+}
+
+TEST_F(PmaAdjMenuTest, HelpShowsItsFileAndComesBackToTheWholeScreen) {
+  ASSERT_TRUE(plat::WriteLines("SubA10_PMA_Adj.hlp", {"Adjust help line"}));
+  Press({"?", "Esc", "Q"});
+  TQ27m_PmaAdjMenu(-1, -1, -1, 1);
+  bool title = false, help = false;
+  for (const Frames::Shot& sh : frames_->shots)
+    for (int r = 1; r <= 25; ++r) {
+      title = title || sh.RowText(r).find("File: SubA10_PMA_Adj.hlp") != std::string::npos;
+      help = help || sh.RowText(r).find("Adjust help line") != std::string::npos;
+    }
+  EXPECT_TRUE(title);
+  EXPECT_TRUE(help);
+  EXPECT_EQ(Last().RowText(2).substr(1, 8), "PGM1  20") << "the screen drawn again";
+  EXPECT_EQ(Last().RowText(12).substr(51, 11), "<H> Q4M    ");
 }
 
 TEST_F(PmaAdjMenuTest, WithoutAnyBoardPathTheScreenReturnsAtOnce) {
