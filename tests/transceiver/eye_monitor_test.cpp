@@ -69,6 +69,25 @@ TEST_F(EyeMonitorTest, OnThePcsPathACountCapturesTheSavedBitsThenWritesWholeWord
   EXPECT_TRUE(frames_->shots.empty());
 }
 
+TEST_F(EyeMonitorTest, EveryRoadCountsItsModulesLane) {
+  Install("fpga.eyes = 2:3:60-90:9 Q:3:10-40:20 L:3:100-20:4");
+  struct Case {
+    int Sx;
+    sim::GxBlock* gx;
+  } cases[] = {{0x0200, Fpga().CodecGx(2)}, {0x0202, Fpga().CodecGx(2)}, {0x0001, Fpga().HostGx()},
+               {0x0003, Fpga().StorageGx()}};
+  for (const Case& c : cases) {
+    TQ27m_OdiBegin(c.Sx, 3, 0);
+    for (auto [step, offset] : {std::pair{1, 0}, {15, 3}, {75, -8}, {110, 2}, {128, -1}}) {
+      const int first = step == 1;
+      EXPECT_EQ(uint32_t(TQ27m_odi_PatChk(c.Sx, first, step, offset)), c.gx->EyeErrors(3, step, offset))
+          << c.Sx << " " << step;
+    }
+    TQ27m_OdiEnd(c.Sx);
+  }
+  EXPECT_TRUE(frames_->shots.empty());
+}
+
 TEST_F(EyeMonitorTest, AVariantThatNeverCapturedWritesItsFieldsOverZeros) {
   const int Sx = 0x0001;
   Prepare(Sx, 3);
