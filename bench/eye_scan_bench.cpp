@@ -24,16 +24,16 @@
 
 namespace {
 
-constexpr int kLane = 5;
-constexpr int32_t kRefOffset = 0x40;
-constexpr int kCounts = 128 + 64 * 62;
+constexpr int kEyeBenchLane = 5;
+constexpr int32_t kEyeBenchRefOffset = 0x40;
+constexpr int kEyeBenchCounts = 128 + 64 * 62;
 // The reference sequence of a count: register accesses on the mailbox roads, datagrams
 // on UDP.
-constexpr int kRefAccesses = 23, kRefDatagrams = 3;
+constexpr int kEyeBenchRefAccesses = 23, kEyeBenchRefDatagrams = 3;
 
-int SxOf(int path) { return path == 0 ? 0x0200 : path; }
+int EyeBenchSx(int path) { return path == 0 ? 0x0200 : path; }
 
-sim::GxBlock* InstallScanUnit(int path) {
+sim::GxBlock* EyeBenchUnit(int path) {
   ResetProgramState();
   plat::Install(std::make_unique<plat::HeadlessPresenter>(), nullptr, std::make_unique<plat::RealClock>());
   sim::Scenario s;
@@ -53,52 +53,52 @@ sim::GxBlock* InstallScanUnit(int path) {
   return path == 1 ? fpga->HostGx() : path == 3 ? fpga->StorageGx() : fpga->CodecGx(2);
 }
 
-void Scan(int Sx) {
+void EyeBenchScan(int Sx) {
   EyeMap map;
-  TQ27m_EyeScan(Sx, kLane, 0, kEyeLimit, map);
+  TQ27m_EyeScan(Sx, kEyeBenchLane, 0, kEyeLimit, map);
 }
 
-void EyeScan(benchmark::State& state, int path) {
-  sim::GxBlock* gx = InstallScanUnit(path);
+void EyeBenchRun(benchmark::State& state, int path) {
+  sim::GxBlock* gx = EyeBenchUnit(path);
   if (!gx) return state.SkipWithError("the scenario was refused");
-  const int Sx = SxOf(path);
+  const int Sx = EyeBenchSx(path);
   // One scan counted: its counts (two halves each), its accesses and datagrams.
   sim::HostServices* services = sim::Active()->Find<sim::HostServices>();
   const size_t datagrams = services->UdpRequests().size();
   const long starts = gx->EyeCounts();
   gx->RecordAccesses(true);
-  Scan(Sx);
+  EyeBenchScan(Sx);
   const double counts = double(gx->EyeCounts() - starts) / 2;
   state.counters["counts"] = counts;
   state.counters["accesses/count"] = double(gx->Accesses().size()) / counts;
   state.counters["datagrams/count"] = double(services->UdpRequests().size() - datagrams) / counts;
   gx->RecordAccesses(false);
-  for (auto _ : state) Scan(Sx);
+  for (auto _ : state) EyeBenchScan(Sx);
   sim::Uninstall();
 }
 
 // 4,096 counts of the reference sequence as simple reads of the road.
-void Reference(benchmark::State& state, int path) {
-  if (!InstallScanUnit(path)) return state.SkipWithError("the scenario was refused");
-  const int Sx = SxOf(path);
+void EyeBenchReference(benchmark::State& state, int path) {
+  if (!EyeBenchUnit(path)) return state.SkipWithError("the scenario was refused");
+  const int Sx = EyeBenchSx(path);
   const SxRoad* road = SxRoadOf(Sx);
-  const long reads = long(kCounts) * (path == 3 ? kRefDatagrams : kRefAccesses);
+  const long reads = long(kEyeBenchCounts) * (path == 3 ? kEyeBenchRefDatagrams : kEyeBenchRefAccesses);
   int32_t v = 0;
   for (auto _ : state)
     for (long i = 0; i < reads; ++i) {
-      road->rd32(Sx, kRefOffset, v);
+      road->rd32(Sx, kEyeBenchRefOffset, v);
       benchmark::DoNotOptimize(v);
     }
   state.counters["reads"] = double(reads);
   sim::Uninstall();
 }
 
-void BM_EyeScanPath0(benchmark::State& state) { EyeScan(state, 0); }
-void BM_EyeScanPath0Reference(benchmark::State& state) { Reference(state, 0); }
-void BM_EyeScanPath1(benchmark::State& state) { EyeScan(state, 1); }
-void BM_EyeScanPath1Reference(benchmark::State& state) { Reference(state, 1); }
-void BM_EyeScanPath3(benchmark::State& state) { EyeScan(state, 3); }
-void BM_EyeScanPath3Reference(benchmark::State& state) { Reference(state, 3); }
+void BM_EyeScanPath0(benchmark::State& state) { EyeBenchRun(state, 0); }
+void BM_EyeScanPath0Reference(benchmark::State& state) { EyeBenchReference(state, 0); }
+void BM_EyeScanPath1(benchmark::State& state) { EyeBenchRun(state, 1); }
+void BM_EyeScanPath1Reference(benchmark::State& state) { EyeBenchReference(state, 1); }
+void BM_EyeScanPath3(benchmark::State& state) { EyeBenchRun(state, 3); }
+void BM_EyeScanPath3Reference(benchmark::State& state) { EyeBenchReference(state, 3); }
 BENCHMARK(BM_EyeScanPath0)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EyeScanPath0Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EyeScanPath1)->Unit(benchmark::kMillisecond);
@@ -112,11 +112,11 @@ const bool eyeScanFigureAdded = AddFigure([](const Results& r) {
     const double scan = NsPerIteration(r, op) / 1e6, base = NsPerIteration(r, ref) / 1e6;
     if (path == 3)
       std::printf("TQ27m_EyeScan path 3: %.0f counts, %.3f datagrams a count (reference %d)", Counter(r, op, "counts"),
-                  Counter(r, op, "datagrams/count"), kRefDatagrams);
+                  Counter(r, op, "datagrams/count"), kEyeBenchRefDatagrams);
     else
       std::printf("TQ27m_EyeScan path %d: %.0f counts, %.3f register accesses a count (reference sequence %d)", path,
-                  Counter(r, op, "counts"), Counter(r, op, "accesses/count"), kRefAccesses);
-    std::printf("; %.1f ms a scan; %d counts as simple reads of the road: %.1f ms (%.2f x)\n", scan, kCounts, base,
+                  Counter(r, op, "counts"), Counter(r, op, "accesses/count"), kEyeBenchRefAccesses);
+    std::printf("; %.1f ms a scan; %d counts as simple reads of the road: %.1f ms (%.2f x)\n", scan, kEyeBenchCounts, base,
                 base > 0 ? scan / base : 0.0);
   }
 });
