@@ -50,7 +50,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
-  unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices: its UDP peer
+  unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules
   unit.Add(std::make_unique<SdiIoBoards>(s));    // after FpgaModules and BoardLinuxNet
   unit.Add(std::make_unique<VscSwitches>(s));    // after the base boards: their switch UARTs
 }
