@@ -58,7 +58,7 @@ std::span<const PmaLane> PmaLanes(int path) {
 }
 
 // The grid: 13 parameters, 9 of them and 14 lanes visible.
-constexpr int kPmaParams = 13, kPmaVisibleCols = 9, kPmaVisibleRows = 14;
+constexpr int kPmaGridParams = 13, kPmaVisibleCols = 9, kPmaVisibleRows = 14;
 constexpr int kPmaGridTop = 2, kPmaGridLeft = 12, kPmaColStep = 4;
 constexpr int kPmaPositions = 4;
 // Where the eyes are drawn, and the place of the value prompt and of the cursor.
@@ -234,7 +234,7 @@ void PmaRefresh(PmaAdjState& st) {
 // The cursor and the scroll kept within the table, the scroll following the cursor;
 // a scroll redraws the grid.
 void PmaPlaceCursor(PmaAdjState& st) {
-  st.col = std::clamp(st.col, 0, kPmaParams - 1);
+  st.col = std::clamp(st.col, 0, kPmaGridParams - 1);
   st.row = std::clamp(st.row, 0, PmaLaneCount() - 1);
   const int rowTop = std::clamp(st.rowTop, st.row - kPmaVisibleRows + 1, st.row);
   const int colLeft = std::clamp(st.colLeft, st.col - kPmaVisibleCols + 1, st.col);
