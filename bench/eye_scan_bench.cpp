@@ -64,14 +64,14 @@ void EyeBenchRun(benchmark::State& state, int path) {
   const int Sx = EyeBenchSx(path);
   // One scan counted: its counts (two halves each), its accesses and datagrams.
   sim::HostServices* services = sim::Active()->Find<sim::HostServices>();
-  const size_t datagrams = services->UdpRequests().size();
+  const long datagrams = services->UdpRequestCount();
   const long starts = gx->EyeCounts();
   gx->RecordAccesses(true);
   EyeBenchScan(Sx);
   const double counts = double(gx->EyeCounts() - starts) / 2;
   state.counters["counts"] = counts;
   state.counters["accesses/count"] = double(gx->Accesses().size()) / counts;
-  state.counters["datagrams/count"] = double(services->UdpRequests().size() - datagrams) / counts;
+  state.counters["datagrams/count"] = double(services->UdpRequestCount() - datagrams) / counts;
   gx->RecordAccesses(false);
   for (auto _ : state) EyeBenchScan(Sx);
   sim::Uninstall();
