@@ -4,6 +4,7 @@
 // pausing between the key polls.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "access/tq27m_access.h"
@@ -64,7 +65,8 @@ void LnkPass(int Sx, const LnkSettings& st) {
     return;
   }
   TQ27m_Wr_Emphasis(kLnkToggleSx, st.lch, st.param, st.val1);
-  for (int i = 0; i <= st.cycle; ++i) TQ27m_Wr_Emphasis(kLnkToggleSx, st.lch, st.param, st.val0);
+  // Counted wide: a typed cycle length of the largest int would never end the loop.
+  for (int64_t i = 0; i <= st.cycle; ++i) TQ27m_Wr_Emphasis(kLnkToggleSx, st.lch, st.param, st.val0);
 }
 
 }  // namespace
