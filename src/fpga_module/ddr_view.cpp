@@ -42,7 +42,7 @@ void DrawDdrPage(const std::string& title, int position, int swap, const std::ar
   s.Print(title);
   for (int line = 0; line < kDdrPageWords / kDdrLineWords; ++line) {
     const int unit = line / 4;
-    std::string text = line % 4 == 0 ? Hex(uint32_t(position + unit), 8) : std::string(8, ' ');
+    std::string text = line % 4 == 0 ? Hex(uint32_t(int64_t(position) + unit), 8) : std::string(8, ' ');
     for (int w = 0; w < kDdrLineWords; ++w) text += ViewWord(words[size_t(line * kDdrLineWords + w)], swap);
     s.Locate(3 + line, 1);
     s.Print(text);
