@@ -3,8 +3,6 @@
 #include "console/not_built_line.h"
 #include "fpga_module/fpga_module_menus.h"
 
-void UpdMenu() { NotBuilt("UpdMenu"); }
-void SelRbf_on_Modules_GH(int&, std::string&, int&, int&, int&) { NotBuilt("SelRbf_on_Modules_GH"); }
 void N4m_GenericTestMenu() { NotBuilt("N4m_GenericTestMenu"); }
 void TempMonitoring() { NotBuilt("TempMonitoring"); }
 void N4m_ChkTempLogAll() { NotBuilt("N4m_ChkTempLogAll"); }

@@ -28,6 +28,10 @@ void HostAudio::Attach(Unit& unit) {
     Register(Byte(u, 2) | Byte(u, 4) << 8) = Byte(u, 3);
     return uint8_t(0);
   });
+  cpu->On(0x9A, [this](Unit& u) {
+    path_.Report(u, *this);
+    return uint8_t(0);
+  });
   cpu->On(0x9D, [this](Unit&) {
     ++cmd9D_;
     return uint8_t(0);

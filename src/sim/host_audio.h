@@ -13,10 +13,13 @@
 //   length in bursts of 128 bytes: status 0 when they hold the same bytes, else
 //   kDifferent. A compare of more than kMaxCompareBursts (or without picture memory) is
 //   answered kBadRequest.
+// - 0x9A leaves the audio status block, bytes 16 to 1003, as the unit's audio path
+//   makes it (audio_path.h).
 #pragma once
 #include <cstdint>
 #include <map>
 
+#include "sim/audio_path.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -34,7 +37,7 @@ class HostAudio final : public Model {
     int firstMask = 0, secondMask = 0;
   };
 
-  explicit HostAudio(const Scenario&) {}
+  explicit HostAudio(const Scenario& scenario) : path_(scenario) {}
   const char* Name() const override { return "host audio"; }
   void Attach(Unit& unit) override;
 
@@ -42,11 +45,13 @@ class HostAudio final : public Model {
   const ChModes& Modes() const { return modes_; }
   int Cmd9DCount() const { return cmd9D_; }
   int Compares() const { return compares_; }
+  const AudioPath& Path() const { return path_; }
 
  private:
   uint8_t Compare(Unit& u);
 
   AudioBoard* board_ = nullptr;
+  AudioPath path_;
   std::map<int, uint8_t> regs_;  // without an audio board
   ChModes modes_;
   int cmd9D_ = 0;

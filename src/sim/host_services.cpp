@@ -112,12 +112,14 @@ uint8_t HostServices::DirTableLoad(Unit& u) {
   const int rows = Byte(u, 3), columns = Byte(u, 2);
   const uint64_t n = uint64_t(rows) * uint64_t(columns);
   if (!Fits(kDirTable, n * kDirEntry)) return kBadRequest;
-  dir_ = DirTable{rows, columns, {}};
+  dir_ = DirTable{rows, columns, {}, {}};
   for (uint32_t e = 0; e < n; ++e) {
     std::array<uint8_t, 5> entry;
     for (uint32_t b = 0; b < kDirEntry; ++b) entry[b] = Byte(u, kDirTable + e * kDirEntry + b);
     dir_.entries.push_back(entry);
   }
+  const uint64_t raw = std::min<uint64_t>(n * kDirRawEntry, kBulkEnd - kDirTable);
+  dir_.raw.assign(u.Memory() + kDirTable, u.Memory() + kDirTable + raw);
   return 0;
 }
 

@@ -7,7 +7,8 @@
 // - Playback and recording starts and the transfer table are taken (status 0) and kept
 //   as they came, for tests and for the codec models (each start is also handed to the
 //   model taught with OnCodecStart); a start form other than 0 to 2 is an unknown
-//   command.
+//   command. 0x98 also loads the audio generator: its bytes are kept raw as well, for
+//   the audio path, which reads them as its own entries (host_audio.h).
 // - Picture memory (HBUF) is a memory of its own, addressed in bursts of 128 bytes up to
 //   PictureMemory::kBursts; a move copies bytes 1:1 between it and the mailbox from byte
 //   256 (so the mailbox's big-endian words are its byte order). Every byte starts at 0; a
@@ -86,10 +87,14 @@ class HostServices final : public Model {
     std::array<uint8_t, 21> bytes;
     uint8_t At(int offset) const { return bytes[size_t(offset - 2)]; }
   };
-  // The transfer table as loaded: rows × columns entries of five bytes, row by row.
+  // The transfer table as loaded: rows × columns entries of five bytes, row by row; and
+  // the mailbox bytes from 4 as they came, room for rows × columns entries of
+  // kDirRawEntry bytes (cut at the bulk area's end).
+  static constexpr uint32_t kDirRawEntry = 8;
   struct DirTable {
     int rows = 0, columns = 0;
     std::vector<std::array<uint8_t, 5>> entries;
+    std::vector<uint8_t> raw;
   };
   struct Block {
     int mode;

@@ -78,6 +78,20 @@ constexpr KeyDef kKeys[] = {
     {"audio.firmware", KeyKind::Bytes, "02.05.11.03.19.06.25.4A.33.4D.01.02.03.04.05.06", "", 0, 0, 16},
     {"audio.flash_id", KeyKind::Bytes, "20.16", "", 0, 0, 2},
     {"audio.unlock", KeyKind::Bytes, "4A.33.4D.2D.45.50.43.53.2D.55.4E.4C.4F.43.4B.21.A5.5A", "", 0, 0, 18},
+    // The audio path behind the host board's status command 0x9A (sim/audio_path.h):
+    // the inputs hear their outputs looped back (on) or nothing (off); an offset added to
+    // every peak that carries audio; peaks the block shows for single sources whatever
+    // they carry ("<source>:<byte>" entries in hexadecimal, "E2:00" host channel 10);
+    // the digital audio receiver's status bytes ("<index>:<byte>" entries in
+    // hexadecimal, index 0 to 3F, the others 0); the lock bytes (lock status, "Atfgir",
+    // "Iwph", lock error count).
+    {"audio.loop", KeyKind::Choice, "on", "on|off"},
+    {"audio.level_offset", KeyKind::Number, "0", "", -255, 255},
+    {"audio.peaks", KeyKind::List, "", "<source>:<byte> entries in hexadecimal, source 0 to 197 or 200 to 27F", 0, 0,
+     0, CheckAudioPeaks},
+    {"audio.rx_status", KeyKind::List, "2:0B 4:40 5:14 6:07 7:02", "<index>:<byte> entries in hexadecimal, index 0 to 3F",
+     0, 0, 0, CheckAudioRxBytes},
+    {"audio.lock", KeyKind::Bytes, "00.00.00.00", "", 0, 0, 4},
 
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).
@@ -159,10 +173,20 @@ constexpr KeyDef kKeys[] = {
     {"codec.booting", KeyKind::Number, "0", "", 0, 255},
     {"codec.info", KeyKind::Bytes, "00.00.00.00.00.00.00.00", "", 0, 0, 8},
     {"codec.board.version", KeyKind::Bytes, "0C.01-20-01-15", "", 0, 0, 5},
-    // FPGA configurations of every module: the name of its default configuration, and
-    // the names in its slots 0 to 7 (separated by blanks or commas, "-" an empty slot).
+    // FPGA configurations of the modules on their memory cards: the name of the
+    // default configuration; the names in slots 0 to 31 of every module (separated by
+    // blanks or commas, "-" an empty slot); configurations stored in a module's next
+    // free slots ("<module>:<name>", "2:Sz^N4M^1A2B3C4D00F0A000.rbf.gz"); the
+    // configuration a module runs and boots ("<module>:<name>", the others run the
+    // default); modules whose card is full (every configuration block is refused).
     {"codec.fpga.default", KeyKind::Text, "TQ27N_DEFAULT"},
-    {"codec.fpga.slots", KeyKind::List, "", "at most 8 slot names", 0, 0, 0, CheckFpgaSlots},
+    {"codec.fpga.slots", KeyKind::List, "", "at most 32 slot names of at most 64 characters", 0, 0, 0,
+     CheckFpgaSlots},
+    {"codec.fpga.stored", KeyKind::List, "", "<module>:<name> entries, module 0 to 7, at most 32 a module", 0, 0,
+     0, CheckFpgaStored},
+    {"codec.fpga.running", KeyKind::List, "", "<module>:<name> entries, each module once", 0, 0, 0,
+     CheckFpgaRunning},
+    {"codec.fpga.full", KeyKind::Number, "0", "", 0, 255},
 
     // Gen-4 host board register file on legacy port 0x350: fitted or not, and its
     // identification registers 0 to 3 (ID, PCB, component and ST1, "Cit").
@@ -226,6 +250,10 @@ constexpr KeyDef kKeys[] = {
      "<module>:<file> entries, module 0 to 7, Q or L, each module once, no blanks or commas in the names", 0, 0, 0,
      CheckEepromImages},
     {"fpga.eeprom.busy_probes", KeyKind::Number, "3", "", -1, 1000000},
+    // Transceiver presets stored in the codec modules' ID EEPROMs, for both link lanes
+    // (17 and 19): "<module>:<preset>" entries, module 0 to 7, preset 1 to 4 ("0:1 0:2").
+    {"fpga.eeprom.presets", KeyKind::List, "", "<module>:<preset> entries, module 0 to 7, preset 1 to 4", 0, 0, 0,
+     CheckModulePresets},
     {"fpga.eeprom.stuck_bit", KeyKind::Number, "-1", "", -1, 7},
     {"fpga.eeprom.stuck_level", KeyKind::Number, "0", "", 0, 1},
     // The temperature sensor of every module (degrees C), and of single codec modules
@@ -256,6 +284,15 @@ constexpr KeyDef kKeys[] = {
      CheckHostCounters},
     {"fpga.counters.codec", KeyKind::List, "", "<module>:<offset>:<value> entries in hexadecimal, module 0 to 7", 0,
      0, 0, CheckCodecCounters},
+    // The transceiver type and information words of the codec modules' FPGA information
+    // memory (indirect registers 0 and 1): type 3 with information bit 4 set leaves the
+    // link lanes 17 and 19 to the IP path.
+    {"fpga.gxb.type", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    {"fpga.gxb.info", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    // The UDP/IP stream cores of every module: their links up or down, and how often a
+    // stream number must be written again before its destination is resolved (-1: never).
+    {"fpga.ip.link", KeyKind::Choice, "up", "up|down"},
+    {"fpga.ip.arp", KeyKind::Number, "0", "", -1, 1000000},
     // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
     // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
     // "<module>:<input>:<byte>" entries.
