@@ -66,8 +66,11 @@ void TQ27m_ArrayView32(const std::string& title, std::span<const int32_t> array,
     plat::Scr().Locate(23, 1);
     const plat::KeyCode k = UCase(WaitKey());
     bool moved = false;
-    for (const ArrStep& p : kArrSteps)
-      if (!moved && k == p.key) start = MovedPosition(start, p.step), moved = true;
+    for (const ArrStep& p : kArrSteps) {
+      if (moved || k != p.key) continue;
+      start = MovedPosition(start, p.step);
+      moved = true;
+    }
     if (moved || k == " ") continue;
     if (k == "A") {
       swap ^= 1;

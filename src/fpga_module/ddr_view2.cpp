@@ -104,8 +104,11 @@ void TQ27m_DdrView2(int Sx, const std::string& title, int& position, plat::KeyCo
     plat::Scr().Locate(25, 1);
     const plat::KeyCode k = UCase(WaitKey());
     bool done = false;
-    for (const View2Step& p : kView2Steps)
-      if (!done && k == p.key) position = MovedPosition(position, p.step), done = true;
+    for (const View2Step& p : kView2Steps) {
+      if (done || k != p.key) continue;
+      position = MovedPosition(position, p.step);
+      done = true;
+    }
     for (const View2Fill& f : kView2Fills) {
       if (done || k != f.key) continue;
       words.fill(f.word);

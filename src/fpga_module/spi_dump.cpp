@@ -175,8 +175,11 @@ bool MoveSpiDump(SpiDump& d, const plat::KeyCode& k) {
   // Ctrl-PgDn, Ctrl-End and Ctrl-Home as they read upper-cased.
   static constexpr BaseStep steps[] = {{KeyPgDn, 0x100},       {KeyPgUp, -0x100},       {KeyCtrlPgDnU, 0x1000},
                                        {KeyCtrlPgUp, -0x1000}, {KeyCtrlEndU, 0x10000},  {KeyCtrlHomeU, -0x10000}};
-  for (const BaseStep& s : steps)
-    if (k == s.key) return d.base = int32_t(std::clamp<int64_t>(int64_t(d.base) + s.step, INT32_MIN, INT32_MAX)), true;
+  for (const BaseStep& s : steps) {
+    if (k != s.key) continue;
+    d.base = int32_t(std::clamp<int64_t>(int64_t(d.base) + s.step, INT32_MIN, INT32_MAX));
+    return true;
+  }
   if (k == KeyHome || k == KeyEnd) {
     d.base = k == KeyHome ? 0 : d.lastPage;
     d.row = d.col = 0;
