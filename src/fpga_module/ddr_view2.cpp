@@ -98,7 +98,8 @@ void TQ27m_DdrView2(int Sx, const std::string& title, int& position, plat::KeyCo
   std::array<int32_t, kView2Words> words{};
   for (;;) {
     if (position < 0) position = 0;
-    if (position + 1 >= kView2Units) position = kView2Units - 2;
+    // Compared without adding: a typed 7FFFFFFF must not overflow.
+    if (position >= kView2Units - 1) position = kView2Units - 2;
     TQ27m_RdDDR(Sx, View2Address(position), words, kView2Words);
     DrawView2(title, position, swap, words);
     plat::Scr().Locate(25, 1);

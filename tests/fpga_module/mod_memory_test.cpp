@@ -189,6 +189,7 @@ TEST_F(ModMemoryTest, SecondViewerStaysBelowItsEndAndFills) {
       {4, {"U", "Esc"}, 5},                {4, {"d", "Esc"}, 3},
       {4, {"-", "Esc"}, 2},                {4, {"I", "ABC", "Enter", "Esc"}, 0xABC},
       {4, {"Ctrl-Left", "Esc"}, 0},        {4, {"Ctrl-Right", "Esc"}, 0x80004},
+      {4, {"I", "7FFFFFFF", "Enter", "Esc"}, 0x4000000 - 2},
   };
   for (const Case& c : cases) {
     int position = c.start;
