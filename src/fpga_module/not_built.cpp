@@ -1,8 +1,0 @@
-// Routines of the FPGA module tools that other parts of the program already call; each
-// says so on the error line and returns as when the operator leaves at once.
-#include "console/not_built_line.h"
-#include "fpga_module/fpga_module_menus.h"
-
-void N4m_GenericTestMenu() { NotBuilt("N4m_GenericTestMenu"); }
-void TempMonitoring() { NotBuilt("TempMonitoring"); }
-void N4m_ChkTempLogAll() { NotBuilt("N4m_ChkTempLogAll"); }
