@@ -23,7 +23,7 @@ constexpr uint8_t kCleared = 0xFF;
 // Waits until the device acknowledges after a write. A PIC that does not answer ends
 // the wait at once: it would cost 1001 time-outs and pass for nothing.
 void WaitReady(const SdiI2c& i2c, int address) {
-  for (int probe = 0; probe < kEprReadyProbes; ++probe) {
+  for (int probe = 0; probe < kSdiEprReadyProbes; ++probe) {
     std::array<int32_t, 1> none{};
     int status = 0;
     BridgeI2cCmd(i2c, address, 0, 1, 1, 0, 0, 0, none, status);
@@ -84,7 +84,7 @@ void LinkEprRd(const SdiI2c& i2c, int address, int size, int offset, int count, 
 }
 
 void LinkEprRndTest(const SdiI2c& i2c, int address, int size, std::string& result, int& ok) {
-  const int blocks = size / kEprBlock;
+  const int blocks = size / kSdiEprChunk;
   int present = 0;
   BridgeI2cProbe(i2c, address, present);
   if (present == 0) {
@@ -92,21 +92,21 @@ void LinkEprRndTest(const SdiI2c& i2c, int address, int size, std::string& resul
     return;
   }
   const int64_t seed = int64_t(std::floor(plat::Timer() * 10)) & 0x7FFF;
-  std::array<int32_t, kEprBlock> block{};
+  std::array<int32_t, kSdiEprChunk> block{};
   plat::Randomize(seed);
   for (int b = 0; b < blocks; ++b) {
     for (int32_t& v : block) v = EprRandomByte();
-    LinkEprWr(i2c, address, size, b * kEprBlock, kEprBlock, block);
+    LinkEprWr(i2c, address, size, b * kSdiEprChunk, kSdiEprChunk, block);
   }
   plat::Randomize(seed);
   int errors = 0;
   for (int b = 0; b < blocks; ++b) {
-    LinkEprRd(i2c, address, size, b * kEprBlock, kEprBlock, block);
+    LinkEprRd(i2c, address, size, b * kSdiEprChunk, kSdiEprChunk, block);
     for (int32_t v : block)
       if (v != EprRandomByte()) ++errors;
   }
   block.fill(kCleared);
-  for (int b = 0; b < blocks; ++b) LinkEprWr(i2c, address, size, b * kEprBlock, kEprBlock, block);
+  for (int b = 0; b < blocks; ++b) LinkEprWr(i2c, address, size, b * kSdiEprChunk, kSdiEprChunk, block);
   ok = errors == 0 ? 1 : 0;
   result = errors == 0 ? " Rnd Write & Verify + Clear OK" : " Rnd Write & Verify Failed - Ner=" + StrZ(errors, 4);
 }
@@ -121,9 +121,9 @@ void LinkEprLoad(const SdiI2c& i2c, int address, int size, int offset, const std
     ErrMsg(std::string(LinkName(i2c.link)) + "_EprLoad - File too large for the EEPROM: " + fileName);
     return;
   }
-  std::array<int32_t, kEprBlock> block{};
-  for (int64_t done = 0; done < length; done += kEprBlock) {
-    const int n = int(std::min<int64_t>(kEprBlock, length - done));
+  std::array<int32_t, kSdiEprChunk> block{};
+  for (int64_t done = 0; done < length; done += kSdiEprChunk) {
+    const int n = int(std::min<int64_t>(kSdiEprChunk, length - done));
     for (int i = 0; i < n; ++i) block[size_t(i)] = bytes[size_t(done + i)];
     LinkEprWr(i2c, address, size, offset + int(done), n, block);
   }
@@ -133,9 +133,9 @@ void LinkEprVerify(const SdiI2c& i2c, int address, int size, int offset, const s
   std::vector<uint8_t> bytes;
   if (!FileBytes(fileName, bytes)) return;
   int errors = 0;
-  std::array<int32_t, kEprBlock> block{};
-  for (size_t done = 0; done < bytes.size(); done += kEprBlock) {
-    const int n = int(std::min<size_t>(kEprBlock, bytes.size() - done));
+  std::array<int32_t, kSdiEprChunk> block{};
+  for (size_t done = 0; done < bytes.size(); done += kSdiEprChunk) {
+    const int n = int(std::min<size_t>(kSdiEprChunk, bytes.size() - done));
     const int at = offset + int(done);
     LinkEprRd(i2c, address, size, at, n, block);
     for (int i = 1; i <= n; ++i) {

@@ -14,8 +14,8 @@
 
 #include "pic/sdi_bridge.h"
 
-inline constexpr int kEprReadyProbes = 1001;
-inline constexpr int kEprBlock = 32;  // bytes the whole-device operations move at a time
+inline constexpr int kSdiEprReadyProbes = 1001;
+inline constexpr int kSdiEprChunk = 32;  // bytes the whole-device operations move at a time
 
 // The page of an EEPROM of that size.
 int EprPageSize(int size);

@@ -24,7 +24,6 @@ struct AppVars {
   // The host FPGA in the host processor's space (set by the host board detection).
   int gPcDprBase = 0;      // its PC DPRAM
   int gCodVidBase = 0;     // its codec video block
-  int gCodVidCtlBase = 0;  // the codec video block's control registers
   int gQmmMemBase = 0;     // base address of the host processor memory tests
 
   // UDP.

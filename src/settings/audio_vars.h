@@ -1,14 +1,32 @@
-// The audio tests: their part of the shared settings (the audio work buffer).
+// The audio tests: their part of the shared settings (the audio work buffer, the gain
+// table and the audio board's flash unlock sequence).
 #pragma once
+#include <array>
+#include <cstdint>
+
 #include "base/barray.h"
 #include "settings/shared_vars.h"
 
+// Bytes of the sequence the audio board's firmware checks before it takes flash writes
+// and erases.
+inline constexpr int kJ3mUnlockLen = 18;
+
 struct AudioVars {
+  // Gain levels 0 to 135 of the 344 audio inputs (0..343) and the 348 audio outputs
+  // (344..691), kept for the whole run; 104 is the default level.
+  BArr<int32_t> AudGainTbl;  // 0..691
+  // The audio board's flash unlock sequence; it must match what the board's firmware
+  // checks. It is a key: nothing shows or logs it.
+  std::array<uint8_t, kJ3mUnlockLen> gJ3mUnlockSeq{};
+
   // Work arrays.
   BArr<uint8_t> gMp2Buf;             // 0..8191
 };
 
-// The part back to its defaults, arrays allocated with all elements 0.
+inline constexpr int kAudGainDefault = 104;
+
+// The part back to its defaults, arrays allocated with all elements 0 (the gain table
+// with every level at its default).
 void InitAudioVars(AudioVars& g);
 
 struct AudioView : virtual SubsystemVars, virtual AudioVars {};

@@ -17,6 +17,7 @@ struct SharedVars {
   // The host FPGA in the host processor's space (set by the host board detection).
   int gFpgaHbufBase = 0;  // its host buffer and UART block
   int gFpgaCtlReg = 0;    // its control register pair (data, then index)
+  int gCodVidCtlBase = 0; // its codec video block's control bytes: the audio FPGA's window
 
   // Storage board.
   double gL4mStartTime = 0;  // seconds timer at the storage board's power-up

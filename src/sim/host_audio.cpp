@@ -1,11 +1,17 @@
 #include "sim/host_audio.h"
 
+#include "sim/audio_board.h"
 #include "sim/host_cpu.h"
 #include "sim/host_services.h"
 
 namespace sim {
 
+uint8_t& HostAudio::Register(int address) {
+  return board_ ? board_->Register(address) : regs_[address & 0xFFFF];
+}
+
 void HostAudio::Attach(Unit& unit) {
+  board_ = unit.Find<AudioBoard>();
   HostCpu* cpu = unit.Find<HostCpu>();
   if (!cpu) return;
   cpu->OnForm(

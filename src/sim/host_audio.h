@@ -1,9 +1,10 @@
 // What the simulated host processor does with the audio board commands and the picture
 // memory compare.
 //
-// - Audio codec registers: a register file of 16-bit addresses, every byte 0 at first;
-//   0x92 writes one (address at 2-3, value at 4), 0x9B too (address bits 7-0 at byte 2,
-//   value at 3, bits 15-8 at 4), 0x93 reads one (address at 2-3, value to byte 4). 0x92
+// - Audio codec registers: 16-bit addresses, every byte 0 at first, kept by the audio
+//   board (AudioBoard::Register: its DPRAM from byte 1024); 0x92 writes one (address at
+//   2-3, value at 4), 0x9B too (address bits 7-0 at byte 2, value at 3, bits 15-8 at
+//   4), 0x93 reads one (address at 2-3, value to byte 4). 0x92
 //   is also the host's SDRAM test (host_blocks.h): a request that wrote bytes 2 to 4 is
 //   the register write.
 // - 0x9F keeps the channel mode byte and the two masks made from bytes 16-23 and 24-31
@@ -20,6 +21,8 @@
 
 namespace sim {
 
+class AudioBoard;
+
 class HostAudio final : public Model {
  public:
   static constexpr uint8_t kDifferent = 0x01;
@@ -35,7 +38,7 @@ class HostAudio final : public Model {
   const char* Name() const override { return "host audio"; }
   void Attach(Unit& unit) override;
 
-  uint8_t& Register(int address) { return regs_[address & 0xFFFF]; }
+  uint8_t& Register(int address);
   const ChModes& Modes() const { return modes_; }
   int Cmd9DCount() const { return cmd9D_; }
   int Compares() const { return compares_; }
@@ -43,7 +46,8 @@ class HostAudio final : public Model {
  private:
   uint8_t Compare(Unit& u);
 
-  std::map<int, uint8_t> regs_;
+  AudioBoard* board_ = nullptr;
+  std::map<int, uint8_t> regs_;  // without an audio board
   ChModes modes_;
   int cmd9D_ = 0;
   int compares_ = 0;

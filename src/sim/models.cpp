@@ -1,6 +1,7 @@
 // The boards of the unit, in the order they are built. A new model is added here.
 #include <memory>
 
+#include "sim/audio_board.h"
 #include "sim/board_linux.h"
 #include "sim/codec_base_boards.h"
 #include "sim/codec_firmware.h"
@@ -36,6 +37,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
   unit.Add(std::make_unique<HostChannels>(s));
+  unit.Add(std::make_unique<AudioBoard>(s));  // before HostAudio: it keeps the audio registers
   unit.Add(std::make_unique<HostAudio>(s));
   unit.Add(std::make_unique<CodecRegs>(s));
   unit.Add(std::make_unique<CodecTunnel>(s));

@@ -62,6 +62,22 @@ constexpr KeyDef kKeys[] = {
     // acknowledges the end step, in ms of the program's handshake polls.
     {"host.linux.script_ms", KeyKind::Number, "0", "", 0, 600000},
 
+    // The audio board behind the audio FPGA's DPRAM window: its processor answers the
+    // command mailbox (running) or never (silent); the sub-command of command 15 that it
+    // answers with audio.status instead of doing its work (-1: none); the reads of the
+    // command byte that still show a command running, and an erase; the firmware numbers
+    // of its version block (bytes 0 to 15: processor revision major, minor, build,
+    // revision, build date, FPGA identifier, PCB, RBF and microcode versions); the flash
+    // IDs (CID, SID); the sequence it expects before it takes flash writes and erases.
+    {"audio", KeyKind::Choice, "running", "running|silent"},
+    {"audio.fault_sub", KeyKind::Number, "-1", "", -1, 255},
+    {"audio.status", KeyKind::Number, "0x21", "", 1, 255},
+    {"audio.busy_reads", KeyKind::Number, "0", "", 0, 100000000},
+    {"audio.erase_reads", KeyKind::Number, "0", "", 0, 100000000},
+    {"audio.firmware", KeyKind::Bytes, "02.05.11.03.19.06.25.4A.33.4D.01.02.03.04.05.06", "", 0, 0, 16},
+    {"audio.flash_id", KeyKind::Bytes, "20.16", "", 0, 0, 2},
+    {"audio.unlock", KeyKind::Bytes, "4A.33.4D.2D.45.50.43.53.2D.55.4E.4C.4F.43.4B.21.A5.5A", "", 0, 0, 18},
+
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).
     {"unit.boot_ms.genlock", KeyKind::Number, "0", "", -1, 600000},

@@ -130,7 +130,9 @@ TEST_F(ModBlocksTest, TwoRangeWritesPlaceTheirDataBehindTheFirstRangesWidth) {
 }
 
 TEST_F(ModBlocksTest, TwoRangeReadsSetThePageThenReturnWhatWritesStored) {
-  // The audio board's DPRAM window: a page register, then bytes of the page.
+  // The audio board's DPRAM window: a page register, then bytes of the page. The board
+  // has 32 pages: each read names the page its write chose in the register's low five
+  // bits, and a value of its own above them.
   const uint32_t page = 0xFF230100 + 253, window = 0xFF230100 + 16;
   struct Case {
     std::function<void(const std::vector<int32_t>&)> write;
@@ -141,11 +143,11 @@ TEST_F(ModBlocksTest, TwoRangeReadsSetThePageThenReturnWhatWritesStored) {
       {[&](auto& d) { WrModBlk2A8(page, 0x1D, window, 4, d); },
        [&](auto& d) { RdModBlk2A8(page, 0x11D, window, 4, d); }, 0x30, 0x70, {0x1D}},
       {[&](auto& d) { WrModBlk2A8M1(page, 7, window, 4, d); },
-       [&](auto& d) { RdModBlk2A8M1(page, 9, window, 4, d); }, 0xB0, 0xF0, {9}},
+       [&](auto& d) { RdModBlk2A8M1(page, 0x27, window, 4, d); }, 0xB0, 0xF0, {0x27}},
       {[&](auto& d) { WrModBlk2A32(page, 0x01020304, window, 4, d); },
-       [&](auto& d) { RdModBlk2A32(page, 0x05060708, window, 4, d); }, 0x32, 0x72, {8, 7, 6, 5}},
+       [&](auto& d) { RdModBlk2A32(page, 0x05060724, window, 4, d); }, 0x32, 0x72, {0x24, 7, 6, 5}},
       {[&](auto& d) { WrModBlk2A32M1(page, 1, window, 4, d); },
-       [&](auto& d) { RdModBlk2A32M1(page, 2, window, 4, d); }, 0xB2, 0xF2, {2, 0, 0, 0}},
+       [&](auto& d) { RdModBlk2A32M1(page, 0x21, window, 4, d); }, 0xB2, 0xF2, {0x21, 0, 0, 0}},
   };
   int32_t fill = 0x40;
   for (const Case& c : cases) {

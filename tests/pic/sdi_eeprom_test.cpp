@@ -168,7 +168,7 @@ TEST_F(SdiEepromTest, ADeviceThatStaysBusyOrAPicThatDoesNotAnswerGivesOneMessage
   Press({"x"});
   Zulp_EprWr(Sx, 1, 0xA0, 0x100, 0, 8, Counting(8));
   EXPECT_EQ(Shown(), std::vector<std::string>{kNotReady});
-  EXPECT_EQ(I2cHeardBy(Sx).size(), 1u + kEprReadyProbes);
+  EXPECT_EQ(I2cHeardBy(Sx).size(), 1u + kSdiEprReadyProbes);
   EXPECT_EQ(Keys().Left(), 0u);
 
   // Silent: the write fails on the link, and so does the first probe, which ends the wait.

@@ -1,0 +1,259 @@
+#include "sim/audio_board.h"
+
+#include <algorithm>
+#include <string>
+
+#include "sim/host_cpu.h"
+
+namespace sim {
+
+namespace {
+
+constexpr int kCmdByte = 0, kStatusByte = 1, kSubByte = 2, kAddrByte = 3, kLengthByte = 7, kDataByte = 16;
+constexpr int kUnlockParam = kDataByte + 18;
+constexpr uint8_t kIdleBit = 0x80;
+constexpr int kCmdEpcs = 15, kCmdDwlDsp = 1, kCmdDwlFpga = 2;
+constexpr int kSubVersion = 0, kSubLoad = 1, kSubMap = 3, kSubRead = 4, kSubErase = 5, kSubWrite = 6,
+              kSubStatus = 7, kSubUnlock = 8;
+// Version block, DPRAM 3 + index.
+constexpr int kVerAt = 3, kVerFlashId = 16, kVerFlashStatus = 18, kVerSlots = 19, kVerRuStatus = 211,
+              kVerRuMode = 212;
+constexpr std::array<uint32_t, 6> kDescriptorAt{0x170000, 0x180000, 0x380000, 0x580000, 0x780000, 0x7C0000};
+constexpr uint8_t kStatusWel = 0x02;  // the flash's write-enable latch
+constexpr uint8_t kCauseUser = 0x01;  // reconfiguration asked by the program
+constexpr uint8_t kReleased = 3;
+
+}  // namespace
+
+AudioBoard::AudioBoard(const Scenario& s)
+    : silent_(s.Is("audio", "silent")),
+      faultSub_(int(s.Number("audio.fault_sub"))),
+      faultStatus_(uint8_t(s.Number("audio.status"))),
+      busyReads_(s.Number("audio.busy_reads")),
+      eraseReads_(s.Number("audio.erase_reads")),
+      firmware_(s.Bytes("audio.firmware")),
+      flashId_(s.Bytes("audio.flash_id")),
+      unlockSeq_(s.Bytes("audio.unlock")) {
+  lastControl_.fill(kReleased);
+}
+
+void AudioBoard::Attach(Unit& unit) {
+  unit_ = &unit;
+  HostCpu* cpu = unit.Find<HostCpu>();
+  if (!cpu) return;
+  space_ = &cpu->Space();
+  window_ = std::make_unique<Window>(*this);
+  space_->Attach(kWindow, kWindow + 255, *window_);
+}
+
+uint8_t& AudioBoard::Register(int address) {
+  address &= 0xFFFF;
+  if (address < kDprBytes - kRegisterBase) return dpram_[size_t(kRegisterBase + address)];
+  return farRegs_[address];
+}
+
+uint8_t AudioBoard::Flash(uint32_t address) const {
+  const Sector* s = sectors_[(address % kFlashBytes) / kSector].get();
+  return s ? (*s)[address % kSector] : 0xFF;
+}
+
+void AudioBoard::SetFlash(uint32_t address, uint8_t value) {
+  std::unique_ptr<Sector>& s = sectors_[(address % kFlashBytes) / kSector];
+  if (!s) {
+    s = std::make_unique<Sector>();
+    s->fill(0xFF);
+  }
+  (*s)[address % kSector] = value;
+}
+
+int AudioBoard::Runs(int sub) const {
+  auto it = runs_.find(sub);
+  return it == runs_.end() ? 0 : it->second;
+}
+
+int AudioBoard::Pulses(int offset) const {
+  auto it = pulses_.find(offset);
+  return it == pulses_.end() ? 0 : it->second;
+}
+
+void AudioBoard::Trace(const std::string& text) {
+  if (unit_ && unit_->Tracing()) unit_->Event("audio board: " + text);
+}
+
+uint32_t AudioBoard::Window::Read(uint32_t address, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) v |= uint32_t(board_.ReadByte(int(address + uint32_t(i) - kWindow))) << (8 * i);
+  return v;
+}
+
+void AudioBoard::Window::Write(uint32_t address, int width, uint32_t value) {
+  for (int i = 0; i < width; ++i) board_.WriteByte(int(address + uint32_t(i) - kWindow), uint8_t(value >> (8 * i)));
+}
+
+uint8_t AudioBoard::ReadByte(int offset) {
+  if (offset >= kNiosReset) return uint8_t(space_->Plain(kWindow + uint32_t(offset), 1));
+  if (offset >= kPageBytes) {
+    ++faults_;
+    Trace("read of window offset " + std::to_string(offset));
+    return 0xFF;
+  }
+  const int at = page_ * kPageBytes + offset;
+  if (at == kCmdByte) {
+    ++cmdReads_;
+    // busyLeft_ more reads still see the command running.
+    if (pending_ >= 0 && busyLeft_-- == 0) Finish();
+  }
+  if (logging_) log_.push_back({false, at, dpram_[size_t(at)]});
+  return dpram_[size_t(at)];
+}
+
+void AudioBoard::WriteByte(int offset, uint8_t value) {
+  if (offset >= kNiosReset) {
+    space_->SetPlain(kWindow + uint32_t(offset), 1, value);
+    Control(offset, value);
+    return;
+  }
+  if (offset >= kPageBytes) {
+    ++faults_;
+    Trace("write of window offset " + std::to_string(offset));
+    return;
+  }
+  const int at = page_ * kPageBytes + offset;
+  if (logging_) log_.push_back({true, at, value});
+  dpram_[size_t(at)] = value;
+  if (at != kCmdByte) return;
+  // A parameter block (bit 7 set) or the cleared area leaves the processor idle.
+  pending_ = -1;
+  if (value != 0 && !(value & kIdleBit)) Start(value);
+}
+
+void AudioBoard::Control(int offset, uint8_t value) {
+  if (offset == kPageReg) {
+    if (logging_) log_.push_back({true, -1, value});
+    page_ = value & (kPages - 1);
+    return;
+  }
+  controls_.push_back({offset, value});
+  uint8_t& last = lastControl_[size_t(offset - kNiosReset)];
+  const bool pulse = last == 0 && value != 0;
+  last = value;
+  if (!pulse) return;
+  ++pulses_[offset];
+  Trace("pulse of control byte " + std::to_string(offset));
+  if (offset == kNiosReset || offset == kBoardReset) {
+    unlocked_ = false;
+    pending_ = -1;
+  }
+}
+
+void AudioBoard::Start(uint8_t code) {
+  if (silent_) return;
+  pending_ = code;
+  const bool erase = code == kCmdEpcs && dpram_[kSubByte] == kSubErase;
+  busyLeft_ = erase ? eraseReads_ : busyReads_;
+  if (busyLeft_ == 0) Finish();
+}
+
+void AudioBoard::Finish() {
+  const uint8_t code = uint8_t(pending_);
+  pending_ = -1;
+  const uint8_t status = Run(code);
+  dpram_[kStatusByte] = status;
+  dpram_[kCmdByte] = uint8_t(code | kIdleBit);
+  Trace("command " + std::to_string(code) + " sub " + std::to_string(dpram_[kSubByte]) + " status " +
+        std::to_string(status));
+}
+
+uint8_t AudioBoard::Run(uint8_t code) {
+  if (code == kCmdEpcs) {
+    const int sub = dpram_[kSubByte];
+    ++runs_[sub];
+    return sub == faultSub_ ? faultStatus_ : Epcs(sub);
+  }
+  ++runs_[code + 256];
+  return code == kCmdDwlDsp || code == kCmdDwlFpga ? 0 : kUnknown;
+}
+
+uint32_t AudioBoard::Address() const {
+  uint32_t a = 0;
+  for (int i = 0; i < 4; ++i) a = a << 8 | dpram_[size_t(kAddrByte + i)];
+  return a;
+}
+
+int AudioBoard::Length() const { return dpram_[kLengthByte] << 8 | dpram_[kLengthByte + 1]; }
+
+uint8_t AudioBoard::Epcs(int sub) {
+  switch (sub) {
+    case kSubVersion: VersionBlock(); return 0;
+    case kSubLoad:
+      loads_.push_back(Address());
+      ruCause_ = kCauseUser;
+      ruMode_ = Address() == 0 ? 0 : 1;
+      unlocked_ = false;
+      return 0;
+    case kSubMap: maps_.push_back(dpram_[kAddrByte]); return 0;
+    case kSubRead: return ReadFlash(Address(), Length());
+    case kSubErase: return Erase(Address());
+    case kSubWrite: return WriteFlash(Address(), Length());
+    case kSubStatus:
+      dpram_[kDataByte] = uint8_t(std::min(writeErrors_, 255));
+      writeErrors_ = 0;
+      return 0;
+    case kSubUnlock: return Unlock();
+    default: return kUnknown;
+  }
+}
+
+uint8_t AudioBoard::ReadFlash(uint32_t address, int length) {
+  if (length < 1 || length > kMaxData) return kBadLength;
+  if (uint64_t(address) + uint64_t(length) > kFlashBytes) return kBadAddress;
+  for (int i = 0; i < length; ++i) dpram_[size_t(kDataByte + i)] = Flash(address + uint32_t(i));
+  return 0;
+}
+
+uint8_t AudioBoard::WriteFlash(uint32_t address, int length) {
+  if (length < 1 || length > kMaxData) return kBadLength;
+  if (uint64_t(address) + uint64_t(length) > kFlashBytes) return kBadAddress;
+  if (!unlocked_) return kLocked;
+  flashOps_.push_back({kSubWrite, address, length});
+  for (int i = 0; i < length; ++i) {
+    const uint32_t a = address + uint32_t(i);
+    const uint8_t data = dpram_[size_t(kDataByte + i)];
+    const uint8_t now = Flash(a) & data;
+    if (now != Flash(a)) SetFlash(a, now);
+    if (now != data) ++writeErrors_;
+  }
+  return 0;
+}
+
+uint8_t AudioBoard::Erase(uint32_t address) {
+  if (address >= kFlashBytes) return kBadAddress;
+  if (!unlocked_) return kLocked;
+  flashOps_.push_back({kSubErase, address, 0});
+  sectors_[address / kSector].reset();
+  return 0;
+}
+
+uint8_t AudioBoard::Unlock() {
+  if (dpram_[kUnlockParam] == 0) {
+    unlocked_ = false;
+    return 0;
+  }
+  unlocked_ = std::equal(unlockSeq_.begin(), unlockSeq_.end(), dpram_.begin() + kDataByte);
+  Trace(unlocked_ ? "flash unlocked" : "unlock refused");
+  return unlocked_ ? 0 : kBadKey;
+}
+
+void AudioBoard::VersionBlock() {
+  std::fill(dpram_.begin() + kVerAt, dpram_.begin() + 256, 0);
+  std::copy(firmware_.begin(), firmware_.end(), dpram_.begin() + kVerAt);
+  dpram_[size_t(kVerAt + kVerFlashId)] = flashId_[0];
+  dpram_[size_t(kVerAt + kVerFlashId + 1)] = flashId_[1];
+  dpram_[size_t(kVerAt + kVerFlashStatus)] = unlocked_ ? kStatusWel : 0;
+  for (size_t k = 0; k < kDescriptorAt.size(); ++k)
+    for (uint32_t i = 0; i < 32; ++i) dpram_[kVerAt + kVerSlots + 32 * k + i] = Flash(kDescriptorAt[k] + i);
+  dpram_[size_t(kVerAt + kVerRuStatus)] = ruCause_;
+  dpram_[size_t(kVerAt + kVerRuMode)] = ruMode_;
+}
+
+}  // namespace sim

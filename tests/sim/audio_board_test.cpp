@@ -1,0 +1,201 @@
+// The simulated audio board behind the audio FPGA's window: paging, control bytes,
+// window faults, the command mailbox and its flash.
+#include "sim/audio_board.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "access/audio_cmds.h"
+#include "sim/host_cpu.h"
+#include "sim_fixture.h"
+
+namespace {
+
+constexpr uint32_t kWin = sim::AudioBoard::kWindow;
+
+class AudioBoardTest : public SimTest {
+ protected:
+  sim::AudioBoard& Board() { return *Sim().Find<sim::AudioBoard>(); }
+  sim::HostSpace& Space() { return Sim().Find<sim::HostCpu>()->Space(); }
+  void Page(int page) { Space().Write(kWin + 253, 1, uint32_t(page)); }
+  // Bytes to DPRAM from an address within one page, as the host's block transfer does.
+  void Put(int address, const std::vector<uint8_t>& bytes) {
+    Page(address / 128);
+    for (size_t i = 0; i < bytes.size(); ++i) Space().Write(kWin + uint32_t(address % 128) + uint32_t(i), 1, bytes[i]);
+  }
+  uint8_t Get(int address) {
+    Page(address / 128);
+    return uint8_t(Space().Read(kWin + uint32_t(address % 128), 1));
+  }
+  // Command 15 with its sub-command and parameters (bytes 3 on), then the start; returns
+  // the status once the board has set bit 7 of the command byte (-1 when it never does
+  // within reads).
+  int Command(int sub, const std::vector<uint8_t>& params, long reads = 1) {
+    std::vector<uint8_t> block = {0x8F, 0xFF, uint8_t(sub)};
+    block.insert(block.end(), params.begin(), params.end());
+    for (size_t at = 0; at < block.size(); at += 128)
+      Put(int(at), std::vector<uint8_t>(block.begin() + long(at), block.begin() + long(std::min(at + 128, block.size()))));
+    Put(0, {0x0F});
+    for (long i = 0; i < reads; ++i)
+      if (Get(0) == 0x8F) return Get(1);
+    return -1;
+  }
+  static std::vector<uint8_t> Flash(uint32_t address, int length) {
+    std::vector<uint8_t> p = {uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8),
+                              uint8_t(address), uint8_t(length >> 8), uint8_t(length)};
+    p.resize(13, 0);
+    return p;
+  }
+  int Unlock(const std::vector<uint8_t>& seq, int param) {
+    std::vector<uint8_t> p(13, 0);
+    p.insert(p.end(), seq.begin(), seq.end());
+    p.push_back(uint8_t(param));
+    return Command(8, p);
+  }
+  std::vector<uint8_t> Key() { return Sim().Scn().Bytes("audio.unlock"); }
+  int Write(uint32_t address, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> p = Flash(address, int(data.size()));
+    p.insert(p.end(), data.begin(), data.end());
+    return Command(6, p);
+  }
+  std::vector<uint8_t> Read(uint32_t address, int length) {
+    EXPECT_EQ(Command(4, Flash(address, length)), 0);
+    std::vector<uint8_t> out;
+    for (int i = 0; i < length; ++i) out.push_back(Get(16 + i));
+    return out;
+  }
+};
+
+TEST_F(AudioBoardTest, TheWindowShowsOnePageAndFaultsPastItsHalf) {
+  Board().Dpram(5 * 128 + 7) = 0x5A;
+  Page(5);
+  EXPECT_EQ(Space().Read(kWin + 7, 1), 0x5Au);
+  Space().Write(kWin + 127, 1, 0x33);
+  EXPECT_EQ(Board().Dpram(5 * 128 + 127), 0x33);
+  Page(0x25);
+  EXPECT_EQ(Board().Page(), 5) << "32 pages: the low five bits";
+  EXPECT_EQ(Board().WindowFaults(), 0);
+  EXPECT_EQ(Space().Read(kWin + 128, 1), 0xFFu);
+  Space().Write(kWin + 251, 1, 0);
+  EXPECT_EQ(Board().WindowFaults(), 2);
+  EXPECT_EQ(Board().Dpram(5 * 128), 0) << "a write past the page reaches nothing";
+
+  // The audio registers are DPRAM bytes from 1024.
+  AudWrReg2(0x10, 0xA7);
+  EXPECT_EQ(Board().Dpram(1024 + 0x10), 0xA7);
+  AudWrReg(3071, 0x11);
+  EXPECT_EQ(Board().Dpram(4095), 0x11);
+  AudWrReg(3072, 0x22);
+  int value = 0;
+  AudRdReg(3072, value);
+  EXPECT_EQ(value, 0x22) << "a register past the DPRAM is still kept";
+  EXPECT_EQ(Board().Dpram(0), 0);
+}
+
+TEST_F(AudioBoardTest, ControlWritesAreRecordedAndAResetPulseRelocksTheFlash) {
+  Space().SetPlain(kWin + 252, 4, 0x00123456);  // the FPGA's revision bytes
+  EXPECT_EQ(Space().Read(kWin + 252, 4), 0x00123456u) << "the detection reads them";
+  EXPECT_EQ(Unlock(Key(), 1), 0);
+  for (int v : {3, 0, 3}) Space().Write(kWin + 255, 1, uint32_t(v));
+  EXPECT_TRUE(Board().Unlocked()) << "a run pulse restarts nothing";
+  for (int v : {3, 0, 3}) Space().Write(kWin + 254, 1, uint32_t(v));
+  EXPECT_FALSE(Board().Unlocked());
+  EXPECT_EQ(Board().Pulses(254), 1);
+  EXPECT_EQ(Board().Pulses(255), 1);
+  EXPECT_EQ(Board().Pulses(252), 0);
+  ASSERT_EQ(Board().ControlWrites().size(), 6u);
+  EXPECT_EQ(Board().ControlWrites()[3].offset, 254);
+  EXPECT_EQ(Board().ControlWrites()[4].value, 0);
+  EXPECT_EQ(Space().Read(kWin + 254, 1), 3u);
+}
+
+TEST_F(AudioBoardTest, FlashTakesWritesAndErasesOnlyWhenUnlocked) {
+  EXPECT_EQ(Write(0x10000, {0x0F}), sim::AudioBoard::kLocked);
+  EXPECT_EQ(Command(5, Flash(0x10000, 0)), sim::AudioBoard::kLocked);
+  std::vector<uint8_t> wrong = Key();
+  wrong[17] ^= 1;
+  EXPECT_EQ(Unlock(wrong, 1), sim::AudioBoard::kBadKey);
+  EXPECT_EQ(Write(0x10000, {0x0F}), sim::AudioBoard::kLocked);
+  EXPECT_TRUE(Board().FlashOps().empty());
+  EXPECT_EQ(Board().Flash(0x10000), 0xFF);
+
+  ASSERT_EQ(Unlock(Key(), 1), 0);
+  EXPECT_EQ(Write(0x1007F, {0xF0, 0x3C}), 0);
+  EXPECT_EQ(Read(0x1007F, 2), (std::vector<uint8_t>{0xF0, 0x3C}));
+  EXPECT_EQ(Write(0x1007F, {0x0F}), 0) << "a write only clears bits";
+  EXPECT_EQ(Board().Flash(0x1007F), 0x00);
+  EXPECT_EQ(Board().WriteErrors(), 1);
+  EXPECT_EQ(Command(7, {}), 0);
+  EXPECT_EQ(Get(16), 1);
+  EXPECT_EQ(Board().WriteErrors(), 0) << "the count is read and cleared";
+
+  Board().SetFlash(0x1FFFF, 0x12);
+  Board().SetFlash(0x20000, 0x34);
+  EXPECT_EQ(Command(5, Flash(0x18000, 0)), 0) << "the sector holding the address";
+  EXPECT_EQ(Board().Flash(0x1007F), 0xFF);
+  EXPECT_EQ(Board().Flash(0x1FFFF), 0xFF);
+  EXPECT_EQ(Board().Flash(0x20000), 0x34);
+
+  std::vector<uint8_t> long240(240);
+  for (int i = 0; i < 240; ++i) long240[size_t(i)] = uint8_t(i);
+  EXPECT_EQ(Write(0x30000, long240), 0);
+  EXPECT_EQ(Read(0x30000, 240), long240);
+  EXPECT_EQ(Write(0x30000, std::vector<uint8_t>(241, 0)), sim::AudioBoard::kBadLength);
+  EXPECT_EQ(Command(4, Flash(0x7FFFFF, 2)), sim::AudioBoard::kBadAddress);
+  EXPECT_EQ(Unlock(Key(), 0), 0);
+  EXPECT_EQ(Write(0x30000, {0}), sim::AudioBoard::kLocked);
+}
+
+TEST_F(AudioBoardTest, CommandsRunAfterTheirBusyReadsAndScenarioFaults) {
+  InstallSim("audio.busy_reads = 3\naudio.erase_reads = 50\naudio.fault_sub = 4\naudio.status = 0x21");
+  EXPECT_EQ(Command(7, {}, 3), -1) << "three reads still see the command running";
+  EXPECT_EQ(Get(0), 0x8F);
+  EXPECT_EQ(Command(5, Flash(0, 0), 50), -1);
+  EXPECT_EQ(Get(0), 0x8F);
+  EXPECT_EQ(Get(1), sim::AudioBoard::kLocked);
+  EXPECT_EQ(Command(4, Flash(0, 1), 4), 0x21);
+  EXPECT_EQ(Board().Runs(4), 1);
+
+  // The cleared area and a parameter block start nothing.
+  Put(0, {0x00});
+  Put(0, {0x8F});
+  EXPECT_EQ(Board().Runs(7), 1);
+
+  InstallSim("audio = silent");
+  EXPECT_EQ(Command(0, {}, 100), -1);
+  EXPECT_EQ(Get(1), 0xFF);
+  EXPECT_EQ(Board().Runs(0), 0);
+}
+
+TEST_F(AudioBoardTest, TheVersionBlockComesFromTheBoardsState) {
+  InstallSim("audio.firmware = 01.02.03.04.05.06.07.08.09.0A.0B.0C.0D.0E.0F.10\naudio.flash_id = 20.17");
+  Board().SetFlash(0x170000, 0xA1);
+  Board().SetFlash(0x18001F, 0xB2);
+  Board().SetFlash(0x7C0000, 0xC3);
+  ASSERT_EQ(Unlock(Key(), 1), 0);
+  ASSERT_EQ(Command(0, {}), 0);
+  std::vector<uint8_t> block;
+  for (int i = 3; i < 256; ++i) block.push_back(Get(i));
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(block[size_t(i)], i + 1);
+  EXPECT_EQ(block[16], 0x20);
+  EXPECT_EQ(block[17], 0x17);
+  EXPECT_EQ(block[18], 0x02) << "write enabled while unlocked";
+  EXPECT_EQ(block[19], 0xA1);
+  EXPECT_EQ(block[19 + 32 + 31], 0xB2);
+  EXPECT_EQ(block[19 + 5 * 32], 0xC3);
+  EXPECT_EQ(block[20], 0xFF) << "erased flash";
+  EXPECT_EQ(block[212], 1) << "an application image runs";
+
+  ASSERT_EQ(Command(1, {0x00, 0x18, 0x00, 0x20}), 0);
+  ASSERT_EQ(Command(1, {0, 0, 0, 0}), 0);
+  EXPECT_EQ(Board().Loads(), (std::vector<uint32_t>{0x180020, 0}));
+  EXPECT_FALSE(Board().Unlocked()) << "the board restarted";
+  ASSERT_EQ(Command(0, {}), 0);
+  EXPECT_EQ(Get(3 + 212), 0) << "the bootloader runs";
+  EXPECT_EQ(Get(3 + 211), 1) << "asked by the program";
+  EXPECT_EQ(Get(3 + 18), 0);
+}
+
+}  // namespace
