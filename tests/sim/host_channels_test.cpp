@@ -84,7 +84,6 @@ TEST_F(HostChannelsTest, RecordTablesReadZerosPastWhatWasWrittenAndKnowOnlyTwoDi
   EXPECT_EQ(Run(0xB6, {{3, 2}}), sim::HostCpu::kUnknownCommand);
 }
 
-}  // namespace
 
 // A recording start of the given form: module, fields, base and (form 2) the second
 // address value, as the program's starts lay them out.
@@ -170,3 +169,5 @@ TEST_F(HostChannelsTest, TableBlocksPastTheLastEntryReadZerosAndAreNotWritten) {
   EXPECT_EQ(WinRd8(256 + 12 * 5 + 8), 0x77);
   for (uint32_t i = 12 * 6; i < 12 * 64; ++i) ASSERT_EQ(WinRd8(256 + i), 0) << i;
 }
+
+}  // namespace
