@@ -1,5 +1,6 @@
 // The settings keys of the "Video Codec" menu and its phase loops.
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "access/channel_cmds.h"
