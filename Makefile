@@ -3,9 +3,13 @@
 #             UndefinedBehaviorSanitizer, and runs every test: the unit tests and the
 #             end-to-end tests on the program of that build
 # make bench  builds the benchmarks in a Release tree and runs them
+# make fuzz   builds the fuzz targets (clang, libFuzzer, the sanitizers) in build-fuzz and
+#             runs each for FUZZ_SECONDS from its seed corpus in fuzz/corpus (not part of
+#             make test)
 JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 10
 
-.PHONY: deps build build-asan build-program run test bench clean
+.PHONY: deps build build-asan build-program run test bench fuzz clean
 
 deps:
 	@scripts/install-deps.sh
@@ -53,5 +57,12 @@ bench: deps
 	cmake --build build-release -j $(JOBS) --target q3m_bench
 	./build-release/bench/q3m_bench
 
+# Optimised a little (as fuzzing wants it), assertions kept.
+fuzz: deps
+	cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS=-O1 \
+	  -DQ3M_FUZZ=ON -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=OFF -DQ3M_BENCH=OFF >/dev/null
+	cmake --build build-fuzz -j $(JOBS) --target q3m_fuzz
+	scripts/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan build-release
+	rm -rf build build-asan build-release build-fuzz

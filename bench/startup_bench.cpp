@@ -20,8 +20,9 @@
 namespace {
 
 // The CPU seconds (user and system) of one run of the program; -1 when it failed. With
-// a wait text, the program gets a key once that text has reached the terminal.
-double RunOnce(const char* program, const char* arg, const char* waitText) {
+// a wait text, the program gets a key once that text has reached the terminal. Each of the
+// (at most two) arguments is one word of the command line.
+double RunOnce(const char* program, const char* arg, const char* arg2, const char* waitText) {
   PseudoTerminal pty;
   const pid_t child = fork();
   if (child < 0) return -1;
@@ -31,7 +32,7 @@ double RunOnce(const char* program, const char* arg, const char* waitText) {
     dup2(pty.Slave(), 1);
     dup2(pty.Slave(), 2);
     setenv("TERM", "xterm-256color", 1);
-    execl(program, program, arg, static_cast<char*>(nullptr));
+    execl(program, program, arg, arg2, static_cast<char*>(nullptr));
     _exit(127);
   }
   std::string seen;
@@ -76,7 +77,8 @@ void BM_Startup(benchmark::State& state) {
   PrepareSettings();
   std::vector<double> program, trivial;
   for (auto _ : state) {
-    const double p = RunOnce(Q3M_PROGRAM, "/SIM /DEBUG", "Vconf"), t = RunOnce(Q3M_TRIVIAL, nullptr, nullptr);
+    const double p = RunOnce(Q3M_PROGRAM, "/SIM", "/DEBUG", "Vconf");
+    const double t = RunOnce(Q3M_TRIVIAL, nullptr, nullptr, nullptr);
     if (p < 0 || t < 0) return state.SkipWithError("a program did not run to its end");
     program.push_back(p);
     trivial.push_back(t);

@@ -8,7 +8,8 @@ and the layers below it:
 
 The subsystem folders (the list Q3M_SUBSYSTEMS of src/CMakeLists.txt, the one place
 that names them) may include each other. The simulated unit (sim) stands on platform
-and base alone, and only the entry, the tests and the benchmarks include it. A layer's
+and base alone, and only the entry, the tests, the benchmarks and the fuzz targets
+include it. A layer's
 settings view ("<layer>/settings.h") is included only by that layer's own source files
 and tests, so that no file sees two different G. A part of the settings record
 ("settings/<owner>_vars.h") is seen only by its owner and by the layers above it; the
@@ -24,7 +25,7 @@ any file outside src/ for a file of src/. Every file an include reaches is check
 turn, whatever its name. An include that names no file of the tree (a system header)
 is left alone; one written as a macro cannot be followed and is refused in src/.
 
-Usage: check_layers.py [root]   (root holds src/, tests/ and bench/; default: the
+Usage: check_layers.py [root]   (root holds src/, tests/, bench/ and fuzz/; default: the
 repository). Prints each offending line and exits with 1 when there is one.
 """
 import bisect
@@ -187,7 +188,7 @@ class Tree:
         test_roots = [os.path.join(self.root, "tests", "support"), self.src]
         bench_roots = [os.path.join(self.root, "bench")] + test_roots
         self.roots = {"src": src_roots + test_roots[:1] + bench_roots[:1],
-                      "tests": test_roots, "bench": bench_roots}
+                      "tests": test_roots, "bench": bench_roots, "fuzz": test_roots}
         self.resolved = {}
 
     def rel(self, path):
@@ -200,7 +201,7 @@ class Tree:
         parts = self.rel(path).split(os.sep)
         if parts[0] == "src":
             return "src", (parts[1] if len(parts) > 2 else None)
-        if parts[0] in ("tests", "bench"):
+        if parts[0] in ("tests", "bench", "fuzz"):
             return parts[0], None
         return None
 
@@ -220,7 +221,7 @@ class Tree:
         return self.resolved[key]
 
     def sources(self):
-        for top in ("src", "tests", "bench"):
+        for top in ("src", "tests", "bench", "fuzz"):
             for dirpath, _, files in os.walk(os.path.join(self.root, top)):
                 for name in sorted(files):
                     if name.endswith(SOURCE_SUFFIXES):

@@ -108,7 +108,7 @@ void VSetAdd(int address) { SetAddress(address, kVMbxCtlData); }
 
 void VSetAddInc(int address) { SetAddress(address, kVMbxCtlDataInc); }
 
-void VxExeCmd(int requestCount, std::span<const int32_t> request, int replyCount, int replyOffset,
+bool VxExeCmd(int requestCount, std::span<const int32_t> request, int replyCount, int replyOffset,
               std::span<int32_t> reply, int timeout) {
   requestCount = std::min(requestCount, kVMbxMax);
   for (int i = 1; i < requestCount; ++i) {
@@ -120,7 +120,7 @@ void VxExeCmd(int requestCount, std::span<const int32_t> request, int replyCount
     const int32_t b = size_t(i) < request.size() ? request[size_t(i)] : 0;
     PortWr8(G.gSelModPort, uint8_t(b));
   }
-  VPostCmd(request.empty() ? 0 : request[0], timeout);
+  const bool acked = VPostCmd(request.empty() ? 0 : request[0], timeout);
 
   replyOffset = std::clamp(replyOffset, 0, kVMbxMax);
   replyCount = std::min({replyCount, kVMbxMax - replyOffset, int(reply.size())});
@@ -132,9 +132,10 @@ void VxExeCmd(int requestCount, std::span<const int32_t> request, int replyCount
     }
     reply[size_t(j)] = PortRd8(G.gSelModPort);
   }
+  return acked;
 }
 
-void VPostCmd(int command, int timeout) {
+bool VPostCmd(int command, int timeout) {
   VSetPage(kPageFirst);
   if (G.nMod < kVSelBoard) {
     for (int i = 0; i <= LastModule(); ++i) {
@@ -149,10 +150,10 @@ void VPostCmd(int command, int timeout) {
   VSetAdd(kVMbxDoorbell);
   DataWr(0);
   DataWr(1);
-  if (timeout >= 0) VSndCmd(command, timeout);
+  return timeout < 0 || VSndCmd(command, timeout);
 }
 
-void VSndCmd(int command, int timeout) {
+bool VSndCmd(int command, int timeout) {
   if (timeout > kVAckTimeoutMax) ErrMsg("VSndCmd: Too big timo_ms " + StrS(timeout));
   const int64_t limit = timeout == 0 ? kVAckReadsDefault : int64_t(timeout) * kVAckReadsPerUnit;
   int64_t reads = 0;
@@ -163,26 +164,29 @@ void VSndCmd(int command, int timeout) {
     }
   };
   VSetPage(kPageFirst);
+  bool acked = true;
   if (G.nMod < 0) {
     for (int i = 0; i <= LastModule(); ++i) {
       if (!(G.gSelModMask >> i & 1)) continue;
       VSetAdd(VMbxSlotAddr(i) + 1);
       await(G.gModBasPort(i));
-      VChkAck(G.gModBasPort(i), i, command);
+      acked = VChkAck(G.gModBasPort(i), i, command) && acked;
     }
   } else {
     VSetAdd(G.gVMbxRdBase + 1);
     await(G.gSelModPort);
-    VChkAck(G.gSelModPort, G.nMod, command);
+    acked = VChkAck(G.gSelModPort, G.nMod, command);
   }
+  return acked;
 }
 
-void VChkAck(int port, int module, int command) {
+bool VChkAck(int port, int module, int command) {
   const int ack = PortRd8(port);
-  if (ack == 0) return;
+  if (ack == 0) return true;
   const std::string who = "nMod=" + Hex(uint32_t(module), 1) + " Cmd 0x" + Hex(uint32_t(command) & 0xFF, 2);
   if (ack == kVMbxAckBusy) ErrMsg(who + ": ACK time out!");
   else ErrMsg(who + " Bad ACK: 0x" + Hex(uint32_t(ack), 2));
+  return false;
 }
 
 uint32_t VMbxWr(int count, int offset, std::span<const uint8_t> buffer) {

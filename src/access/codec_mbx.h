@@ -14,9 +14,10 @@
 // Requests to all modules or to a module mask go to the shared area at address 0.
 //
 // The selection made by VSelMod (nMod, the mask, ports and slot bases in G) is used by
-// every exchange. One exchange is in flight at a time. The routines never retry and
-// return no error: a time-out or a bad ACK is shown on the error line ("nMod=3 Cmd 0x14:
-// ACK time out!") and the reply is read as it stands.
+// every exchange. One exchange is in flight at a time. The routines never retry: a
+// time-out or a bad ACK is shown on the error line ("nMod=3 Cmd 0x14: ACK time out!")
+// and the reply is read as it stands. The waits also say whether every module awaited
+// acknowledged, for the callers that must not go on after a fault (file transfers).
 #pragma once
 #include <cstdint>
 #include <span>
@@ -72,19 +73,21 @@ void VSetAddInc(int address);
 // shared area), byte 0 posted with the doorbell, the ACK awaited by timeout (negative:
 // not awaited), then replyCount bytes from slot byte replyOffset into reply. Only the low
 // byte of a request element is sent. Counts are cut to the 1024 bytes of the slot and to
-// the two arrays; elements the request lacks go out as 0.
-void VxExeCmd(int requestCount, std::span<const int32_t> request, int replyCount, int replyOffset,
+// the two arrays; elements the request lacks go out as 0. False when the ACK was awaited
+// and a module did not give 0.
+bool VxExeCmd(int requestCount, std::span<const int32_t> request, int replyCount, int replyOffset,
               std::span<int32_t> reply, int timeout);
 // The command byte to the selected slot (to each slot of a mask), then the doorbell;
-// with timeout 0 or more VSndCmd follows.
-void VPostCmd(int command, int timeout);
+// with timeout 0 or more VSndCmd follows (its result; true when not awaited).
+bool VPostCmd(int command, int timeout);
 // Waits for the ACK byte of the selection: timeout × 1000 reads (150000 for 0), one
 // budget over all modules of a mask; then VChkAck for each. The command names the
 // exchange in messages. A time-out above 200000 is reported and used all the same.
-void VSndCmd(int command, int timeout);
+// True when every module awaited acknowledged with 0 (also when none is awaited).
+bool VSndCmd(int command, int timeout);
 // Reads the ACK byte once more through the port (the address already loaded) and shows
-// a time-out (0xFF) or a bad ACK (not 0) for the module and command.
-void VChkAck(int port, int module, int command);
+// a time-out (0xFF) or a bad ACK (not 0) for the module and command; true for 0.
+bool VChkAck(int port, int module, int command);
 
 // Raw bytes into the request area from mailbox offset `offset` (request byte offset-32);
 // returns the 32-bit sum of the bytes written. count is cut to the buffer and to the end

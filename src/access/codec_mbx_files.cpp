@@ -62,13 +62,12 @@ std::string VRdInfo() {
   return text;
 }
 
-void VReboot() { VReqRun(SubRequest(VCmd::File, kVReboot), 0, 0, kVRebootTimeout); }
+bool VReboot() { return VReqRun(SubRequest(VCmd::File, kVReboot), 0, 0, kVRebootTimeout); }
 
-void VRunScript(const std::string& script, int timeout) {
+bool VRunScript(const std::string& script, int timeout) {
   if (script.empty()) {
     VReqPut(SubRequest(VCmd::File, kVScriptDefault), 0, 3);
-    VReqRun(6, 0, 0, timeout);
-    return;
+    return VReqRun(6, 0, 0, timeout);
   }
   // The text and a NUL, as much as the request holds.
   const int n = std::min(int(script.size()), kVMbxMax - kScriptAt - 1);
@@ -76,7 +75,7 @@ void VRunScript(const std::string& script, int timeout) {
   VReqPut(4, uint32_t(n + 1), 2);
   for (int i = 0; i < n; ++i) VReqPut(kScriptAt + i, uint8_t(script[size_t(i)]), 1);
   VReqPut(kScriptAt + n, 0, 1);
-  VReqRun(kScriptAt + n + 1, 0, 0, timeout);
+  return VReqRun(kScriptAt + n + 1, 0, 0, timeout);
 }
 
 void VFileCtl(int control, int length, int second, uint32_t offset) {
@@ -103,8 +102,13 @@ void VRbfCtl(int control, int length, int second, uint32_t offset, uint32_t sum)
 std::string VGetFpgaName() { return NameReply(SubRequest(VCmd::RbfSlots, kVRbfName)); }
 
 int VChkRbfId(const std::string& name) {
+  bool acked = false;
+  return VChkRbfId(name, acked);
+}
+
+int VChkRbfId(const std::string& name, bool& acked) {
   VReqPut(SubRequest(VCmd::RbfSlots, kVRbfCheck), 0, 1);
-  VReqRun(PutName(name), 1, kNameAt, kVRbfTimeout);
+  acked = VReqRun(PutName(name), 1, kNameAt, kVRbfTimeout);
   return G.gVMbxRsp(0) & 0xFF;
 }
 

@@ -45,10 +45,12 @@ inline constexpr int kVRebootTimeout = 200000;
 std::string VRdVersion();
 // Information: eight bytes, each as two hexadecimal digits and a blank.
 std::string VRdInfo();
-// Reboots the module(s), awaited with time-out 200000.
-void VReboot();
-// Runs the module's default script (empty text) or the named one, awaited by timeout.
-void VRunScript(const std::string& script, int timeout);
+// Reboots the module(s), awaited with time-out 200000. True when every module awaited
+// acknowledged.
+bool VReboot();
+// Runs the module's default script (empty text: the one named in the file header the
+// module took last) or the named one, awaited by timeout. True as for VReboot.
+bool VRunScript(const std::string& script, int timeout);
 // One file block (data placed before with VMbxWrBuf): control AND 3, block length, a
 // second 16-bit field (0), the block's offset in the file. Posted without waiting.
 void VFileCtl(int control, int length, int second, uint32_t offset);
@@ -58,12 +60,15 @@ void VFileCtl(int control, int length, int second, uint32_t offset);
 void VRbfCtl(int control, int length, int second, uint32_t offset, uint32_t sum);
 // The running configuration's name.
 std::string VGetFpgaName();
-// The module's answer on a configuration name (append the NUL yourself): bit 0 in a
-// slot, bit 1 the downloaded configuration.
+// The module's answer on a configuration id (append the NUL yourself): bit 0 the id's
+// file is in a slot, bit 1 it is the configuration the module runs. acked says whether
+// the module acknowledged; without it the answer is the reply area as it stands.
 int VChkRbfId(const std::string& name);
-// Selects a configuration by name (append the NUL; "DEFAULT" returns to the default).
+int VChkRbfId(const std::string& name, bool& acked);
+// Selects a configuration by name (append the NUL; "DEFAULT" returns to the default);
+// the module runs it from its next reboot.
 void VSelRbfCfg(const std::string& name, int option);
-// The name of the configuration in a slot.
+// The name of the configuration in a slot (0 to 31).
 std::string VGetSlotCfg(int slot);
 // Clears every configuration slot.
 void VClrSlotCfg();

@@ -19,9 +19,9 @@ inline void VReqPut(int at, uint32_t value, int count) {
 }
 
 // The exchange on the request built: length bytes out, replyCount bytes back from slot
-// byte replyOffset into gVMbxRsp from element 0.
-inline void VReqRun(int length, int replyCount, int replyOffset, int timeout) {
-  VxExeCmd(length, std::span<const int32_t>(access_layer::G.gVMbxReq.Data(), access_layer::G.gVMbxReq.Size()), replyCount, replyOffset,
+// byte replyOffset into gVMbxRsp from element 0. False when an awaited ACK failed.
+inline bool VReqRun(int length, int replyCount, int replyOffset, int timeout) {
+  return VxExeCmd(length, std::span<const int32_t>(access_layer::G.gVMbxReq.Data(), access_layer::G.gVMbxReq.Size()), replyCount, replyOffset,
            std::span<int32_t>(access_layer::G.gVMbxRsp.Data(), access_layer::G.gVMbxRsp.Size()), timeout);
 }
 

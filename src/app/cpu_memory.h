@@ -17,9 +17,6 @@ constexpr uint64_t kCpuMemMb = 1u << 20;
 uint32_t MemAddress(uint64_t offset);
 // The memory's size in bytes.
 uint64_t MemBytes(const CpuMemState& st);
-// The zone as the top range bytes of the memory, ending on its last byte (a range larger
-// than the memory becomes the whole memory).
-void ZoneToTop(CpuMemState& st);
 
 // Writes the zone with the random sequence of seed -10, byte by byte (row 18 shows
 // "Start Fill" meanwhile).

@@ -58,9 +58,27 @@ void ShowCpuMemValues(const CpuMemState& st) {
 // A plain decimal entry: the prompt, "? " and the number at the start of the line.
 int64_t PlainNumber(const char* prompt) { return ValLng(plat::Input(prompt)); }
 
-// A plain entry in KB, as bytes; negative entries count as 0, the rest is held within the
-// 32-bit address space.
-int64_t KbInput(const char* prompt) { return std::clamp<int64_t>(PlainNumber(prompt), 0, int64_t(kMaxSizeMb) * 1024) * 1024; }
+// A plain entry in KB, as bytes (far beyond any memory when huge, never overflowing).
+int64_t KbInput(const char* prompt) {
+  constexpr int64_t kFar = int64_t(1) << 40;
+  return std::clamp<int64_t>(PlainNumber(prompt), -kFar, kFar) * 1024;
+}
+
+// A zone value the memory could not take as typed: the error line tells the one used.
+void ZoneValueChanged(const char* what, uint64_t used) {
+  ErrMsg(std::string("TestCpuMemory - ") + what + " outside the memory, set to 0x" + Hex(uint32_t(used), 8));
+}
+
+// Z and R: the zone ends one byte below the last byte of the memory. A range that leaves
+// no room for that below it is lowered.
+void ZoneBelowTop(CpuMemState& st) {
+  const uint64_t room = MemBytes(st) - 1;
+  if (st.zoneRange > room) {
+    st.zoneRange = uint32_t(room);
+    ZoneValueChanged("Add range", room);
+  }
+  st.zoneStart = uint32_t(room - st.zoneRange);
+}
 
 uint32_t AddressInput(const char* prompt) { return MemAddress(uint32_t(InputNum(prompt))); }
 
@@ -118,8 +136,11 @@ void SimpleSdramTest() {
 void SetSimmSize(CpuMemState& st) {
   // A size outside the address space would put the zone below address 0.
   const int64_t size = PlainNumber("Simms size 32/64/128");
-  if (size >= 1 && size <= kMaxSizeMb) st.sizeMb = int(size);
-  ZoneToTop(st);
+  if (size >= 1 && size <= kMaxSizeMb)
+    st.sizeMb = int(size);
+  else
+    ErrMsg("TestCpuMemory - Simms size refused (1 to " + std::to_string(kMaxSizeMb) + " MB): " + std::to_string(size));
+  ZoneBelowTop(st);
 }
 
 void RepetitiveSdramTest(CpuMemState& st) {
@@ -129,13 +150,18 @@ void RepetitiveSdramTest(CpuMemState& st) {
 
 void SetZoneStart(CpuMemState& st) {
   // The zone stays inside the memory.
-  const int64_t start = KbInput("Start add for Fill/Verify en K: ");
-  st.zoneStart = uint32_t(std::min<int64_t>(start, int64_t(MemBytes(st) - st.zoneRange)));
+  const int64_t typed = KbInput("Start add for Fill/Verify en K: ");
+  const int64_t start = std::clamp<int64_t>(typed, 0, int64_t(MemBytes(st) - st.zoneRange));
+  st.zoneStart = uint32_t(start);
+  if (start != typed) ZoneValueChanged("Start add", uint64_t(start));
 }
 
 void SetZoneRange(CpuMemState& st) {
-  st.zoneRange = uint32_t(std::min<int64_t>(KbInput("Add range for Fill/Verify en K: "), int64_t(MemBytes(st))));
-  ZoneToTop(st);
+  const int64_t typed = KbInput("Add range for Fill/Verify en K: ");
+  const int64_t range = std::clamp<int64_t>(typed, 0, int64_t(MemBytes(st) - 1));
+  st.zoneRange = uint32_t(range);
+  if (range != typed) ZoneValueChanged("Add range", uint64_t(range));
+  ZoneBelowTop(st);
 }
 
 // A read or a fill keeps its result on screen until the next key.
@@ -177,14 +203,10 @@ uint32_t MemAddress(uint64_t offset) { return uint32_t(G.gQmmMemBase) + uint32_t
 
 uint64_t MemBytes(const CpuMemState& st) { return uint64_t(st.sizeMb) * kCpuMemMb; }
 
-void ZoneToTop(CpuMemState& st) {
-  st.zoneRange = uint32_t(std::min<uint64_t>(st.zoneRange, MemBytes(st)));
-  st.zoneStart = uint32_t(MemBytes(st) - st.zoneRange);
-}
-
 void TestCpuMemory() {
   CpuMemState st;
-  ZoneToTop(st);
+  // A new menu's zone ends on the last byte of the memory.
+  st.zoneStart = uint32_t(MemBytes(st) - st.zoneRange);
   RunMenu(kCpuMemMenu, st);
 }
 

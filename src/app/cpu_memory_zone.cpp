@@ -76,6 +76,7 @@ void VerifyZone(CpuMemState& st) {
   VerifyHeader();
   st.errors = 0;
   const uint64_t end = uint64_t(st.zoneStart) + st.zoneRange;
+  plat::KeyCheck keys;
   for (uint64_t a = st.zoneStart; a < end; a += 4) {
     std::array<int, 4> expected{}, read{};
     for (int& v : expected) v = RandomByte();
@@ -91,7 +92,7 @@ void VerifyZone(CpuMemState& st) {
         VerifyHeader();
       }
     }
-    if (!plat::Inkey().empty()) break;
+    if (keys.Hit()) break;
   }
   plat::Screen& s = plat::Scr();
   s.NewLine();

@@ -163,12 +163,7 @@ void GetConf(int detectN4m, int display) {
     ErrMsg("Codec Board " + Hex(uint32_t(G.gRevV)) + " Not Compatible with Q4M!");
   if (G.gEnQ3M >= 0 && G.gEnQ3M <= 2) ErrMsg("Invalid QMM type " + Hex(uint32_t(G.gEnQ3M), 2));
 
-  if (managed) {
-    // The revision is read through the host processor: not through a Q4M's that is not
-    // up, which would stop on the error line at every read.
-    if (G.gEnQ3M == kQ4mType && G.gHboot == 0) G.gRevA = G.gRevAe = G.gRevAe2 = 0;
-    else ReadZoveRevision();
-  }
+  if (managed) ReadZoveRevision();
   SelModuleConf(G.gModCfgMode);
 
   if (display > 0) ShowHwDetect(texts, display);

@@ -123,18 +123,15 @@ void GetQmmVersion(int /*display*/, std::string& hwVersion, std::string& ucVersi
   SetFpgaBases();
 
   if (q4m) {
+    // A microcontroller that never answered counts as major version 0: the board still
+    // counts as booted, and only the time-out line tells of the fault. The build stamp
+    // is read from the host FPGA's own registers.
     G.gRevRvq = id;
-    // A microcontroller that never answered leaves the board not booted, so that
-    // nothing is sent to a host processor that is not up: not even the build stamp's
-    // reads, whose every failure would stop on the error line.
-    G.gHboot = r.answered && r.major <= kBootedMajorMax ? 1 : 0;
-    hwVersion = info;
-    if (r.answered) {
-      std::string date, time;
-      double stamp = 0;
-      TQ27m_RdBuildDate(kHostSx, date, time, stamp);
-      hwVersion += "  RBF:" + date + " " + time;
-    }
+    G.gHboot = r.major <= kBootedMajorMax ? 1 : 0;
+    std::string date, time;
+    double stamp = 0;
+    TQ27m_RdBuildDate(kHostSx, date, time, stamp);
+    hwVersion = info + "  RBF:" + date + " " + time;
   } else if (G.gEnQ3M == kNoHost) {
     G.gRevRvq = 0xFF;
     hwVersion = "QMM Board not detected";

@@ -17,12 +17,12 @@ void QmmPollVersion(int& major, int& minor, std::string& ucText, int& answered);
 // then once more after a reset pulse. A key ends the first phase and aborts the second.
 // Row 24 shows the progress ("Waiting for uC Version - <board> - <s>", "Reset + Wait for
 // uC Version - ..."), and the end of a wait without answer ("Get QMM Version - Time Out!"
-// or "... - User Abort!"). A Q4M gets gRevRvq = its ID and gHboot 1 only when its
-// microcontroller answered with a major version up to 32; no host board gets 0xFF and
-// 0; the first-generation types and the D3OD leave both as they were.
-// hwVersion: the Q4M's identification and, when its microcontroller answered, its FPGA
-// build stamp ("Q4M  ID:D0 ...  RBF:<date> <time>"), "QMM Board not detected" or "QMM
-// not detected"; ucVersion: the answered version, "QMM uC unknown  " without a host
+// or "... - User Abort!"). A Q4M gets gRevRvq = its ID and gHboot 1 when its
+// microcontroller's major version is up to 32, a wait without answer counting as
+// version 0 (so a silent one still gives 1); no host board gets 0xFF and 0; the
+// first-generation types and the D3OD leave both as they were.
+// hwVersion: the Q4M's identification and its FPGA build stamp ("Q4M  ID:D0 ...
+// RBF:<date> <time>"), "QMM Board not detected" or "QMM not detected"; ucVersion: the answered version, "QMM uC unknown  " without a host
 // board, else as passed.
 void GetQmmVersion(int display, std::string& hwVersion, std::string& ucVersion, int timeoutMs);
 

@@ -1,5 +1,6 @@
 #include "app/main_menu_loops.h"
 
+#include <cstdint>
 #include <string>
 
 #include "access/host_qmm.h"
@@ -61,10 +62,14 @@ void HostResetLoop() {
 void BootLoop() {
   ClrScr();
   int iteration = 1;
-  do {
+  for (;;) {
+    // Any key of a pass ends the loop, also one the boot took for itself.
+    const uint64_t mark = plat::KeysTaken();
     BootUnit(1);
     ClrScr();
     ++iteration;
     plat::Scr().PrintLine("It:" + StrT(iteration));
-  } while (!KeyRead());
+    KeyRead();
+    if (plat::KeysTaken() != mark) return;
+  }
 }

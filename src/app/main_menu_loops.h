@@ -10,5 +10,6 @@ void DprReadLoop();
 // 25001 window reads; afterwards clears window byte 0 through the mailbox and checks the
 // genlock and the hardware again (no boot).
 void HostResetLoop();
-// Boots the unit with the host boot tool over and over, showing the iteration.
+// Boots the unit with the host boot tool over and over, showing the iteration; a key
+// pressed at any time during a pass ends it after that pass, also one the boot took.
 void BootLoop();

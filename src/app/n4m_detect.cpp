@@ -138,8 +138,10 @@ void N4m_Detect() {
   SetActiveRange();
   G.gSelModMask = G.gModAct;
   VSelCod(1);
-  // Without a module the codec boards cannot be reached from the PC at all.
-  G.gPath0Avail = G.gModAct != 0 ? 1 : 0;
-  if (G.gModAct != 0) VSelMod(0);
+  // A detection without modules leaves the path flag as the last one that found some.
+  if (G.gModAct != 0) {
+    VSelMod(0);
+    G.gPath0Avail = 1;
+  }
   G.gRevVTxt = IdText(1) + "." + IdText(2);
 }

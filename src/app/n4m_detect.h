@@ -7,8 +7,8 @@
 // as present (gModAct, gModValidMask) when its board reports it fitted and its
 // microcontroller answered (gModPicOkMask, gModPicVer, gModPsuVer). The active range
 // gMod0 to gMod1 is the first unbroken run of present modules, gNCodV its length (1, 0
-// and 0 without modules). Selects the codec boards, module 0 when there is one, and sets
-// gPath0Avail to whether any module is present.
+// and 0 without modules). Selects the codec boards and, when a module is present,
+// module 0 and gPath0Avail = 1; without modules gPath0Avail keeps its value.
 //
 // Board 1 alone with an RBF version below 11 moves the mailbox's common port
 // (gNmmDefPort) to 0x310. With both boards fitted, an RBF version below 12 on either is

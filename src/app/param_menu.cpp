@@ -107,9 +107,10 @@ void RestoreParamFile(ParamMenuState& m) {
 void SaveParamFile(ParamMenuState& m) {
   std::string name;
   if (!ChooseParamFile("Save Current Q3M parameter in file", 1, name)) return;
-  // The file names itself as the last one saved.
-  G.gPrmLastImport = name;
+  // The name is kept only after writing: the file's first line holds the file last
+  // restored or saved before it.
   SaveParam(plat::CurDir(), name, 0);
+  G.gPrmLastImport = name;
   plat::ChDir(m.home);
   LeaveMenu();
 }

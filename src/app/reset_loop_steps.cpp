@@ -75,7 +75,11 @@ bool KeyTaken() {
   return KeyTaken(key);
 }
 
-bool StopKeyPending() {
-  plat::KeyCode key;
-  return KeyTaken(key) && (UCase(key) == "Q" || key == KeyEsc);
+PassKeys::PassKeys() : mark_(plat::KeysTaken()) {}
+
+bool PassKeys::Stop() const {
+  KeyTaken();
+  for (const plat::KeyCode& key : plat::KeysTakenSince(mark_))
+    if (UCase(key) == "Q" || key == KeyEsc) return true;
+  return false;
 }

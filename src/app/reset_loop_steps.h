@@ -1,5 +1,6 @@
 // The steps the reset menu's soak tests share.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/keys.h"
@@ -33,5 +34,14 @@ bool ModuleCheck(int savedMask, plat::KeyCode& key);
 // Whether a key is waiting; it is taken (and given back).
 bool KeyTaken(plat::KeyCode& key);
 bool KeyTaken();
-// Whether the waiting key (taken) is Q or Esc.
-bool StopKeyPending();
+// The keys of one pass of a soak test, from its start: Q or Esc ends the test also when
+// a routine of the pass took it for itself (its error line, a routine not built yet).
+class PassKeys {
+ public:
+  PassKeys();
+  // Takes the key waiting, if any; whether Q or Esc came during the pass.
+  bool Stop() const;
+
+ private:
+  uint64_t mark_;
+};

@@ -73,6 +73,7 @@ void LoopN4mBootStat(int stopMode) {
   const int saved = G.gModAct;
   ReinitStats stats;
   for (int pass = 1;; ++pass) {
+    const PassKeys keys;
     ClrScr();
     stats.Show(pass);
     s.PrintLine("Power Off");
@@ -94,7 +95,7 @@ void LoopN4mBootStat(int stopMode) {
     VSelCod(1);
     IniG_All(0, G.gOutNewStd, -1, 0, 0);
     if (RunStatusMonitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res  It:" + StrS(pass), stopMode, stats)) return;
-    if (StopKeyPending()) return;
+    if (keys.Stop()) return;
   }
 }
 
@@ -103,6 +104,7 @@ void LoopSwPll(int stopMode) {
   int standard = G.gOutNewStd;
   ReinitStats stats;
   for (int pass = 1;; ++pass) {
+    const PassKeys keys;
     ClrScr();
     stats.Show(pass);
     ClearNmmCaches();
@@ -110,7 +112,7 @@ void LoopSwPll(int stopMode) {
     IniGx(standard, kAllModules);
     const bool stop = RunStatusMonitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res   It:" + StrS(pass), stopMode, stats);
     standard ^= 1;
-    if (stop || StopKeyPending()) return;
+    if (stop || keys.Stop()) return;
   }
 }
 
@@ -121,6 +123,7 @@ void LoopN4mPicPower() {
   const int saved = G.gModAct;
   ModuleReference();
   for (int pass = 1;; ++pass) {
+    const PassKeys keys;
     PassHeader(pass);
     s.PrintLine("Poff");
     N4mRunModeMod(0);
@@ -135,7 +138,7 @@ void LoopN4mPicPower() {
     if (ModuleCheck(saved, key) && UCase(key) == "Q") return;
     PrintNumbered("Delay: ", 200);
     plat::SleepKey(200);
-    if (KeyTaken()) return;
+    if (KeyTaken() || keys.Stop()) return;
   }
 }
 
@@ -146,6 +149,7 @@ void LoopN4mBoot() {
   const int saved = G.gModAct;
   ModuleReference();
   for (int pass = 1;; ++pass) {
+    const PassKeys keys;
     PassHeader(pass);
     if (pass % kPowerOffEvery == kPowerOffEvery - 1) {
       N4mRunModeMod(0);
@@ -158,6 +162,6 @@ void LoopN4mBoot() {
     CheckAndDetect(pass);
     ReadModuleVersions();
     plat::KeyCode key;
-    if (ModuleCheck(saved, key) && UCase(key) == "Q") return;
+    if ((ModuleCheck(saved, key) && UCase(key) == "Q") || keys.Stop()) return;
   }
 }

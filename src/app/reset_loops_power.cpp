@@ -68,6 +68,7 @@ void PowerBootLoop(bool download) {
   const int saved = G.gModAct;
   const std::string reference = ModuleReference();
   for (int pass = 1;; ++pass) {
+    const PassKeys keys;
     plat::KeyCode key;
     PassHeader(pass);
     PowerCycle();
@@ -76,7 +77,7 @@ void PowerBootLoop(bool download) {
     if (download) BootUnit(1);
     CompareModuleInfo(reference, key);
     RandomDelay();
-    if (UCase(key) == "Q") return;
+    if (UCase(key) == "Q" || keys.Stop()) return;
   }
 }
 
@@ -89,6 +90,7 @@ void LoopBootJ3m() {
   CodecBoardsSelected selected;
   plat::Screen& s = plat::Scr();
   for (int pass = 1;; ++pass) {
+    const PassKeys keys;
     PassHeader(pass);
     s.PrintLine("TQ27N Power Off");
     N4mRunModeMod(0);
@@ -106,7 +108,7 @@ void LoopBootJ3m() {
     PrintNumbered("J3M - Nit:", pass);
     int mode = 1;
     ShowAudioTestMenu(mode);
-    if (StopKeyPending()) return;
+    if (keys.Stop()) return;
   }
 }
 
@@ -115,6 +117,7 @@ void LoopPowerGetConf() {
   StartScreen("Loop Power ON");
   ModuleReference();
   for (int pass = 1;; ++pass) {
+    const PassKeys keys;
     PassHeader(pass);
     PowerCycle();
     SetUnitReset(kUnitResetOff);
@@ -129,7 +132,7 @@ void LoopPowerGetConf() {
         plat::Scr().PrintLine(Hex(uint32_t(G.gRevA) & 0xFF, 2));
         PressAnyKey();
       }
-      if (StopKeyPending()) return;
+      if (keys.Stop()) return;
     }
   }
 }

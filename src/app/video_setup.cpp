@@ -2,6 +2,7 @@
 #include "app/video_setup.h"
 
 #include <cstdint>
+#include <string>
 
 #include "access/codec_mbx.h"
 #include "access/codec_mbx_cmds.h"
@@ -50,22 +51,25 @@ const GenTiming* TimingOf(int code) {
 }  // namespace
 
 void IniG(int module, int direction, int standardWord, int extra, int lines, int pixels) {
-  const GenTiming* t = TimingOf(standardWord & 0xF);
-  if (t == nullptr) {
-    ErrMsg("IniG: Std not managed! " + Hex(uint32_t(standardWord)));
-    return;
-  }
   Tq27n_ChkDdrCalAll(0);
   VWr8(kRegOutCtl, 0x80 | ((direction ^ 1) * 2));
-  const uint32_t frame = uint32_t((lines + 2) * t->pixels + pixels + 64);
-  const uint32_t timing = 0x80000000u | uint32_t(t->b) << 16 | uint32_t(t->a);
+  // A standard the generator does not take is reported for each of its two timing
+  // values, and the generator is still set up, with zero timing.
+  const GenTiming* t = TimingOf(standardWord & 0xF);
+  const std::string notManaged = "IniG: Std not managed! " + Hex(uint32_t(standardWord));
+  if (t == nullptr) ErrMsg(notManaged);
+  const int perLine = t ? t->pixels : 0;
+  const uint32_t frame = uint32_t((lines + 2) * perLine + pixels + 64);
+  if (t == nullptr) ErrMsg(notManaged);
+  const uint32_t a = t ? uint32_t(t->a) : 0, b = t ? uint32_t(t->b) : 0;
+  const uint32_t timing = 0x80000000u | b << 16 | a;
   const uint32_t reference = extra < 0 ? 0 : uint32_t(extra) | 0x100;
   Zulp_RCmd_SetByte(module * 256, 1, direction == 1 ? 0x0F : 0x00);
   VWr8(kRegDirection, direction * 128);
   VWr32(kRegFrame, frame);
   VWr32(kRegTiming, timing);
   VWr32(kRegReference, reference);
-  for (const auto& b : kGenBytes) VWr8(b.reg, b.value);
+  for (const auto& g : kGenBytes) VWr8(g.reg, g.value);
   VWr16(kRegStart, kStart);
 }
 

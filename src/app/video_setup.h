@@ -14,8 +14,9 @@ void IniGx(int standardWord, int moduleMask);
 // Video generator set-up of the module selected with VSelMod (module names its SDI I/O
 // board link only): direction 0 towards the encoder, 1 from the decoder; extra negative
 // for none, else the reference value; lines and pixels shift the frame start. A
-// standard the generator does not take (codes other than 2 to 7) is reported on the
-// error line and nothing is written.
+// standard the generator has no timing for (codes other than 2 to 7) is reported on the
+// error line twice (once per timing value) and the generator is set up with zero
+// timing all the same.
 void IniG(int module, int direction, int standardWord, int extra, int lines, int pixels);
 // The module clock registers, IniGx on every module, then IniG on every present module;
 // the module selection is restored at the end.

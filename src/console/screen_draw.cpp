@@ -92,11 +92,13 @@ void Grid(int top, int left, int columns, int width, int rows, int topStyle, int
 
 }  // namespace
 
-void ScreenInit() {
+namespace {
+
+// The graphics screen of a mode number with the program's palette.
+void OpenModeGraphics(int mode) {
   plat::Screen& s = plat::Scr();
-  s.ShowCursor(true);
   int width = 0, height = 0;
-  ModeSize(G.gScreenMode, width, height);
+  ModeSize(mode, width, height);
   s.OpenGraphics(width, height, 8, 1);
   for (int i = 0; i < 256; ++i) s.SetPalette(i, plat::StandardColour(i));
   struct Entry {
@@ -108,7 +110,22 @@ void ScreenInit() {
                                        {10, {0, 255, 0}},     {12, {230, 0, 0}},
                                        {14, {230, 230, 0}},   {15, {255, 255, 255}}};
   for (const Entry& e : kPalette) s.SetPalette(e.index, e.rgb);
+}
+
+}  // namespace
+
+void ScreenInit() {
+  plat::Screen& s = plat::Scr();
+  s.ShowCursor(true);
+  OpenModeGraphics(G.gScreenMode);
   s.SetTextSize(25, 80);
+  s.SetColor(7, G.gBkColor);
+  s.Cls();
+}
+
+void ScreenOpenMode(int mode) {
+  plat::Screen& s = plat::Scr();
+  OpenModeGraphics(mode);
   s.SetColor(7, G.gBkColor);
   s.Cls();
 }

@@ -10,6 +10,10 @@ void ClrScr();
 // 10, 12, 14 and 15, shows the cursor, sets 80 x 25 text in colour 7 on gBkColor and
 // clears it.
 void ScreenInit();
+// Opens the graphics screen of a mode number (19: 800 x 600 pixels) with the palette of
+// ScreenInit and the text grid of its size in cells of 8 x 16 (100 x 37 for mode 19),
+// colour 7 on gBkColor, cleared. Callers go back to text with ScreenInit.
+void ScreenOpenMode(int mode);
 // The toolkit's own start-up step: beep on, screen mode 17, background 0.
 void ScreenDrawStartup();
 

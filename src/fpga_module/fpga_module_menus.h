@@ -6,13 +6,21 @@
 // The "I2C Test Menu"; the menu may change the selector, bus, device address and EEPROM
 // size it starts from.
 void TQ27m_I2cTestMenu(int& Sx, int& bus, int& device, int& eepromSize);
-// The "Update Menu"; the caller selects the codec boards around it.
+// The "Update Menu" of the codec modules' software and FPGA configurations; the caller
+// selects the codec boards around it.
 void UpdMenu();
-// Checks that the FPGA code of the code sub-folder is on the codec modules of the mask,
-// transfers it and reboots them where needed.
-void SelRbf_on_Modules_GH(int& mode, std::string& codeSubDir, int& rbfConf, int& moduleMask, int& flag);
-// The host board FPGA module's ID EEPROM and serial number.
+// Checks that the FPGA configurations of the code sub-folder (".\" + folder) are on the
+// cards of the enable pattern's modules, uploads them where one lacks them, selects the
+// request (bit n: encoder on module n, for a dual folder) and, with reboot 1, reboots and
+// re-detects the modules when a selection changed. Verbosity 0 is silent but for the
+// uploads; 1 shows the check. The module selection is put back.
+void SelRbf_on_Modules_GH(int reboot, const std::string& codeSubDir, int request, int enable, int verbosity);
+// "TQ27Q EEPROM": burns and checks the ID EEPROM of the host board's module from a
+// batch of "Tq27qID.dat" and the MAC address of the host board's Ethernet switch.
 void TQ27q_IdEeprMenu();
+// "TQ27N EEPROM ": burns and checks the ID EEPROMs of the codec modules from a batch of
+// "Tq27nID.dat", one by one or all with consecutive serial numbers.
+void TQ27n_IdEeprMenu();
 void N4m_GenericTestMenu();
 // Temperatures of all boards.
 void TempMonitoring();

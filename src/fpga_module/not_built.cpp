@@ -4,9 +4,6 @@
 #include "fpga_module/fpga_module_menus.h"
 
 void TQ27m_I2cTestMenu(int&, int&, int&, int&) { NotBuilt("TQ27m_I2cTestMenu"); }
-void UpdMenu() { NotBuilt("UpdMenu"); }
-void SelRbf_on_Modules_GH(int&, std::string&, int&, int&, int&) { NotBuilt("SelRbf_on_Modules_GH"); }
-void TQ27q_IdEeprMenu() { NotBuilt("TQ27q_IdEeprMenu"); }
 void N4m_GenericTestMenu() { NotBuilt("N4m_GenericTestMenu"); }
 void TempMonitoring() { NotBuilt("TempMonitoring"); }
 void N4m_ChkTempLogAll() { NotBuilt("N4m_ChkTempLogAll"); }

@@ -6,6 +6,12 @@
 #include "host_storage/vsc_switch.h"
 
 void ResetVsc7420(int) { NotBuilt("ResetVsc7420"); }
+void VSC_ChkMacAdd(std::string& mac, int& serial) {
+  NotBuilt("VSC_ChkMacAdd");
+  mac.clear();
+  serial = -1;
+}
+void VSC_WrMacAdd(const std::string&) { NotBuilt("VSC_WrMacAdd"); }
 void Q4m_DimmTestMenu(int&) { NotBuilt("Q4m_DimmTestMenu"); }
 void Q4mL4m_DimmTestMenu(int&, int&) { NotBuilt("Q4mL4m_DimmTestMenu"); }
 void TestZlp() { NotBuilt("TestZlp"); }

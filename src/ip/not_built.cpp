@@ -1,9 +1,7 @@
 // Routines of the IP streaming tests that other parts of the program already call; each
 // says so on the error line and returns as when the operator leaves at once.
 #include "console/not_built_line.h"
-#include "ip/ip_cores.h"
 #include "ip/ip_menus.h"
 
 void ShowIpModuleMenu() { NotBuilt("ShowIpModuleMenu"); }
 void ShowCfiMenu() { NotBuilt("ShowCfiMenu"); }
-void TQ27m_IpCoreIni(int, int, int) { NotBuilt("TQ27m_IpCoreIni"); }

@@ -54,6 +54,8 @@ void Install(std::unique_ptr<Presenter> presenter, std::unique_ptr<KeySource> ke
   io.clock = std::move(clock);
   io.presented = ~uint64_t(0);
   io.presentedAt = -1e9;
+  io.keysTaken = 0;
+  io.lastKeys = {};
   TheIo();
 }
 
@@ -85,12 +87,38 @@ void Present() {
 
 KeyCode Inkey() {
   PollPresent();
-  return TheIo().keys->Read();
+  Io& io = TheIo();
+  KeyCode key = io.keys->Read();
+  if (!key.empty()) io.lastKeys[io.keysTaken++ % io.lastKeys.size()] = key;
+  return key;
+}
+
+uint64_t KeysTaken() { return TheIo().keysTaken; }
+
+std::vector<KeyCode> KeysTakenSince(uint64_t mark) {
+  const Io& io = TheIo();
+  if (mark >= io.keysTaken) return {};
+  const uint64_t kept = io.lastKeys.size();
+  const uint64_t from = io.keysTaken - mark > kept ? io.keysTaken - kept : mark;
+  std::vector<KeyCode> keys;
+  for (uint64_t i = from; i < io.keysTaken; ++i) keys.push_back(io.lastKeys[i % kept]);
+  return keys;
 }
 
 bool KeyPending() {
   PollPresent();
   return TheIo().keys->Pending();
+}
+
+bool KeyCheck::Hit() {
+  ++calls_;
+  const long since = calls_ - lookedAt_;
+  bool look = calls_ == 1 || since >= kMostCalls;
+  if (!look && since % kClockCalls == 0) look = Timer() - lookedSeconds_ >= kLookMs / 1000.0;
+  if (!look) return false;
+  lookedAt_ = calls_;
+  lookedSeconds_ = Timer();
+  return !Inkey().empty();
 }
 
 void WaitForKey() {

@@ -2,9 +2,12 @@
 // source and the clock. Every screen write, key read and wait of the program goes
 // through here, so that tests can swap the presenter, the keys and the clock.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
 #include "platform/keys.h"
@@ -55,6 +58,9 @@ struct Io {
   std::unique_ptr<Clock> clock;
   uint64_t presented = ~uint64_t(0);
   double presentedAt = -1e9;  // clock seconds of the last presentation
+  // Keys taken since the installation, and the last of them (slot: count mod size).
+  uint64_t keysTaken = 0;
+  std::array<KeyCode, 16> lastKeys;
 };
 
 // The console in use. Before Install it is headless, without keys, on the real clock.
@@ -70,6 +76,30 @@ void Present();
 
 KeyCode Inkey();
 bool KeyPending();
+// Keys taken so far. A loop notes the count when a pass starts and asks afterwards which
+// keys came during the pass, also those that a routine it called took for itself.
+uint64_t KeysTaken();
+// The keys taken since the count was mark, oldest first (at most the last 16).
+std::vector<KeyCode> KeysTakenSince(uint64_t mark);
+
+// The key test of a loop that goes through many items (a memory verify, group by group):
+// Hit is !Inkey().empty(), but looking at the keyboard (a system call on a terminal) is
+// done on the first call, then once kLookMs of the clock have passed since the last look
+// (the clock read every kClockCalls calls), and after kMostCalls calls at the latest (a
+// clock that does not move). The loop makes no system call per item and still stops
+// within a few milliseconds of a key.
+class KeyCheck {
+ public:
+  static constexpr int kLookMs = 5;
+  static constexpr long kClockCalls = 16;
+  static constexpr long kMostCalls = 4096;
+  // Whether a key was typed; the key is taken.
+  bool Hit();
+
+ private:
+  long calls_ = 0, lookedAt_ = 0;
+  double lookedSeconds_ = 0;
+};
 // Waits until a key comes (it stays queued): the program sleeps, with no periodic
 // wake-ups, until a key, a resize or a signal.
 void WaitForKey();

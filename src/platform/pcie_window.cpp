@@ -24,10 +24,8 @@ std::unique_ptr<WindowBackend>& Active() {
   return active;
 }
 
-EmptyWindow& Empty() {
-  static EmptyWindow empty;
-  return empty;
-}
+// Constant-initialised, so that the window is empty before any other initialisation.
+constinit EmptyWindow gEmptyWindow;
 
 }  // namespace
 
@@ -58,15 +56,19 @@ void MappedWindow::Wr32(uint32_t off, uint32_t v) {
   if (Inside(off, 4)) reinterpret_cast<volatile P32*>(base_ + off)->v = v;
 }
 
-WindowBackend& Window() {
-  auto& a = Active();
-  if (a) return *a;
-  return Empty();
+namespace window_detail {
+constinit WindowBackend* current = &gEmptyWindow;
+}  // namespace window_detail
+
+void SetWindow(std::unique_ptr<WindowBackend> backend) {
+  Active() = std::move(backend);
+  window_detail::current = Active() ? Active().get() : &gEmptyWindow;
 }
 
-void SetWindow(std::unique_ptr<WindowBackend> backend) { Active() = std::move(backend); }
-
-void ClearWindow() { Active().reset(); }
+void ClearWindow() {
+  Active().reset();
+  window_detail::current = &gEmptyWindow;
+}
 
 bool WindowMapped() { return Active() != nullptr; }
 

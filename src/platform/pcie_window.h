@@ -41,9 +41,14 @@ class MappedWindow final : public WindowBackend {
   size_t size_;
 };
 
+namespace window_detail {
+// The backend every access goes to (inline: it is on the path of every access).
+extern WindowBackend* current;
+}  // namespace window_detail
+
 // The active backend. Until one is set (and after ClearWindow) the window is empty:
 // reads give all ones, writes go nowhere.
-WindowBackend& Window();
+inline WindowBackend& Window() { return *window_detail::current; }
 void SetWindow(std::unique_ptr<WindowBackend> backend);
 void ClearWindow();
 // Whether a backend other than the empty window is active.

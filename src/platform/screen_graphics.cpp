@@ -1,6 +1,7 @@
 // The graphics side of the screen model: pages of pixels, the primitives, text drawn
 // into the pixels, and the tile stamps that tell presenters what changed.
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -119,21 +120,44 @@ uint32_t Screen::Point(int x, int y) const {
   return Draw().pixels[size_t(y) * size_t(pw_) + size_t(x)];
 }
 
+namespace {
+
+// Bresenham's line steps once along its major axis per pixel: after k steps the minor
+// coordinate has moved floor((2 k minor + major) / (2 major)) (minor <= major), where the
+// step-by-step error term takes it. Wide enough for lines across the whole range of int.
+int64_t MinorAt(int64_t k, int64_t major, int64_t minor) {
+  if (major == 0) return 0;
+  return int64_t((__int128(2) * k * minor + major) / (__int128(2) * major));
+}
+
+}  // namespace
+
 void Screen::Line(int x1, int y1, int x2, int y2, uint32_t colour) {
   if (!Graphics()) return;
   ++gen_;
   drawn_ = true;
   colour = TrueColour() ? colour & 0xFFFFFF : colour & 255;
-  // Bresenham; the end points far outside only cost the steps.
-  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
-  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    Plot(x1, y1, colour);
-    if (x1 == x2 && y1 == y2) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x1 += sx;
-    if (e2 <= dx) err += dx, y1 += sy;
+  // Only the steps whose major coordinate lies on the screen are taken: the line starts
+  // at the first of them with the state the steps before would have left, so a line far
+  // outside costs no more than one across the screen.
+  const int64_t dx = std::abs(int64_t(x2) - x1), dy = std::abs(int64_t(y2) - y1);
+  const int64_t sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const bool xMajor = dx >= dy;
+  const int64_t steps = xMajor ? dx : dy;
+  const int64_t start = xMajor ? x1 : y1, dir = xMajor ? sx : sy, size = xMajor ? pw_ : ph_;
+  const int64_t first = std::max<int64_t>(0, dir > 0 ? -start : start - (size - 1));
+  const int64_t last = std::min<int64_t>(steps, dir > 0 ? size - 1 - start : start);
+  if (first > last) return;
+  const int64_t minorSteps = MinorAt(first, steps, xMajor ? dy : dx);
+  const int64_t xSteps = xMajor ? first : minorSteps, ySteps = xMajor ? minorSteps : first;
+  int64_t x = x1 + sx * xSteps, y = y1 + sy * ySteps;
+  // The error term after those steps; it always lies between -dy and dx.
+  int64_t err = int64_t(__int128(dx) - dy - __int128(xSteps) * dy + __int128(ySteps) * dx);
+  for (int64_t k = first; k <= last; ++k) {
+    if (x >= 0 && y >= 0 && x < pw_ && y < ph_) Plot(int(x), int(y), colour);
+    const int64_t e2 = 2 * err;
+    if (e2 >= -dy) err -= dy, x += sx;
+    if (e2 <= dx) err += dx, y += sy;
   }
 }
 

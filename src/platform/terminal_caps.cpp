@@ -123,8 +123,30 @@ bool ReadTerminfo(const char* term, TerminfoEntry& e) {
   return false;
 }
 
+// Whether a parameterised string takes numbers only. Its "%s" and "%l" (after
+// printf's flags and width, if any) take a text, and the terminal library would read the
+// numbers it is given as the addresses of texts: an entry with one must not reach it.
+bool NumbersOnly(std::string_view format) {
+  for (size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') continue;
+    size_t at = i + 1;
+    if (at < format.size() && format[at] == '%') {
+      i = at;
+      continue;
+    }
+    if (at < format.size() && format[at] == ':') ++at;
+    while (at < format.size() && std::strchr("-+# .0123456789", format[at]) && format[at] != '\0') ++at;
+    if (at < format.size() && (format[at] == 's' || format[at] == 'l')) return false;
+    // Operands of an operation are never read as one ("%'s'", "%Pl", "%gs").
+    if (at < format.size() && std::strchr("pPg", format[at]) && format[at] != '\0') ++at;
+    else if (at < format.size() && format[at] == '\'') at += 2;
+    i = at;
+  }
+  return true;
+}
+
 std::string Param(const std::string& format, long a, long b = 0, long c = 0, long d = 0) {
-  if (format.empty()) return "";
+  if (format.empty() || !NumbersOnly(format)) return "";
   return Plain(tiparm(format.c_str(), a, b, c, d));
 }
 

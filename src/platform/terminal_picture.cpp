@@ -27,25 +27,41 @@ void AppendRgb(std::string& out, uint32_t c) {
   AppendNumber(out, c & 255);
 }
 
-// The colour most pixels have: the background that lines are drawn on.
-uint32_t MostFrequent(const Picture& pic) {
-  std::vector<std::pair<uint32_t, size_t>> counts;
-  for (uint32_t c : pic.rgb) {
-    auto it = std::find_if(counts.begin(), counts.end(), [c](const auto& e) { return e.first == c; });
-    if (it != counts.end()) {
-      ++it->second;
-    } else if (counts.size() < 64) {
-      counts.emplace_back(c, 1);
-    }
-  }
-  if (counts.empty()) return 0;
-  return std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
-      ->first;
-}
-
 }  // namespace
 
 void HalfBlockPicture::Forget() { fresh_ = true; }
+
+void HalfBlockPicture::CountTile(int tx, int ty) {
+  std::vector<std::pair<uint32_t, uint32_t>>& tile = tileColours_[size_t(ty) * size_t(tilesX_) + size_t(tx)];
+  for (const auto& [colour, n] : tile) {
+    auto it = colours_.find(colour);
+    if ((it->second -= n) == 0) colours_.erase(it);
+  }
+  tile.clear();
+  const Picture& pic = copy_.Pic();
+  const int x0 = tx * Screen::kCellWidth, x1 = std::min(x0 + Screen::kCellWidth, pic.width);
+  const int y0 = ty * Screen::kCellHeight, y1 = std::min(y0 + Screen::kCellHeight, pic.height);
+  // Runs of one colour are counted at once: most rows of a tile are one or two runs.
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1;) {
+      const uint32_t c = pic.At(x, y);
+      int run = 1;
+      while (x + run < x1 && pic.At(x + run, y) == c) ++run;
+      x += run;
+      auto it = std::find_if(tile.begin(), tile.end(), [c](const auto& e) { return e.first == c; });
+      if (it == tile.end()) tile.emplace_back(c, run);
+      else it->second += uint32_t(run);
+    }
+  for (const auto& [colour, n] : tile) colours_[colour] += n;
+}
+
+uint32_t HalfBlockPicture::MostFrequent() const {
+  uint32_t best = 0;
+  int64_t most = 0;
+  for (const auto& [colour, n] : colours_)
+    if (n > most || (n == most && colour < best)) best = colour, most = n;
+  return best;
+}
 
 void HalfBlockPicture::Place(const Screen& screen, int rows, int cols) {
   rows_ = rows;
@@ -145,12 +161,27 @@ void HalfBlockPicture::Emit(const Look& look, int cx, int cy, std::string& out) 
 void HalfBlockPicture::Draw(const Screen& screen, int rows, int cols, std::string& out) {
   if (!screen.Graphics() || rows < 1 || cols < 1) return;
   const std::vector<Tile>& tiles = copy_.Follow(screen);
-  inkWins_ = !screen.TrueColour();
-  const bool all =
-      fresh_ || rows != rows_ || cols != cols_ || screen.PixelWidth() != pw_ || screen.PixelHeight() != ph_;
+  const bool inkWins = !screen.TrueColour();
+  const bool all = fresh_ || rows != rows_ || cols != cols_ || screen.PixelWidth() != pw_ ||
+                   screen.PixelHeight() != ph_ || inkWins != inkWins_;
+  inkWins_ = inkWins;
+  if (inkWins_) {
+    // The background of every frame: where it changes, every cell is looked at again.
+    if (all || int(tileColours_.size()) != screen.TilesX() * screen.TilesY()) {
+      tilesX_ = screen.TilesX();
+      tileColours_.assign(size_t(screen.TilesX()) * size_t(screen.TilesY()), {});
+      colours_.clear();
+      for (int ty = 0; ty < screen.TilesY(); ++ty)
+        for (int tx = 0; tx < screen.TilesX(); ++tx) CountTile(tx, ty);
+    } else {
+      for (const Tile& t : tiles) CountTile(t.tx, t.ty);
+    }
+    const uint32_t background = MostFrequent();
+    if (background != background_ && !all) std::fill(dirty_.begin(), dirty_.end(), 1);
+    background_ = background;
+  }
   if (all) {
     Place(screen, rows, cols);
-    background_ = MostFrequent(copy_.Pic());
     fresh_ = false;
     out += "\x1b[0m\x1b[H\x1b[2J";
     curFg_ = curBg_ = -1;

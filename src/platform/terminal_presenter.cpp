@@ -188,10 +188,12 @@ void TerminalPresenter::SetLook(const TerminalColours::Look& look) {
   lookKnown_ = true;
 }
 
-void TerminalPresenter::AddGlyph(uint8_t byte) {
+void TerminalPresenter::AddGlyph(uint8_t byte) { AppendGlyph(pending_, byte); }
+
+void TerminalPresenter::AppendGlyph(std::string& out, uint8_t byte) const {
   const char32_t u = Cp437ToUnicode(byte);
   if (utf8_ || u < 0x7F) {
-    AppendUtf8(pending_, u < 0x20 ? U' ' : u);
+    AppendUtf8(out, u < 0x20 ? U' ' : u);
     return;
   }
   // No UTF-8: ASCII look-alikes keep frames and bars readable.
@@ -200,7 +202,7 @@ void TerminalPresenter::AddGlyph(uint8_t byte) {
   else if (u == 0x2502 || u == 0x2551) c = '|';
   else if (u > 0x2500 && u < 0x2580) c = '+';
   else if ((u >= 0x2580 && u < 0x25A0) || u == 0x25A0) c = '#';
-  pending_ += c;
+  out += c;
 }
 
 void TerminalPresenter::MoveTo(int row, int col) {
@@ -208,6 +210,37 @@ void TerminalPresenter::MoveTo(int row, int col) {
   pending_ += caps_.Cup(row, col);
   curRow_ = row;
   curCol_ = col;
+}
+
+namespace {
+
+// Whether a cell of look b shows the same as one of look a when it holds a blank: the
+// same background, unless either is reversed.
+bool BlankAlike(const TerminalColours::Look& a, const TerminalColours::Look& b) {
+  return a == b || (!a.reverse && !b.reverse && a.bg == b.bg);
+}
+
+}  // namespace
+
+// Text written over blank cells leaves the blanks between its words unchanged: the
+// cursor crosses them by writing them again where that costs no more bytes than moving
+// it, which they must then show the same in the look set now.
+bool TerminalPresenter::Bridge(const Screen& screen, int row, int col) {
+  if (curRow_ != row || curCol_ < 0 || curCol_ >= col || !lookKnown_) return false;
+  const size_t move = caps_.Cup(row, col).size();
+  std::string run;
+  for (int c = curCol_; c < col; ++c) {
+    // The cells crossed are unchanged: those before the cell at hand were drawn already.
+    const Cell cell = screen.ShownAt(row + 1, c + 1);
+    const TerminalColours::Look look = colours_.For(cell.fg, cell.bg);
+    const bool blank = cell.ch == ' ' || cell.ch == 0;
+    if (!(look == look_) && !(blank && BlankAlike(look, look_))) return false;
+    AppendGlyph(run, cell.ch);
+    if (run.size() > move) return false;
+  }
+  pending_ += run;
+  curCol_ = col;
+  return true;
 }
 
 void TerminalPresenter::Draw(int row, int col, const Cell& cell) {
@@ -314,6 +347,7 @@ void TerminalPresenter::Present(const Screen& screen) {
       const Cell cell = screen.ShownAt(r + 1, c + 1);
       Cell& shown = shown_[size_t(r) * size_t(shownCols_) + size_t(c)];
       if (cell == shown) continue;
+      Bridge(screen, r, c);
       Draw(r, c, cell);
       shown = cell;
     }

@@ -67,6 +67,8 @@ class TerminalPresenter final : public Presenter {
   void MoveTo(int row, int col);
   void SetLook(const TerminalColours::Look& look);
   void AddGlyph(uint8_t byte);
+  void AppendGlyph(std::string& out, uint8_t byte) const;
+  bool Bridge(const Screen& screen, int row, int col);
   void DrawHint(const Screen& screen);
   void PlaceCursor(const Screen& screen, int rows, int cols);
   void Flush();

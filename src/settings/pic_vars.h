@@ -11,7 +11,6 @@ struct PicVars {
   int gTulpCh = 0;          // serial channel of the SDI I/O link (0-3)
   int gSerTimeout = 0;      // answer time-out of the SDI I/O board serial layers, in units
                             // of 20 receive-status polls (of one on the UDP road)
-  int gTulpPresence = 0;    // SDI I/O board presence bits
   int gTulpRescan = 0;      // rescan of the SDI I/O boards enabled
   int gTulpI2cBus = 0;      // I2C bus of the Tulp layer's bridge commands
   int gN4mModFound = 0;     // 1 once the gen-4 codec-board detection found a codec module

@@ -4,4 +4,5 @@ void InitSharedVars(SharedVars& g) {
   g = SharedVars{};
   g.gPicListFin = "N4mTulp_Pic.dat";
   g.gQ4mIoBase = 0x350;
+  g.gTulpPresence = 0x3FF;
 }

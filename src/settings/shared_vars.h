@@ -19,6 +19,9 @@ struct SharedVars {
   int gFpgaCtlReg = 0;    // its control register pair (data, then index)
   int gCodVidCtlBase = 0; // its codec video block's control bytes: the audio FPGA's window
 
+  // SDI I/O boards: presence bits by position (0 to 7 the boards of codec modules 0 to 7).
+  int gTulpPresence = 0;
+
   // Storage board.
   double gL4mStartTime = 0;  // seconds timer at the storage board's power-up
 };

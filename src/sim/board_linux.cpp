@@ -136,7 +136,7 @@ int BoardLinux::Exchange(Unit& unit, const UdpRequest& r, std::vector<uint8_t>& 
     if (late)
       late_.push_back(std::move(answer));
     else
-      reply = std::move(answer);
+      reply.assign(answer.begin(), answer.end());  // the caller's buffer keeps its room
   }
   return 0;
 }
@@ -177,25 +177,29 @@ SpaceDevice* BoardLinux::FpgaDeviceAt(uint32_t offset) const {
   return nullptr;
 }
 
-HostSpace& BoardLinux::Fpga(Unit& unit) {
+void BoardLinux::Bind(Unit& unit) {
+  FpgaModules* modules = unit.Find<FpgaModules>();
+  CodecRegs* regs = unit.Find<CodecRegs>();
+  flash_ = modules ? &modules->Flash() : nullptr;
   if (module_ == kStorageModule) {
-    if (FpgaModules* modules = unit.Find<FpgaModules>()) return modules->StorageSpace();
-  } else if (CodecRegs* regs = unit.Find<CodecRegs>()) {
-    return regs->Space(module_);
+    fpgaSpace_ = modules ? &modules->StorageSpace() : &fpga_;
+    i2c_ = modules ? &modules->StorageI2c() : nullptr;
+  } else {
+    fpgaSpace_ = regs ? &regs->Space(module_) : &fpga_;
+    i2c_ = regs ? &regs->I2c(module_) : nullptr;
   }
-  return fpga_;
 }
 
-uint32_t BoardLinux::Read(Unit& unit, uint32_t address, int width) {
+uint32_t BoardLinux::Read(Unit&, uint32_t address, int width) {
   if (address < kFpgaBase) return ddr_[0].Read(address, width);
   if (SpaceDevice* d = FpgaDeviceAt(address - kFpgaBase)) return d->Read(address - kFpgaBase, width);
-  return Fpga(unit).Read(address - kFpgaBase, width);
+  return Fpga().Read(address - kFpgaBase, width);
 }
 
-void BoardLinux::Write(Unit& unit, uint32_t address, int width, uint32_t value) {
+void BoardLinux::Write(Unit&, uint32_t address, int width, uint32_t value) {
   if (address < kFpgaBase) return ddr_[0].Write(address, width, value);
   if (SpaceDevice* d = FpgaDeviceAt(address - kFpgaBase)) return d->Write(address - kFpgaBase, width, value);
-  Fpga(unit).Write(address - kFpgaBase, width, value);
+  Fpga().Write(address - kFpgaBase, width, value);
 }
 
 uint64_t BoardLinux::ReadWide(Unit& unit, uint32_t address, int bytes) {
@@ -226,6 +230,7 @@ Bytes BoardLinux::Typed(Unit& unit, const Bytes& d, bool write) {
   const uint32_t address = uint32_t(Be(d, 8, 4));
   if (count * size_t(size) > kMaxData || (write && d.size() < 12 + count * size_t(size))) return Status(kRefused);
   Bytes reply = Status(kGood);
+  if (!write) reply.reserve(reply.size() + count * size_t(size));
   for (size_t k = 0; k < count; ++k) {
     uint32_t a = fixed ? address : address + uint32_t(k * size_t(size));
     if (write && size == 2 && odd16Aligned_) a &= ~1u;
@@ -325,7 +330,7 @@ Bytes BoardLinux::DdrCmd(const Bytes& d) {
 
 // I2C: 4 bus, 5 7-bit address, 6 write count, 7 read count, from 9 the bytes to write.
 // SPI: 4-5 write count, 6-7 read count, from 9 the bytes to write.
-Bytes BoardLinux::Bus(Unit& unit, const Bytes& d, bool spi) {
+Bytes BoardLinux::Bus(Unit&, const Bytes& d, bool spi) {
   if (d.size() < 9) return Status(kRefused);
   const size_t nwr = spi ? size_t(Be(d, 4, 2)) : d[6];
   const size_t nrd = spi ? size_t(Be(d, 6, 2)) : d[7];
@@ -336,20 +341,14 @@ Bytes BoardLinux::Bus(Unit& unit, const Bytes& d, bool spi) {
     spi_.push_back({written, int(nrd)});
     if (spiAnswer_)
       spiAnswer_(written, read);
-    else if (FpgaModules* modules = unit.Find<FpgaModules>())
-      modules->Flash().Transfer(written, read);
+    else if (flash_)
+      flash_->Transfer(written, read);
     read.resize(nrd);
     Bytes reply = Status(kGood);
     reply.insert(reply.end(), read.begin(), read.end());
     return reply;
   }
-  I2cBus* i2c = nullptr;
-  if (module_ == kStorageModule) {
-    if (FpgaModules* modules = unit.Find<FpgaModules>()) i2c = &modules->StorageI2c();
-  } else if (CodecRegs* regs = unit.Find<CodecRegs>()) {
-    i2c = &regs->I2c(module_);
-  }
-  const bool done = i2c && i2c->Transfer(d[4], d[5] << 1, written, read) == I2cBus::kDone;
+  const bool done = i2c_ && i2c_->Transfer(d[4], d[5] << 1, written, read) == I2cBus::kDone;
   Bytes reply{uint8_t(done ? 0 : CodecRegs::kI2cNoDevice)};
   reply.insert(reply.end(), read.begin(), read.end());
   return reply;
@@ -453,6 +452,7 @@ BoardLinuxNet::BoardLinuxNet(const Scenario& s) : port_(int(s.Number("linux.port
 }
 
 void BoardLinuxNet::Attach(Unit& unit) {
+  for (auto& b : boards_) b->Bind(unit);
   if (HostServices* services = unit.Find<HostServices>()) services->SetUdpPeer(std::make_unique<Router>(*this));
 }
 

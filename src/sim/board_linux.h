@@ -55,11 +55,14 @@
 #include <vector>
 
 #include "sim/host_space.h"
+#include "sim/i2c_bus.h"
 #include "sim/scenario_lists.h"
 #include "sim/udp_peer.h"
 #include "sim/unit.h"
 
 namespace sim {
+
+class SpiFlash;
 
 class BoardLinux {
  public:
@@ -110,6 +113,10 @@ class BoardLinux {
   // kStorageModule.
   int Module() const { return module_; }
 
+  // Finds the models the board's FPGA module stands for in the unit (its register file,
+  // I2C buses and SPI flash), once: every register access goes to them.
+  void Bind(Unit& unit);
+
   // The UdpPeer contract for a request addressed to this board.
   int Exchange(Unit& unit, const UdpRequest& request, std::vector<uint8_t>& reply);
 
@@ -155,7 +162,7 @@ class BoardLinux {
   void PciDefaults();
   Fault FaultFor(int code);
   // The board's FPGA module registers, by register offset.
-  HostSpace& Fpga(Unit& unit);
+  HostSpace& Fpga() { return *fpgaSpace_; }
   uint64_t ReadWide(Unit& unit, uint32_t address, int bytes);
   void WriteWide(Unit& unit, uint32_t address, int bytes, uint64_t value);
 
@@ -183,6 +190,10 @@ class BoardLinux {
   std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
   std::map<int, HostSpace> ddr_;
   HostSpace fpga_;  // the FPGA registers when no codec register file is fitted
+  // What Bind found: the module's registers (fpga_ before), I2C buses and SPI flash.
+  HostSpace* fpgaSpace_ = &fpga_;
+  I2cBus* i2c_ = nullptr;
+  SpiFlash* flash_ = nullptr;
   struct FpgaDevice {
     uint32_t first, last;
     SpaceDevice* device;
@@ -193,7 +204,9 @@ class BoardLinux {
 };
 
 // The boards' Linux systems of the scenario, installed as the host services' UDP peer:
-// a datagram to an address and port where no board listens finds nothing.
+// a datagram to an address and port where no board listens finds nothing. It is added
+// after the host services, the codec register files and the FPGA modules, which its
+// boards reach.
 class BoardLinuxNet final : public Model {
  public:
   explicit BoardLinuxNet(const Scenario& scenario);

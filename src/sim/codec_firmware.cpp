@@ -29,6 +29,7 @@ constexpr int kFileData = 12;
 constexpr int kScriptText = 6;
 constexpr int kRbfData = 16;
 constexpr char kDefaultWord[] = "DEFAULT";
+constexpr char kRbfExt[] = ".rbf.gz";
 
 uint32_t Le(std::span<const uint8_t> s, int at, int count) {
   uint32_t v = 0;
@@ -47,10 +48,18 @@ std::string Text(std::span<const uint8_t> s, int at, int max) {
   return t;
 }
 
-// A name into 64 bytes, NUL-padded.
+// A name into 64 bytes, NUL-padded when shorter.
 void PutName(std::span<uint8_t> s, int at, const std::string& name) {
-  for (int i = 0; i < CodecFirmware::kNameLen; ++i)
-    s[size_t(at + i)] = i < int(name.size()) && i < CodecFirmware::kNameLen - 1 ? uint8_t(name[size_t(i)]) : 0;
+  for (int i = 0; i < CodecFirmware::kNameLen; ++i) s[size_t(at + i)] = i < int(name.size()) ? uint8_t(name[size_t(i)]) : 0;
+}
+
+// A NUL-terminated name of a header field; false when the field holds no NUL.
+bool HeaderName(std::span<const uint8_t> h, int at, std::string& name) {
+  const auto field = h.subspan(size_t(at), CodecFirmware::kHeaderNameLen);
+  const auto end = std::find(field.begin(), field.end(), uint8_t(0));
+  if (end == field.end()) return false;
+  name.assign(field.begin(), end);
+  return true;
 }
 
 // Places bytes at an offset of a growing store; false when it would pass the limit.
@@ -70,14 +79,33 @@ CodecFirmware::CodecFirmware(const Scenario& s) : defaultName_(s.Value("codec.fp
   std::copy_n(board.begin(), std::min(board.size(), boardVersion_.size()), boardVersion_.begin());
   std::copy_n(info.begin(), std::min(info.size(), info_.size()), info_.begin());
   const long booting = s.Number("codec.booting");
+  const long full = s.Number("codec.fpga.full");
   const std::vector<std::string> slots = ListEntries(s.Value("codec.fpga.slots"));
   for (int m = 0; m < kModules; ++m) {
     Module& mod = mods_[size_t(m)];
     std::copy_n(version.begin(), std::min(version.size(), mod.version.size()), mod.version.begin());
     mod.booting = (booting >> m & 1) != 0;
-    mod.running = defaultName_;
+    mod.cardFull = (full >> m & 1) != 0;
+    mod.running = mod.selected = defaultName_;
     for (size_t i = 0; i < slots.size() && i < size_t(kSlots); ++i)
       if (slots[i] != "-") mod.slots[i].name = slots[i];
+  }
+  // Stored configurations take a module's free slots in order; what finds none is
+  // dropped, as on a card without room.
+  for (const std::string& entry : ListEntries(s.Value("codec.fpga.stored"))) {
+    int m = 0;
+    std::string name;
+    if (!ParseModuleFpgaName(entry, m, name)) continue;
+    for (Config& c : mods_[size_t(m)].slots)
+      if (c.name.empty()) {
+        c.name = name;
+        break;
+      }
+  }
+  for (const std::string& entry : ListEntries(s.Value("codec.fpga.running"))) {
+    int m = 0;
+    std::string name;
+    if (ParseModuleFpgaName(entry, m, name)) mods_[size_t(m)].running = mods_[size_t(m)].selected = name;
   }
   for (const std::string& entry : ListEntries(s.Value("codec.versions"))) {
     int m = 0;
@@ -188,8 +216,7 @@ uint8_t CodecFirmware::FileCommand(Module& mod, std::span<uint8_t> s) {
       return 0;
     }
     case 1:
-      mod.scripts.emplace_back();
-      return 0;
+      return RunHeaderScript(mod);
     case 2: {
       const int length = int(Le(s, 4, 2));
       if (length < 1 || length > kRequestLen - kScriptText) return kAckRefused;
@@ -197,11 +224,39 @@ uint8_t CodecFirmware::FileCommand(Module& mod, std::span<uint8_t> s) {
       return 0;
     }
     case 10:
-      ++mod.reboots;
+      Reboot(mod);
       return 0;
     default:
       return kAckRefused;
   }
+}
+
+uint8_t CodecFirmware::RunHeaderScript(Module& mod) {
+  if (mod.file.size() < size_t(kHeaderLen)) return kAckBadHeader;
+  const std::span<const uint8_t> h(mod.file.data(), size_t(kHeaderLen));
+  const uint32_t word = Le(h, 4, 4);
+  std::string path, script;
+  if (h[0] != 1 || Le(h, 2, 2) != uint32_t(kHeaderLen) || !HeaderName(h, kPathAt, path) ||
+      !HeaderName(h, kScriptAt, script) || path.empty())
+    return kAckBadHeader;
+  if (word == kWordPackage) {
+    if (script.empty()) return kAckBadHeader;
+  } else if (word != kWordFile || !script.empty()) {
+    return kAckBadHeader;
+  }
+  mod.files[path].assign(mod.file.begin() + kHeaderLen, mod.file.end());
+  if (!script.empty()) mod.scripts.push_back(script);
+  return 0;
+}
+
+// The module boots the configuration selected last while a slot still holds it (or the
+// default); otherwise the default.
+void CodecFirmware::Reboot(Module& mod) {
+  ++mod.reboots;
+  const bool held = std::any_of(mod.slots.begin(), mod.slots.end(),
+                                [&mod](const Config& c) { return !c.name.empty() && c.name == mod.selected; });
+  if (!held) mod.selected = defaultName_;
+  mod.running = mod.selected;
 }
 
 uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
@@ -215,15 +270,22 @@ uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
       PutName(s, kNameAt, mod.running);
       return 0;
     case 1: {
-      const std::string name = Text(s, kNameAt, kNameLen);
-      s[kNameAt] = uint8_t((find(name) ? 1 : 0) | (!name.empty() && name == mod.downloaded ? 2 : 0));
+      const std::string id = Text(s, kNameAt, kRequestLen - kNameAt);
+      const std::string file = id + kRbfExt;
+      s[kNameAt] = uint8_t((!id.empty() && find(file) ? 1 : 0) | (!id.empty() && file == mod.running ? 2 : 0));
       return 0;
     }
     case 3: {
-      const std::string name = Text(s, kNameAt, kNameLen);
-      if (name == kDefaultWord) mod.running = defaultName_;
-      else if (find(name)) mod.running = name;
-      else return kAckNoConfig;
+      // A slot's name as it stands, or an id whose file a slot holds.
+      const std::string name = Text(s, kNameAt, kRequestLen - kNameAt);
+      if (name == kDefaultWord) {
+        mod.selected = defaultName_;
+        return 0;
+      }
+      const Config* c = name.empty() ? nullptr : find(name);
+      if (!c && !name.empty()) c = find(name + kRbfExt);
+      if (!c) return kAckNoConfig;
+      mod.selected = c->name;
       return 0;
     }
     case 4: {
@@ -236,6 +298,7 @@ uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
       }
       if (!mod.rbfOpen) return kAckNoTransfer;
       if ((control & 7) == 0) {
+        if (mod.cardFull) return kAckCardFull;
         const int length = int(Le(s, 4, 2));
         if (length > kRequestLen - kRbfData) return kAckRefused;
         const auto block = s.subspan(kRbfData, size_t(length));
@@ -257,7 +320,6 @@ uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
         if (mod.slots[i].name.empty()) slot = &mod.slots[i];
       if (!slot) return kAckNoSlot;
       *slot = std::move(mod.rbfIn);
-      mod.downloaded = slot->name;
       return 0;
     }
     case 5: {
@@ -268,7 +330,6 @@ uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
     case 10:
       if (Le(s, 4, 4) != kClearGuard1 || Le(s, 8, 4) != kClearGuard2) return kAckBadGuard;
       for (Config& c : mod.slots) c = Config{};
-      mod.downloaded.clear();
       return 0;
     default:
       return kAckRefused;

@@ -19,17 +19,28 @@
 //   16               version: five bytes from byte 2, the boot flag at byte 7
 //   33               information record (mode 0 in byte 2): eight bytes from byte 4
 //   34               sub 0 file block (control 3, length 4-5, offset 8-11, data from
-//                    12; control bit 0 starts a new file), sub 1 default script, sub 2
-//                    named script (length 4-5, text from 6), sub 10 reboot
-//   39               configuration slots: sub 0 running name, 1 check a name, 3 select
-//                    by name ("DEFAULT": the default), 4 transfer (0x81 start with the
-//                    name at 4-67, control 0 blocks with length 4-5, offset 8-11, sum
-//                    12-15, data from 16; 0x82 end stores it in its slot), 5 slot name,
-//                    10 clear all slots when bytes 4-7 and 8-11 hold the guard words
-//                    Names are 64 bytes, NUL-terminated or padded.
+//                    12; control bit 0 starts a new stream), sub 1 run the script of
+//                    the stream's header, sub 2 named script (length 4-5, text from 6),
+//                    sub 10 reboot (the selected configuration runs from then on)
+//   39               configuration slots: sub 0 running name, 1 check an id (bit 0 a
+//                    slot holds id + ".rbf.gz", bit 1 that is the running one, at
+//                    byte 4), 3 select by name or id ("DEFAULT": the default) for the
+//                    next reboot, 4 transfer (0x81 start with the name at 4-67,
+//                    control 0 blocks with length 4-5, offset 8-11, sum 12-15, data
+//                    from 16; 0x82 end stores it in its slot, or in the slot of the
+//                    same name), 5 slot name (slot 0 to 31), 10 clear all slots when
+//                    bytes 4-7 and 8-11 hold the guard words
+//                    Names are 64 bytes, NUL-terminated when shorter.
+//
+// A file transfer's stream is the 1024-byte header (byte 0 = 1, bytes 2-3 its size
+// 1024, bytes 4-7 the command word: 12 an update package, 5 a single file; the target
+// path at 308 and the script name at 564, each NUL-terminated in 256 bytes) and the file
+// from offset 1024. The script request checks that header, keeps the file under its
+// path and, for a package, runs the script it names (kAckBadHeader otherwise).
 #pragma once
 #include <array>
 #include <cstdint>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -43,7 +54,7 @@ class CodecRegs;
 class CodecFirmware final : public Model {
  public:
   static constexpr int kModules = 8;
-  static constexpr int kSlots = 8;
+  static constexpr int kSlots = 32;
   static constexpr int kRequestLen = 1024;
   static constexpr int kNameLen = 64;
   static constexpr int kVersionLen = 5;
@@ -55,13 +66,22 @@ class CodecFirmware final : public Model {
   static constexpr uint32_t kFileMax = 64u << 20;
   // ACK codes: unknown command or malformed request; a block whose sum does not match;
   // no configuration of that name; guard words wrong; no such or no free slot; a block
-  // outside a transfer.
+  // outside a transfer; the memory card is full; no valid file header.
   static constexpr uint8_t kAckRefused = 0xFE;
   static constexpr uint8_t kAckBadSum = 0x02;
   static constexpr uint8_t kAckNoConfig = 0x03;
   static constexpr uint8_t kAckBadGuard = 0x04;
   static constexpr uint8_t kAckNoSlot = 0x05;
   static constexpr uint8_t kAckNoTransfer = 0x06;
+  static constexpr uint8_t kAckCardFull = 0x07;
+  static constexpr uint8_t kAckBadHeader = 0x08;
+  // The header of a file transfer.
+  static constexpr int kHeaderLen = 1024;
+  static constexpr int kPathAt = 308;
+  static constexpr int kScriptAt = 564;
+  static constexpr int kHeaderNameLen = 256;
+  static constexpr uint32_t kWordPackage = 12;
+  static constexpr uint32_t kWordFile = 5;
 
   struct Config {
     std::string name;
@@ -70,16 +90,20 @@ class CodecFirmware final : public Model {
   struct Module {
     std::array<uint8_t, kVersionLen> version{};
     bool booting = false;
-    // Command 34.
+    // Command 34: the stream of the last transfer (header and file), the files kept
+    // by target path, the scripts run (by name) and the reboots.
     std::vector<uint8_t> file;
     bool fileOpen = false;
     int fileBlocks = 0;
-    std::vector<std::string> scripts;  // "" = the default script
+    std::map<std::string, std::vector<uint8_t>> files;
+    std::vector<std::string> scripts;
     int reboots = 0;
-    // Command 39.
+    // Command 39: the slots of the memory card, the configuration the FPGA runs and
+    // the one it boots next.
     std::array<Config, kSlots> slots;
     std::string running;
-    std::string downloaded;
+    std::string selected;
+    bool cardFull = false;
     bool rbfOpen = false;
     Config rbfIn;
     int rbfBlocks = 0;
@@ -102,6 +126,8 @@ class CodecFirmware final : public Model {
  private:
   uint8_t Registers(int m, std::span<uint8_t> s);
   uint8_t FileCommand(Module& mod, std::span<uint8_t> s);
+  uint8_t RunHeaderScript(Module& mod);
+  void Reboot(Module& mod);
   uint8_t SlotCommand(Module& mod, std::span<uint8_t> s);
 
   CodecRegs* regs_ = nullptr;

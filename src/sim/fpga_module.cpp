@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/paths.h"
@@ -240,6 +241,16 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
 
 // FpgaModules ------------------------------------------------------------------------
 
+namespace {
+
+std::string HexText(uint32_t v) {
+  char buf[12];
+  std::snprintf(buf, sizeof buf, "%X", v);
+  return buf;
+}
+
+}  // namespace
+
 // A part of one space that another space's registers answer.
 class FpgaModules::Alias final : public SpaceDevice {
  public:
@@ -273,7 +284,11 @@ FpgaModules::FpgaModules(const Scenario& s)
                                                         : TempSensor::History::kRecorded),
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))),
-      storageVersion_(uint32_t(s.Number("storage.fpga.version"))) {
+      storageVersion_(uint32_t(s.Number("storage.fpga.version"))),
+      gxbType_(uint32_t(s.Number("fpga.gxb.type"))),
+      gxbInfo_(uint32_t(s.Number("fpga.gxb.info"))),
+      ipLinkUp_(s.Is("fpga.ip.link", "up")),
+      ipArp_(s.Number("fpga.ip.arp")) {
   codecTemps_.fill(temp_);
   // The scenario refused entries of the wrong form, so every entry reads.
   for (const std::string& entry : ListEntries(s.Value("fpga.temps"))) {
@@ -302,6 +317,10 @@ FpgaModules::FpgaModules(const Scenario& s)
     for (const std::string& entry : ListEntries(s.Value(key)))
       if (parse(entry, p)) into.push_back(p);
   };
+  for (const std::string& entry : ListEntries(s.Value("fpga.eeprom.presets"))) {
+    int module = 0, preset = 0;
+    if (ParseModulePreset(entry, module, preset)) eepromPresets_.emplace_back(module, preset);
+  }
   take("fpga.counters.host", ParseHostCounter, counters_);
   take("fpga.counters.codec", ParseCodecCounter, counters_);
   take("fpga.inputs.errors", ParseInputByte, inputErrors_);
@@ -313,11 +332,18 @@ FpgaModules::~FpgaModules() = default;
 void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs) {
   regs.window = std::make_unique<IndirectWindow>(space, base);
   regs.counters = std::make_unique<CounterRegs>(space, base);
+  regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_);
   space.SetPlain(base + 0x100C, 4, buildTime_);
   space.SetPlain(base + 0x1010, 4, buildDate_);
   for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);
   if (module < 0) return;
+  regs.window->SetReg(0, gxbType_);
+  regs.window->SetReg(1, gxbInfo_);
+  if (Unit* u = unit_)
+    regs.window->OnWritten([u, module](uint32_t index, uint32_t value) {
+      if (u->Tracing()) u->Event("FPGA " + std::to_string(module) + " IND " + HexText(index) + " = " + HexText(value));
+    });
   regs.inputs = std::make_unique<VideoInputErrors>(space, base);
   for (const RegPreset& p : inputErrors_)
     if (p.module == module) regs.inputs->SetErrors(int(p.offset), uint8_t(p.value));
@@ -353,6 +379,14 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
     bytes = ShippedIdRecord(product, ShippedSerial(product, module));
     std::copy(bytes.begin(), bytes.end(), e.Cells().begin());
   }
+  if (product != IdProduct::Codec) return;
+  for (const auto& [m, preset] : eepromPresets_) {
+    if (m != module) continue;
+    for (int lane : {17, 19}) {
+      bytes = ShippedGxPreset(module, lane, preset);
+      std::copy(bytes.begin(), bytes.end(), e.Cells().begin() + GxPresetAddress(lane, preset));
+    }
+  }
 }
 
 I2cEeprom* FpgaModules::HostEeprom() {
@@ -387,6 +421,7 @@ FpgaModules::ModuleRegs* FpgaModules::CodecRegsOf(int module) {
 }
 
 void FpgaModules::Attach(Unit& unit) {
+  unit_ = &unit;
   HostCpu* cpu = unit.Find<HostCpu>();
   CodecRegs* regs = unit.Find<CodecRegs>();
   if (single_ && regs) {

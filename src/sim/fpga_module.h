@@ -41,7 +41,11 @@
 // road: the host processor's module registers and I2C buses, those of every codec
 // module and those of the storage board's module lead to it.
 //
-// Each module also has the registers of fpga_module_regs.h: the indirect register window,
+// Each module also has its two UDP/IP stream cores (stream_cores.h; fpga.ip.link, their
+// links, fpga.ip.arp, the rewrites an address resolution takes) and the registers of
+// fpga_module_regs.h: the indirect register window (on the codec modules words 0 and 1
+// of the FPGA information memory preset from fpga.gxb.type and fpga.gxb.info; every
+// indirect register write traced as "FPGA <module> IND <index> = <value>"),
 // the build stamp (fpga.build.date, fpga.build.time: the raw register values), the link
 // and stream core counters (fpga.counters.host: "<offset>:<value>", fpga.counters.codec:
 // "<module>:<offset>:<value>"), and on the codec modules the video inputs' error bytes
@@ -56,7 +60,8 @@
 // longer than the EEPROM refuses the unit, naming it), fpga.eeprom.busy_probes is the
 // write cycle in refused transfers (-1: never ends) and fpga.eeprom.stuck_bit and
 // stuck_level a data bit that reads at a fixed level. In the single wiring the one module
-// has one, codec module 0's.
+// has one, codec module 0's. fpga.eeprom.presets stores transceiver presets of both link
+// lanes in codec modules' EEPROMs (id_eeprom.h).
 //
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
 // ("<bus>:<address>" in hexadecimal, as host.i2c); storage.fpga.version is what the
@@ -67,6 +72,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
@@ -78,6 +84,7 @@
 #include "sim/i2c_bus.h"
 #include "sim/id_eeprom.h"
 #include "sim/scenario_lists.h"
+#include "sim/stream_cores.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -120,6 +127,8 @@ class GxBlock final : public SpaceDevice {
   // DFE taps 1 to 11 in register form.
   using DfeTaps = std::array<uint8_t, 11>;
   void SetAdaptTaps(int channel, const DfeTaps& taps) { dfeFinds_[channel] = taps; }
+  // What the next adaptations of a channel find, one each, before the set above.
+  void QueueAdaptTaps(int channel, const DfeTaps& taps) { dfeQueued_[channel].push_back(taps); }
   void SetAdaptReads(long reads) { adaptReads_ = reads; }
   int Adaptations() const { return adaptations_; }
 
@@ -143,6 +152,7 @@ class GxBlock final : public SpaceDevice {
   std::map<int, Lane> lanes_;  // the channels not selected
   std::vector<Calibration> cals_;
   std::map<int, DfeTaps> dfeFinds_, dfeAdapted_;
+  std::map<int, std::deque<DfeTaps>> dfeQueued_;
   std::map<int, long> adaptLeft_;
   long adaptReads_ = 4;
   int adaptations_ = 0;
@@ -275,6 +285,7 @@ class FpgaModules final : public Model {
   struct ModuleRegs {
     std::unique_ptr<IndirectWindow> window;
     std::unique_ptr<CounterRegs> counters;
+    std::unique_ptr<StreamCores> cores;
     std::unique_ptr<VideoInputErrors> inputs;
   };
   // Null when the unit has no such module (single wiring: all the one module's).
@@ -322,6 +333,11 @@ class FpgaModules final : public Model {
   uint32_t buildDate_, buildTime_;
   uint32_t storageVersion_;
   std::vector<RegPreset> counters_, inputErrors_, inputStatus_;  // module -1: the host board's
+  uint32_t gxbType_, gxbInfo_;
+  bool ipLinkUp_;
+  long ipArp_;
+  std::vector<std::pair<int, int>> eepromPresets_;  // module, preset
+  Unit* unit_ = nullptr;
   ModuleRegs hostRegs_;
   std::array<ModuleRegs, kCodecModules> codecRegs_;
 };

@@ -37,7 +37,10 @@ void IndirectWindow::Write(uint32_t address, int width, uint32_t value) {
   if (word == 0) addressSet_ = true;
   if (word == 1) dataSet_ = true;
   if (word != 2) return;
-  if (words_[2] == kIdle && addressSet_ && dataSet_) regs_[words_[0]] = words_[1];
+  if (words_[2] == kIdle && addressSet_ && dataSet_) {
+    regs_[words_[0]] = words_[1];
+    if (tell_) tell_(words_[0], words_[1]);
+  }
   addressSet_ = dataSet_ = false;
 }
 
@@ -46,7 +49,7 @@ void IndirectWindow::Write(uint32_t address, int width, uint32_t value) {
 void CounterRegs::Set(uint32_t offset, uint32_t value) {
   auto [it, fresh] = counters_.try_emplace(offset, Counter{value, 0});
   it->second = {value, 0};
-  if (!fresh) return;
+  if (!fresh || (offset >= leaveFirst_ && offset <= leaveLast_)) return;
   space_.Attach(base_ + offset, base_ + offset + 3, *this);
   if (InCores(offset)) {
     const uint32_t control = (offset & ~0x3Fu) + 0x20;

@@ -23,8 +23,10 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <utility>
 
 #include "sim/host_space.h"
 
@@ -41,6 +43,8 @@ class IndirectWindow final : public SpaceDevice {
 
   uint32_t Reg(uint32_t index) const;
   void SetReg(uint32_t index, uint32_t value) { regs_[index] = value; }
+  // Told of every indirect register the program writes (index, value).
+  void OnWritten(std::function<void(uint32_t, uint32_t)> tell) { tell_ = std::move(tell); }
   uint32_t AddressWord() const { return words_[0]; }
   uint32_t DataWord() const { return words_[1]; }
   uint32_t ControlWord() const { return words_[2]; }
@@ -50,6 +54,7 @@ class IndirectWindow final : public SpaceDevice {
   std::array<uint32_t, 3> words_{};  // as written
   bool addressSet_ = false, dataSet_ = false;
   std::map<uint32_t, uint32_t> regs_;
+  std::function<void(uint32_t, uint32_t)> tell_;
 };
 
 class CounterRegs final : public SpaceDevice {
@@ -63,6 +68,12 @@ class CounterRegs final : public SpaceDevice {
 
   // A counter at a module offset, from now on.
   void Set(uint32_t offset, uint32_t value);
+  // Counters and control words from first to last (module offsets) are served by the
+  // device there (the stream cores), which asks Value and hands on control word accesses.
+  void LeaveCores(uint32_t first, uint32_t last) {
+    leaveFirst_ = first;
+    leaveLast_ = last;
+  }
   uint32_t Value(uint32_t offset) const;
   // Writes to a counter since it was set.
   long Writes(uint32_t offset) const;
@@ -76,6 +87,7 @@ class CounterRegs final : public SpaceDevice {
   HostSpace& space_;
   uint32_t base_;
   std::map<uint32_t, Counter> counters_;
+  uint32_t leaveFirst_ = 1, leaveLast_ = 0;
 };
 
 class VideoInputErrors final : public SpaceDevice {

@@ -40,6 +40,10 @@ bool GxBlock::DfeRead(uint32_t off, int width, uint32_t& value) {
       SetWord(channel_, int(kAdaptWord), Word(channel_, int(kAdaptWord)) & ~kAdaptBit);
       auto found = dfeFinds_.find(channel_);
       DfeTaps taps = found == dfeFinds_.end() ? kDefaultFinds : found->second;
+      if (auto q = dfeQueued_.find(channel_); q != dfeQueued_.end() && !q->second.empty()) {
+        taps = q->second.front();
+        q->second.pop_front();
+      }
       for (int i = TapsOfMode(Word(channel_, int(kModeWord))); i < 11; ++i) taps[size_t(i)] = 0;
       dfeAdapted_[channel_] = taps;
     }

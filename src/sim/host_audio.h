@@ -13,10 +13,13 @@
 //   length in bursts of 128 bytes: status 0 when they hold the same bytes, else
 //   kDifferent. A compare of more than kMaxCompareBursts (or without picture memory) is
 //   answered kBadRequest.
+// - 0x9A leaves the audio status block, bytes 16 to 1003, as the unit's audio path
+//   makes it (audio_path.h).
 #pragma once
 #include <cstdint>
 #include <map>
 
+#include "sim/audio_path.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -34,19 +37,25 @@ class HostAudio final : public Model {
     int firstMask = 0, secondMask = 0;
   };
 
-  explicit HostAudio(const Scenario&) {}
+  explicit HostAudio(const Scenario& scenario) : path_(scenario) {}
   const char* Name() const override { return "host audio"; }
   void Attach(Unit& unit) override;
 
   uint8_t& Register(int address);
+  // As commands 0x92 and 0x9B write and 0x93 reads: through the audio board's own
+  // handling (audio_board.h) when it is fitted.
+  void WriteRegister(int address, uint8_t value);
+  uint8_t ReadRegister(int address);
   const ChModes& Modes() const { return modes_; }
   int Cmd9DCount() const { return cmd9D_; }
   int Compares() const { return compares_; }
+  const AudioPath& Path() const { return path_; }
 
  private:
   uint8_t Compare(Unit& u);
 
   AudioBoard* board_ = nullptr;
+  AudioPath path_;
   std::map<int, uint8_t> regs_;  // without an audio board
   ChModes modes_;
   int cmd9D_ = 0;

@@ -133,6 +133,22 @@ uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
 }
 
 void HostCpu::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
+  // Most writes are bytes of a request (a datagram is written byte by byte): kept, and
+  // marked as written by it.
+  if (off >= kRequestFirst && off + uint32_t(width) - 1 <= kRequestLast) {
+    uint8_t* mem = unit.Memory();
+    uint32_t* by = writtenBy_.data();
+    const uint32_t request = request_;
+    for (int i = 0; i < width; ++i, ++off, value >>= 8) {
+      mem[off] = uint8_t(value);
+      by[off] = request;
+    }
+    return;
+  }
+  WriteControl(unit, off, width, value);
+}
+
+void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) {
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
     uint8_t b = uint8_t(value >> (8 * i));
@@ -193,8 +209,29 @@ HostCpu::Command* HostCpu::CommandFor(Unit& unit, uint8_t code) {
   return it == commands_.end() ? nullptr : &it->second;
 }
 
+bool HostCpu::ServeFpgaAccess(Unit& unit, uint8_t code) {
+  const bool write = code >= 0x80 && code <= 0x82, read = code >= 0x86 && code <= 0x88;
+  if (!(write || read)) return false;
+  const uint32_t address = unit.Peek(kSpaceAddr, 4);
+  if (!HostSpace::IsFpgaRegister(address)) return false;
+  ++runsOf_[code];
+  ++fpgaRun_;
+  if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " answered by the host FPGA");
+  // An injected error status is a fault of the mailbox's answer: it holds here too.
+  if (failing_ && (faultCmd_ < 0 || faultCmd_ == code)) {
+    Finish(unit, code, faultStatus_);
+    return true;
+  }
+  const int width = 1 << (write ? code - 0x80 : code - 0x86);
+  if (write) space_.Write(address, width, unit.Peek(kSpaceValue, width));
+  else unit.Poke(kSpaceValue, width, space_.Read(address, width));
+  Finish(unit, code, 0);
+  return true;
+}
+
 void HostCpu::Serve(Unit& unit) {
   uint8_t code = uint8_t(unit.Peek(kCommand, 1));
+  if (ServeFpgaAccess(unit, code)) return;
   if (held_) {
     if (unit.Tracing()) unit.Event("CMD " + Hex2(code) + " ignored: held in reset");
     return;

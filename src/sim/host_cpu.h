@@ -20,18 +20,28 @@
 // (OnForm) that recognises its own layout by the bytes its request wrote (Wrote), never
 // by bytes an earlier command left behind.
 //
-// The processor knows: 0x01 (version), the host-space accesses 0x80 to 0x8B (its memory
-// and the host FPGA module's registers, HostSpace), the I2C transfer 0x90 (I2cBus), the
-// board control registers 0xE1; the codec commands 0x72 and 0x74 come with the codec
-// tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario faults: a
-// silent processor, an error status, a slow answer that keeps the pending mark for
-// host.cpu.busy_reads handshake reads, and a late start: for host.cpu.start_ms of the
-// clock after the unit is built and after each release from reset the processor is
-// still starting and leaves the doorbell unanswered. An unbooted board (host.cpu =
-// unbooted) answers nothing until the host boot tool boots it (Boot). The host FPGA's
-// codec video block holds the codec base ID (host.codec_base_id) at 0xFF230030.
+// The single host-space accesses to the host FPGA's own registers (reads 0x86 to 0x88 and
+// writes 0x80 to 0x82 at 0xFF200000 and up) are carried out by the host FPGA, which holds
+// the mailbox: they are answered at once whatever the processor does (held in reset,
+// silent, unbooted, still starting or slow), so that the FPGA's registers (its build
+// stamp, the codec video block's revision) read the same with the processor down. An
+// injected error status (host.cpu = error) is a fault of the mailbox's answer and holds
+// for them too.
+//
+// The processor knows: 0x01 (version), the host-space accesses 0x80 to 0x8B (its memory,
+// and the loops over the host FPGA module's registers; HostSpace), the I2C transfer 0x90
+// (I2cBus), the board control registers 0xE1; the codec commands 0x72 and 0x74 come with
+// the codec tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario
+// faults: a silent processor, an error status, a slow answer that keeps the pending mark
+// for host.cpu.busy_reads handshake reads, and a late start: for host.cpu.start_ms of the
+// clock after the unit is built and after each release from reset the processor is still
+// starting and leaves the doorbell unanswered. An unbooted board (host.cpu = unbooted)
+// answers nothing until the host boot tool boots it (Boot). The host FPGA's codec video
+// block holds the codec base ID (host.codec_base_id) at 0xFF230030.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -79,6 +89,9 @@ class HostCpu final : public Model {
   // Called by a command while it runs: its answer keeps the pending mark for this many
   // further handshake reads (work that takes the host time).
   void AnswerAfter(long reads) { nextBusy_ = reads; }
+  // Handshake reads in a millisecond of the bus: 1120 at the default read time (the 560
+  // pairs the program counts as a millisecond), and as many for instant reads.
+  long ReadsPerMs() const { return readNs_ > 0 ? std::max(1L, std::lround(1e6 / double(readNs_))) : 1120; }
   // The error acknowledge byte is also the data byte of legacy port 0x330 (the codec
   // FPGA of module 6); whoever models that port hears every byte written there.
   using ByteListener = std::function<void(Unit&, uint8_t)>;
@@ -107,6 +120,8 @@ class HostCpu final : public Model {
 
   bool HeldInReset() const { return held_; }
   int CommandsRun() const { return run_; }
+  // Of those, the accesses to the host FPGA's registers that the FPGA answered itself.
+  int FpgaAccesses() const { return fpgaRun_; }
   // An error status was given and not yet acknowledged.
   bool ErrorPending() const { return errorPending_; }
   int ErrorAcks() const { return acks_; }
@@ -115,12 +130,18 @@ class HostCpu final : public Model {
   long LoopPasses() const { return loopPasses_; }
 
  private:
+  // A write that reaches more than request bytes: the handshake, reset, doorbell and
+  // error acknowledge bytes act.
+  void WriteControl(Unit& unit, uint32_t off, int width, uint32_t value);
   void Ring(Unit& unit);
   void Serve(Unit& unit);
   // The command that serves a request of the code: its first matching form, else the
   // code's own command; null when neither.
   Command* CommandFor(Unit& unit, uint8_t code);
   void Finish(Unit& unit, uint8_t code, uint8_t status);
+  // A single access to the host FPGA's registers, answered by the FPGA; false for any
+  // other request.
+  bool ServeFpgaAccess(Unit& unit, uint8_t code);
   void StopLoop(Unit& unit, const char* why);
   void TeachHostSpace();
 
@@ -153,6 +174,7 @@ class HostCpu final : public Model {
 
   bool held_ = false;
   int run_ = 0;
+  int fpgaRun_ = 0;
   bool errorPending_ = false;
   int acks_ = 0;
   uint8_t lastAck_ = 0;

@@ -19,8 +19,6 @@ constexpr uint8_t kDwlBlock = 0, kDwlEnd = 1, kDwlCheck = 10;
 constexpr size_t kStreamMax = size_t(64) << 20;
 constexpr uint32_t kHeaderPath = 308, kHeaderScript = 564, kHeaderText = 256;
 constexpr uint32_t kUdpData = 32;
-// Handshake reads of the program's wait in a millisecond: 560 pairs.
-constexpr long kAckReadsPerMs = 1120;
 
 bool Fits(uint32_t offset, uint64_t bytes) { return offset + bytes <= kBulkEnd; }
 
@@ -112,12 +110,14 @@ uint8_t HostServices::DirTableLoad(Unit& u) {
   const int rows = Byte(u, 3), columns = Byte(u, 2);
   const uint64_t n = uint64_t(rows) * uint64_t(columns);
   if (!Fits(kDirTable, n * kDirEntry)) return kBadRequest;
-  dir_ = DirTable{rows, columns, {}};
+  dir_ = DirTable{rows, columns, {}, {}};
   for (uint32_t e = 0; e < n; ++e) {
     std::array<uint8_t, 5> entry;
     for (uint32_t b = 0; b < kDirEntry; ++b) entry[b] = Byte(u, kDirTable + e * kDirEntry + b);
     dir_.entries.push_back(entry);
   }
+  const uint64_t raw = std::min<uint64_t>(n * kDirRawEntry, kBulkEnd - kDirTable);
+  dir_.raw.assign(u.Memory() + kDirTable, u.Memory() + kDirTable + raw);
   return 0;
 }
 
@@ -158,7 +158,7 @@ uint8_t HostServices::DownloadStep(Unit& u) {
     d.script = StreamText(d.stream, kHeaderScript, kHeaderText);
     u.Event("HOST download of " + std::to_string(d.stream.size()) + " bytes to \"" + d.path + "\", script \"" +
             d.script + "\"");
-    if (HostCpu* cpu = u.Find<HostCpu>()) cpu->AnswerAfter(scriptMs_ * kAckReadsPerMs);
+    if (HostCpu* cpu = u.Find<HostCpu>()) cpu->AnswerAfter(scriptMs_ * cpu->ReadsPerMs());
     return 0;
   }
   const uint32_t count = u.Peek(8, 2), target = u.Peek(12, 4);
@@ -173,29 +173,38 @@ uint8_t HostServices::DownloadStep(Unit& u) {
 }
 
 uint8_t HostServices::Udp(Unit& u) {
+  const uint32_t nwr = u.Peek(10, 2);
+  const uint32_t maxReply = u.Peek(12, 2);
+  if (!Fits(kUdpData, nwr) || !Fits(kUdpData, maxReply)) return kBadRequest;
+  // The oldest request kept gives its room to the new one.
   UdpRequest r;
+  if (udp_.size() >= kUdpHistory) {
+    r = std::move(udp_.front());
+    udp_.pop_front();
+  }
   r.address = u.Peek(4, 4);
   r.port = int(u.Peek(8, 2));
-  const uint32_t nwr = u.Peek(10, 2);
-  r.maxReply = int(u.Peek(12, 2));
+  r.maxReply = int(maxReply);
   r.timeoutMs = int(u.Peek(14, 2)) * 10;
-  if (!Fits(kUdpData, nwr) || !Fits(kUdpData, uint32_t(r.maxReply))) return kBadRequest;
   r.datagram.assign(u.Memory() + kUdpData, u.Memory() + kUdpData + nwr);
-  udp_.push_back(r);
+  udp_.push_back(std::move(r));
+  ++udpCount_;
+  const UdpRequest& sent = udp_.back();
 
-  std::vector<uint8_t> reply;
-  const int code = peer_->Exchange(u, r, reply);
+  std::vector<uint8_t>& reply = udpReply_;
+  reply.clear();
+  const int code = peer_->Exchange(u, sent, reply);
   if (code < 0) {
     u.Poke(16, 4, uint32_t(code));
     return 0;
   }
   if (reply.empty()) {
-    plat::TheIo().clock->Sleep(r.timeoutMs);
+    plat::TheIo().clock->Sleep(sent.timeoutMs);
     u.Poke(16, 4, 0);
     return nwr == 0 ? kNothingReceived : 0;
   }
-  const uint32_t n = uint32_t(std::min(reply.size(), size_t(r.maxReply)));
-  for (uint32_t i = 0; i < n; ++i) u.Poke(kUdpData + i, 1, reply[i]);
+  const uint32_t n = uint32_t(std::min(reply.size(), size_t(sent.maxReply)));
+  std::copy_n(reply.begin(), n, u.Memory() + kUdpData);
   u.Poke(16, 4, n);
   return 0;
 }

@@ -7,7 +7,8 @@
 // - Playback and recording starts and the transfer table are taken (status 0) and kept
 //   as they came, for tests and for the codec models (each start is also handed to the
 //   model taught with OnCodecStart); a start form other than 0 to 2 is an unknown
-//   command.
+//   command. 0x98 also loads the audio generator: its bytes are kept raw as well, for
+//   the audio path, which reads them as its own entries (host_audio.h).
 // - Picture memory (HBUF) is a memory of its own, addressed in bursts of 128 bytes up to
 //   PictureMemory::kBursts; a move copies bytes 1:1 between it and the mailbox from byte
 //   256 (so the mailbox's big-endian words are its byte order). Every byte starts at 0; a
@@ -21,7 +22,8 @@
 // - The UDP service hands each request to the UDP peer (udp_peer.h) and puts its reply,
 //   cut to the reply limit, back from byte 32 with its count at 16; nothing received
 //   costs the whole time-out on the platform clock and gives the count 0, with the
-//   status 1 for a request that sent nothing; a peer's negative code is passed on.
+//   status 1 for a request that sent nothing; a peer's negative code is passed on. The
+//   last kUdpHistory requests are kept (a unit that runs for hours serves millions).
 // Blocks that would run past the bulk area (into the reset byte at 0x7FFD) are answered
 // with the status kBadRequest and nothing is moved.
 //
@@ -39,6 +41,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -75,6 +78,8 @@ class HostServices final : public Model {
  public:
   static constexpr uint8_t kBadRequest = 0x0D;
   static constexpr uint8_t kNothingReceived = 0x01;
+  // UDP requests kept, the latest last.
+  static constexpr size_t kUdpHistory = 4096;
 
   // A playback (code 0xA1) or recording (0xA0) start: the mailbox bytes 2 to 22.
   struct CodecStart {
@@ -82,10 +87,14 @@ class HostServices final : public Model {
     std::array<uint8_t, 21> bytes;
     uint8_t At(int offset) const { return bytes[size_t(offset - 2)]; }
   };
-  // The transfer table as loaded: rows × columns entries of five bytes, row by row.
+  // The transfer table as loaded: rows × columns entries of five bytes, row by row; and
+  // the mailbox bytes from 4 as they came, room for rows × columns entries of
+  // kDirRawEntry bytes (cut at the bulk area's end).
+  static constexpr uint32_t kDirRawEntry = 8;
   struct DirTable {
     int rows = 0, columns = 0;
     std::vector<std::array<uint8_t, 5>> entries;
+    std::vector<uint8_t> raw;
   };
   struct Block {
     int mode;
@@ -110,7 +119,9 @@ class HostServices final : public Model {
   const std::vector<std::string>& ShellLines() const { return shell_; }
   const std::vector<Download>& Downloads() const { return downloads_; }
   int Reboots() const { return reboots_; }
-  const std::vector<UdpRequest>& UdpRequests() const { return udp_; }
+  // The last kUdpHistory UDP requests, oldest first, and how many came in all.
+  const std::deque<UdpRequest>& UdpRequests() const { return udp_; }
+  long UdpRequestCount() const { return udpCount_; }
 
   UdpPeer& Peer() { return *peer_; }
   void SetUdpPeer(std::unique_ptr<UdpPeer> peer) { peer_ = std::move(peer); }
@@ -134,7 +145,9 @@ class HostServices final : public Model {
   std::vector<Download> downloads_;
   int reboots_ = 0;
   long scriptMs_;
-  std::vector<UdpRequest> udp_;
+  std::deque<UdpRequest> udp_;
+  long udpCount_ = 0;
+  std::vector<uint8_t> udpReply_;  // kept: its room serves every request
   std::unique_ptr<UdpPeer> peer_;
   StartListener startListener_;
 };

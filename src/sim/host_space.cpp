@@ -1,5 +1,8 @@
 #include "sim/host_space.h"
 
+#include <bit>
+#include <cstring>
+
 namespace sim {
 
 uint32_t HostSpace::Read(uint32_t address, int width) const {
@@ -25,26 +28,83 @@ SpaceDevice* HostSpace::DeviceAt(uint32_t address) const {
   return nullptr;
 }
 
+uint8_t* HostSpace::Page::At(uint32_t offset) const {
+  if (whole) return bytes.get() + offset;
+  const int block = int(offset >> kBlockBits);
+  const uint64_t below = (uint64_t(1) << block) - 1;
+  if (!(present >> block & 1)) return nullptr;
+  return bytes.get() + (size_t(std::popcount(present & below)) << kBlockBits) + (offset & (kBlock - 1));
+}
+
+uint8_t* HostSpace::Page::Make(uint32_t offset) {
+  if (uint8_t* at = At(offset)) return at;
+  const int block = int(offset >> kBlockBits);
+  const int count = std::popcount(present);
+  if (count == kSparseMost) {
+    // One block more than a sparse page keeps: the page becomes whole.
+    auto page = std::make_unique<uint8_t[]>(kPageSize);
+    int k = 0;
+    for (int b = 0; b < kBlocks; ++b)
+      if (present >> b & 1) std::memcpy(page.get() + (size_t(b) << kBlockBits), bytes.get() + (size_t(k++) << kBlockBits), kBlock);
+    bytes = std::move(page);
+    whole = true;
+    present = ~uint64_t(0);
+    room = 0;
+    return bytes.get() + offset;
+  }
+  // The new block goes between the blocks below and above it; the room doubles when
+  // it is full.
+  const size_t at = size_t(std::popcount(present & ((uint64_t(1) << block) - 1))) << kBlockBits;
+  const size_t used = size_t(count) << kBlockBits;
+  if (count == room) {
+    room = uint8_t(room == 0 ? 1 : 2 * room);
+    auto grown = std::make_unique_for_overwrite<uint8_t[]>(size_t(room) << kBlockBits);
+    if (used) {
+      std::memcpy(grown.get(), bytes.get(), at);
+      std::memcpy(grown.get() + at + kBlock, bytes.get() + at, used - at);
+    }
+    bytes = std::move(grown);
+  } else {
+    std::memmove(bytes.get() + at + kBlock, bytes.get() + at, used - at);
+  }
+  std::memset(bytes.get() + at, 0, kBlock);
+  present |= uint64_t(1) << block;
+  return bytes.get() + at + (offset & (kBlock - 1));
+}
+
+const HostSpace::Page* HostSpace::FindPage(uint32_t page) const {
+  if (found_ && foundNumber_ == page) return found_;
+  auto it = pages_.find(page);
+  if (it == pages_.end()) return nullptr;
+  // (The map's elements stay where they are while others are added.)
+  found_ = &it->second;
+  foundNumber_ = page;
+  return found_;
+}
+
+HostSpace::Page& HostSpace::MakePage(uint32_t page) {
+  if (!made_ || madeNumber_ != page) {
+    made_ = &pages_[page];
+    madeNumber_ = page;
+  }
+  return *made_;
+}
+
 uint32_t HostSpace::Plain(uint32_t address, int width) const {
   uint32_t v = 0;
-  const Block* block = nullptr;
   for (int i = 0; i < width; ++i) {
     const uint32_t a = address + uint32_t(i);
-    if (i == 0 || a % kBlock == 0) {
-      auto it = blocks_.find(a / kBlock);
-      block = it == blocks_.end() ? nullptr : &it->second;
-    }
-    if (block) v |= uint32_t((*block)[a % kBlock]) << (8 * i);
+    const Page* page = FindPage(a >> kPageBits);
+    const uint8_t* byte = page ? page->At(a & (kPageSize - 1)) : nullptr;
+    if (byte) v |= uint32_t(*byte) << (8 * i);
   }
   return v;
 }
 
 void HostSpace::SetPlain(uint32_t address, int width, uint32_t value) {
-  Block* block = nullptr;
   for (int i = 0; i < width; ++i) {
     const uint32_t a = address + uint32_t(i);
-    if (i == 0 || a % kBlock == 0) block = &blocks_.try_emplace(a / kBlock).first->second;
-    (*block)[a % kBlock] = uint8_t(value >> (8 * i));
+    *MakePage(a >> kPageBits).Make(a & (kPageSize - 1)) = uint8_t(value >> (8 * i));
   }
 }
 

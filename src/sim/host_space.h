@@ -4,9 +4,9 @@
 // a device (SpaceDevice) answers a part of the space; storage is taken only for the pages
 // that are written.
 #pragma once
-#include <array>
 #include <cstdint>
-#include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace sim {
@@ -24,6 +24,12 @@ class HostSpace {
  public:
   static constexpr uint32_t kFpgaBase = 0xFF200000u;
 
+  HostSpace() = default;
+  // Devices hold on to their space, and it keeps pointers into its own pages: it stays
+  // where it was made.
+  HostSpace(const HostSpace&) = delete;
+  HostSpace& operator=(const HostSpace&) = delete;
+
   // Little-endian accesses of 1 to 4 bytes; addresses wrap at 4 GB. An access whose
   // first byte lies in a device's range goes to that device.
   uint32_t Read(uint32_t address, int width) const;
@@ -39,17 +45,40 @@ class HostSpace {
   void SetPlain(uint32_t address, int width, uint32_t value);
 
  private:
-  // Storage comes in small blocks: the unit presets a few registers in each of many
-  // spaces at start-up, and a block of a whole page each would be memory touched for
-  // nothing.
-  static constexpr uint32_t kBlock = 64;
-  using Block = std::array<uint8_t, kBlock>;
+  // Storage is taken per 4 KB page, in 64-byte blocks while a page has few of them (the
+  // unit presets a few registers in each of many spaces at start-up: a whole page each
+  // would be memory touched for nothing), and as the whole page once it is mostly
+  // written (a fill of hundreds of megabytes costs little more than its bytes).
+  static constexpr uint32_t kPageBits = 12, kPageSize = 1u << kPageBits;
+  static constexpr uint32_t kBlockBits = 6, kBlock = 1u << kBlockBits;
+  static constexpr int kBlocks = int(kPageSize / kBlock);
+  // The most blocks a page keeps one by one; one more makes it whole.
+  static constexpr int kSparseMost = kBlocks / 2;
+  struct Page {
+    // Whole: bytes holds the page. Else bytes holds the blocks of the bits of present in
+    // address order, with room for room of them.
+    bool whole = false;
+    uint8_t room = 0;
+    uint64_t present = 0;
+    std::unique_ptr<uint8_t[]> bytes;
+    // The byte at an offset of the page; null when its block was never written.
+    uint8_t* At(uint32_t offset) const;
+    // The same, its block made (zero) first where it is missing.
+    uint8_t* Make(uint32_t offset);
+  };
+  const Page* FindPage(uint32_t page) const;
+  Page& MakePage(uint32_t page);
   struct Mapped {
     uint32_t first, last;
     SpaceDevice* device;
   };
   SpaceDevice* DeviceAt(uint32_t address) const;
-  std::map<uint32_t, Block> blocks_;  // by address / kBlock
+  std::unordered_map<uint32_t, Page> pages_;  // by address >> kPageBits
+  // The pages found and made last: accesses mostly stay on one page.
+  mutable const Page* found_ = nullptr;
+  mutable uint32_t foundNumber_ = 0;
+  Page* made_ = nullptr;
+  uint32_t madeNumber_ = 0;
   std::vector<Mapped> devices_;
 };
 

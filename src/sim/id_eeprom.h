@@ -11,6 +11,12 @@
 //   product 1 codec module (TQ27N):   serials 90 to 32857, 8 MACs each, base 0x1C000
 //   product 2 host module (TQ27Q):    serials 86 to 8277, 28 MACs each, base 0x5C000
 //   product 3 storage module (TQ27L): serials 90 to 8281,  6 MACs each, base 0x94000
+//
+// Transceiver presets of the link lanes 17 and 19 of a codec module (up to four each):
+// 64-byte records at preset x 128 + 176 (lane 17) and preset x 128 + 240 (lane 19), the
+// same header (version 0xDB01, size 64), then the lane's general record (12-27), its DFE
+// taps (28-39), the SDI I/O board channel's settings (40-47) and the PMA settings (48-63).
+// A shipped preset is a 12.5G one (speed byte 0x77) made for the module, lane and preset.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -30,5 +36,9 @@ std::vector<uint8_t> ShippedIdRecord(IdProduct product, int serial);
 // The serial number the simulated unit gives a module: codec modules 100 + their index,
 // the host and storage modules 100.
 int ShippedSerial(IdProduct product, int module);
+
+inline constexpr int kGxPresetSize = 64;
+int GxPresetAddress(int lane, int preset);
+std::vector<uint8_t> ShippedGxPreset(int module, int lane, int preset);
 
 }  // namespace sim

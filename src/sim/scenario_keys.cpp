@@ -26,7 +26,8 @@ constexpr KeyDef kKeys[] = {
     {"host.flags", KeyKind::Number, "0x0A", "", 0, 255},
     // running: answers every command; silent: never answers; error: answers the
     // command host.cpu.fault_cmd (-1: every command) with host.cpu.status; unbooted:
-    // answers nothing until the host boot tool has booted the board.
+    // answers nothing until the host boot tool has booted the board. The host FPGA
+    // answers the single accesses to its own registers (0xFF200000 up) in every state.
     {"host.cpu", KeyKind::Choice, "running", "running|silent|error|unbooted"},
     // The codec base ID of the host FPGA's codec video block (host address 0xFF230030).
     {"host.codec_base_id", KeyKind::Number, "0x33323130", "", 0, 0xFFFFFFFFL},
@@ -77,6 +78,29 @@ constexpr KeyDef kKeys[] = {
     {"audio.firmware", KeyKind::Bytes, "02.05.11.03.19.06.25.4A.33.4D.01.02.03.04.05.06", "", 0, 0, 16},
     {"audio.flash_id", KeyKind::Bytes, "20.16", "", 0, 0, 2},
     {"audio.unlock", KeyKind::Bytes, "4A.33.4D.2D.45.50.43.53.2D.55.4E.4C.4F.43.4B.21.A5.5A", "", 0, 0, 18},
+    // The audio path behind the host board's status command 0x9A (sim/audio_path.h):
+    // the inputs hear their outputs looped back (on) or nothing (off); an offset added to
+    // every peak that carries audio; peaks the block shows for single sources whatever
+    // they carry ("<source>:<byte>" entries in hexadecimal, "E2:00" host channel 10);
+    // the digital audio receiver's status bytes ("<index>:<byte>" entries in
+    // hexadecimal, index 0 to 3F, the others 0); the lock bytes (lock status, "Atfgir",
+    // "Iwph", lock error count).
+    {"audio.loop", KeyKind::Choice, "on", "on|off"},
+    {"audio.level_offset", KeyKind::Number, "0", "", -255, 255},
+    {"audio.peaks", KeyKind::List, "", "<source>:<byte> entries in hexadecimal, source 0 to 197 or 200 to 27F", 0, 0,
+     0, CheckAudioPeaks},
+    {"audio.rx_status", KeyKind::List, "2:0B 4:40 5:14 6:07 7:02", "<index>:<byte> entries in hexadecimal, index 0 to 3F",
+     0, 0, 0, CheckAudioRxBytes},
+    {"audio.lock", KeyKind::Bytes, "00.00.00.00", "", 0, 0, 4},
+    // The audio board's link to the codec boards: the six link phases it measures
+    // (registers 48 to 53), one entry of six hexadecimal values separated by "/" for
+    // each pass of the program's phase screen (a write of register 45 starts the next
+    // entry, the list over and over; one entry keeps them fixed); and DPRAM bits that
+    // read back stuck at 0 and at 1 (masks of the bits of every byte).
+    {"audio.link_phases", KeyKind::List, "0/0/0/0/0/0", "<p0>/<p1>/<p2>/<p3>/<p4>/<p5> entries in hexadecimal", 0,
+     0, 0, CheckLinkPhases},
+    {"audio.dpram.stuck0", KeyKind::Number, "0", "", 0, 255},
+    {"audio.dpram.stuck1", KeyKind::Number, "0", "", 0, 255},
 
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).
@@ -105,6 +129,13 @@ constexpr KeyDef kKeys[] = {
     {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},
     // Fill level of every codec module's 12G split FIFO (10 bits, middle 512).
     {"codec.split_fifo.level", KeyKind::Number, "512", "", 0, 1023},
+    // The audio unit of every codec module (embedder and de-embedder): the data phase
+    // settings 0 to F at which it reports good data ("<module>:<first>:<last>" entries
+    // in hexadecimal, module 0 to 7 or "*" for every module, later entries win; a first
+    // above the last: none), and its audio-input phase detector after a PLL reset.
+    {"codec.zove.window", KeyKind::List, "*:3:B", "<module>:<first>:<last> entries in hexadecimal, module 0 to 7 or *",
+     0, 0, 0, CheckZoveWindows},
+    {"codec.zove.detector", KeyKind::Number, "7", "", 0, 15},
     // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
     // good): good (calibrated), cold (not until asked), never (a calibration never ends),
     // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status
@@ -161,10 +192,20 @@ constexpr KeyDef kKeys[] = {
     {"codec.booting", KeyKind::Number, "0", "", 0, 255},
     {"codec.info", KeyKind::Bytes, "00.00.00.00.00.00.00.00", "", 0, 0, 8},
     {"codec.board.version", KeyKind::Bytes, "0C.01-20-01-15", "", 0, 0, 5},
-    // FPGA configurations of every module: the name of its default configuration, and
-    // the names in its slots 0 to 7 (separated by blanks or commas, "-" an empty slot).
+    // FPGA configurations of the modules on their memory cards: the name of the
+    // default configuration; the names in slots 0 to 31 of every module (separated by
+    // blanks or commas, "-" an empty slot); configurations stored in a module's next
+    // free slots ("<module>:<name>", "2:Sz^N4M^1A2B3C4D00F0A000.rbf.gz"); the
+    // configuration a module runs and boots ("<module>:<name>", the others run the
+    // default); modules whose card is full (every configuration block is refused).
     {"codec.fpga.default", KeyKind::Text, "TQ27N_DEFAULT"},
-    {"codec.fpga.slots", KeyKind::List, "", "at most 8 slot names", 0, 0, 0, CheckFpgaSlots},
+    {"codec.fpga.slots", KeyKind::List, "", "at most 32 slot names of at most 64 characters", 0, 0, 0,
+     CheckFpgaSlots},
+    {"codec.fpga.stored", KeyKind::List, "", "<module>:<name> entries, module 0 to 7, at most 32 a module", 0, 0,
+     0, CheckFpgaStored},
+    {"codec.fpga.running", KeyKind::List, "", "<module>:<name> entries, each module once", 0, 0, 0,
+     CheckFpgaRunning},
+    {"codec.fpga.full", KeyKind::Number, "0", "", 0, 255},
 
     // Gen-4 host board register file on legacy port 0x350: fitted or not, and its
     // identification registers 0 to 3 (ID, PCB, component and ST1, "Cit").
@@ -226,6 +267,10 @@ constexpr KeyDef kKeys[] = {
      "<module>:<file> entries, module 0 to 7, Q or L, each module once, no blanks or commas in the names", 0, 0, 0,
      CheckEepromImages},
     {"fpga.eeprom.busy_probes", KeyKind::Number, "3", "", -1, 1000000},
+    // Transceiver presets stored in the codec modules' ID EEPROMs, for both link lanes
+    // (17 and 19): "<module>:<preset>" entries, module 0 to 7, preset 1 to 4 ("0:1 0:2").
+    {"fpga.eeprom.presets", KeyKind::List, "", "<module>:<preset> entries, module 0 to 7, preset 1 to 4", 0, 0, 0,
+     CheckModulePresets},
     {"fpga.eeprom.stuck_bit", KeyKind::Number, "-1", "", -1, 7},
     {"fpga.eeprom.stuck_level", KeyKind::Number, "0", "", 0, 1},
     // The temperature sensor of every module (degrees C), and of single codec modules
@@ -256,6 +301,15 @@ constexpr KeyDef kKeys[] = {
      CheckHostCounters},
     {"fpga.counters.codec", KeyKind::List, "", "<module>:<offset>:<value> entries in hexadecimal, module 0 to 7", 0,
      0, 0, CheckCodecCounters},
+    // The transceiver type and information words of the codec modules' FPGA information
+    // memory (indirect registers 0 and 1): type 3 with information bit 4 set leaves the
+    // link lanes 17 and 19 to the IP path.
+    {"fpga.gxb.type", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    {"fpga.gxb.info", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    // The UDP/IP stream cores of every module: their links up or down, and how often a
+    // stream number must be written again before its destination is resolved (-1: never).
+    {"fpga.ip.link", KeyKind::Choice, "up", "up|down"},
+    {"fpga.ip.arp", KeyKind::Number, "0", "", -1, 1000000},
     // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
     // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
     // "<module>:<input>:<byte>" entries.

@@ -215,6 +215,13 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees) {
   return true;
 }
 
+bool ParseModulePreset(const std::string& entry, int& module, int& preset) {
+  if (entry.size() != 3 || entry[1] != ':' || !ParseModule(entry.substr(0, 1), module)) return false;
+  if (entry[2] < '1' || entry[2] > '4') return false;
+  preset = entry[2] - '0';
+  return true;
+}
+
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes) {
   const size_t colon = entry.find(':');
   if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
@@ -251,6 +258,49 @@ bool ParseInputByte(const std::string& entry, RegPreset& preset) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2}, f) || f[0] > 7 || f[1] >= uint32_t(VideoInputErrors::kInputs)) return false;
   preset = {int(f[0]), f[1], f[2]};
+  return true;
+}
+
+bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte) {
+  constexpr uint32_t kLastHost = 0x197, kFirstMadi = 0x200, kLastMadi = 0x27F;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {3, 2}, f) || (f[0] > kLastHost && f[0] < kFirstMadi) || f[0] > kLastMadi) return false;
+  source = int(f[0]);
+  byte = uint8_t(f[1]);
+  return true;
+}
+
+bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte) {
+  constexpr uint32_t kLastRx = 0x3F;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {2, 2}, f) || f[0] > kLastRx) return false;
+  index = int(f[0]);
+  byte = uint8_t(f[1]);
+  return true;
+}
+
+bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t f = 0, l = 0;
+  if (p.size() != 3 || !ParseHexEntry(p[1], 1, f) || !ParseHexEntry(p[2], 1, l)) return false;
+  if (p[0] == "*") {
+    module = kEveryCodecModule;
+  } else if (!ParseModule(p[0], module)) {
+    return false;
+  }
+  first = int(f);
+  last = int(l);
+  return true;
+}
+
+bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases) {
+  const std::vector<std::string> p = Parts(entry, '/');
+  if (p.size() != phases.size()) return false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    uint32_t v = 0;
+    if (!ParseHexEntry(p[i], 2, v)) return false;
+    phases[i] = uint8_t(v);
+  }
   return true;
 }
 
@@ -316,16 +366,46 @@ bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& ba
   return Each(entries, bad, [&](const std::string& e) { return ParseCodecCounter(e, p); });
 }
 
+bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, p = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModulePreset(e, m, p); });
+}
+
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseInputByte(e, p); });
 }
 
+bool ParseModuleFpgaName(const std::string& entry, int& module, std::string& name) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
+  name = entry.substr(colon + 1);
+  return !name.empty() && name.size() <= kFpgaNameMax;
+}
+
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad) {
-  constexpr size_t kSlots = 8;
-  if (entries.size() <= kSlots) return true;
-  bad = entries[kSlots];
-  return false;
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (i >= kFpgaSlots || entries[i].size() > kFpgaNameMax) {
+      bad = entries[i];
+      return false;
+    }
+  return true;
+}
+
+bool CheckFpgaStored(const std::vector<std::string>& entries, std::string& bad) {
+  std::array<size_t, 8> count{};
+  int m = 0;
+  std::string name;
+  return Each(entries, bad, [&](const std::string& e) {
+    return ParseModuleFpgaName(e, m, name) && ++count[size_t(m)] <= kFpgaSlots;
+  });
+}
+
+bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad) {
+  std::set<int> seen;
+  int m = 0;
+  std::string name;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleFpgaName(e, m, name) && seen.insert(m).second; });
 }
 
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad) {
@@ -347,6 +427,28 @@ bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& ba
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int l = 0, b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseSdiI2cAddress(e, l, b, a); });
+}
+
+bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad) {
+  int s = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioPeak(e, s, b); });
+}
+
+bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad) {
+  int i = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioRxByte(e, i, b); });
+}
+
+bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, f = 0, l = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseZoveWindow(e, m, f, l); });
+}
+
+bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad) {
+  std::array<uint8_t, 6> p{};
+  return Each(entries, bad, [&](const std::string& e) { return ParseLinkPhases(e, p); });
 }
 
 }  // namespace sim

@@ -32,6 +32,10 @@ constexpr int kEepromStorageModule = -2;
 bool ParseEepromImage(const std::string& entry, int& module, std::string& file);
 // "<link>:<version>", the link 0 to A, the version 1 to 4 digits ("9:0107"): sdi.firmwares.
 bool ParseLinkVersion(const std::string& entry, int& link, int& version);
+// "<module>:<name>", the module 0 to 7, the name 1 to 64 characters (no blanks or
+// commas) ("3:Sz^N4M^0000ABCD00000010.rbf.gz"): codec.fpga.stored and codec.fpga.running.
+inline constexpr size_t kFpgaNameMax = 64;
+bool ParseModuleFpgaName(const std::string& entry, int& module, std::string& name);
 // A program memory address of 1 to 4 digits ("800"): sdi.flash.refuse.
 bool ParseFlashAddress(const std::string& entry, int& address);
 // "<link>:<bus>:<address>:<kind>", the link 0 to A or "*" for every board (link
@@ -52,6 +56,8 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
 // "<module>:<code>/<code>/<code>/<code>", the four temperature history codes decimal from
 // 0 to 1023 ("2:420/425/430/440"): fpga.temp.history.codes.
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes);
+// "<module>:<preset>", the preset 1 to 4 ("3:1"): fpga.eeprom.presets.
+bool ParseModulePreset(const std::string& entry, int& module, int& preset);
 // A read-only register's value preset by the scenario; module -1 is the host board's.
 struct RegPreset {
   int module = -1;
@@ -63,6 +69,19 @@ bool ParseHostCounter(const std::string& entry, RegPreset& preset);
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
 bool ParseInputByte(const std::string& entry, RegPreset& preset);
+
+// "<source>:<byte>", the source an audio source number of the peak block (0 to 197, or
+// 200 to 27F; 198 to 1FF are not used) ("E2:00"): audio.peaks.
+bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte);
+// "<index>:<byte>", the index 0 to 3F ("2:0B"): audio.rx_status.
+bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte);
+
+// "<module>:<first>:<last>", the module 0 to 7 or "*" (module kEveryCodecModule), the
+// phases 0 to F ("*:5:9"): codec.zove.window.
+constexpr int kEveryCodecModule = -1;
+bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last);
+// Six hexadecimal bytes separated by "/" ("B/0/1/B/0/1"): audio.link_phases.
+bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
 
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
@@ -79,13 +98,23 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
-// At most 8 slot names ("-" an empty slot).
+bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
+// At most kFpgaSlots slot names ("-" an empty slot) of at most kFpgaNameMax characters.
+inline constexpr size_t kFpgaSlots = 32;
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
+// At most kFpgaSlots names of each module.
+bool CheckFpgaStored(const std::vector<std::string>& entries, std::string& bad);
+// Each module once.
+bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad);
 // Each module once.
 bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

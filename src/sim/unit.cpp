@@ -83,23 +83,20 @@ Model* Unit::Owner(uint32_t off) const {
   return r ? ranges_[r - 1u].model : nullptr;
 }
 
-uint32_t Unit::Route(uint32_t off, int width, bool write, uint32_t value) {
+uint32_t Unit::TracedRead(uint32_t off, int width) {
+  const uint32_t v = Route(off, width, false, 0) & AllOnes(width);
+  trace_.Access(off, width, false, v);
+  return v;
+}
+
+void Unit::TracedWrite(uint32_t off, int width, uint32_t value) {
+  // Logged before the model acts, so that what a write sets off follows it in the trace.
+  trace_.Access(off, width, true, value);
+  Route(off, width, true, value);
+}
+
+uint32_t Unit::RouteBytes(uint32_t off, int width, bool write, uint32_t value) {
   if (uint64_t(off) + uint64_t(width) > kWindowSize) return AllOnes(width);
-  const uint16_t r = RangeAt(off);
-  bool one = true;  // every byte in the range of the first (or all plain memory)
-  for (int i = 1; i < width; ++i) one = one && RangeAt(off + uint32_t(i)) == r;
-  if (one) {
-    if (!r) {
-      if (write) Poke(off, width, value);
-      return write ? 0 : Peek(off, width);
-    }
-    Model* m = ranges_[r - 1u].model;
-    if (write) {
-      m->Write(*this, off, width, value);
-      return 0;
-    }
-    return m->Read(*this, off, width);
-  }
   // An access across the border of two owners reaches each byte on its own, lowest first.
   uint32_t v = 0;
   for (int i = 0; i < width; ++i) {

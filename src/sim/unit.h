@@ -52,15 +52,15 @@ class Unit {
   // The program's accesses: routed to the models and traced. Outside the window a read
   // gives all ones and a write is dropped.
   // (Every access of the program passes here: these are inline.)
+  // (A traced access takes a call of its own, so that the untraced one saves nothing
+  // around a call.)
   uint32_t Read(uint32_t off, int width) {
-    const uint32_t v = Route(off, width, false, 0) & AllOnes(width);
-    trace_.Access(off, width, false, v);
-    return v;
+    if (trace_.On()) return TracedRead(off, width);
+    return Route(off, width, false, 0) & AllOnes(width);
   }
   void Write(uint32_t off, int width, uint32_t value) {
     value &= AllOnes(width);
-    // Logged before the model acts, so that what a write sets off follows it in the trace.
-    trace_.Access(off, width, true, value);
+    if (trace_.On()) return TracedWrite(off, width, value);
     Route(off, width, true, value);
   }
 
@@ -171,7 +171,25 @@ class Unit {
     return bytes ? bytes[off & kLineMask] : shared->lineRange[line];
   }
   static uint32_t AllOnes(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u; }
-  uint32_t Route(uint32_t off, int width, bool write, uint32_t value);
+  // An access inside the window whose bytes share one owner goes to it here; the others
+  // (outside the window, across the border of two owners) to RouteBytes.
+  uint32_t Route(uint32_t off, int width, bool write, uint32_t value) {
+    if (uint64_t(off) + uint64_t(width) > kWindowSize) return RouteBytes(off, width, write, value);
+    const uint16_t r = RangeAt(off);
+    for (int i = 1; i < width; ++i)
+      if (RangeAt(off + uint32_t(i)) != r) return RouteBytes(off, width, write, value);
+    if (!r) {
+      if (write) Poke(off, width, value);
+      return write ? 0 : Peek(off, width);
+    }
+    Model* m = ranges_[r - 1u].model;
+    if (!write) return m->Read(*this, off, width);
+    m->Write(*this, off, width, value);
+    return 0;
+  }
+  uint32_t RouteBytes(uint32_t off, int width, bool write, uint32_t value);
+  uint32_t TracedRead(uint32_t off, int width);
+  void TracedWrite(uint32_t off, int width, uint32_t value);
 
   Scenario scenario_;
   // Zero from the start without touching it: most of the window is never used.

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string>
 
 #include "access/tq27m_pma.h"
-#include "base/numtext.h"
 #include "console/msgline.h"
 
 namespace {
@@ -46,7 +46,7 @@ void TQ27m_IniPMA(int Sx, int lane, int flags, int mode) {
   const auto* found = std::find_if(std::begin(kPresets), std::end(kPresets),
                                    [mode](const PmaPreset& p) { return p.mode == mode; });
   const bool defined = found != std::end(kPresets);
-  if (!defined) ErrMsg("TQ27m_IniPMA error -> undefined mode:" + StrS(mode));
+  if (!defined) ErrMsg("TQ27m_IniPMA error -> undefined mode:" + std::to_string(mode));
   const PmaPreset& p = defined ? *found : kZeros;
   using namespace PmaParamNo;
   if (flags & kPmaTx) {

@@ -9,7 +9,7 @@
 
 // Preset flags: bit 0 writes the transmit values (PO1, PO2, PR1, PR2, VOD, then HiR
 // unless the preset skips it with -1), bit 1 the receive values (DCG, ACG, VGA). An
-// undefined mode shows "TQ27m_IniPMA error -> undefined mode: <mode>" and writes a
+// undefined mode shows "TQ27m_IniPMA error -> undefined mode:<mode>" and writes a
 // preset of zeros (HiR 0 included) under the same flags.
 inline constexpr int kPmaTx = 1, kPmaRx = 2;
 void TQ27m_IniPMA(int Sx, int lane, int flags, int mode);

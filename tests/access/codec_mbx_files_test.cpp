@@ -23,6 +23,15 @@ std::vector<uint8_t> Pattern(int n, int seed) {
 
 class CodecMbxFilesTest : public MbxTest {
  protected:
+  // A stream in 512-byte blocks, the first one starting it.
+  void SendStream(const std::vector<uint8_t>& stream) {
+    for (size_t at = 0; at < stream.size(); at += 512) {
+      const int n = int(std::min<size_t>(512, stream.size() - at));
+      VMbxWrBuf(n, 0, std::span<const uint8_t>(stream.data() + at, size_t(n)));
+      VFileCtl(at == 0 ? 1 : 0, n, 0, uint32_t(at));
+      VSndCmd(VCmd::File, 0);
+    }
+  }
   // The configuration transfer as the update tools run it: name, start, blocks, end.
   void SendConfig(const std::string& name, const std::vector<uint8_t>& file) {
     std::vector<uint8_t> field(64, 0);
@@ -93,48 +102,81 @@ TEST_F(CodecMbxFilesTest, AFileSentInBlocksArrivesWhole) {
 
 TEST_F(CodecMbxFilesTest, ScriptsAndReboot) {
   VSelMod(2);
-  VRunScript("", 100);
-  VRunScript("install_fw.sh", 100);
-  EXPECT_EQ(Fw().Mod(2).scripts, (std::vector<std::string>{"", "install_fw.sh"}));
+  Press({"x"});
+  EXPECT_FALSE(VRunScript("", 100)) << "no file header taken yet";
+  EXPECT_TRUE(Shown("nMod=2 Cmd 0x22 Bad ACK: 0x08"));
+  frames_->shots.clear();
+
+  // A package header (command word 12, path and script) and three bytes of file.
+  std::vector<uint8_t> stream(1027, 0);
+  stream[0] = 1, stream[3] = 4, stream[4] = 12;
+  const std::string path = "/tmp/upd_1.tar.gz", script = "upd.sh";
+  std::copy(path.begin(), path.end(), stream.begin() + 308);
+  std::copy(script.begin(), script.end(), stream.begin() + 564);
+  stream[1024] = 7, stream[1026] = 9;
+  SendStream(stream);
+  EXPECT_TRUE(VRunScript("", 100));
+  EXPECT_TRUE(VRunScript("install_fw.sh", 100));
+  EXPECT_EQ(Fw().Mod(2).scripts, (std::vector<std::string>{"upd.sh", "install_fw.sh"}));
+  EXPECT_EQ(Fw().Mod(2).files.at(path), (std::vector<uint8_t>{7, 0, 9}));
   const auto slot = Mbx().Slot(2, 20);
   EXPECT_EQ(slot[4] | slot[5] << 8, 14) << "the text and its NUL";
   EXPECT_EQ(slot[19], 0);
-  VReboot();
+  EXPECT_TRUE(VReboot());
   EXPECT_EQ(Fw().Mod(2).reboots, 1);
   EXPECT_EQ(Mbx().Slot(2, 3)[2], 10);
   EXPECT_TRUE(frames_->shots.empty());
 }
 
 TEST_F(CodecMbxFilesTest, AConfigurationTransferFillsASlotCheckingEachBlock) {
-  Install("codec.fpga.slots = N4M_A - N4M_B\ncodec.fpga.default = TQ27N_FACTORY");
+  Install("codec.fpga.slots = N4M_A.rbf.gz - N4M_B.rbf.gz\ncodec.fpga.default = TQ27N_FACTORY");
   VSelMod(1);
   const std::vector<uint8_t> rbf = Pattern(1500, 9);
-  SendConfig("N4M_NEW", rbf);
+  SendConfig("N4M_NEW.rbf.gz", rbf);
   const auto& mod = Fw().Mod(1);
-  EXPECT_EQ(mod.slots[1].name, "N4M_NEW") << "the first free slot";
+  EXPECT_EQ(mod.slots[1].name, "N4M_NEW.rbf.gz") << "the first free slot";
   EXPECT_EQ(mod.slots[1].data, rbf);
   EXPECT_EQ(mod.rbfBlocks, 3);
   EXPECT_TRUE(frames_->shots.empty());
 
-  EXPECT_EQ(VGetSlotCfg(0), "N4M_A");
-  EXPECT_EQ(VGetSlotCfg(1), "N4M_NEW");
+  EXPECT_EQ(VGetSlotCfg(0), "N4M_A.rbf.gz");
+  EXPECT_EQ(VGetSlotCfg(1), "N4M_NEW.rbf.gz");
   EXPECT_EQ(VGetSlotCfg(3), "");
-  EXPECT_EQ(VChkRbfId(std::string("N4M_NEW") + '\0'), 3) << "in a slot and the downloaded one";
+  EXPECT_EQ(VGetSlotCfg(31), "") << "32 slots";
+  bool acked = false;
+  EXPECT_EQ(VChkRbfId(std::string("N4M_NEW") + '\0', acked), 1) << "in a slot, not running";
+  EXPECT_TRUE(acked);
   EXPECT_EQ(VChkRbfId(std::string("N4M_B") + '\0'), 1);
   EXPECT_EQ(VChkRbfId(std::string("N4M_C") + '\0'), 0);
+  EXPECT_EQ(VChkRbfId(std::string("N4M_B.rbf.gz") + '\0'), 0) << "asked by its id, without the extension";
 
+  // A selection runs from the next reboot.
   EXPECT_EQ(VGetFpgaName(), "TQ27N_FACTORY");
   VSelRbfCfg(std::string("N4M_B") + '\0', 0);
-  EXPECT_EQ(VGetFpgaName(), "N4M_B");
+  EXPECT_EQ(VGetFpgaName(), "TQ27N_FACTORY");
+  VReboot();
+  EXPECT_EQ(VGetFpgaName(), "N4M_B.rbf.gz");
+  EXPECT_EQ(VChkRbfId(std::string("N4M_B") + '\0'), 3) << "in a slot and running";
+  VSelRbfCfg(std::string("N4M_A.rbf.gz") + '\0', 0);  // a slot's name as it stands
+  VReboot();
+  EXPECT_EQ(VGetFpgaName(), "N4M_A.rbf.gz");
   VSelRbfCfg(std::string("DEFAULT") + '\0', 0);
+  VReboot();
   EXPECT_EQ(VGetFpgaName(), "TQ27N_FACTORY");
   Press({"x"});
   VSelRbfCfg(std::string("N4M_C") + '\0', 0);
   EXPECT_TRUE(Shown("nMod=1 Cmd 0x27 Bad ACK: 0x03"));
 
   Press({"x"});
-  VGetSlotCfg(8);
+  VGetSlotCfg(32);
   EXPECT_TRUE(Shown("nMod=1 Cmd 0x27 Bad ACK: 0x05"));
+
+  // A query that is not acknowledged says so.
+  Install("codec.mbx.silent = 0x02");
+  VSelMod(1);
+  Press({"x"});
+  VChkRbfId(std::string("N4M_B") + '\0', acked);
+  EXPECT_FALSE(acked);
 }
 
 TEST_F(CodecMbxFilesTest, ABlockWithAWrongSumIsRefused) {

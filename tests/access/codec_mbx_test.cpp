@@ -145,7 +145,7 @@ TEST_F(CodecMbxTest, BoardLevelPostsAndReturnsAtOnce) {
   VSelMod(kVSelBoard);
   const int64_t t0 = NowMs();
   std::vector<int32_t> rsp;
-  VxExeCmd(8, Rd32Request(0), 0, 0, rsp, 0);
+  EXPECT_TRUE(VxExeCmd(8, Rd32Request(0), 0, 0, rsp, 0)) << "nothing awaited, nothing failed";
   EXPECT_LE(NowMs() - t0, 1);
   for (int m = 0; m < 8; ++m) EXPECT_EQ(Mbx().AckReads(m), 0) << m;
   EXPECT_TRUE(frames_->shots.empty()) << "nothing is reported";
@@ -160,7 +160,7 @@ TEST_F(CodecMbxTest, AMaskPostsToEachSlotAndSharesOneReadBudget) {
   std::vector<int32_t> rsp;
   Mark();
   Press({"x"});
-  VxExeCmd(8, Rd32Request(0x30), 0, 0, rsp, 1);
+  EXPECT_FALSE(VxExeCmd(8, Rd32Request(0x30), 0, 0, rsp, 1)) << "module 3 did not acknowledge";
 
   const Lines t = Since();
   Lines post = Page(1);
@@ -192,7 +192,7 @@ TEST_F(CodecMbxTest, AllModulesTakeASharedRequest) {
   for (int m : {0, 2, 3}) Regs().SetReg(m, 0x10, 4, 0xA0u + uint32_t(m));
   VSelMod(kVSelAll);
   std::vector<int32_t> rsp(4);
-  VxExeCmd(8, Rd32Request(0x10), 4, 8, rsp, 0);
+  EXPECT_TRUE(VxExeCmd(8, Rd32Request(0x10), 4, 8, rsp, 0));
   EXPECT_EQ(rsp[0], 0xA0) << "the reply comes from module 0's slot";
   for (int m : {0, 2, 3}) {
     const auto slot = Mbx().Slot(m, 9);
@@ -226,7 +226,7 @@ TEST_F(CodecMbxTest, TheReadBudgetFollowsTheTimeout) {
 TEST_F(CodecMbxTest, ASlowModuleWithinTheBudgetIsQuiet) {
   Install("codec.mbx.slow = 0x01\ncodec.mbx.slow_reads = 149999");
   VSelMod(0);
-  VxExeCmd(8, Rd32Request(0), 0, 0, std::span<int32_t>(), 0);
+  EXPECT_TRUE(VxExeCmd(8, Rd32Request(0), 0, 0, std::span<int32_t>(), 0));
   EXPECT_EQ(Mbx().AckReads(0), 150000 + 1);
   EXPECT_TRUE(frames_->shots.empty());
 }
@@ -236,7 +236,7 @@ TEST_F(CodecMbxTest, BadAckAndOversizedTimeoutAreReported) {
   VSelMod(2);
   Press({"x"});
   const std::vector<int32_t> rd8 = {11, 0xFF, 1, 0, 0, 0, 0, 0};
-  VxExeCmd(8, rd8, 0, 0, std::span<int32_t>(), 0);
+  EXPECT_FALSE(VxExeCmd(8, rd8, 0, 0, std::span<int32_t>(), 0));
   EXPECT_TRUE(Shown("nMod=2 Cmd 0x0B Bad ACK: 0x21"));
 
   frames_->shots.clear();

@@ -78,8 +78,8 @@ TEST_F(HostMailboxTest, ASilentProcessorTimesOutWithSixteenMailboxBytes) {
   G.gDprPollsPerMs = 560;
   Press({"F9"});
   int ms = 0;
-  WrQmm32(0xFF201000, 0x12345678);  // fills the mailbox, waits 100 ms
-  EXPECT_TRUE(Shown("Timo 100mS  82 80 00 10 20 FF 78 56 34 12 00 00 00 00 00 00 "));
+  WrQmm32(0x00201000, 0x12345678);  // fills the mailbox, waits 100 ms
+  EXPECT_TRUE(Shown("Timo 100mS  82 80 00 10 20 00 78 56 34 12 00 00 00 00 00 00 "));
   EXPECT_EQ(NowMs(), 100) << "56001 pairs take 100 ms of the bus";
   size_t reads = At("t.trc", "00001").size() - 1;  // less the pending mark written
   EXPECT_EQ(reads, 2u * 56001 + 1 + 1) << "the pairs, the status read and the message's read";

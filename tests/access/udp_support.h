@@ -2,6 +2,7 @@
 // behind the host board's UDP service, UDP routed through the host board (gUdp_PC = 0),
 // and the screens recorded.
 #pragma once
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,7 @@ class UdpTest : public SimTest {
   // The registers of the peer's FPGA module (the storage board's), by register offset.
   sim::HostSpace& Module() { return Sim().Find<sim::FpgaModules>()->StorageSpace(); }
   // The datagrams the host board sent (receive-only requests included).
-  const std::vector<sim::UdpRequest>& Sent() { return Services().UdpRequests(); }
+  const std::deque<sim::UdpRequest>& Sent() { return Services().UdpRequests(); }
   // The first n bytes of a datagram.
   static std::vector<uint8_t> Head(const sim::UdpRequest& r, size_t n) {
     return {r.datagram.begin(), r.datagram.begin() + long(std::min(n, r.datagram.size()))};

@@ -90,6 +90,20 @@ TEST_F(UdpUpdateTest, APackageGoesAsHeaderFlagsDataAndRunRequest) {
   EXPECT_EQ(Text(6, 1, 8), "Success ");
 }
 
+// The run request's time-out is size / 1024 + 20000 ms, sent in units of 10 ms rounded:
+// 5 KB more give 20005 (20010 sent), 6 KB 20006 (20020 sent), so one byte below and at
+// 6144 bytes tell the whole kilobytes apart.
+TEST_F(UdpUpdateTest, TheScriptsTimeOutGrowsWithThePackage) {
+  const std::pair<size_t, int> cases[] = {{6143, 20010}, {6144, 20020}, {1 << 20, 21030}};
+  for (auto [size, sentMs] : cases) {
+    SCOPED_TRACE(size);
+    MakeFile("pkg.tar.gz", size);
+    ASSERT_EQ(ULoadUpdScript("pkg.tar.gz", 0), 0);
+    EXPECT_EQ(Head(Sent().back(), 5), (std::vector<uint8_t>{0, 0x0F, 0, 0, 1}));
+    EXPECT_EQ(Sent().back().timeoutMs, sentMs);
+  }
+}
+
 TEST_F(UdpUpdateTest, RebootAfterTheScript) {
   MakeFile("pkg.tar.gz", 10);
   EXPECT_EQ(ULoadUpdScript("pkg.tar.gz", 1), 0);

@@ -6,11 +6,19 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "access/pcie.h"
 #include "access/window.h"
+#include "sim/host_space.h"
+#include "platform/io.h"
+#include "app/host_board.h"
+#include "transceiver/pma_presets.h"
+#include "access/tq27m_pma.h"
+#include "access/tq27m_tables.h"
 #include "app/boot_tool.h"
 #include "app/genlock_regs.h"
 #include "app/get_conf.h"
@@ -59,6 +67,12 @@ class BootUnitTest : public SimTest {
     GetConf(0, 0);
   }
   std::vector<std::string> Errors() const { return watch_->errors.shown; }
+  // PMA parameters 0 to 12 of a lane of the host board's FPGA module.
+  static std::vector<int> Params(int lane) {
+    std::vector<int> p(13);
+    for (int n = 0; n <= 12; ++n) Rd_Emphasis(kHostSx, lane, n, p[size_t(n)]);
+    return p;
+  }
   // The program ended through its end path: terminal given back, window released.
   void ExpectOrderlyEnd() {
     EXPECT_EQ(watch_->restores, 1);
@@ -87,6 +101,7 @@ TEST(BootToolCommand, LettersAndOptionsFollowTheSettings) {
       {3, 3, 1, 0xD0, 8, 0, 0, " -pci  YVH -nohreset -q4m -subdir CODE\\"},
       {1, 1, 0, 0xD0, 4, 0, 0, " -pci  DYVS -subdir CODE\\"},
       {1, -1, 0, 0xD0, 4, 0, 0, " -pci  DYVS -subdir CODE\\"},
+      {1, 2, 0, 0xD0, 4, 0, 0, " -pci  YVS -subdir CODE\\"},  // "D" only below 2
   };
   for (const CommandCase& c : cases) {
     G.gEnQ3M = c.enQ3M;
@@ -156,14 +171,21 @@ TEST_F(BootUnitTest, ABootRunsTheToolAndPublishesTheNameBlock) {
 }
 
 // The stand-in boots the host board, so that the detection after the tool sees it up.
+// Before it, the silent board still counts as booted (no answer is version 0), so the
+// boot first resets it and waits for it once more in vain.
 TEST_F(BootUnitTest, TheDetectionAfterTheToolSeesTheBootedHostBoard) {
   Install("host.cpu = unbooted");
   Detect();
-  EXPECT_EQ(G.gHboot, 0);
+  EXPECT_EQ(G.gHboot, 1);
   ASSERT_EQ(G.gRevRvq, 0xD0);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Get QMM Version - Time Out!"});
   watch_->errors.shown.clear();
+  const long polls = Cpu().Runs(0x01);
   BootUnit(1);
   EXPECT_EQ(Sim().bootToolRuns.size(), 1u);
+  EXPECT_TRUE(Cpu().Booted());
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Get QMM Version - Time Out!"}) << "only the wait before the tool";
+  EXPECT_EQ(Cpu().Runs(0x01), polls + 1) << "the detection after the tool got its answer at once";
   EXPECT_EQ(G.gHboot, 1);
   EXPECT_EQ(G.gPath2Avail, 1);
 }
@@ -195,6 +217,81 @@ TEST_F(BootUnitTest, TheHostTransceiverSetUpFollowsThePcb) {
       EXPECT_EQ(regs[0x1F] & 0x80, 0x80);
       EXPECT_EQ(regs[0x2D], 0x2D);
       EXPECT_EQ(regs[0x15], 0x08);
+    }
+  }
+}
+
+// Records the writes to the host FPGA's control register pair, with the clock.
+class ControlWrites final : public sim::SpaceDevice {
+ public:
+  uint32_t Read(uint32_t, int) override { return 0; }
+  void Write(uint32_t address, int, uint32_t value) override {
+    writes.push_back({address, int(value & 0xFF), plat::TheIo().clock->Seconds()});
+  }
+  struct Write_ {
+    uint32_t address;
+    int value;
+    double at;
+  };
+  std::vector<Write_> writes;
+};
+
+// The reset pulse on index 2 of the FPGA control register: 1F, 1E, two frames, 02, one
+// frame, 00, then the index 80.
+TEST_F(BootUnitTest, TheHostFpgaControlPulse) {
+  Install("genlock.std = 1080i50");
+  Detect();
+  ControlWrites control;
+  Cpu().Space().Attach(0xFF238000u, 0xFF238001u, control);
+  BootUnit(0);
+  const uint32_t data = 0xFF238000u, index = 0xFF238001u;
+  const std::vector<std::pair<uint32_t, int>> want = {{index, 2}, {data, 0x1F}, {data, 0x1E},
+                                                      {data, 2},  {data, 0},    {index, 0x80}};
+  ASSERT_EQ(control.writes.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(control.writes[i].address, want[i].first) << i;
+    EXPECT_EQ(control.writes[i].value, want[i].second) << i;
+  }
+  // 1080i at 25 frames a second: 40 ms a frame. A frame wait ends at the next frame
+  // start, so it lasts from just over (n - 1) to n frames.
+  const double twoFrames = control.writes[3].at - control.writes[2].at;
+  const double oneFrame = control.writes[4].at - control.writes[3].at;
+  EXPECT_GT(twoFrames, 0.040);
+  EXPECT_LE(twoFrames, 0.081);
+  EXPECT_GT(oneFrame, 0.0);
+  EXPECT_LE(oneFrame, 0.041);
+}
+
+// The link mode of each host lane: read back after the boot, the lane holds exactly what
+// its mode's preset writes.
+TEST_F(BootUnitTest, TheHostLanesGetTheirLinkModes) {
+  struct Case {
+    const char* scenario;
+    int lanes12, lane19;
+  } cases[] = {
+      {"q4m.pcb = 0x02", 7, 13},
+      {"q4m.pcb = 0", 2, 13},
+      {"fpga.build.time = 0x00999999", 7, 2},  // a configuration without a build time
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scenario);
+    Install(std::string("host.i2c = 0:30\n") + c.scenario);
+    TQ27m_SetGxRegMap(0);  // the lane tables, as the program's start loads them
+    Detect();
+    std::map<int, std::vector<int>> before;
+    for (int lane : {14, 15}) before[lane] = Params(lane);
+    BootUnit(0);
+    EXPECT_TRUE(Errors().empty()) << Errors()[0];
+    std::map<int, int> mode = {{0, 6}, {1, c.lanes12}, {2, c.lanes12}, {3, 8}, {4, 8},
+                               {16, 2}, {17, 2}, {18, 2}, {19, c.lane19}};
+    for (int lane = 5; lane <= 13; ++lane) mode[lane] = 1;
+    for (int lane : {14, 15}) EXPECT_EQ(Params(lane), before[lane]) << "lane " << lane << " is left alone";
+    for (auto [lane, m] : mode) {
+      // Spoil the lane, then give it the expected preset: it must read as after the boot.
+      const std::vector<int> booted = Params(lane);
+      for (int n = 0; n <= 7; ++n) TQ27m_Wr_Emphasis(kHostSx, lane, n, 3);
+      TQ27m_IniPMA(kHostSx, lane, 3, m);
+      EXPECT_EQ(Params(lane), booted) << "lane " << lane << " mode " << m;
     }
   }
 }

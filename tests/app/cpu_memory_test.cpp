@@ -64,27 +64,70 @@ class CpuMemoryTest : public SimTest {
   int64_t next_ = 0;
 };
 
-TEST_F(CpuMemoryTest, TheZoneEndsOnTheLastByteOfTheMemoryAfterZAndR) {
+// A new menu's zone ends on the last byte of the memory; Z and R put it one byte lower:
+// start = size x 1 MB - range - 1.
+TEST_F(CpuMemoryTest, ZAndRPutTheZoneOneByteBelowThatOfANewMenu) {
   struct Case {
     const char* what;
     std::vector<std::string> keys;
     std::string size, start, range;
+    std::string error;  // "" none
   } cases[] = {
-      {"a fresh menu", {}, "256", "0FFFF000", "00001000"},
-      {"Z 256", {"Z", "256", "Enter"}, "256", "0FFFF000", "00001000"},
-      {"Z 64", {"Z", "64", "Enter"}, "64", "03FFF000", "00001000"},
-      {"R 4 after S", {"S", "8", "Enter", "R", "4", "Enter"}, "256", "0FFFF000", "00001000"},
-      {"R 64", {"R", "64", "Enter"}, "256", "0FFF0000", "00010000"},
-      {"S 8", {"S", "8", "Enter"}, "256", "00002000", "00001000"},
-      {"S then Z", {"S", "8", "Enter", "Z", "32", "Enter"}, "32", "01FFF000", "00001000"},
-      // The zone stays inside the memory.
-      {"R larger than the memory", {"Z", "32", "Enter", "R", "40000", "Enter"}, "32", "00000000", "02000000"},
-      {"S above the memory", {"S", "300000", "Enter"}, "256", "0FFFF000", "00001000"},
-      {"S negative", {"S", "-5", "Enter"}, "256", "00000000", "00001000"},
-      {"Z 0 keeps the size", {"Z", "0", "Enter"}, "256", "0FFFF000", "00001000"},
+      {"a fresh menu", {}, "256", "0FFFF000", "00001000", ""},
+      {"Z 256", {"Z", "256", "Enter"}, "256", "0FFFEFFF", "00001000", ""},
+      {"Z 64", {"Z", "64", "Enter"}, "64", "03FFEFFF", "00001000", ""},
+      {"R 4 after S", {"S", "8", "Enter", "R", "4", "Enter"}, "256", "0FFFEFFF", "00001000", ""},
+      {"R 64", {"R", "64", "Enter"}, "256", "0FFEFFFF", "00010000", ""},
+      {"S 8", {"S", "8", "Enter"}, "256", "00002000", "00001000", ""},
+      {"S then Z", {"S", "8", "Enter", "Z", "32", "Enter"}, "32", "01FFEFFF", "00001000", ""},
+      {"S at the top", {"S", "262140", "Enter"}, "256", "0FFFF000", "00001000", ""},
+      // The zone stays inside the memory, and the error line says what was used instead.
+      {"R as large as the memory",
+       {"Z", "32", "Enter", "R", "32768", "Enter", "x"},
+       "32",
+       "00000000",
+       "01FFFFFF",
+       "TestCpuMemory - Add range outside the memory, set to 0x01FFFFFF"},
+      {"Z below the range",
+       {"R", "65536", "Enter", "Z", "32", "Enter", "x"},
+       "32",
+       "00000000",
+       "01FFFFFF",
+       "TestCpuMemory - Add range outside the memory, set to 0x01FFFFFF"},
+      {"S above the memory",
+       {"S", "300000", "Enter", "x"},
+       "256",
+       "0FFFF000",
+       "00001000",
+       "TestCpuMemory - Start add outside the memory, set to 0x0FFFF000"},
+      {"S negative",
+       {"S", "-5", "Enter", "x"},
+       "256",
+       "00000000",
+       "00001000",
+       "TestCpuMemory - Start add outside the memory, set to 0x00000000"},
+      {"R negative",
+       {"R", "-1", "Enter", "x"},
+       "256",
+       "0FFFFFFF",
+       "00000000",
+       "TestCpuMemory - Add range outside the memory, set to 0x00000000"},
+      {"Z 0 keeps the size",
+       {"Z", "0", "Enter", "x"},
+       "256",
+       "0FFFEFFF",
+       "00001000",
+       "TestCpuMemory - Simms size refused (1 to 4095 MB): 0"},
+      {"Z 4096 keeps the size",
+       {"Z", "4096", "Enter", "x"},
+       "256",
+       "0FFFEFFF",
+       "00001000",
+       "TestCpuMemory - Simms size refused (1 to 4095 MB): 4096"},
   };
   for (const Case& c : cases) {
     InstallSim();
+    frames_->shots.clear();
     for (const std::string& k : c.keys) Script({k});
     Run({});
     EXPECT_EQ(Row(1), "Test CPU MEMORY" + std::string(65, ' ')) << c.what;
@@ -93,6 +136,11 @@ TEST_F(CpuMemoryTest, TheZoneEndsOnTheLastByteOfTheMemoryAfterZAndR) {
     EXPECT_EQ(Row(13).substr(0, 22), "S start add = " + c.start) << c.what;
     EXPECT_EQ(Row(14).substr(0, 22), "R add range = " + c.range) << c.what;
     EXPECT_EQ(Row(15).substr(0, 6), "Q quit") << c.what;
+    bool shown = false;
+    for (const Frames::Shot& shot : frames_->shots)
+      shown = shown || (shot.RowText(24).find("TestCpuMemory - ") != std::string::npos && shot.At(24, 3).bg == 12 &&
+                        shot.RowText(24).find(c.error) != std::string::npos);
+    EXPECT_EQ(shown, !c.error.empty()) << c.what;
   }
 }
 
@@ -166,6 +214,19 @@ TEST_F(CpuMemoryTest, AKeyWaitingStopsTheVerifyAfterTheGroupAtHand) {
   const Frames::Shot* s = ShotWith(6, "Ner");
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(s->RowText(6).substr(0, 6), "Ner 0 ") << "the faulty second group was not reached";
+}
+
+TEST_F(CpuMemoryTest, AKeyTypedDuringALongVerifyStopsItSoon) {
+  // A zone of 64 KB: 16384 groups, about 200 ms of the clock; the key comes 20 ms in.
+  Script({"R", "64", "Enter", "F", "V"});
+  Script({"x"}, 20);
+  Run({"y"});
+  const Frames::Shot* s = ShotWith(6, "Ner");
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->RowText(6).substr(0, 6), "Ner 0 ");
+  const long groups = Host().Runs(0x86) / 4;  // bytes read one by one
+  EXPECT_GT(groups, 100) << "the verify ran until the key came";
+  EXPECT_LT(groups, 16384 / 2) << "and stopped soon after it";
 }
 
 TEST_F(CpuMemoryTest, TheModuleCheckShowsEachMegabyteAndMarksABadByte) {

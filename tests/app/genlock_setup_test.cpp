@@ -67,6 +67,24 @@ TEST_F(GenlockSetupTest, UndefinedStandardsWarnAndLeaveThePhase) {
   EXPECT_EQ(phase, 8580);
 }
 
+// The line period of every standard code 0 to 7, as the one-line delay's phase and as
+// the period the phase calculation writes to the genlock.
+TEST_F(GenlockSetupTest, LinePeriodsOfEveryStandard) {
+  const int periods[8] = {8580, 8640, 4004, 4800, 3003, 3600, 2002, 2400};
+  for (int code = 0; code < 8; ++code) {
+    SCOPED_TRACE(code);
+    EXPECT_EQ(GlkLinePeriod(code), periods[code]);
+    int phase = 0;
+    N4m_GenGlkPh_Minus1L(1, code, phase);
+    EXPECT_EQ(phase, periods[code]);
+    int period = -1;
+    Glk_CalcPhase(code, code, 0, 1, period);
+    EXPECT_EQ(period, periods[code]);
+    EXPECT_EQ(Ctl().PhGenPeriod(), periods[code]);
+    EXPECT_EQ(Ctl().PhGenOffset(), periods[code]) << "one line on";
+  }
+}
+
 TEST_F(GenlockSetupTest, CalcPhaseBringsLineAndOffsetIntoOneFrame) {
   struct Case {
     int standard, line, offset;
@@ -156,6 +174,35 @@ TEST_F(GenlockSetupTest, TheDetectedReferenceAsTexts) {
     EXPECT_EQ(pll, c.pll);
     EXPECT_EQ(out, c.out);
     EXPECT_EQ(ints, "10000001");
+  }
+}
+
+// Names and flags of every defined code; the 3G-B codes carry their 1080i, 720p and
+// 1080p rows with the 3G-B flag.
+TEST_F(GenlockSetupTest, EveryStandardCodesNameAndFlags) {
+  struct Row {
+    int code;
+    const char* name;
+    StdFlags f;  // sdb, 1080p 3G-B, HD, SD, 1080p 3G-A, 3G-B, progressive, 1080, 50 Hz
+  } rows[] = {
+      {0, "525i 59.94 ", {0, 0, 0, 1, 0, 0, 0, 0, 0}},   {1, "625i 50.00 ", {1, 0, 0, 1, 0, 0, 0, 0, 1}},
+      {2, "1080i 59.94", {8, 0, 1, 0, 0, 0, 0, 1, 0}},   {3, "1080i 50.00", {9, 0, 1, 0, 0, 0, 0, 1, 1}},
+      {4, "720p 59.94 ", {10, 0, 1, 0, 0, 0, 1, 0, 0}},  {5, "720p 50.00 ", {11, 0, 1, 0, 0, 0, 1, 0, 1}},
+      {6, "1080p60-3GA", {6, 0, 0, 0, 1, 0, 1, 1, 0}},   {7, "1080p50-3GA", {7, 0, 0, 0, 1, 0, 1, 1, 1}},
+      {10, "1080i60-3GB", {12, 0, 1, 0, 0, 1, 0, 1, 0}}, {11, "1080i50-3GB", {13, 0, 1, 0, 0, 1, 0, 1, 1}},
+      {12, "720p60-3GB ", {14, 0, 1, 0, 0, 1, 1, 0, 0}}, {13, "720p50-3GB ", {15, 0, 1, 0, 0, 1, 1, 0, 1}},
+      {14, "1080p60-3GB", {12, 1, 0, 0, 0, 1, 1, 1, 0}}, {15, "1080p50-3GB", {13, 1, 0, 0, 0, 1, 1, 1, 1}},
+  };
+  auto flags = [](const StdFlags& f) {
+    return std::vector<int>{f.sdb, f.p1080_3gb, f.hd, f.sd, f.p1080_3ga, f.g3b, f.progressive, f.n1080, f.hz50};
+  };
+  for (const Row& r : rows) {
+    std::string name;
+    StdName(r.code, name);
+    EXPECT_EQ(name, r.name) << r.code;
+    StdFlags f{7, 7, 7, 7, 7, 7, 7, 7, 7};  // every output is written
+    Bit_NewStd(r.code, f);
+    EXPECT_EQ(flags(f), flags(r.f)) << r.code;
   }
 }
 

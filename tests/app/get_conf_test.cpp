@@ -89,17 +89,27 @@ TEST_F(GetConfTest, ZoveRevision) {
   EXPECT_EQ(G.gRevAe2, 0x56);
 }
 
-// A Q4M whose processor never answers is not asked for the revision either.
-TEST_F(GetConfTest, ASilentQ4mIsReportedOnceAndLeftAlone) {
-  Install("host.cpu = silent");
+// A Q4M whose microcontroller never answers stays a booted Q4M with its build stamp;
+// only the time-out line tells of the fault. The FPGA's own registers (build stamp,
+// ZOVE revision) are still read.
+TEST_F(GetConfTest, ASilentQ4mMicrocontrollerShowsOnlyTheTimeOut) {
+  Install("host.cpu = silent\nfpga.build.date = 0x24122019\nfpga.build.time = 0x00081530");
   SetZove(0x00123456);
   G.gRevA = 9;
-  GetConf(1, 0);
+  G.gHboot = 0;
+  GetConf(1, 2);
   EXPECT_EQ(log_->Errors(), std::vector<std::string>{"Get QMM Version - Time Out!"});
-  EXPECT_EQ(G.gHboot, 0);
-  EXPECT_EQ(G.gRevA, 0);
+  EXPECT_EQ(G.gEnQ3M, 3);
+  EXPECT_EQ(G.gHboot, 1);
+  EXPECT_EQ(G.gRevRvq, 0xD0);
+  EXPECT_EQ(G.gRevA, 0x12);
+  EXPECT_EQ(G.gRevAe2, 0x56);
   EXPECT_EQ(G.gModAct, 0xFF);
   EXPECT_EQ(G.gRecc, "76543210");
+  std::vector<std::string> screen = log_->With("Hardware detect:");
+  ASSERT_GE(screen.size(), 20u);
+  EXPECT_EQ(Trimmed(screen[17]), "ZovE Rev: 12.34.56         QMM Booted: 1         QMM uC:");
+  EXPECT_EQ(Trimmed(screen[19]), "QMM Info: Q4M  ID:D0 PCB:02 Comp:1 ST1:0010 Cit:11  RBF:24-12-2019 08:15:30");
 }
 
 TEST_F(GetConfTest, WithoutN4mDetectionTheRangeIsStillChosen) {

@@ -171,22 +171,22 @@ TEST_F(HostDetectTest, ALateHostIsFoundInPhaseZero) {
   EXPECT_EQ(Trimmed(Row(24)), "");
 }
 
-// A Q4M whose microcontroller never answers keeps its type and build stamp but is not
-// taken as booted.
-TEST_F(HostDetectTest, AQ4mThatNeverAnswersIsNotBooted) {
+// A Q4M whose microcontroller never answers stays type 3 and counts as booted (no
+// answer is major version 0), with its build stamp; only the time-out shows the fault.
+TEST_F(HostDetectTest, AQ4mThatNeverAnswersStaysABootedQ4m) {
   InstallSim("host.cpu = silent");
-  G.gHboot = 1;
+  G.gHboot = 0;
   ScreenLog& log = ScreenLog::Install();
   const Result r = Detect(10000);
   EXPECT_GE(r.ms, 2 * 41 * 250 + 1000);
   EXPECT_EQ(G.gEnQ3M, 3);
   EXPECT_EQ(G.gRevRvq, 0xD0);
-  EXPECT_EQ(G.gHboot, 0);
-  // Its build stamp is not read through a processor that is not up.
-  EXPECT_EQ(r.hw, "Q4M  ID:D0 PCB:02 Comp:1 ST1:0010 Cit:11");
+  EXPECT_EQ(G.gHboot, 1);
+  EXPECT_EQ(r.hw, "Q4M  ID:D0 PCB:02 Comp:1 ST1:0010 Cit:11  RBF:15-06-2021 10:30:45");
   EXPECT_EQ(r.uc, "");
   EXPECT_EQ(log.Errors(), std::vector<std::string>{"Get QMM Version - Time Out!"});
   EXPECT_FALSE(log.With("Waiting for uC Version - Q4M  ID:D0").empty());
+  EXPECT_EQ(Sim().Find<sim::HostCpu>()->FpgaAccesses(), 2) << "the build stamp's two registers";
 }
 
 TEST_F(HostDetectTest, FpgaBases) {

@@ -251,13 +251,24 @@ TEST_F(MainMenuTest, ResetLoopAsksFirst) {
   EXPECT_EQ(reset, (std::vector<std::string>{"07FFD 8 W 01", "07FFD 8 W 00"}));
 }
 
-TEST_F(MainMenuTest, BootLoopEndsOnAKey) {
-  // A boot takes the keys typed ahead at its frame waits and its look for a blank after
-  // the boot tool; a key typed beyond those ends the loop, and the rest do nothing in the
-  // menu.
-  G.gEnN4M = 1;
-  Run(KeyF5, {"l", "l", "l", "l", "l", "l", "l", "l"});
-  EXPECT_TRUE(frames_->Shown(1, 1, "It:2", 7, 0));
+// One key pressed at any time during a pass ends the boot loop after that pass, also a
+// key the boot takes for itself (its frame waits, its look for a blank after the tool).
+TEST_F(MainMenuTest, BootLoopEndsOnOneKeyPressedDuringAPass) {
+  // A pass of the simulated unit lasts about 4.5 s.
+  for (int64_t at : {0, 5, 50, 500, 2000, 4000}) {
+    SCOPED_TRACE(at);
+    InstallSim("", false);  // the quit of the case before released the window
+    Pcie_Init();
+    frames_ = &Frames::Install();
+    G.gEnN4M = 1;
+    const int64_t start = NowMs();
+    PressAt(start + at, "l");
+    PressAt(start + 1000000, "q");
+    EXPECT_PROGRAM_END(MainMenu(KeyF5), 0);
+    EXPECT_EQ(Keys().Left(), 0u);
+    EXPECT_TRUE(frames_->Shown(1, 1, "It:2", 7, 0));
+    EXPECT_FALSE(frames_->Shown(1, 1, "It:3", 7, 0));
+  }
 }
 
 TEST_F(MainMenuTest, SettingKeys) {

@@ -131,19 +131,21 @@ TEST_F(N4mDetectTest, BothBoardsNeedRbfTwelve) {
 }
 
 TEST_F(N4mDetectTest, NoModuleAnswering) {
-  InstallSim("pic.tq27n = 0");
-  G.gPath0Avail = 1;
-  G.gModAct = 0xFF;
-  N4m_Detect();
-  EXPECT_EQ(G.gModAct, 0);
-  EXPECT_EQ(G.gModValidMask, 0);
-  EXPECT_EQ(G.gMod0, 1);
-  EXPECT_EQ(G.gMod1, 0);
-  EXPECT_EQ(G.gNCodV, 0);
-  // Nothing can be reached from the PC any more.
-  EXPECT_EQ(G.gPath0Avail, 0);
-  for (int b = 1; b <= 2; ++b)
-    for (int u = 1; u <= 4; ++u) EXPECT_EQ(G.gModPicVer(b, u), "------------");
+  // The path flag keeps whatever it held before, set or not.
+  for (int before : {1, 0}) {
+    InstallSim("pic.tq27n = 0");
+    G.gPath0Avail = before;
+    G.gModAct = 0xFF;
+    N4m_Detect();
+    EXPECT_EQ(G.gModAct, 0);
+    EXPECT_EQ(G.gModValidMask, 0);
+    EXPECT_EQ(G.gMod0, 1);
+    EXPECT_EQ(G.gMod1, 0);
+    EXPECT_EQ(G.gNCodV, 0);
+    EXPECT_EQ(G.gPath0Avail, before);
+    for (int b = 1; b <= 2; ++b)
+      for (int u = 1; u <= 4; ++u) EXPECT_EQ(G.gModPicVer(b, u), "------------");
+  }
 }
 
 TEST_F(N4mDetectTest, ReleasesTheMicrocontrollersOfFittedBoardsOnly) {

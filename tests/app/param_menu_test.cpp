@@ -267,12 +267,13 @@ TEST_F(ParamMenuTest, SaveUnderANewNameWritesItInTheSelectorsFolder) {
   EXPECT_EQ(G.gPrmLastImport, "Mine.prm");
   ASSERT_TRUE(fs::exists(progDir_ + "/Mine.prm"));
   EXPECT_FALSE(fs::exists(settingsDir_ + "/Mine.prm"));
-  // The file names itself as the last one saved.
-  EXPECT_EQ(ReadRaw(progDir_ + "/Mine.prm").rfind("gPrmLastImport$=Mine.prm\r\n", 0), 0u);
+  // The file holds the name known before it was written; the new one is kept after.
+  EXPECT_EQ(ReadRaw(progDir_ + "/Mine.prm").rfind("gPrmLastImport$=before.prm\r\n", 0), 0u);
 
   G.gOpMode = 0;
   GetParam(plat::WinPath(progDir_), "Mine.prm");
   EXPECT_EQ(G.gOpMode, 2);
+  EXPECT_EQ(G.gPrmLastImport, "before.prm");
 }
 
 TEST_F(ParamMenuTest, SaveOverAnExistingFileAsksFirst) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@
 #include "base/numtext.h"
 #include "console/keycodes.h"
 #include "console/not_built_line.h"
+#include "install_presenter.h"
+#include "platform/io.h"
 #include "screen_log.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_regs.h"
@@ -72,6 +75,43 @@ class ResetMenuTest : public SimTest {
 
   ScreenLog* log_ = nullptr;
 };
+
+TEST_F(ResetMenuTest, TheMenuRows) {
+  Install("");
+  G.gSelModPort = 0x312;
+  for (const char* quit : {"Q", "q", "Esc"}) {
+    Press({quit});
+    ResetMenu();
+    EXPECT_EQ(Keys().Left(), 0u) << quit;
+  }
+  const std::vector<std::string> rows = {
+      "Reset Menu",
+      "-----------",
+      "",
+      " <A> ISA Reset + Pwr down TQ27n, TQ27q, TQ27l",
+      " <F> ISA Reset + Pwr down TQ27n",
+      " <R> Reset QMM",
+      " <0> Reset ISA on",
+      " <T> Time for GLK ok on ISA reset exit",
+      " <1> Loop Power On / Boot base / Power Off",
+      " <2> Loop Power On / Boot base / Power Off (with code Dwl)",
+      " <3> Loop Boot TQ27N (auto exit err for stat)",
+      " <4> Loop SwPll TQ27N (stop on error)",
+      " <5> Loop boot TQ27N (stop on CRC error)",
+      " <6> Debug1",
+      " <7> Loop Pic Power On/Off",
+      " <8> Loop Boot TQ27N",
+      " <9> Loop Boot J3M",
+      " <Q> Quit",
+      "",
+  };
+  const std::vector<std::string> screen = log_->With("Reset Menu");
+  ASSERT_GE(screen.size(), rows.size() + 1);
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(Trimmed(screen[i]), rows[i]) << "row " << i + 1;
+  EXPECT_EQ(screen[0].substr(0, 11), "Reset Menu ");
+  EXPECT_EQ(Trimmed(screen[rows.size()]), "") << "nothing below";
+  EXPECT_EQ(G.gSelModPort, 0x310);
+}
 
 TEST_F(ResetMenuTest, SmallAReleasesTheResetAndMeasuresTheThreeBootTimes) {
   Install("unit.boot_ms.genlock = 300\nunit.boot_ms.codec = 450\nunit.boot_ms.q4m = 500");
@@ -131,8 +171,15 @@ TEST_F(ResetMenuTest, AGenlockThatNeverAnswersCostsAboutOneSecond) {
 TEST_F(ResetMenuTest, LoopN4mBootPowersOffOnEveryEighthPass) {
   Install("codec.lost = 0x01\ncodec.lost_after = 16");
   Detect();
-  Press({"Q"});
+  // Q when the test waits at the changed module mask: a key typed ahead would end the test
+  // after its first pass.
+  bool typed = false;
+  log_->watch = [&](const plat::Screen& s) {
+    for (int r = 1; r <= s.Rows() && !typed; ++r)
+      if (s.RowText(r).rfind("WaitKey", 0) == 0) Press({"Q"}), typed = true;
+  };
   LoopN4mBoot();
+  EXPECT_TRUE(typed);
   std::vector<std::string> modes;
   std::string lastWrite;
   for (const std::string& l : TraceAccesses("t.trc")) {
@@ -155,6 +202,63 @@ TEST_F(ResetMenuTest, AChangedModuleMaskWaitsAndOnlyQEndsTheTest) {
   EXPECT_GE(Events("UNIT module power on"), 2) << "a key other than Q goes on with the test";
   EXPECT_EQ(FindRow("WaitKey"), "WaitKey");
   EXPECT_EQ(FindRow("ModAct:"), "ModAct: 111110  111111");
+}
+
+// Notes the passes a soak test shows, and stops one that goes on to a third pass with an
+// exception: a test that never ends would otherwise run for ever.
+class PassWatch final : public plat::Presenter {
+ public:
+  void Present(const plat::Screen& s) override {
+    for (int r = 1; r <= s.Rows(); ++r) {
+      const std::string row = s.RowText(r);
+      if (row.rfind("Nit: 1 ", 0) == 0) first = true;
+      if (row.rfind("Nit: 2 ", 0) == 0) second = true;
+      if (row.rfind("lp GetConf  1 ", 0) == 0) second = true;  // the second detection of a pass
+      if (row.rfind("Nit: 3 ", 0) == 0) throw std::runtime_error("the test went on after its stop key");
+    }
+  }
+  bool first = false, second = false;  // second: a second pass, or a second detection
+};
+
+// One Q or Esc ends every soak test after the pass it came in, also when a routine of
+// the pass took it for itself (an error line, a routine not built yet) and when nothing
+// in the pass asks for a key at all.
+TEST_F(ResetMenuTest, OneStopKeyEndsEverySoakTestAfterItsPass) {
+  struct Case {
+    const char* name;
+    void (*run)();
+    const char* key;
+  } cases[] = {
+      {"LoopPowerBoot", &LoopPowerBoot, "Q"},
+      {"LoopPowerBootDwl", &LoopPowerBootDwl, "Esc"},
+      {"LoopN4mBootStat 2", [] { LoopN4mBootStat(2); }, "q"},
+      {"LoopN4mBootStat 3", [] { LoopN4mBootStat(3); }, "Esc"},
+      {"LoopSwPll", [] { LoopSwPll(1); }, "Q"},
+      {"LoopN4mPicPower", &LoopN4mPicPower, "Esc"},
+      {"LoopN4mBoot", &LoopN4mBoot, "q"},
+      {"LoopBootJ3m", &LoopBootJ3m, "Esc"},
+      {"LoopPowerGetConf", &LoopPowerGetConf, "Q"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A standard the modules' video generator takes, so that no error line of its own
+    // asks for keys.
+    Install("genlock.std = 1080i50");
+    Detect();
+    PassWatch& watch = InstallPresenter<PassWatch>();
+    Press({c.key});
+    // A routine not built yet may still ask for a key on its error line after a routine
+    // before it took the stop key: this one answers it, if asked.
+    PressAt(NowMs() + 600000, "x");
+    c.run();
+    EXPECT_LE(Keys().Left(), 1u) << "the stop key was taken";
+    EXPECT_TRUE(watch.first);
+    EXPECT_FALSE(watch.second) << "one pass (of LoopPowerGetConf's 101 detections, one)";
+    while (Keys().Left() > 0) {  // the answer key, when no error line needed it
+      plat::WaitForKey();
+      plat::Inkey();
+    }
+  }
 }
 
 TEST_F(ResetMenuTest, LoopSwPllTogglesBitZeroOfTheStandardEachPass) {

@@ -54,16 +54,37 @@ TEST_F(VideoSetupTest, GeneratorStartsWithTheTimingOfTheStandard) {
   EXPECT_TRUE(frames_->shots.empty());
 }
 
-TEST_F(VideoSetupTest, StandardTheGeneratorDoesNotTakeIsReportedAndNothingWritten) {
-  for (int word : {0, 1, 9, 0x1A}) {
+TEST_F(VideoSetupTest, StandardWithoutTimingIsReportedTwiceAndSetUpWithZeroTiming) {
+  struct Case {
+    int word, direction, lines, pixels;
+    uint32_t frame;
+    int outCtl, sdiByte;
+  } cases[] = {
+      {0, 0, 0, 0, 64, 0x82, 0x00},  // 525i: 64 and 0x80000000
+      {1, 1, 0, 0, 64, 0x80, 0x0F},
+      {9, 0, 3, 5, 69, 0x82, 0x00},  // no pixels per line: only the pixel shift counts
+      {0x1A, 1, 0, 0, 64, 0x80, 0x0F},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.word);
     Install("codec.ddr = cold");
+    Zulp_ComIni(0, kSdiAppBaud);
     VSelMod(0);
-    Press({"x"});
-    IniG(0, 0, word, -1, 0, 0);
-    EXPECT_TRUE(Line24("IniG: Std not managed! " + Hex(uint32_t(word)) + " ", 12)) << word;
-    EXPECT_TRUE(Video().Starts(0).empty());
-    EXPECT_EQ(Reg8(0, 0x106C), 0);
-    EXPECT_EQ(Video().DdrRequests(0), 0);
+    // One key for each of the two messages (a third wait would find no key and fail).
+    Press({"x", "y"});
+    IniG(0, c.direction, c.word, -1, c.lines, c.pixels);
+    EXPECT_TRUE(Line24("IniG: Std not managed! " + Hex(uint32_t(c.word)) + " ", 12));
+    EXPECT_EQ(Keys().Left(), 0u) << "both messages wait for a key";
+    EXPECT_EQ(Video().DdrRequests(0), 1) << "the DDR check runs first";
+    ASSERT_EQ(Video().Starts(0).size(), 1u);
+    const Gen& g = Video().Starts(0)[0];
+    EXPECT_EQ(g.frame, c.frame);
+    EXPECT_EQ(g.timing, 0x80000000u);
+    EXPECT_EQ(g.reference, 0u);
+    EXPECT_EQ(g.direction, c.direction);
+    EXPECT_EQ(g.outCtl, c.outCtl);
+    EXPECT_EQ(g.bytes, (std::array<uint8_t, 5>{4, 1, 0, 0, 0x55}));
+    EXPECT_EQ(Sim().Find<sim::SdiIoBoards>()->Pic(0).OutputByte(), c.sdiByte);
   }
 }
 

@@ -174,13 +174,17 @@ TEST_F(XcvrSetupTest, LanesOfTheIpPathAreLeftToItsCores) {
   SetGxb(0, 3, 0x10);
   Regs().SetReg(0, 0x1022, 2, 0x5555);
   IniGx(2, 0x01);
+  // Not this set-up's presets (row 2: VOD 30, ACG 28) but the IP path's 10G settings: the
+  // genlock's SFP speed bit is clear.
   for (int lane : {17, 19}) {
-    EXPECT_EQ(Vod(0, lane), kGarbageVod) << lane;
-    EXPECT_EQ(Acg(0, lane), 1) << lane;
+    EXPECT_EQ(Vod(0, lane), 28) << lane;
+    EXPECT_EQ(Acg(0, lane), 11) << lane;
   }
   EXPECT_EQ(Regs().Reg(0, 0x1022, 2), 0x5555u) << "no rate class for those positions";
   EXPECT_NE(Vod(0, 20), kGarbageVod);
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"N4m1719_GxIP_FullIni"}) << "the IP path's own set-up";
+  EXPECT_EQ(Fpga().CodecRegsOf(0)->window->Reg(61), 0x50u) << "10G link configuration";
+  EXPECT_EQ(Fpga().CodecRegsOf(1)->window->Reg(61), 0u) << "a module of the other path";
+  EXPECT_TRUE(NotBuiltCalls().empty());
   EXPECT_EQ(G.gSfpTestLoop, 0);
 }
 

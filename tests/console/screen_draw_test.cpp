@@ -122,6 +122,21 @@ TEST_F(ScreenDrawTest, ScreenInitOpensTheGraphicsConsole) {
   EXPECT_EQ(Screen().Palette(2), plat::StandardColour(2));
 }
 
+TEST_F(ScreenDrawTest, AModeOpensWithTheTextGridOfItsSize) {
+  G.gBkColor = 1;
+  G.gScreenMode = 17;
+  ScreenOpenMode(19);
+  EXPECT_EQ(std::vector<int>({Screen().PixelWidth(), Screen().PixelHeight(), Screen().Rows(), Screen().Cols()}),
+            std::vector<int>({800, 600, 37, 100}));
+  EXPECT_TRUE(Coloured(37, 1, 100, 7, 1));
+  EXPECT_EQ(Screen().Palette(14), (plat::Rgb{230, 230, 0}));
+  EXPECT_TRUE(Screen().ShowsPicture()) << "100 columns: a picture";
+  ScreenOpenMode(99);
+  EXPECT_EQ(std::vector<int>({Screen().PixelWidth(), Screen().Rows(), Screen().Cols()}),
+            std::vector<int>({640, 25, 80}))
+      << "an unknown mode opens the usual one";
+}
+
 TEST_F(ScreenDrawTest, StartupStepSetsTheConsoleSettings) {
   G.gBeepOn = 0;
   G.gScreenMode = 18;

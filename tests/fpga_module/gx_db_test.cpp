@@ -253,8 +253,14 @@ TEST_F(GxDbTest, TheCoresOfTheMaskedModulesAreSwitched) {
     const bool on = m == 0 || m == 2;
     EXPECT_EQ(CodecReg(m, 0x1034, 1), on ? 1u : 0u) << m;
     EXPECT_EQ(Fpga().CodecRegsOf(m)->window->Reg(62), on ? 1u : 0u) << m;
+    // Core 1 as node 1 (192.168.0.1), core 2 as node 2, both running.
+    const sim::StreamCores& cores = *Fpga().CodecRegsOf(m)->cores;
+    EXPECT_EQ(cores.Written(0, 0x00), on ? 0xC0A80001u : 0u) << m;
+    EXPECT_EQ(cores.Written(1, 0x00), on ? 0xC0A80002u : 0u) << m;
+    EXPECT_EQ(cores.Written(1, 0x20), on ? 0x280u : 0u) << m;
   }
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>(4, "TQ27m_IpCoreIni")) << "two cores of two modules";
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_TRUE(NotBuiltCalls().empty());
   EXPECT_EQ(G.GxIpCore0, 0x1300);
   EXPECT_EQ(G.GxIpCore1, 0x1340);
 

@@ -98,6 +98,30 @@ TEST_F(Q4mUpdateTest, TheEndStepWaitsForTheScriptAndTheRebootComesOnlyWhenAsked)
   EXPECT_TRUE(frames_->shots.empty()) << "no time-out";
 }
 
+// The end step waits size / 1024 + 20000 ms for the script: 100 KB give 20100 ms, an
+// empty package 20000 ms. A script that ends just inside is awaited; one just longer
+// times the step out. The bus is slowed down on both sides alike (5 pairs of handshake
+// reads a millisecond, not 560): the program counts the wait in polls of its own rate,
+// and 20 seconds take 100,000 polls instead of eleven million.
+TEST_F(Q4mUpdateTest, TheScriptsTimeOutGrowsWithThePackage) {
+  struct Case {
+    size_t size;
+    int scriptMs;
+    bool late;
+  } cases[] = {{100 * 1024, 20099, false}, {100 * 1024, 20101, true}, {0, 19999, false}, {0, 20001, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes, script " + std::to_string(c.scriptMs) + " ms");
+    Start("host.cpu.read_ns = 100000\nhost.linux.script_ms = " + std::to_string(c.scriptMs));
+    G.gDprPollsPerMs = 5;
+    Package("Big.tar.gz", c.size);
+    if (c.late) Press({"F9"});
+    Q4mUpdRbf("Big.tar.gz", 0);
+    ASSERT_EQ(Services().Downloads().size(), 1u);
+    EXPECT_EQ(ErrorShown("Timo "), c.late);
+    EXPECT_EQ(Keys().Left(), 0u);
+  }
+}
+
 TEST_F(Q4mUpdateTest, MissingOrUnsafePackagesSendNothing) {
   Q4mUpdRbf("nothere_1.tar.gz", 1);
   EXPECT_EQ(LinesFrom("Cannot open file", 1), (std::vector<std::string>{"Cannot open file nothere_1.tar.gz"}));

@@ -159,6 +159,23 @@ TEST_F(PicxBootTest, AnImageThatDidNotLoadCleanlyIsNeverProgrammed) {
   EXPECT_EQ(Keys().Left(), 0u);
 }
 
+// Programming first erases the first and then the last page of the application area,
+// before any page of the image is written.
+TEST_F(PicxBootTest, ProgrammingErasesTheFirstThenTheLastApplicationPage) {
+  hextest::WriteFile("one.hex", {hextest::Rec(0, 0x800, hextest::Bytes(16, 0x11)), hextest::kEnd});
+  ASSERT_TRUE(GetHexCode("one.hex", 0));
+  Picx_Program(kPicPort, kPicUartL);
+  Clock().Advance(50000);
+  const Bytes& got = Pic().Received();
+  const Bytes want = {0x1B, 'E', 'R', 'A', 'S', 'E', 0x02, 0x00, 0x1B, 'E', 'R', 'A', 'S', 'E', 0x0F, 0xE0,
+                      0x1B, 'E', 'R', 'A', 'S', 'E', 0x04, 0x00, 0x1B, 'W', 'R', 'I', 'T', 'E', 0x04, 0x00};
+  ASSERT_GE(got.size(), want.size());
+  EXPECT_EQ(Bytes(got.begin(), got.begin() + long(want.size())), want);
+  EXPECT_EQ(Pic().PagesErased(), 3);
+  EXPECT_EQ(Pic().PagesWritten(), 1);
+  EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(PicxBootTest, BootloaderPagesAreComparedButNeverWritten) {
   // Page 0 holds the bootloader's own words but for word 3; page 0x400 is new code.
   std::vector<std::string> lines;

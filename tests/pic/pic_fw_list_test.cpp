@@ -142,6 +142,33 @@ TEST_F(PicFwListTest, TheDecisionFollowsTheModeAndTheListedVersions) {
   EXPECT_EQ(FwVersionOf("7"), 7);
 }
 
+// Two rows of one configuration with equal versions: the first one is the build chosen.
+TEST_F(PicFwListTest, OfTwoEqualVersionsTheFirstRowIsChosen) {
+  constexpr const char* kFirst = "T03R01C10L03_0110";
+  constexpr const char* kSecond = "T03R01C10L03-0110";
+  WriteList({"T03R01C10L03_0101", kFirst + std::string(" one"), kSecond + std::string(" two")});
+  Tulp_PIC_Version();
+  struct Case {
+    int mode;
+    std::string board;
+    int sta, upd;
+  } cases[] = {
+      {2, kSecond, 2, 1},  // the board runs the second: it gets the first
+      {0, kSecond, 2, 1},
+      {1, kSecond, 2, 1},  // no ">" row: as the highest version
+      {2, kFirst, 2, 0},
+      {0, "T03R01C10L03_0101", 2, 1},
+  };
+  for (const Case& c : cases) {
+    int sta = 9, upd = 9;
+    std::string gp, next;
+    PicUpdDecide(c.mode, c.board, sta, gp, upd, next);
+    EXPECT_EQ(sta, c.sta) << c.mode << " " << c.board;
+    EXPECT_EQ(upd, c.upd) << c.mode << " " << c.board;
+    EXPECT_EQ(next, kFirst) << c.mode << " " << c.board;
+  }
+}
+
 TEST_F(PicFwListTest, CheckListsMissingAndUnusedFilesAndWaitsOnlyThen) {
   WriteList({std::string(">") + kA5, kA7});
   Tulp_PIC_Version();

@@ -86,6 +86,26 @@ TEST_F(SdiFlashTest, ByteWideImageLeavesTheBootloaderPagesUpTo0x7FF) {
   EXPECT_TRUE(Shown().empty());
 }
 
+// A byte-wide PIC's bootloader reaches up to 0x7FF: an image page there (0x600) is
+// neither erased nor written, only verified; the page at 0x800 is programmed.
+TEST_F(SdiFlashTest, ByteWidePagesBelow0x800AreNeverErasedOrWritten) {
+  using hextest::Rec;
+  Install("sdi.type = 64");
+  WriteHex("mid.hex", {Rec(0, 0x0600, hextest::Bytes(16, 1)), Rec(0, 0x0800, hextest::Bytes(16, 2)), hextest::kEnd});
+  sim::SdiBootloader& boot = PicOf(0x0001).Boot();
+  Spoil(boot, 0x400);
+  const std::vector<int> bootloader = Snapshot(boot, 0x800);
+  int errors = -5;
+  Zulp_Flash(0x0001, "mid.hex", 1, 1, 0, errors);
+  EXPECT_EQ(Snapshot(boot, 0x800), bootloader) << "the bootloader's pages are left alone";
+  EXPECT_TRUE(boot.PagesErased() == 1 && boot.PagesWritten() == 1);
+  EXPECT_EQ(CountOf(HeardBy(0x0001), "ERASE"), 1u);
+  EXPECT_TRUE(Holds(boot, 0x800, 0x10000));
+  // The verification covers the page at 0x600 too: each of its 32 words differs.
+  EXPECT_EQ(errors, 32);
+  EXPECT_TRUE(Shown().empty());
+}
+
 TEST_F(SdiFlashTest, AnImageThatDidNotLoadWholeIsNeitherProgrammedNorVerified) {
   using hextest::Rec;
   const std::string page = Rec(0, 0x0400, hextest::Bytes(16, 1));

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "platform/random.h"
@@ -28,6 +29,29 @@ TEST_F(IoTest, SleepWithAKeyAlreadyWaitingReturnsAtOnce) {
   plat::SleepKey(1000);
   EXPECT_EQ(NowMs(), 0);
   EXPECT_EQ(plat::Inkey(), plat::ExtKey(0x43));
+}
+
+TEST_F(IoTest, KeysTakenSinceAMarkAreKeptInOrderTheLast16) {
+  const uint64_t start = plat::KeysTaken();
+  EXPECT_TRUE(plat::KeysTakenSince(start).empty());
+  Press({"a", "F9"});
+  plat::SleepKey(10);  // a wait leaves the keys queued: nothing taken
+  EXPECT_TRUE(plat::KeysTakenSince(start).empty());
+  EXPECT_EQ(plat::Inkey(), "a");
+  EXPECT_EQ(plat::Inkey(), plat::ExtKey(0x43));
+  EXPECT_EQ(plat::Inkey(), "");  // no key: nothing counted
+  EXPECT_EQ(plat::KeysTaken(), start + 2);
+  EXPECT_EQ(plat::KeysTakenSince(start), (std::vector<plat::KeyCode>{"a", plat::ExtKey(0x43)}));
+  EXPECT_EQ(plat::KeysTakenSince(start + 1), std::vector<plat::KeyCode>{plat::ExtKey(0x43)});
+  EXPECT_TRUE(plat::KeysTakenSince(start + 2).empty());
+  // Of a long run only the last 16 are kept.
+  const uint64_t mark = plat::KeysTaken();
+  for (char c = 'a'; c <= 't'; ++c) Press({std::string(1, c)});
+  for (int i = 0; i < 20; ++i) plat::Inkey();
+  const std::vector<plat::KeyCode> kept = plat::KeysTakenSince(mark);
+  ASSERT_EQ(kept.size(), 16u);
+  EXPECT_EQ(kept.front(), "e");
+  EXPECT_EQ(kept.back(), "t");
 }
 
 TEST_F(IoTest, TimerAndDateFollowTheVirtualClock) {
@@ -100,6 +124,55 @@ TEST_F(IoTest, PollsPresentAtMostEveryIntervalAndWaitsAlwaysPresentFirst) {
   Press({"x"});
   plat::WaitForKey();
   EXPECT_EQ(frames, 6);
+}
+
+// Passes the keys on and counts how often the keyboard is looked at.
+class CountingKeys final : public plat::KeySource {
+ public:
+  explicit CountingKeys(std::unique_ptr<plat::KeySource> keys) : keys_(std::move(keys)) {}
+  plat::KeyCode Read() override { return ++looks, keys_->Read(); }
+  bool Pending() override { return ++looks, keys_->Pending(); }
+  bool WaitFor(int ms) override { return keys_->WaitFor(ms); }
+  bool IsHeld(int scan) override { return keys_->IsHeld(scan); }
+  long looks = 0;
+
+ private:
+  std::unique_ptr<plat::KeySource> keys_;
+};
+
+TEST_F(IoTest, AKeyCheckOfALoopLooksAtTheKeyboardRarelyButFindsAKeySoon) {
+  auto counting = std::make_unique<CountingKeys>(std::move(plat::TheIo().keys));
+  CountingKeys& keys = *counting;
+  plat::TheIo().keys = std::move(counting);
+  struct Case {
+    const char* what;
+    int64_t keyAtUs;  // when the key arrives, from the start of the loop
+    long typedAtPass;  // or the pass before which it is typed (the clock standing)
+    int64_t stepUs;   // clock time of one pass of the loop
+    long foundBy;     // the pass by which the key must be found
+  } cases[] = {
+      {"a key already waiting: the first pass", 0, 0, 10, 1},
+      {"within the look interval of the key", 20000, 0, 10, 2000 + plat::KeyCheck::kLookMs * 100 + 16},
+      {"a clock that does not move: the most passes", 0, 10, 0, 10 + plat::KeyCheck::kMostCalls},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.typedAtPass == 0) PressAt((Clock().NowUs() + c.keyAtUs) / 1000, "x");
+    keys.looks = 0;
+    plat::KeyCheck check;
+    long pass = 0;
+    bool hit = false;
+    while (!hit && pass < 100000) {
+      ++pass;
+      if (pass == c.typedAtPass) Press({"x"});
+      Clock().Advance(c.stepUs);
+      hit = check.Hit();
+    }
+    EXPECT_TRUE(hit);
+    EXPECT_LE(pass, c.foundBy);
+    EXPECT_LE(keys.looks, 2 + pass / 400) << "a look per 5 ms of passes of 10 us at most, not one per pass";
+    EXPECT_EQ(plat::Inkey(), "") << "the key was taken";
+  }
 }
 
 TEST_F(IoTest, InputEchoesEndsAtTheFirstCommaAndHandlesBackspace) {

@@ -3,7 +3,14 @@
 // checked-in PNG files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/console_font.h"
 #include "platform/screen.h"
@@ -119,6 +126,68 @@ TEST(ScreenGraphics, PrimitivesClipAndTakeCornersInAnyOrder) {
   EXPECT_EQ(s.Point(25, 10), 0u) << "a box is only its frame";
   EXPECT_EQ(s.Point(64, 0), 0u);
   EXPECT_EQ(s.Point(-1, 0), 0u);
+}
+
+// The step-by-step Bresenham line, every pixel plotted where it falls on the screen.
+void StepByStepLine(Screen& s, int x1, int y1, int x2, int y2, uint32_t colour) {
+  const int dx = std::abs(x2 - x1), dy = -std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int err = dx + dy;
+  for (;;) {
+    s.PSet(x1, y1, colour);
+    if (x1 == x2 && y1 == y2) break;
+    const int e2 = 2 * err;
+    if (e2 >= dy) err += dy, x1 += sx;
+    if (e2 <= dx) err += dx, y1 += sy;
+  }
+}
+
+// A line is clipped to the screen before it is stepped: it draws the pixels of the
+// whole line that fall on the screen, also from end points far outside, and one across
+// the whole range of int neither overflows nor takes its length in steps.
+TEST(ScreenGraphics, LinesDrawTheVisiblePixelsOfTheWholeLine) {
+  std::mt19937 random(7);
+  for (int i = 0; i < 3000; ++i) {
+    const int reach = i < 2000 ? 150 : 100000;
+    std::uniform_int_distribution<int> coord(-reach, reach);
+    const int x1 = coord(random), y1 = coord(random), x2 = coord(random), y2 = coord(random);
+    Screen drawn, want;
+    drawn.OpenGraphics(64, 32);
+    want.OpenGraphics(64, 32);
+    drawn.Line(x1, y1, x2, y2, 9);
+    StepByStepLine(want, x1, y1, x2, y2, 9);
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 64; ++x)
+        ASSERT_EQ(drawn.Point(x, y), want.Point(x, y))
+            << "(" << x1 << "," << y1 << ")-(" << x2 << "," << y2 << ") at " << x << "," << y;
+  }
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  struct Case {
+    int x1, y1, x2, y2;
+    std::vector<std::pair<int, int>> pixels;  // all the line leaves on the screen
+  } cases[] = {
+      {kMin, 5, kMax, 5, {}},        // the whole row 5
+      {kMax, 5, kMin, 5, {}},
+      {3, kMin, 3, kMax, {}},        // the whole column 3
+      {kMin, kMin, kMax, kMax, {}},  // the diagonal through (0, 0)
+      {kMax, kMin, kMax, kMax, {}},  // nothing on the screen
+      {kMin, 40, kMax, 40, {}},
+  };
+  for (int x = 0; x < 64; ++x) cases[0].pixels.push_back({x, 5}), cases[1].pixels.push_back({x, 5});
+  for (int y = 0; y < 32; ++y) cases[2].pixels.push_back({3, y}), cases[3].pixels.push_back({y, y});
+  for (const Case& c : cases) {
+    Screen s;
+    s.OpenGraphics(64, 32);
+    s.Line(c.x1, c.y1, c.x2, c.y2, 6);
+    std::vector<std::pair<int, int>> pixels;
+    for (int x = 0; x < 64; ++x)
+      for (int y = 0; y < 32; ++y)
+        if (s.Point(x, y) == 6) pixels.push_back({x, y});
+    std::sort(pixels.begin(), pixels.end());
+    std::vector<std::pair<int, int>> want = c.pixels;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(pixels, want) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
+  }
 }
 
 TEST(ScreenGraphics, PalettePixelsFollowThePaletteTrueColourPixelsDoNot) {

@@ -107,8 +107,6 @@ class TerminalCapsTest : public ::testing::Test {
   std::string oldTerminfo_;
 };
 
-}  // namespace
-
 TEST_F(TerminalCapsTest, EveryInstalledTypeReadsAsTheTerminalLibraryReadsIt) {
   int known = 0;
   for (const char* type : {"xterm-256color", "xterm", "linux", "vt100", "vt220", "screen", "screen-256color",
@@ -154,3 +152,40 @@ TEST_F(TerminalCapsTest, UnknownTypesAndNamesOutsideTheFoldersAreRefused) {
   std::ofstream(dir_ / "x" / "xgarbage") << "not a terminfo entry";
   EXPECT_FALSE(caps.Load("xgarbage"));
 }
+
+TEST_F(TerminalCapsTest, StringsThatWouldReadATextParameterExpandToNothing) {
+  setenv("TERMINFO", dir_.c_str(), 1);
+  fs::create_directories(dir_ / "q");
+  // The entry the fuzzer found: its cursor move ends in "%1049l", the length of a text
+  // parameter, which made the terminal library read the row number as a text's address.
+  fs::copy_file(fs::path(Q3M_TESTS_DIR) / "platform" / "terminfo" / "text_param.bin", dir_ / "q" / "q3m-fuzz");
+  plat::TerminalCaps fuzzed;
+  ASSERT_TRUE(fuzzed.Load("q3m-fuzz"));
+  EXPECT_EQ(fuzzed.Cup(24, 79), "");
+
+  // Text operations in every spelling are refused; numbers with printf's flags and a
+  // character constant "s" are not text.
+  const struct {
+    const char* cup;
+    const char* expected;
+  } cases[] = {
+      {"\\E[%p1%s;%p2%dH", ""},
+      {"\\E[%p1%l%d;%p2%dH", ""},
+      {"\\E[%p1%:-5s;%p2%dH", ""},
+      {"\\E[%p1%1049l;%p2%dH", ""},
+      {"\\E[%i%p1%:-3d;%p2%dH", "\033[5  ;10H"},
+      {"\\E[%p1%'s'%+%c;%p2%%%dH", "\033[w;%9H"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cup);
+    const fs::path source = dir_ / "q3m.src";
+    std::ofstream(source) << "q3m-test-text|test entry,\n\tcup=" << c.cup << ",\n";
+    const std::string compile = "tic -x -o '" + dir_.string() + "' '" + source.string() + "' 2>/dev/null";
+    if (std::system(compile.c_str()) != 0) GTEST_SKIP() << "tic is not installed";
+    plat::TerminalCaps caps;
+    ASSERT_TRUE(caps.Load("q3m-test-text"));
+    EXPECT_EQ(caps.Cup(4, 9), c.expected);
+  }
+}
+
+}  // namespace

@@ -51,6 +51,26 @@ TEST(HalfBlockPicture, DrawsEverythingOnceThenOnlyCellsThatChanged) {
   EXPECT_EQ(out.substr(0, 11), "\x1b[0m\x1b[H\x1b[2J");
 }
 
+TEST(HalfBlockPicture, AOnePixelLineShowsOnTheBackgroundAfterItsColourChanged) {
+  Screen s;
+  s.OpenGraphics(640, 480);
+  s.FillBox(0, 0, 639, 479, 1);
+  HalfBlockPicture hb;
+  std::string out;
+  hb.Draw(s, 25, 80, out);
+  // The screen is cleared in green: green is the background now.
+  s.FillBox(0, 0, 639, 479, 2);
+  out.clear();
+  hb.Draw(s, 25, 80, out);
+  EXPECT_EQ(Count(out, kHalfBlock), 0u) << "green above and below: blanks";
+  // A line of one pixel across it shows in every cell of its row, as on blue.
+  s.Line(0, 200, 639, 200, 14);
+  out.clear();
+  hb.Draw(s, 25, 80, out);
+  EXPECT_EQ(Count(out, kHalfBlock), 67u) << out;
+  EXPECT_EQ(Count(out, "38;2;255;255;85"), 1u) << "yellow above, once set";
+}
+
 TEST(HalfBlockPicture, TrueColourBlocksAverageTheirPixels) {
   Screen s;
   s.OpenGraphics(160, 100, 24);

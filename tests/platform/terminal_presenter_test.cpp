@@ -77,6 +77,38 @@ TEST_F(TerminalPresenterTest, AValueThatChangesOnAStillScreenCostsACursorMoveAnd
   EXPECT_EQ(pty_.Drain(50), "");
 }
 
+TEST_F(TerminalPresenterTest, TextOverBlankCellsCostsOneCursorMoveAndItsCharacters) {
+  // The blanks between the words are unchanged cells: the cursor crosses them by
+  // writing them again, which costs less than moving it over them.
+  const std::string prompt = "Enter the name of the file to load";  // 34 characters
+  struct Case {
+    const char* what;
+    int fg;
+    std::string text;
+    std::string sent;
+  } cases[] = {
+      {"in the colours of the blanks", 7, prompt, "\033[10;5H" + prompt},
+      {"in another foreground", 14, prompt, "\033[10;5H\033[93m" + prompt},
+      // Where writing the blanks costs more than a move, the cursor moves.
+      {"two words far apart", 7, "a" + std::string(34, ' ') + "b", "\033[10;5Ha\033[10;40Hb"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::TerminalPresenter p(pty_.Slave(), pty_.Slave());
+    plat::Screen s;
+    s.ShowCursor(false);
+    p.Present(s);
+    pty_.Drain();
+    s.Locate(10, 5);
+    s.SetColor(c.fg, 0);
+    s.Print(c.text);
+    const long bytes = p.Bytes();
+    p.Present(s);
+    EXPECT_EQ(pty_.Drain(100), c.sent);
+    EXPECT_EQ(p.Bytes() - bytes, long(c.sent.size()));
+  }
+}
+
 TEST_F(TerminalPresenterTest, AFullFrameSetsBothColoursInOneSequenceAndOnlyWhenTheyChange) {
   plat::TerminalPresenter p(pty_.Slave(), pty_.Slave());
   plat::Screen s;

@@ -206,7 +206,8 @@ TEST_F(CodecMailboxTest, TheFirmwareRefusesWhatItCannotDo) {
       {{39, 0xFF, 4, 0x82}, sim::CodecFirmware::kAckNoTransfer},     // end, no start
       {{39, 0xFF, 3, 0, 'N', 'O'}, sim::CodecFirmware::kAckNoConfig},
       {{39, 0xFF, 10, 0, 0x54, 0x4F, 0x4C, 0x53, 0, 0, 0, 0}, sim::CodecFirmware::kAckBadGuard},
-      {{39, 0xFF, 5, 8}, sim::CodecFirmware::kAckNoSlot},
+      {{39, 0xFF, 5, 32}, sim::CodecFirmware::kAckNoSlot},
+      {{34, 0xFF, 1}, sim::CodecFirmware::kAckBadHeader},           // script, no header
       {{39, 0xFF, 16}, sim::CodecFirmware::kAckRefused},
   };
   for (const Case& c : cases) {

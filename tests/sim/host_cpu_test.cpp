@@ -68,6 +68,42 @@ TEST_F(HostCpuTest, HostSpaceKeepsAWordAcrossItsStorageBlocksAndThe4GbWrap) {
   EXPECT_EQ(Host().Space().Read(0x10FC, 2), 0u);
 }
 
+// The host FPGA answers the single accesses to its own registers itself; its memory, the
+// loops and every other command stay with the processor.
+TEST_F(HostCpuTest, TheHostFpgaAnswersItsOwnRegistersWhateverTheProcessorDoes) {
+  for (const char* scenario :
+       {"host.cpu = silent", "host.cpu = unbooted", "host.cpu.start_ms = 3000", "host.cpu.busy_reads = 9", "held"}) {
+    SCOPED_TRACE(scenario);
+    InstallSim(std::string(scenario) == "held" ? "" : scenario);
+    if (std::string(scenario) == "held") WinWr8(kDprHostReset, 1);
+    Host().Space().Write(0xFF201004, 4, 0x15062021);
+    Start(0x88, 0xFF201004);
+    EXPECT_EQ(WinRd8(1), 0x00);
+    EXPECT_EQ(WinRd32(6), 0x15062021u);
+    WinWr16(6, 0xBEEF);
+    Start(0x81, 0xFF200010);
+    EXPECT_EQ(WinRd8(1), 0x00);
+    EXPECT_EQ(Host().Space().Read(0xFF200010, 2), 0xBEEFu);
+    EXPECT_EQ(Host().FpgaAccesses(), 2);
+    // Just below the FPGA: the processor's memory, which does not answer (yet).
+    Start(0x86, 0xFF1FFFFF);
+    EXPECT_NE(WinRd8(1) & 0xF0, 0) << "memory is the processor's";
+    Start(0x01, 0);
+    EXPECT_NE(WinRd8(1) & 0xF0, 0);
+    if (std::string(scenario) != "host.cpu.busy_reads = 9") {
+      Start(0x89, 0xFF200010);
+      EXPECT_EQ(Host().LoopRunning(), -1) << "loops are the processor's";
+    }
+  }
+  // An injected error status marks the FPGA's answer of the command it names.
+  InstallSim("host.cpu = error\nhost.cpu.fault_cmd = 0x88\nhost.cpu.status = 6");
+  Start(0x88, 0xFF201004);
+  EXPECT_EQ(WinRd8(1), 0x06);
+  EXPECT_TRUE(Host().ErrorPending());
+  Start(0x86, 0xFF201004);
+  EXPECT_EQ(WinRd8(1), 0x00);
+}
+
 TEST_F(HostCpuTest, ASlowAnswerKeepsThePendingMarkForItsReads) {
   InstallSim("host.cpu.busy_reads = 3\nhost.cpu = error\nhost.cpu.status = 4");
   Start(0x01, 0);

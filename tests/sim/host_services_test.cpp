@@ -215,4 +215,38 @@ TEST_F(HostServicesTest, AnUnansweredUdpRequestCostsItsTimeoutAndAPeerCodeIsPass
   EXPECT_EQ(Services().UdpRequests().size(), requests);
 }
 
+TEST_F(HostServicesTest, TheUdpServiceKeepsTheLastRequestsAndAnswersEachWithItsOwnReply) {
+  // Answers a request with its datagram reversed; one that starts with 0xFF gets nothing.
+  struct Mirror final : sim::UdpPeer {
+    int Exchange(sim::Unit&, const sim::UdpRequest& r, std::vector<uint8_t>& reply) override {
+      if (r.datagram.at(0) != 0xFF) reply.assign(r.datagram.rbegin(), r.datagram.rend());
+      return 0;
+    }
+  };
+  Services().SetUdpPeer(std::make_unique<Mirror>());
+  // Request n sends the three bytes n (low, high) and 7; 1 unit of time-out.
+  const auto send = [&](int n, uint8_t first) {
+    Put(2, {0, 0, 4, 3, 2, 1, 0x88, 0x13, 3, 0, 8, 0, 1, 0});
+    Put(32, {first, uint8_t(n >> 8), 7});
+    WinWr32(16, 0xEEEEEEEE);
+    return Run(0x91);
+  };
+  const size_t kept = sim::HostServices::kUdpHistory;
+  const int total = int(kept) + 5;
+  for (int n = 0; n < total; ++n) ASSERT_EQ(send(n, uint8_t(n)), 0);
+  EXPECT_EQ(WinRd32(16), 3u);
+  EXPECT_EQ(WinRd8(32), 7);
+  EXPECT_EQ(WinRd8(34), uint8_t(total - 1));
+  // A request that gets nothing after one that got a reply: nothing, not the old reply.
+  ASSERT_EQ(send(total, 0xFF), 0);
+  EXPECT_EQ(WinRd32(16), 0u);
+
+  EXPECT_EQ(Services().UdpRequestCount(), total + 1);
+  ASSERT_EQ(Services().UdpRequests().size(), kept) << "only the last requests are kept";
+  EXPECT_EQ(Services().UdpRequests().front().datagram, (std::vector<uint8_t>{uint8_t(total + 1 - int(kept)),
+                                                                            uint8_t((total + 1 - int(kept)) >> 8), 7}));
+  EXPECT_EQ(Services().UdpRequests().back().datagram, (std::vector<uint8_t>{0xFF, uint8_t(total >> 8), 7}));
+  EXPECT_EQ(Services().UdpRequests().back().address, 0x01020304u);
+}
+
 }  // namespace

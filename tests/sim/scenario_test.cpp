@@ -77,6 +77,8 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "codec.versions = 3:81.02-19/11/20\n"
                           "host.sdram.faults = 3FFFFFFC:80000000 0:1\n"
                           "codec.fpga.slots = A - B\n"
+                          "codec.fpga.stored = 0:Sz^N4M^1.rbf.gz, 7:X 0:Y\n"
+                          "codec.fpga.running = 3:Sz^N4M^1.rbf.gz 4:DEFAULT\n"
                           "sdi.firmwares = 0:1, A:FFFF\n"
                           "sdi.flash.refuse = 0 FFC0\n"
                           "sdi.i2c = *:0:30:ve410 A:1:a2:eeprom10000, 0:FF:0:reg 3:1:A0:EEPROM100\n"
@@ -89,6 +91,10 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "fpga.counters.codec = 7:2800:8001\n"
                           "fpga.inputs.errors = 1:13:FF\n"
                           "fpga.inputs.status = 0:0:0\n"
+                          "audio.peaks = 0:0 197:FF, 200:7f 27F:1\n"
+                          "audio.rx_status = 3F:FF 0:0\n"
+                          "audio.link_phases = B/0/1/b/0/FF, 0/0/0/0/0/0\n"
+                          "codec.zove.window = *:5:9 7:F:0 0:0:F\n"
                           "fpga.eeprom.images = 0:a.bin, Q:dir/q:x.bin L:C:\\ids\\l.bin 7:7\n"
                           "host.i2c = \n",
                           "t", error))
@@ -180,9 +186,18 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"fpga.inputs.status = 1:2:100",
        "Scenario my.scn line 2: fpga.inputs.status = \"1:2:100\" - expected <module>:<input>:<byte> entries in "
        "hexadecimal, module 0 to 7, input 0 to 13; \"1:2:100\" is not one"},
-      {"codec.fpga.slots = A B C D E F G H I",
-       "Scenario my.scn line 2: codec.fpga.slots = \"A B C D E F G H I\" - expected at most 8 slot names; \"I\" is "
-       "not one"},
+      {"codec.fpga.slots = 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 X",
+       "Scenario my.scn line 2: codec.fpga.slots = \"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 "
+       "25 26 27 28 29 30 31 X\" - expected at most 32 slot names of at most 64 characters; \"X\" is not one"},
+      {"codec.fpga.stored = 1:A 8:B",
+       "Scenario my.scn line 2: codec.fpga.stored = \"1:A 8:B\" - expected <module>:<name> entries, module 0 to 7, "
+       "at most 32 a module; \"8:B\" is not one"},
+      {"codec.fpga.stored = 1:",
+       "Scenario my.scn line 2: codec.fpga.stored = \"1:\" - expected <module>:<name> entries, module 0 to 7, at "
+       "most 32 a module; \"1:\" is not one"},
+      {"codec.fpga.running = 2:A 2:B",
+       "Scenario my.scn line 2: codec.fpga.running = \"2:A 2:B\" - expected <module>:<name> entries, each module "
+       "once; \"2:B\" is not one"},
       {"sdi.firmwares = 2:0105 B:0107",
        "Scenario my.scn line 2: sdi.firmwares = \"2:0105 B:0107\" - expected <link>:<version> entries in "
        "hexadecimal, link 0 to A, version 1 to 4 digits; \"B:0107\" is not one"},
@@ -207,6 +222,24 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
        "Scenario my.scn line 2: fpga.eeprom.busy_probes = \"-2\" - expected a number from -1 to 1000000"},
       {"fpga.eeprom.stuck_bit = 8",
        "Scenario my.scn line 2: fpga.eeprom.stuck_bit = \"8\" - expected a number from -1 to 7"},
+      {"audio.peaks = E2:00 198:1",
+       "Scenario my.scn line 2: audio.peaks = \"E2:00 198:1\" - expected <source>:<byte> entries in hexadecimal, "
+       "source 0 to 197 or 200 to 27F; \"198:1\" is not one"},
+      {"audio.rx_status = 40:1",
+       "Scenario my.scn line 2: audio.rx_status = \"40:1\" - expected <index>:<byte> entries in hexadecimal, index "
+       "0 to 3F; \"40:1\" is not one"},
+      {"audio.link_phases = 1/2/3/4/5",
+       "Scenario my.scn line 2: audio.link_phases = \"1/2/3/4/5\" - expected <p0>/<p1>/<p2>/<p3>/<p4>/<p5> entries in "
+       "hexadecimal; \"1/2/3/4/5\" is not one"},
+      {"audio.link_phases = 1/2/3/4/5/100",
+       "Scenario my.scn line 2: audio.link_phases = \"1/2/3/4/5/100\" - expected <p0>/<p1>/<p2>/<p3>/<p4>/<p5> "
+       "entries in hexadecimal; \"1/2/3/4/5/100\" is not one"},
+      {"codec.zove.window = 8:5:9",
+       "Scenario my.scn line 2: codec.zove.window = \"8:5:9\" - expected <module>:<first>:<last> entries in "
+       "hexadecimal, module 0 to 7 or *; \"8:5:9\" is not one"},
+      {"codec.zove.window = *:5:10",
+       "Scenario my.scn line 2: codec.zove.window = \"*:5:10\" - expected <module>:<first>:<last> entries in "
+       "hexadecimal, module 0 to 7 or *; \"*:5:10\" is not one"},
       {"sdi.flash.refuse = 800 10000",
        "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
        "\"10000\" is not one"},

@@ -1,6 +1,7 @@
 // A presenter that keeps every screen the program showed (its rows of text) and every
 // error line, for tests of screens that are cleared again before the routine returns.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ class ScreenLog final : public plat::Presenter {
     std::vector<std::string> rows;
     for (int r = 1; r <= s.Rows(); ++r) rows.push_back(s.RowText(r));
     if (screens.empty() || screens.back() != rows) screens.push_back(std::move(rows));
+    if (watch) watch(s);
   }
 
   // The last screen that showed the text, empty when none did.
@@ -31,6 +33,8 @@ class ScreenLog final : public plat::Presenter {
   void ClearErrors() { errors_.shown.clear(); }
 
   std::vector<std::vector<std::string>> screens;
+  // Sees every screen as it is presented (to type a key when something shows).
+  std::function<void(const plat::Screen&)> watch;
 
  private:
   ErrorLineLog errors_;

@@ -66,9 +66,8 @@ TEST_F(PmaPresetsTest, AnUndefinedModeIsReportedAndWritesZeros) {
     Prime(1);
     Press({"a"});
     TQ27m_IniPMA(kPmaSx, kPmaLane, 3, mode);
-    EXPECT_TRUE(Shown("TQ27m_IniPMA error -> undefined mode:" + std::string(mode < 0 ? "" : " ") +
-                      std::to_string(mode)))
-        << mode;
+    // The mode in decimal, right after the colon ("...mode:22").
+    EXPECT_TRUE(Shown("TQ27m_IniPMA error -> undefined mode:" + std::to_string(mode) + " ")) << mode;
     std::map<int, int> p = Params();
     for (int n : {0, 1, 2, 3, 4, 5, 6, 7, 9}) EXPECT_EQ(p[n], 0) << "mode " << mode << " parameter " << n;
   }

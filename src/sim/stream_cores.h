@@ -1,0 +1,76 @@
+// The two UDP/IP stream cores of an FPGA module, at module offsets 0x1300 (core 0, the
+// first SFP port) and 0x1340 (core 1), sixteen 32-bit words each. A word reads back what
+// was written to it, except:
+//   + 0x0C to + 0x1C  written: port pair, destination, stream number, MAC address; read:
+//                     the core's receive counters (CRC errors, overflows, packet errors,
+//                     good packets, pause frames), as CounterRegs holds them (0 unset)
+//   + 0x20            the control word, kept by CounterRegs (a write with bit 10 set
+//                     clears the core's counters)
+//   + 0x30            written: the hash table word the index at + 0x24 selects; read:
+//                     that word as loaded
+//   + 0x3C            written: the stream control; read: the status, bit 0 the link (up
+//                     unless the scenario says otherwise), bit 4 an address resolution
+//                     pending
+// Address resolution: a write of a stream number to + 0x14 asks the destination's MAC
+// address for that stream; it is resolved once the same number has been written again
+// the core's rewrite count of times (fpga.ip.arp: 0 at once, -1 never). Another stream
+// number starts a new request; a control word with bits 2-0 all set (configuring) drops
+// the request.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+
+#include "sim/fpga_module_regs.h"
+#include "sim/host_space.h"
+
+namespace sim {
+
+class StreamCores final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kAt = 0x1300, kCoreSize = 0x40;
+  static constexpr int kCores = 2;
+  static constexpr uint32_t kLocal = 0x00, kMask = 0x04, kGateway = 0x08, kPorts = 0x0C, kDest = 0x10,
+                            kStream = 0x14, kMacLow = 0x18, kMacHigh = 0x1C, kControl = 0x20, kHashIndex = 0x24,
+                            kHashData = 0x30, kStatus = 0x3C;
+  static constexpr long kNever = -1;
+
+  // The cores of the module whose register offset 0 is at base; counters serves the
+  // counter words and the control word.
+  StreamCores(HostSpace& space, uint32_t base, CounterRegs& counters, bool linkUp, long arpRewrites);
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t address, int width, uint32_t value) override;
+
+  // What the program wrote last to a word of a core (offset from the core's base).
+  uint32_t Written(int core, uint32_t offset) const;
+  // Writes to a word since the unit was built.
+  long Writes(int core, uint32_t offset) const;
+  // The hash table word loaded under an index value written to + 0x24 (0 when none).
+  uint32_t HashWord(int core, uint32_t index) const;
+  // The status word as a read gives it.
+  uint32_t Status(int core) const;
+
+  void SetLink(int core, bool up) { At(core).linkUp = up; }
+  void SetArpRewrites(int core, long rewrites) { At(core).arpRewrites = rewrites; }
+
+ private:
+  struct Core {
+    std::array<uint32_t, kCoreSize / 4> words{};
+    std::array<long, kCoreSize / 4> writes{};
+    std::map<uint32_t, uint32_t> hash;
+    bool linkUp = true;
+    long arpRewrites = 0;
+    int64_t asked = -1;  // the stream number of the request, -1 none
+    long left = 0;       // rewrites still needed (kNever: never resolved)
+  };
+  Core& At(int core) { return cores_.at(size_t(core & 1)); }
+  const Core& At(int core) const { return cores_.at(size_t(core & 1)); }
+  uint32_t WordValue(int core, uint32_t offset) const;
+  void Written(int core, uint32_t offset, uint32_t word);
+
+  uint32_t base_;
+  CounterRegs& counters_;
+  std::array<Core, kCores> cores_;
+};
+
+}  // namespace sim

@@ -1,0 +1,109 @@
+#!/usr/bin/env python3
+"""The host board module's ID EEPROM screen of q3m on the simulated unit, in a detached
+tmux pane of 80x25: main-menu key "N" without a batch file in the program's folder says
+"Invalid Tq27qID.dat file" on row 24, then opens "TQ27Q EEPROM" with the module's record
+line. With the shipped EEPROMs the record is sound and Q leaves at once; with blank ones
+the line reads "Size too high  ", Q asks before leaving, and "Y" brings the main menu back.
+
+Usage: id_eeprom_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
+import os
+import sys
+import time
+
+import tmux_pane
+from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, wait_for
+
+Q3M = os.path.abspath(sys.argv[1])
+tmux_pane.ENV["TERM"] = "xterm-256color"
+# A screen that stays the same this long without the main menu waits for an answer.
+QUESTION_SECONDS = 1.0
+
+
+def keys(*k):
+    tmux("send-keys", "-t", "e2e", *k)
+
+
+def row(lines, n):
+    return lines[n - 1] if len(lines) >= n else ""
+
+
+def to_main_menu(tmp, sim_arg):
+    drive = os.path.join(tmp, "c")
+    os.makedirs(os.path.join(drive, "Q3MConfig"))
+    with open(os.path.join(drive, "Q3MConfig", "Q3MCfg.cfg"), "wb") as f:
+        f.write(b"@CODECSUBDIR:Sz:.\\Codec\r\n")
+    open(os.path.join(drive, "Q3MConfig", "Q3MParam.prm"), "w").close()
+    tmux_pane.ENV["Q3M_DRIVE_C"] = drive
+    tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+         "sh", "-c", f"'{Q3M}' {sim_arg}; echo EXIT $?; exec sleep 600")
+    end = time.monotonic() + 60
+    last, since = None, time.monotonic()
+    while not main_menu_shown(lines := screen()):
+        now = time.monotonic()
+        if now > end:
+            raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
+        if any("EXIT" in l for l in lines):
+            raise Failed("the program ended during start-up:\n" + "\n".join(lines))
+        if lines != last:
+            last, since = lines, now
+        elif now - since >= QUESTION_SECONDS:
+            keys("Enter")
+            since = now
+        time.sleep(0.05)
+
+
+def open_screen():
+    """Main-menu key N up to the screen with its record line; returns that screen."""
+    keys("N")
+    wait_for(has("Selected batch not found (-1) - Last Batch found=0"), "the loader did not miss the batch file", 20.0)
+    keys("x")
+    lines = wait_for(lambda ls: "Invalid Tq27qID.dat file" in row(ls, 24), "no invalid batch file line on row 24", 20.0)
+    keys("x")
+    wait_for(lambda ls: row(ls, 1).startswith("TQ27Q EEPROM"), "the screen did not open", 20.0)
+    # The switch routines' stand-in shows its line for a second on every drawing.
+    return wait_for(lambda ls: row(ls, 5).strip() and "not built" not in row(ls, 24),
+                    "no record line", 20.0)
+
+
+def leave_program():
+    wait_for(main_menu_shown, "the main menu did not come back", 20.0)
+    keys("q")
+    lines = wait_for(has("EXIT "), "q did not end the program", 20.0)
+    if not any(l.startswith("EXIT 0") for l in lines):
+        raise Failed("q did not end the program with exit code 0:\n" + "\n".join(lines))
+
+
+def shipped(tmp):
+    to_main_menu(tmp, "/SIM")
+    lines = open_screen()
+    if not row(lines, 3).startswith(" Product Name    ID  SN    PCB"):
+        raise Failed("no record header:\n" + "\n".join(lines))
+    if not row(lines, 5).startswith(" TQ27Q           02  00100"):
+        raise Failed("the host module's sound record is not shown:\n" + "\n".join(lines))
+    if "File info ->  Undefined" not in row(lines, 13):
+        raise Failed("the missing batch is not shown as such:\n" + "\n".join(lines))
+    keys("Q")
+    leave_program()
+
+
+def blank(tmp):
+    scenario = os.path.join(tmp, "blank.scn")
+    with open(scenario, "w") as f:
+        f.write("fpga.eeprom = blank\n")
+    to_main_menu(tmp, f"/SIM={scenario}")
+    lines = open_screen()
+    if not row(lines, 5).startswith(" Size too high   "):
+        raise Failed("a blank EEPROM is not reported:\n" + "\n".join(lines))
+    keys("Q")
+    wait_for(lambda ls: " EEPROM not init - Sure you want to Quit [N] ?" in row(ls, 24),
+             "Q did not ask before leaving", 20.0)
+    keys("Y", "Enter")
+    leave_program()
+
+
+def main():
+    return run_cases([("shipped EEPROMs", shipped), ("blank EEPROMs", blank)])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
