@@ -159,8 +159,10 @@ def run(tmp):
     for r, col in ((9, 2), (21, 2), (9, 28), (21, 28), (3, 57), (9, 56), (9, 57), (21, 57)):
         if c[r - 1][col - 1][1] not in YELLOW_FG:
             raise Failed(f"key letter {c[r - 1][col - 1][0]!r} at ({r}, {col}) is not yellow: {c[r - 1][col - 1]}")
-    if c[8][2][1] in YELLOW_FG:
-        raise Failed("the label after the key letter A is yellow too")
+    # The label's first letter (the blank before it may keep any colour: the terminal
+    # is not told the colour of a blank).
+    if c[8][3][0] != "L" or c[8][3][1] in YELLOW_FG:
+        raise Failed(f"the label after the key letter A is yellow too: {c[8][3]}")
 
     tmux("send-keys", "-t", "e2e", "PgDn")
     wait_for(has(" CF1 Load F3M Picture      SF1"), "PgDn did not show page 2", 20.0)
