@@ -115,6 +115,13 @@ void AudioBoard::SetFlash(uint32_t address, uint8_t value) {
   (*s)[address % kSector] = value;
 }
 
+std::vector<uint8_t> AudioBoard::FlashImage() const {
+  std::vector<uint8_t> image(kFlashBytes, 0xFF);
+  for (size_t k = 0; k < sectors_.size(); ++k)
+    if (sectors_[k]) std::copy(sectors_[k]->begin(), sectors_[k]->end(), image.begin() + long(k * kSector));
+  return image;
+}
+
 int AudioBoard::Runs(int sub) const {
   auto it = runs_.find(sub);
   return it == runs_.end() ? 0 : it->second;

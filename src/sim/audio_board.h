@@ -120,6 +120,8 @@ class AudioBoard final : public Model {
   // The flash as stored (bit-reversed images included).
   uint8_t Flash(uint32_t address) const;
   void SetFlash(uint32_t address, uint8_t value);
+  // The whole flash as stored, 8 MB.
+  std::vector<uint8_t> FlashImage() const;
   bool Unlocked() const { return unlocked_; }
   int WriteErrors() const { return writeErrors_; }
 
