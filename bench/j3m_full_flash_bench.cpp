@@ -72,7 +72,8 @@ const bool j3mFullFlashFigureAdded = AddFigure([](const Results& r) {
     const char* name;
     const char* what;
     int least;
-  } lines[] = {{"BM_J3mFullFlashSave", "save", kFullSaveExchanges}, {"BM_J3mFullFlashLoad", "load", kFullLoadExchanges}};
+  } lines[] = {{"BM_J3mFullFlashSave", "save", kFullSaveExchanges},
+               {"BM_J3mFullFlashLoad", "load", kFullLoadExchanges}};
   for (const auto& l : lines) {
     const double kbs = Counter(r, l.name, "KB/s");
     const double bound = rate / l.least * 128 / 1024.0;

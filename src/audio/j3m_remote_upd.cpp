@@ -1,7 +1,6 @@
 // The audio board's " Remote Update " menu.
 #include "audio/j3m_remote_upd.h"
 
-#include <array>
 #include <string>
 
 #include "access/audio_cmds.h"

@@ -138,7 +138,9 @@ void DrawVerRemoteUpdate(std::span<const int32_t> b) {
   const int mode = VerByte(b, Vb::kRuMode);
   const bool appli = VerAppliRuns(mode);
   VerAt(kVerModeRow, 1, kVerGrey, " Remote Upd Mode: ");
-  const char* modeText = mode == 3 ? " - Appli Watchdog enabled" : mode == 1 ? " - Appli Watchdog disabled" : " - Bootloader";
+  const char* modeText = mode == 3   ? " - Appli Watchdog enabled"
+                         : mode == 1 ? " - Appli Watchdog disabled"
+                                     : " - Bootloader";
   VerOut(appli ? kVerGreen : kVerRed, "0x" + HexByte(mode) + modeText);
   const int stateColour = appli ? kVerGrey : kVerGreen;
   DrawVerState(b, kVerModeRow, "Stat C: ", Vb::kStateC, stateColour, true);

@@ -49,7 +49,8 @@ class J3mFullFlashTest : public J3mTest {
     return Bytes(std::istreambuf_iterator<char>(in), {});
   }
   void WriteFile(const std::string& name, const Bytes& b) {
-    std::ofstream(progDir_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+    std::ofstream(progDir_ + "/" + name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), long(b.size()));
   }
   int Ops(int sub) {
     int n = 0;
@@ -128,7 +129,8 @@ TEST_F(J3mFullFlashTest, FilesThatAreNoWholeFlashAreRefusedBeforeTheUnlock) {
   log_->errors.shown.clear();
   Press({"x"});
   EXPECT_FALSE(SaveJ3mFlashFile("nofolder\\full.bin", bufs_));
-  EXPECT_EQ(log_->errors.shown, std::vector<std::string>{"SaveJ3mFlashFile - File cannot be created: nofolder\\full.bin"});
+  EXPECT_EQ(log_->errors.shown,
+            std::vector<std::string>{"SaveJ3mFlashFile - File cannot be created: nofolder\\full.bin"});
   EXPECT_EQ(Board().Runs(8), 0) << "no unlock";
   EXPECT_EQ(Board().Runs(4), 0);
   EXPECT_TRUE(Board().FlashOps().empty());

@@ -97,7 +97,8 @@ TEST_F(J3mVersionMgrTest, LoadingASlotGoesThroughTheBootloaderWhenAnApplicationR
     const char* after;  // the mode text once the board runs what was loaded
   } cases[] = {
       {3, 0, {"L", "Enter", "x", "x", "q"}, {0, 0}, true, twoLoads, "0x00 - Bootloader"},
-      {0, 2, {"l", "Up", "Down", "Down", "Enter", "x", "q"}, {0x380020}, false, oneLoad, "0x03 - Appli Watchdog enabled"},
+      {0, 2, {"l", "Up", "Down", "Down", "Enter", "x", "q"}, {0x380020}, false, oneLoad,
+       "0x03 - Appli Watchdog enabled"},
       {1, 3, {"L", "Down", "Down", "Down", "Down", "Down", "Enter", "x", "x", "q"}, {0, 0x580020}, true, twoLoads,
        "0x03 - Appli Watchdog enabled"},
   };
