@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "base/numtext.h"
 #include "j3m_support.h"
+#include "platform/paths.h"
 #include "screen_log.h"
 #include "sim/host_audio.h"
 
@@ -150,6 +152,20 @@ TEST_F(J3mFullFlashTest, AKeyStopsSaveAndLoadAfterTheirStep) {
   EXPECT_EQ(Board().Flash(0x80), 0xFF);
   EXPECT_EQ(Board().Runs(8), 2) << "a stopped load still locks the flash";
   EXPECT_FALSE(Board().Unlocked());
+}
+
+TEST_F(J3mFullFlashTest, AFileChosenInAnotherFolderIsTheOneLoaded) {
+  std::filesystem::create_directories(progDir_ + "/sub");
+  WriteFile("sub/full.bin", Bytes(kFlash, 0x3C));
+  // The run mode's frame wait takes the z; into the folder "sub", F1 takes its file; the
+  // x stops the load after its first step.
+  Press({"z", "Shift-Tab", "End", "Enter", "F1", "x"});
+  LoadJ3mFullFlash(bufs_);
+  EXPECT_EQ(Ops(6), 1);
+  EXPECT_EQ(Board().Flash(0), 0x3C);
+  EXPECT_EQ(Board().Flash(0x7F), 0x3C);
+  EXPECT_TRUE(log_->errors.shown.empty());
+  EXPECT_EQ(plat::HostPath(plat::CurDir()), progDir_) << "the program's folder current again";
 }
 
 TEST_F(J3mFullFlashTest, EraseTakesOneSlotByNumber) {
