@@ -101,6 +101,24 @@ constexpr KeyDef kKeys[] = {
      0, 0, CheckLinkPhases},
     {"audio.dpram.stuck0", KeyKind::Number, "0", "", 0, 255},
     {"audio.dpram.stuck1", KeyKind::Number, "0", "", 0, 255},
+    // The audio board's remote-update logic as its version block shows it: the mode (0
+    // the bootloader runs, 1 an application without watchdog, 3 with it), the cause of
+    // the last reconfiguration, the three states C, B and A (a condition byte and a
+    // 24-bit value each, of which the block carries bits 23-16 and 7-0), the four
+    // watchdog words; and the time the board stays silent
+    // after a load from its flash, in ms of the clock. A load from address 0 starts the
+    // bootloader (mode 0), one from a slot's image address the application (mode 3).
+    {"audio.ru.mode", KeyKind::Number, "1", "", 0, 255},
+    {"audio.ru.status", KeyKind::Number, "0", "", 0, 255},
+    {"audio.ru.state_c", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.state_b", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.state_a", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.watchdog", KeyKind::List, "0000 0000 0000 0000", "four 16-bit words in hexadecimal", 0, 0, 0,
+     CheckWatchdogWords},
+    {"audio.restart_ms", KeyKind::Number, "2000", "", 0, 600000},
 
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).
