@@ -413,6 +413,11 @@ constexpr KeyDef kKeys[] = {
     {"sdi.silent", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.ack", KeyKind::Number, "-1", "", -1, 255},
     {"sdi.check", KeyKind::Choice, "good", "good|bad"},
+    // The 16-byte link report every board gives (application command 10): per SFP k at
+    // bytes 8k to 8k + 7 the transmit flags (bit 1 valid), eye width code (full scale
+    // 63), eye height code (full scale 160) and code byte, then the same four of the
+    // receive side (flags bit 0 locked, bit 1 valid).
+    {"sdi.report", KeyKind::Bytes, "02.32.78.00.03.32.78.00.02.32.78.00.03.32.78.00", "", 0, 0, 16},
     // Other firmware versions by link ("<link>:<version>": "1:0105 8:0107"). The PICs
     // that start in their bootloader, in the debug mode at 320000 baud, and in the debug
     // mode at 115200 baud (by link; the first of these that names a link counts). Pages
