@@ -79,7 +79,8 @@ uint32_t NiosPlayer::SpaceRead(uint32_t address, int width) {
     }
     if (InPlayer() && off == kProcessed) CounterRead();
     uint32_t v = 0;
-    for (int i = 0; i < width && off + uint32_t(i) < kPageBytes; ++i) v |= uint32_t(Byte(off + uint32_t(i))) << (8 * i);
+    for (int i = 0; i < width && off + uint32_t(i) < kPageBytes; ++i)
+      v |= uint32_t(Byte(off + uint32_t(i))) << (8 * i);
     return v;
   }
   const uint32_t reg = address == kTestPoint ? testPoint_ : address >= kWinSel ? select_ : runCtl_;
@@ -90,7 +91,8 @@ uint32_t NiosPlayer::SpaceRead(uint32_t address, int width) {
 void NiosPlayer::SpaceWrite(uint32_t address, int width, uint32_t value) {
   if (address >= kWindow) {
     const uint32_t off = address - kWindow;
-    for (int i = 0; i < width && off + uint32_t(i) < kPageBytes; ++i) Byte(off + uint32_t(i)) = uint8_t(value >> (8 * i));
+    for (int i = 0; i < width && off + uint32_t(i) < kPageBytes; ++i)
+      Byte(off + uint32_t(i)) = uint8_t(value >> (8 * i));
     if (!InPlayer()) return;
     if (off == kCmd && width == 1 && (value == kNiosStart || value == kNiosVersion)) Command(int(value));
     if (off == kPosted && width == 1) {
