@@ -29,7 +29,7 @@ NiosPlayer::NiosPlayer(const Scenario& scenario)
 void NiosPlayer::Attach(Unit& unit) {
   HostCpu* cpu = unit.Find<HostCpu>();
   if (!cpu) return;
-  cpu->Space().Attach(kTestPoint, kTestPoint + 3, port_);
+  space_ = &cpu->Space();
   cpu->Space().Attach(kRunCtl, kWinSel + 3, port_);
   cpu->Space().Attach(kWindow, kWindow + kPageBytes - 1, port_);
 }
@@ -38,6 +38,13 @@ NiosPlayer::Bytes& NiosPlayer::Selected() {
   Bytes& page = pages_[select_];
   if (page.empty()) page.assign(kPageBytes, 0);
   return page;
+}
+
+uint32_t NiosPlayer::Processed() const {
+  const Bytes page = Page(1, 7);
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < 4; ++i) count |= uint32_t(page[kProcessed + i]) << (8 * i);
+  return count;
 }
 
 std::vector<uint8_t> NiosPlayer::Page(int target, uint32_t page) const {
@@ -58,10 +65,13 @@ void NiosPlayer::CounterRead() {
   if (queued_ == 0 || processReads_ < 0 || !Running()) return;
   if (counterLeft_ > 0) --counterLeft_;
   if (counterLeft_ > 0) return;
-  ++processed_;
+  // The counter is the word in the player's area: what the program wrote there counts on.
+  uint32_t count = 0;
+  for (uint32_t i = 0; i < 4; ++i) count |= uint32_t(Byte(kProcessed + i)) << (8 * i);
+  ++count;
   --queued_;
   counterLeft_ = processReads_;
-  for (uint32_t i = 0; i < 4; ++i) Byte(kProcessed + i) = uint8_t(processed_ >> (8 * i));
+  for (uint32_t i = 0; i < 4; ++i) Byte(kProcessed + i) = uint8_t(count >> (8 * i));
 }
 
 uint32_t NiosPlayer::SpaceRead(uint32_t address, int width) {
@@ -83,8 +93,8 @@ uint32_t NiosPlayer::SpaceRead(uint32_t address, int width) {
       v |= uint32_t(Byte(off + uint32_t(i))) << (8 * i);
     return v;
   }
-  const uint32_t reg = address == kTestPoint ? testPoint_ : address >= kWinSel ? select_ : runCtl_;
-  const uint32_t base = address >= kWinSel ? kWinSel : address >= kRunCtl ? kRunCtl : kTestPoint;
+  const uint32_t reg = address >= kWinSel ? select_ : runCtl_;
+  const uint32_t base = address >= kWinSel ? kWinSel : kRunCtl;
   return (reg >> (8 * (address - base))) & (width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u);
 }
 
@@ -105,8 +115,8 @@ void NiosPlayer::SpaceWrite(uint32_t address, int width, uint32_t value) {
     return;
   }
   // The registers take whole or partial writes from their first byte on.
-  const uint32_t base = address >= kWinSel ? kWinSel : address >= kRunCtl ? kRunCtl : kTestPoint;
-  uint32_t& reg = address >= kWinSel ? select_ : address >= kRunCtl ? runCtl_ : testPoint_;
+  const uint32_t base = address >= kWinSel ? kWinSel : kRunCtl;
+  uint32_t& reg = address >= kWinSel ? select_ : runCtl_;
   const uint32_t shift = 8 * (address - base);
   const uint32_t mask = (width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u) << shift;
   reg = (reg & ~mask) | ((value << shift) & mask);

@@ -1,7 +1,8 @@
 // The host board's NIOS II audio player, in the host FPGA module's space:
 //   0xFF201680  run control, bit k: processor k runs (32-bit, reads back)
 //   0xFF201684  window select: bits 3-0 target, bits 31-4 page of 16 KiB
-//   0xFF201004  test point register (reads back)
+//   0xFF201004  test point register: a plain register of the host module (other blocks
+//               read its bytes too)
 //   0xFF204000  the window onto the selected page; every page of every target keeps
 //               what was written (the processors' program pages among them)
 // Page 7 of target 1 is the player's own area (window offsets):
@@ -49,13 +50,14 @@ class NiosPlayer final : public Model {
   void SpaceWrite(uint32_t address, int width, uint32_t value);
 
   uint32_t RunCtl() const { return runCtl_; }
-  uint32_t TestPoint() const { return testPoint_; }
+  uint32_t TestPoint() const { return space_ ? space_->Read(kTestPoint, 4) : 0; }
   // Every value written to the window select, in order.
   const std::vector<uint32_t>& Selects() const { return selects_; }
   // A page of a target as it stands (zero where nothing was written).
   std::vector<uint8_t> Page(int target, uint32_t page) const;
   const std::vector<Post>& Posts() const { return posts_; }
-  uint32_t Processed() const { return processed_; }
+  // The processed counter as the player's area holds it.
+  uint32_t Processed() const;
   int Rate() const { return rate_; }
   // Commands run (start and version both), answered or not.
   int Commands() const { return commands_; }
@@ -81,7 +83,8 @@ class NiosPlayer final : public Model {
   Port port_{*this};
   long answerReads_, processReads_;
   std::array<uint8_t, 3> version_{};
-  uint32_t runCtl_ = 0, select_ = 0, testPoint_ = 0;
+  HostSpace* space_ = nullptr;
+  uint32_t runCtl_ = 0, select_ = 0;
   std::map<uint32_t, Bytes> pages_;  // by select value with the page bits
   std::vector<uint32_t> selects_;
   // The command being answered: status reads still pending (-1 none).
@@ -92,7 +95,6 @@ class NiosPlayer final : public Model {
   std::vector<Post> posts_;
   int queued_ = 0;        // posted mailboxes not yet processed
   long counterLeft_ = 0;  // counter reads until the first of them is processed
-  uint32_t processed_ = 0;
 };
 
 }  // namespace sim

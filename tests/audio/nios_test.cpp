@@ -290,6 +290,17 @@ TEST_F(NiosTest, FiveFieldsPlayWhileThePlayerProcesses) {
   }
 }
 
+TEST_F(NiosTest, ACountPastOneByteStillHoldsTheFirstField) {
+  // The statistics show the counter's low byte; the sequence waits on the whole word.
+  Sim().Find<sim::HostCpu>()->Space().Write(sim::NiosPlayer::kWinSel, 4, 0x71);
+  Sim().Find<sim::HostCpu>()->Space().Write(sim::NiosPlayer::kWindow + 0x1BA4, 4, 300);
+  NiosStart(1);
+  NiosPlay5F();
+  EXPECT_EQ(Player().Posts().size(), 5u);
+  EXPECT_EQ(Player().Processed(), 305u) << "every field was processed before the next went";
+  EXPECT_EQ(G.gNios.processed, 305u);
+}
+
 TEST_F(NiosTest, AutoInitFillsLoadsAndStarts) {
   ASSERT_TRUE(plat::WriteBytes("AudioQ4M.bin", std::vector<uint8_t>(100, 0x3C)));
   NiosStart(6);
