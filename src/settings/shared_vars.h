@@ -21,6 +21,9 @@ struct SharedVars {
 
   // SDI I/O boards: presence bits by position (0 to 7 the boards of codec modules 0 to 7).
   int gTulpPresence = 0;
+  // Trace of the GS chips' command words: 0 off, 1 every word, 2 only words whose answer
+  // does not echo them (the GS menus set it).
+  int gGsSpiTrace = 0;
 
   // Storage board.
   double gL4mStartTime = 0;  // seconds timer at the storage board's power-up
