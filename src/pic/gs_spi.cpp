@@ -88,8 +88,10 @@ void GsSetUnitAdd(const SdiLink& link) {
 
 void GsWrRegSet(const SdiLink& link, int set, int unit) {
   const int count = std::clamp(G.gRegCnt(set), 0, kGsSetEntries);
-  for (int i = 0; i < count; ++i)
-    if (G.gRegAdd(set, i) < kGsFirstReadOnly) GsSpiCmd(link, 0, 0, unit, G.gRegAdd(set, i), G.gRegData(set, i));
+  for (int i = 0; i < count; ++i) {
+    const int address = G.gRegAdd(set, i);
+    if (uint32_t(address) < uint32_t(kGsFirstReadOnly)) GsSpiCmd(link, 0, 0, unit, address, G.gRegData(set, i));
+  }
 }
 
 void GsRdRegSet(const SdiLink& link, const std::string& name, int set, int unit) {

@@ -77,7 +77,8 @@ bool EditKey(LmhEditor& e, const plat::KeyCode& key) {
     e.refresh = false;
   } else if (const auto f = std::find(std::begin(fKeys), std::end(fKeys), k); f != std::end(fKeys)) {
     e.device = int(f - std::begin(fKeys)) + 1;
-  } else if (const auto p = std::find_if(std::begin(pageKeys), std::end(pageKeys), [&](auto& pk) { return pk.first == k; });
+  } else if (const auto p = std::find_if(std::begin(pageKeys), std::end(pageKeys),
+                                          [&](const auto& pk) { return pk.first == k; });
              p != std::end(pageKeys)) {
     Tulp_LMH_SPI_Wr(e.device, kLmhPageReg, p->second);
   } else if (k == " ") {

@@ -16,7 +16,8 @@ class GsEyeTest : public GsTest {
     std::vector<Bytes> out;
     const Bytes heard = HeardBy(Sx);
     for (size_t i = 0; i + 8 <= heard.size(); ++i)
-      if (heard[i] == 0x1B && heard[i + 1] == 0x10) out.emplace_back(heard.begin() + long(i + 2), heard.begin() + long(i + 8));
+      if (heard[i] == 0x1B && heard[i + 1] == 0x10)
+        out.emplace_back(heard.begin() + long(i + 2), heard.begin() + long(i + 8));
     return out;
   }
   // Every point of the map is the chip's count at phase code 2j and vertical code

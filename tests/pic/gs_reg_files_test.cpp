@@ -77,7 +77,8 @@ TEST_F(GsRegFilesTest, KeysInAnyCaseLoadAndASavedSetLoadsBackTheSame) {
 
 TEST_F(GsRegFilesTest, AFileOfMoreThan256EntriesKeepsTheFirstAndAMissingFileTheSet) {
   std::string text = "#Long\n";
-  for (int i = 0; i < 257; ++i) text += "<REG name=\"R" + std::to_string(i) + "\" addr=\"" + std::to_string(i) + "\" data=\"1\" />\n";
+  for (int i = 0; i < 257; ++i)
+    text += "<REG name=\"R" + std::to_string(i) + "\" addr=\"" + std::to_string(i) + "\" data=\"1\" />\n";
   WriteFile("Long.dat", text);
   Press({"x"});
   Tulp_GS_LdRegVal("Long.dat", 7);

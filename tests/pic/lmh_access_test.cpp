@@ -136,4 +136,27 @@ TEST_F(LmhAccessTest, AnUnlockedChipGivesZerosAndAStuckMonitorIsReported) {
   EXPECT_EQ(Chips().Blocks(), 16) << "the scan goes on";
 }
 
+TEST_F(LmhAccessTest, TheReadHelpersTellALockedCdrFromAnUnlockedOne) {
+  for (bool locked : {true, false}) {
+    LmhLink(locked ? "" : "sdi.lmh.unlocked = 2\n");
+    Chips().SetReg(2, 4, 0x52, 0x2B);
+    Chips().SetReg(2, 4, 0x27, 0x31);
+    Chips().SetReg(2, 4, 0x28, 0x42);
+    Chips().SetReg(2, 5, 0x25, 0x99);
+    if (!locked) Press({"x"});
+    int boost = 0, status = 0, heo = 0, veo = 0, p5 = 0;
+    LMH1218_RdBoost(2, boost);
+    Tulp_LMH_RdStatField(2, status);
+    Tulp_LMH_RdHeoVeo(2, heo, veo);
+    Tulp_LMH_RdP5Reg25(2, p5);
+    EXPECT_EQ(boost, locked ? 0x2B : 0xFF);
+    EXPECT_EQ(Chips().Reg(2, 4, 0x03), locked ? 0x2B : 0x00) << "the boost written back";
+    EXPECT_EQ(status, locked ? 5 : 0x0F);
+    EXPECT_EQ(Chips().Reg(2, 4, 0x0C) >> 4, 0);
+    EXPECT_EQ(std::vector<int>({heo, veo, p5}), std::vector<int>({0x31, 0x42, 0x99}));
+    const std::vector<std::string> none, notLocked{"LMH1218_RdBoost Error - Not locked!"};
+    EXPECT_EQ(Shown(), locked ? none : notLocked);
+  }
+}
+
 }  // namespace
