@@ -46,21 +46,27 @@ bool InstallEyeUnit(int type) {
   return true;
 }
 
-void GsScan() {
+// Each scan says whether it measured: the default eyes of the simulated chips have counts
+// at their edges and none in the middle.
+bool GsScan() {
   EyeMap map;
   Zulp_GS_EyeScan(kEyeSx, 1, map);
+  return map(0, 0) != kEyeUnmeasured && map(0, 0) > 0 && map(32, 0) == 0;
 }
 
-void LmhScan() {
+bool LmhScan() {
   EomMap map;
   Tulp_LMH_EyeScan(2, 4, 0x80, map);
+  return map(0, 0) > 0 && map(32, 32) == 0;
 }
 
 template <class Op>
 void EyeScanRun(benchmark::State& state, int type, Op op) {
   if (!InstallEyeUnit(type)) return state.SkipWithError("the scenario was refused");
-  for (auto _ : state) op();
+  bool measured = true;
+  for (auto _ : state) measured = op() && measured;
   sim::Uninstall();
+  if (!measured) state.SkipWithError("a scan did not measure the eye");
 }
 
 void EyeScanReference(benchmark::State& state, int type, long replyBytes) {
