@@ -24,6 +24,10 @@ struct SharedVars {
   // Trace of the GS chips' command words: 0 off, 1 every word, 2 only words whose answer
   // does not echo them (the GS menus set it).
   int gGsSpiTrace = 0;
+  // The SDI I/O board menus' selector, which the SFP loop test also takes as its state
+  // and the link test menu as the SFP pass-through value: 0 off, 1 to 3 on, -2 stop
+  // request (gZulpSx).
+  int gSfpTestLoop = 0;
 
   // Storage board.
   double gL4mStartTime = 0;  // seconds timer at the storage board's power-up
