@@ -32,6 +32,7 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
     if (ParseFlashAddress(entry, page)) refusedPages_.push_back(page);
   }
   setup_.eeprom = {int(s.Number("sdi.i2c.busy_tries")), s.Is("sdi.i2c.eeprom", "stuck")};
+  setup_.retimer = ScenarioRetimerReadings(s);
   PlaceI2cDevices(s.Value("sdi.i2c"), s.Value("sdi.i2c.absent"));
   for (int link = 0; link <= kUdpLink; ++link) NewPic(link);
 }
