@@ -29,8 +29,9 @@
 
 namespace sim {
 
+// (0 each unless the scenario gives them.)
 struct RetimerReadings {
-  uint8_t heo = 0x2C, veo = 0x38, status = 0x1C, ctle = 0x41;
+  uint8_t heo = 0, veo = 0, status = 0, ctle = 0;
 };
 
 class Ds125Ve410 final : public I2cDevice {

@@ -35,7 +35,7 @@ Ds125Ve410& I2cBus::PlaceRetimer(int bus, int address, const RetimerReadings& re
 void I2cBus::PlaceRetimers(const std::string& text, const RetimerReadings& readings) {
   for (const std::string& entry : ListEntries(text)) {
     int bus = 0, address = 0;
-    if (ParseBusAddress(entry, bus, address)) PlaceRetimer(bus, address, readings);
+    if (ParseBusAddress(entry, bus, address) && !Occupied(bus, address)) PlaceRetimer(bus, address, readings);
   }
 }
 

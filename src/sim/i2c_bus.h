@@ -33,7 +33,7 @@ class I2cBus {
   // Places an EEPROM of size bytes (blank), in place of any device there.
   I2cEeprom& PlaceEeprom(int bus, int address, int size);
   // Places a retimer, in place of any device there; a text of "<bus>:<address>" entries
-  // places one at each.
+  // places one at each where no device is placed yet.
   Ds125Ve410& PlaceRetimer(int bus, int address, const RetimerReadings& readings);
   void PlaceRetimers(const std::string& text, const RetimerReadings& readings);
   void Remove(int bus, int address);

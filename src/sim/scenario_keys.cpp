@@ -49,7 +49,7 @@ constexpr KeyDef kKeys[] = {
     // hexadecimal, 8-bit address form, separated by blanks or commas ("1:A0 0:30").
     {"host.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
     // The DS125VE410 retimers of the host-to-storage link on the host board module's I2C
-    // buses (entries as for host.i2c; they take the place of a device host.i2c puts there).
+    // buses (entries as for host.i2c; a device host.i2c places at an address keeps it).
     {"host.ve410", KeyKind::List, "0:30 0:32", "<bus>:<address> entries in hexadecimal", 0, 0, 0,
      CheckBusAddresses},
     // Status requests of the module-DPRAM queue that answer "not yet executed" after
