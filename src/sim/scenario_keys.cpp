@@ -105,6 +105,24 @@ constexpr KeyDef kKeys[] = {
      0, 0, CheckLinkPhases},
     {"audio.dpram.stuck0", KeyKind::Number, "0", "", 0, 255},
     {"audio.dpram.stuck1", KeyKind::Number, "0", "", 0, 255},
+    // The audio board's remote-update logic as its version block shows it: the mode (0
+    // the bootloader runs, 1 an application without watchdog, 3 with it), the cause of
+    // the last reconfiguration, the three states C, B and A (a condition byte and a
+    // 24-bit value each, of which the block carries bits 23-16 and 7-0), the four
+    // watchdog words; and the time the board stays silent
+    // after a load from its flash, in ms of the clock. A load from address 0 starts the
+    // bootloader (mode 0), one from a slot's image address the application (mode 3).
+    {"audio.ru.mode", KeyKind::Number, "1", "", 0, 255},
+    {"audio.ru.status", KeyKind::Number, "0", "", 0, 255},
+    {"audio.ru.state_c", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.state_b", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.state_a", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.watchdog", KeyKind::List, "0000 0000 0000 0000", "four 16-bit words in hexadecimal", 0, 0, 0,
+     CheckWatchdogWords},
+    {"audio.restart_ms", KeyKind::Number, "2000", "", 0, 600000},
 
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).
@@ -159,6 +177,9 @@ constexpr KeyDef kKeys[] = {
     // Codec modules whose code their EPLD loaded (bit n = module n); the others say
     // so when asked for their download mode.
     {"codec.epld", KeyKind::Number, "0xFF", "", 0, 255},
+    // Length in bytes of the test picture's field that a recording start writes into
+    // picture memory for every field it records (at most one field slot of 512 KB).
+    {"codec.record.bytes", KeyKind::Number, "0x3000", "", 0, 0x80000},
     // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
     // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
     {"codec.i2c", KeyKind::List, "", "<module>:<bus>:<address> entries in hexadecimal, module 0 to 7", 0, 0, 0,
@@ -246,8 +267,9 @@ constexpr KeyDef kKeys[] = {
     // "single", one module (codec module 0) answers on every road. Transceiver block:
     // reads of the busy flag after each lane register write, or a flag that never
     // clears. SPI port: address bytes (3 flash, 2 EEPROM), identification bytes, status
-    // reads a write cycle lasts, or a device that never finishes one. I2C: every device
-    // on the modules' buses answers, or none acknowledges.
+    // reads a write cycle lasts, or a device that never finishes one; a 64 KB sector
+    // (-1 none) whose data bit 0 always reads 0. I2C: every device on the modules' buses
+    // answers, or none acknowledges.
     {"fpga.wiring", KeyKind::Choice, "boards", "boards|single"},
     {"fpga.xcvr", KeyKind::Choice, "ready", "ready|stuck"},
     {"fpga.xcvr.busy_reads", KeyKind::Number, "1", "", 0, 1000000},
@@ -255,6 +277,7 @@ constexpr KeyDef kKeys[] = {
     {"fpga.spi.address", KeyKind::Number, "3", "", 2, 3},
     {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
     {"fpga.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
+    {"fpga.spi.stuck_sector", KeyKind::Number, "-1", "", -1, 255},
     {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
     // The ID EEPROM of every module (8192 bytes on I2C bus 1, device 0xA0): holding its
     // production record as shipped, blank (all 0xFF), or not fitted; raw image files
@@ -397,6 +420,11 @@ constexpr KeyDef kKeys[] = {
     {"sdi.silent", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.ack", KeyKind::Number, "-1", "", -1, 255},
     {"sdi.check", KeyKind::Choice, "good", "good|bad"},
+    // The 16-byte link report every board gives (application command 10): per SFP k at
+    // bytes 8k to 8k + 7 the transmit flags (bit 1 valid), eye width code (full scale
+    // 63), eye height code (full scale 160) and code byte, then the same four of the
+    // receive side (flags bit 0 locked, bit 1 valid).
+    {"sdi.report", KeyKind::Bytes, "02.32.78.00.03.32.78.00.02.32.78.00.03.32.78.00", "", 0, 0, 16},
     // Other firmware versions by link ("<link>:<version>": "1:0105 8:0107"). The PICs
     // that start in their bootloader, in the debug mode at 320000 baud, and in the debug
     // mode at 115200 baud (by link; the first of these that names a link counts). Pages
