@@ -4,6 +4,7 @@
 // codes with the debug mode left, and the lanes' eyes with their figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,17 @@ class SfpEyeMenuTest : public LinkTest {
     return ret;
   }
   sim::Ds125Ve410& Rt() { return Retimer(0); }
+  // The values the PIC was asked to write to the retimer's register 0x0A since the last
+  // call (bridge writes of one register: ESC 0x0A, bus 0, flags 0x0F, 3 bytes, 0x30).
+  std::vector<int> Written0A() {
+    const std::vector<uint8_t>& heard = Pic(0).Received(0);
+    std::vector<int> out;
+    const uint8_t head[] = {0x1B, 0x0A, 0x00, 0x0F, 0x03, 0x30, 0x0A};
+    for (size_t i = 0; i + sizeof head < heard.size(); ++i)
+      if (std::equal(std::begin(head), std::end(head), heard.begin() + long(i))) out.push_back(heard[i + sizeof head]);
+    Pic(0).ClearReceived();
+    return out;
+  }
   std::string At(int row, int col, int len) { return Text(row, col, len); }
   // The first voltage step of channel 0 counts yellow only at the phase step given.
   void MarkPhase(int phase) {
@@ -82,6 +94,7 @@ TEST_F(SfpEyeMenuTest, EachRateKeyProgramsEveryChannelAndTheRateClassSetsTheRowO
   } cases[] = {{"G", 0x00, 0xB2, 0x30, 60}, {"d", 0x90, 0xB3, 0x00, 11}, {"1", 0x57, 0xBB, 0x30, 60},
                {"L", 0x57, 0xBB, 0x20, 60}, {"6", 0x57, 0xBB, 0x10, 60}, {"h", 0x57, 0xBB, 0x00, 16},
                {"2", 0x74, 0xC0, 0x00, 20}};
+  Written0A();
   for (const auto& c : cases) {
     MarkPhase(c.offset);
     for (int ch = 0; ch < 4; ++ch) Rt().SetReg(ch, 0x0A, 0xF3);
@@ -92,6 +105,7 @@ TEST_F(SfpEyeMenuTest, EachRateKeyProgramsEveryChannelAndTheRateClassSetsTheRowO
       for (const auto& e : expected) EXPECT_EQ(Rt().Reg(ch, e[0]), e[1]) << c.key << " channel " << ch << " reg " << e[0];
     }
     EXPECT_TRUE(LeftEdgeIsMarked()) << c.key << ": row offset " << c.offset;
+    EXPECT_EQ(Written0A(), (std::vector<int>{0xFF, 0xF3, 0xFF, 0xF3, 0xFF, 0xF3, 0xFF, 0xF3})) << c.key;
   }
   // The rate class follows channel 3's registers alone.
   for (int ch = 0; ch < 3; ++ch) Rt().SetReg(ch, 0x09, 0);
