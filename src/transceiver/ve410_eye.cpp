@@ -25,6 +25,8 @@ int Ve410EyeClass(int count) {
   return 3;
 }
 
-void VE410_DrawEye(int p, int shift, const EomMap& map) { DrawEomMapIn(p, shift, map, Ve410EyeClass, kVe410EyeColours); }
+void VE410_DrawEye(int p, int shift, const EomMap& map) {
+  DrawEomMapIn(p, shift, map, Ve410EyeClass, kVe410EyeColours);
+}
 
 void VE410_SaveEom(const EomMap& map) { SaveEomTxtAs(map, "EOM410.txt", "VE410_SaveEom"); }

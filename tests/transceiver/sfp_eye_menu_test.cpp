@@ -102,7 +102,8 @@ TEST_F(SfpEyeMenuTest, EachRateKeyProgramsEveryChannelAndTheRateClassSetsTheRowO
     for (int ch = 0; ch < 4; ++ch) {
       const int expected[][2] = {{0x60, c.r60}, {0x61, c.r61}, {0x62, c.r60}, {0x63, c.r61},
                                  {0x64, 0xFF},  {0x09, 0x04},  {0x18, c.r18}, {0x0A, 0xF3}};
-      for (const auto& e : expected) EXPECT_EQ(Rt().Reg(ch, e[0]), e[1]) << c.key << " channel " << ch << " reg " << e[0];
+      for (const auto& e : expected)
+        EXPECT_EQ(Rt().Reg(ch, e[0]), e[1]) << c.key << " channel " << ch << " reg " << e[0];
     }
     EXPECT_TRUE(LeftEdgeIsMarked()) << c.key << ": row offset " << c.offset;
     EXPECT_EQ(Written0A(), (std::vector<int>{0xFF, 0xF3, 0xFF, 0xF3, 0xFF, 0xF3, 0xFF, 0xF3})) << c.key;

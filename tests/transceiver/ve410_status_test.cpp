@@ -150,7 +150,8 @@ TEST_F(Ve410StatusTest, TheEyeReadOverTheModuleI2cDrawingAndFile) {
   const struct {
     int count;
     uint32_t rgb;
-  } cases[] = {{0, kRgbBlack}, {7, kRgbYellow}, {8, kRgbLightRed}, {63, kRgbLightRed}, {64, kRgbGrey}, {0xFFFF, kRgbGrey}};
+  } cases[] = {{0, kRgbBlack},     {7, kRgbYellow}, {8, kRgbLightRed},
+               {63, kRgbLightRed}, {64, kRgbGrey},  {0xFFFF, kRgbGrey}};
   DimEomMap(map);
   for (size_t i = 0; i < std::size(cases); ++i) map(int(i), 10) = cases[i].count;
   ScreenInit();
