@@ -35,6 +35,8 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
   }
   setup_.eeprom = {int(s.Number("sdi.i2c.busy_tries")), s.Is("sdi.i2c.eeprom", "stuck")};
   setup_.retimer = ScenarioRetimerReadings(s);
+  setup_.gs = {int(s.Number("sdi.gs.unlocked")), int(s.Number("sdi.gs.block")), !s.Is("sdi.gs.echo", "none")};
+  setup_.lmh = {int(s.Number("sdi.lmh.unlocked")), s.Is("sdi.lmh.monitor", "stuck")};
   PlaceI2cDevices(s.Value("sdi.i2c"), s.Value("sdi.i2c.absent"));
   for (int link = 0; link <= kUdpLink; ++link) NewPic(link);
 }
