@@ -69,6 +69,9 @@ bool ParseHostCounter(const std::string& entry, RegPreset& preset);
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
 bool ParseInputByte(const std::string& entry, RegPreset& preset);
+// "<module>:<input>:<channel>:<flags>", input 0 to 13, channel 0 to 3F ("0:0:14:10"):
+// fpga.inputs.signals.
+bool ParseInputSignal(const std::string& entry, int& module, int& input, int& channel, uint8_t& flags);
 
 // "<source>:<byte>", the source an audio source number of the peak block (0 to 197, or
 // 200 to 27F; 198 to 1FF are not used) ("E2:00"): audio.peaks.
@@ -91,6 +94,8 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
+// Each input of a module once.
+bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
 // At most kFpgaSlots slot names ("-" an empty slot) of at most kFpgaNameMax characters.
 inline constexpr size_t kFpgaSlots = 32;
