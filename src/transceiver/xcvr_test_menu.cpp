@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "access/codec_mbx.h"
 #include "access/tq27m_pma.h"
 #include "access/tq27m_xcvr.h"
 #include "base/numtext.h"
@@ -14,6 +15,7 @@
 #include "console/msgline.h"
 #include "ip/ten_gbe_menus.h"
 #include "platform/io.h"
+#include "transceiver/settings.h"
 #include "transceiver/xcvr_adj_menus.h"
 #include "transceiver/xcvr_menu_keys.h"
 #include "transceiver/xcvr_reconfig.h"
@@ -146,6 +148,14 @@ void TestRecalStatus() {
   Xcvr_ShowRecalRegs(channel, mode);
 }
 
+// Lane 18's receiver of codec module 0 recalibrated from the PC; the module the menu works
+// on is selected again afterwards (the selector's road selects module 0 for the mailbox).
+void TestUserRecal() {
+  const int module = G.nMod;
+  TQ27m_Recal(0, 18, 2);
+  VSelMod(module);
+}
+
 constexpr MenuRow kTestRows[] = {
     {1, 29, "Test Main Menu"},
     {2, 29, "--------------"},
@@ -191,7 +201,7 @@ constexpr MenuKey<XcvrTestMenuState> kTestKeys[] = {
     {{"A", "a"}, MENU_CALL(Xcvr_AutoStdDetect, st.offsets)},
     {{"C", "c"}, MENU_CALL(Xcvr_CrcMonitor)},
     {{"I", "i"}, MENU_CALL(Xcvr_BridgeBlockWrite)},
-    {{"U", "u"}, MENU_CALL(TQ27m_Recal, 0, 18, 2)},
+    {{"U", "u"}, MENU_CALL(TestUserRecal)},
     {{"V", "v"}, MENU_CALL(TestRecalStatus)},
     {{"*"}, MENU_CALL(Xcvr_DmaTest)},
     {{"G", "g"}, MENU_CALL(Xcvr_10GbeMenu1)},
