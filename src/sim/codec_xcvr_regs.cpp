@@ -112,9 +112,7 @@ OutputPlls::OutputPlls(HostSpace& space, uint32_t base, TempSensor& history, uin
   space.Attach(base + kAt, base + kAt, *this);
 }
 
-uint32_t OutputPlls::Read(uint32_t address, int width) {
-  return width == 1 ? pll50_ : history_.Read(address, width);
-}
+uint32_t OutputPlls::Read(uint32_t address, int width) { return width == 1 ? pll50_ : history_.Read(address, width); }
 
 void OutputPlls::Write(uint32_t address, int width, uint32_t value) { history_.Write(address, width, value); }
 

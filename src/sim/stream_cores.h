@@ -1,7 +1,7 @@
 // The UDP/IP stream cores of an FPGA module, sixteen 32-bit words each: at module offsets
 // 0x1300 (core 0, the first SFP port) and 0x1340 (core 1), and on the host board's
-// module two more beside its transfer engines, at 0x16C0 (core 2) and 0x1780 (core 3). A word reads back what
-// was written to it, except:
+// module two more beside its transfer engines, at 0x16C0 (core 2) and 0x1780 (core 3).
+// A word reads back what was written to it, except:
 //   + 0x0C to + 0x1C  written: port pair, destination, stream number, MAC address; read:
 //                     the core's receive counters (CRC errors, overflows, packet errors,
 //                     good packets, pause frames), as CounterRegs holds them (0 unset)

@@ -12,9 +12,9 @@ namespace {
 constexpr int32_t kGbeSfp1 = 0x1300, kGbeSfp2 = 0x1340;
 constexpr int32_t kGbeCounters = 0x0C, kGbeControl = 0x20;
 constexpr uint32_t kGbeClear = 0x480;
-constexpr std::array<const char*, 5> kGbeLabels = {"10Gbe Rx CRC Error   : ", "10Gbe Rx overflow    : ",
-                                                   "10Gbe Rx pkt error   : ", "10Gbe Rx pkt OK      : ",
-                                                   "10Gbe Rx Pause Frame : "};
+constexpr std::array<const char*, 5> kGbeLabels = {
+    "10Gbe Rx CRC Error   : ", "10Gbe Rx overflow    : ", "10Gbe Rx pkt error   : ", "10Gbe Rx pkt OK      : ",
+    "10Gbe Rx Pause Frame : "};
 
 }  // namespace
 

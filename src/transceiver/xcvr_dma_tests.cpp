@@ -71,7 +71,8 @@ void Xcvr_BridgeBlockWrite() {
 void Xcvr_DmaTest() {
   plat::Screen& s = plat::Scr();
   s.Locate(kDmaPromptRow, 1);
-  const uint32_t base = XcvrAskDec("HPS base address (0=hps sdram, 1=hps internal SRAM)") == 1 ? 0xFFE00000u : 0x1C000000u;
+  const uint32_t base =
+      XcvrAskDec("HPS base address (0=hps sdram, 1=hps internal SRAM)") == 1 ? 0xFFE00000u : 0x1C000000u;
   const uint32_t readTable = base, writeTable = base + 0x200, readBuf = base + 0x400, writeBuf = base + 0x20400;
   DmaTable(readTable, readBuf);
   DmaTable(writeTable, writeBuf);

@@ -27,8 +27,8 @@ constexpr int32_t kCoreCrcErr = 0x0C, kCoreOvf = 0x10, kCorePktErr = 0x14, kCore
 constexpr int kKwayTries = 10, kKwayDefaultLoops = 100;
 constexpr int kProxyWaitMs = 10000, kProxyPollMs = 10;
 
-constexpr std::array<const char*, 4> kRemaining = {"Remaining_sz_ID10 = ", "Remaining_sz_ID23 = ",
-                                                   "Remaining_sz_ID54 = ", "Remaining_sz_ID76 = "};
+constexpr std::array<const char*, 4> kRemaining = {
+    "Remaining_sz_ID10 = ", "Remaining_sz_ID23 = ", "Remaining_sz_ID54 = ", "Remaining_sz_ID76 = "};
 
 void KwWr(int32_t reg, uint32_t value) { Tq27m_Wr32(kKwaySx, reg, int32_t(value)); }
 uint32_t KwRd(int32_t reg) {

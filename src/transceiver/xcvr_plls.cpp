@@ -26,11 +26,11 @@ struct PllLaneWord {
   uint32_t mask, slow, quick;
 };
 constexpr std::array<PllLaneWord, 6> kPllLaneWords = {{{0x4C8, 0xF7, 0xB2, 0xB6},
-                                                      {0x4D0, 0xF7, 0xC2, 0x82},
-                                                      {0x4D4, 0xFF, 0x4A, 0x0A},
-                                                      {0x4D8, 0xFF, 0x0C, 0x0A},
-                                                      {0x4E8, 0xFF, 0x0A, 0x0B},
-                                                      {0x4EC, 0xFF, 0x10, 0x0A}}};
+                                                       {0x4D0, 0xF7, 0xC2, 0x82},
+                                                       {0x4D4, 0xFF, 0x4A, 0x0A},
+                                                       {0x4D8, 0xFF, 0x0C, 0x0A},
+                                                       {0x4E8, 0xFF, 0x0A, 0x0B},
+                                                       {0x4EC, 0xFF, 0x10, 0x0A}}};
 
 struct PllCounters {
   int m, n, c0, c1, c2;
@@ -63,7 +63,8 @@ void PllLoadC01(int32_t base, int c0, int c1) {
 PllCounters PllRead(int32_t base) {
   const uint32_t high = Xcvr_RdDW(base + kPllCHigh);
   return {XcvrField(base + kPllM, 0xFF) | XcvrField(base + kPllMN, 0x01) << 8, XcvrField(base + kPllMN, 0xF8, 3),
-          XcvrField(base + kPllC0, 0xFF) | int(high >> 3 & 1) << 8, XcvrField(base + kPllC1, 0xFF) | int(high >> 2 & 1) << 8,
+          XcvrField(base + kPllC0, 0xFF) | int(high >> 3 & 1) << 8,
+          XcvrField(base + kPllC1, 0xFF) | int(high >> 2 & 1) << 8,
           XcvrField(base + kPllC2, 0xFF) | int(high >> 1 & 1) << 8};
 }
 
@@ -138,8 +139,8 @@ void Xcvr_SetSfpSpeed(int& speed) {
   s.NewLine();
   PllLine("Fpll_10Gbe :");
   PllLine("------------");
-  PllLine("M  :" + StrS(f.m) + kPllSep + "N  :" + StrS(f.n) + kPllSep + "C0 :" + StrS(f.c0) + kPllSep + "C1 :" +
-          StrS(f.c1) + kPllSep + "C2 :" + StrS(f.c2));
+  PllLine("M  :" + StrS(f.m) + kPllSep + "N  :" + StrS(f.n) + kPllSep + "C0 :" + StrS(f.c0) + kPllSep +
+          "C1 :" + StrS(f.c1) + kPllSep + "C2 :" + StrS(f.c2));
   PllLine("outclk0 @" + PllMhz(PllClock(kGbeRefMhz, f.m, f.c0, f.n)) + " MHz");
   PllLine("outclk1 @" + PllMhz(PllClock(kGbeRefMhz, f.m, f.c1, f.n)) + " MHz");
   PllLine("outclk2 @" + PllMhz(PllClock(kGbeRefMhz, f.m, f.c2, f.n)) + " MHz");

@@ -32,13 +32,18 @@ constexpr int kPmaRefreshMs = 10;
 struct PmaRange {
   int min, max;
 };
-constexpr std::array<PmaRange, 8> kPmaRanges = {{{-25, 25}, {-12, 12}, {-16, 16}, {-7, 7}, {0, 31}, {0, 28}, {0, 28}, {0, 7}}};
+constexpr std::array<PmaRange, 8> kPmaRanges = {
+    {{-25, 25}, {-12, 12}, {-16, 16}, {-7, 7}, {0, 31}, {0, 28}, {0, 28}, {0, 7}}};
 constexpr int kPmaAcgHiRMax = 15;
 
-constexpr std::array<const char*, 8> kPmaLabels = {
-    "Pre-emphasis 1st post-tap : ", "Pre-emphasis 2nd post-tap : ", "Pre-emphasis 1st pre-tap : ",
-    "Pre-emphasis 2nd pre-tap : ",  "VOD : ",                       "DC gain 4stages : ",
-    "AC gain 4stages : ",           "VGA gain : "};
+constexpr std::array<const char*, 8> kPmaLabels = {"Pre-emphasis 1st post-tap : ",
+                                                   "Pre-emphasis 2nd post-tap : ",
+                                                   "Pre-emphasis 1st pre-tap : ",
+                                                   "Pre-emphasis 2nd pre-tap : ",
+                                                   "VOD : ",
+                                                   "DC gain 4stages : ",
+                                                   "AC gain 4stages : ",
+                                                   "VGA gain : "};
 
 // The channel byte of a parameter: the transmit side for 0 to 4, the receive side else.
 int PmaChannelByte(const XcvrPmaAdjState& m, int param) {
@@ -124,9 +129,7 @@ void PmaBandwidth(XcvrPmaAdjState& m) {
   const int v = (m.bandwidth + 1) & (m.hiRate == 0 ? 1 : 3);
   XcvrAdjWrite(XcvrRxCh(m.channel), kPmaBwReg, 0x30, uint32_t(v) << 4);
 }
-void PmaSlew(XcvrPmaAdjState& m) {
-  XcvrAdjWrite(XcvrTxCh(m.channel), kPmaSlewReg, 0x07, uint32_t((m.slew + 1) & 7));
-}
+void PmaSlew(XcvrPmaAdjState& m) { XcvrAdjWrite(XcvrTxCh(m.channel), kPmaSlewReg, 0x07, uint32_t((m.slew + 1) & 7)); }
 // The selected parameter one step on, not past the end of its range.
 void PmaStep(XcvrPmaAdjState& m, int step) {
   const PmaRange r = PmaRangeOf(m, m.param);

@@ -65,13 +65,13 @@ struct AutoSetting {
   int param, value;
 };
 constexpr std::array<AutoSetting, 8> kAuto12GSettings = {{{XcvrParam::PO1, -19},
-                                                         {XcvrParam::PO2, 0},
-                                                         {XcvrParam::PR1, -5},
-                                                         {XcvrParam::PR2, 0},
-                                                         {XcvrParam::VOD, 31},
-                                                         {XcvrParam::DCG, 0},
-                                                         {XcvrParam::ACG, 18},
-                                                         {XcvrParam::VGA, 2}}};
+                                                          {XcvrParam::PO2, 0},
+                                                          {XcvrParam::PR1, -5},
+                                                          {XcvrParam::PR2, 0},
+                                                          {XcvrParam::VOD, 31},
+                                                          {XcvrParam::DCG, 0},
+                                                          {XcvrParam::ACG, 18},
+                                                          {XcvrParam::VGA, 2}}};
 
 }  // namespace
 
@@ -85,6 +85,7 @@ void Xcvr_AutoTxPll(XcvrOffsets& offsets) {
 }
 
 void Xcvr_AutoStdDetect(XcvrOffsets& offsets) {
+  plat::Scr().Locate(20, 1);
   const int inputs = AutoBoard(offsets, kAutoN4mInputs, kAutoN4mInputs);
   for (int i = 0; i < inputs; ++i) {
     if (i == 10 || i == 11) continue;

@@ -104,8 +104,8 @@ void TestTemperature() {
 
 void TestStdPattern() {
   TestPromptRow();
-  const int standard = XcvrAskHex(
-      "Standard (0=525i59,1=625i50,8=1080i59,9=1080i50,6=1080p59,7=1080p50,a=720p59,b=720p50):");
+  const int standard =
+      XcvrAskHex("Standard (0=525i59,1=625i50,8=1080i59,9=1080i50,6=1080p59,7=1080p50,a=720p59,b=720p50):");
   const int pattern = XcvrAskDec("Pattern (0=CB100% 1=CB75% 2=PATHO 4=BLACK 8=GREY100% 9=GREY75%):");
   Xcvr_WrByte(kTestStdPattern, (pattern * 16 + standard) & 0xFF);
 }
@@ -143,8 +143,8 @@ void TestRevLoopback() {
 void TestRecalStatus() {
   TestPromptRow();
   const int channel = XcvrAskHex("GXB selection (0=SGMII,1=SDI in1/out1,2=SDI in2/out2,3=SDI in3/out3,...):");
-  const int mode = XcvrAskHex(
-      "Recalibration Mode (0=ATX PLL, 1=FPLL, 2=CDR and receiver offset cancellation, 3 =VOD):");
+  const int mode =
+      XcvrAskHex("Recalibration Mode (0=ATX PLL, 1=FPLL, 2=CDR and receiver offset cancellation, 3 =VOD):");
   Xcvr_ShowRecalRegs(channel, mode);
 }
 

@@ -15,8 +15,8 @@ using XcvrOffsets = std::array<int, 20>;
 // Key Y, answer A: every output's transmit PLL after its bit of register 0x1060 (1: the
 // 50 Hz family); "N4M (Y/N)" Y takes the six outputs of that board.
 void Xcvr_AutoTxPll(XcvrOffsets& offsets);
-// Key A: every input (but 10 and 11) brought to lock by its rate and mode; "N4M (Y/N)" Y
-// takes inputs 0 to 3 only. An input that does not lock prints ".".
+// Key A: every input (but 10 and 11) brought to lock by its rate and mode; "N4M (Y/N)"
+// (asked at row 20) Y takes inputs 0 to 3 only. An input that does not lock prints ".".
 void Xcvr_AutoStdDetect(XcvrOffsets& offsets);
 // Key C: the inputs' CRC and PVID errors, refreshed every 20 ms until Q or Esc; space
 // starts the totals again.

@@ -29,8 +29,8 @@ TEST_F(CodecXcvrModelsTest, TheFpllClockFollowsItsCounters) {
   EXPECT_EQ(Rd(0x1240), 297000u) << "M 32, N 1, C0 8 at power-up";
   EXPECT_EQ(Rd(0x1244), 0u);
   Wr(0x8000, 2);
-  Wr(0x8000 + 4 * 0x110, 6);   // C0
-  Wr(0x8000 + 4 * 0x111, 8);   // C0 bit 8: 262
+  Wr(0x8000 + 4 * 0x110, 6);  // C0
+  Wr(0x8000 + 4 * 0x111, 8);  // C0 bit 8: 262
   EXPECT_EQ(Rd(0x1240), 74250u * 32 / 262);
   EXPECT_EQ(int32_t(Rd(0x1244)), int32_t(74250 * 32 / 262) - 297000);
   Wr(0x1240, 5);

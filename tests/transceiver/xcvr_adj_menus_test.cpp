@@ -36,9 +36,9 @@ TEST_F(XcvrAdjMenusTest, PmaScreenAndKeys) {
   Xcvr_WrPmaParam(2, XcvrParam::DCG, 9);
   Xcvr_WrPmaParam(2, XcvrParam::ACG, 12);
   SetWord(2, 0x11C, 0x40 | (Word(2, 0x11C) & 0x0F));  // termination 2
-  SetReg(0x2000, 0x0301);                              // input 1: PVID, 3 CRC errors a take-over
-  SetReg(0x2800, 0x8000);                              // input 2: no PVID, a PVID error
-  SetReg(0x3000, 0x0001);                              // input 3: PVID, clean
+  SetReg(0x2000, 0x0301);                             // input 1: PVID, 3 CRC errors a take-over
+  SetReg(0x2800, 0x8000);                             // input 2: no PVID, a PVID error
+  SetReg(0x3000, 0x0001);                             // input 3: PVID, clean
   Pma(1, 20, {"2"}, 25);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "transceiver/snapshots/xcvr_pma_adj.txt"));
   ExpectKeysReach(XcvrPmaAdjKeys(), {{"c", "PmaNextChannel"},
@@ -175,8 +175,8 @@ TEST_F(XcvrAdjMenusTest, DfeTapsStepWithinTheirRanges) {
     int tap, from, step;
     uint32_t field;  // the register form afterwards
   } cases[] = {
-      {"0", 1, 127, 1, 127},   {"0", 1, 0, -1, 0},       {"1", 2, 0, -1, 0x81},     {"2", 3, -127, -1, 0xFF},
-      {"5", 6, -31, -1, 0x3F}, {"6", 7, 31, 1, 0x1F},    {"9", 10, -63, -1, 0x7F}, {"A", 11, 62, 1, 0x3F},
+      {"0", 1, 127, 1, 127},   {"0", 1, 0, -1, 0},    {"1", 2, 0, -1, 0x81},    {"2", 3, -127, -1, 0xFF},
+      {"5", 6, -31, -1, 0x3F}, {"6", 7, 31, 1, 0x1F}, {"9", 10, -63, -1, 0x7F}, {"A", 11, 62, 1, 0x3F},
   };
   static constexpr int kWords[12] = {0, 0x14F, 0x150, 0x151, 0x152, 0x153, 0x154, 0x155, 0x157, 0x158, 0x159, 0x15A};
   for (const auto& c : cases) {

@@ -36,12 +36,18 @@ TEST_F(XcvrReconfigTest, ParametersGoToTheirFieldsAndReadBack) {
     int number, value, channelByte, word;
     uint32_t mask, field;
   } cases[] = {
-      {XcvrParam::PO1, 0, kRcTx, 0x105, 0x5F, 0},          {XcvrParam::PO1, -25, kRcTx, 0x105, 0x5F, 0x59},
-      {XcvrParam::PO2, 12, kRcTx, 0x106, 0x2F, 0x0C},      {XcvrParam::PR1, -16, kRcTx, 0x107, 0x3F, 0x30},
-      {XcvrParam::PR2, -7, kRcTx, 0x108, 0x17, 0x17},      {XcvrParam::VOD, 31, kRcTx, 0x109, 0x1F, 0x1F},
-      {XcvrParam::DCG, 7, kRcRx, 0x11A, 0xFF, 0x00},       {XcvrParam::ACG, 13, kRcRx, 0x167, 0x3E, 0x1A},
-      {XcvrParam::VGA, 5, kRcRx, 0x160, 0x0E, 0x0A},       {XcvrParam::DfeTap1, 100, kRcRx, 0x14F, 0x7F, 100},
-      {XcvrParam::DfeTap1 + 1, -127, kRcRx, 0x150, 0xFF, 0xFF}, {XcvrParam::DfeTap1 + 5, -31, kRcRx, 0x154, 0x3F, 0x3F},
+      {XcvrParam::PO1, 0, kRcTx, 0x105, 0x5F, 0},
+      {XcvrParam::PO1, -25, kRcTx, 0x105, 0x5F, 0x59},
+      {XcvrParam::PO2, 12, kRcTx, 0x106, 0x2F, 0x0C},
+      {XcvrParam::PR1, -16, kRcTx, 0x107, 0x3F, 0x30},
+      {XcvrParam::PR2, -7, kRcTx, 0x108, 0x17, 0x17},
+      {XcvrParam::VOD, 31, kRcTx, 0x109, 0x1F, 0x1F},
+      {XcvrParam::DCG, 7, kRcRx, 0x11A, 0xFF, 0x00},
+      {XcvrParam::ACG, 13, kRcRx, 0x167, 0x3E, 0x1A},
+      {XcvrParam::VGA, 5, kRcRx, 0x160, 0x0E, 0x0A},
+      {XcvrParam::DfeTap1, 100, kRcRx, 0x14F, 0x7F, 100},
+      {XcvrParam::DfeTap1 + 1, -127, kRcRx, 0x150, 0xFF, 0xFF},
+      {XcvrParam::DfeTap1 + 5, -31, kRcRx, 0x154, 0x3F, 0x3F},
       {XcvrParam::DfeTap11, -63, kRcRx, 0x15A, 0x7F, 0x7F},
   };
   for (const Case& c : cases) {

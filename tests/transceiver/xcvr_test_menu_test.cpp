@@ -42,22 +42,38 @@ class XcvrTestMenuTest : public XcvrTest {
 TEST_F(XcvrTestMenuTest, ScreenAndKeys) {
   RunUntilWait({});
   EXPECT_TRUE(MatchesSnapshot(Screen(), "transceiver/snapshots/xcvr_test_menu.txt"));
-  ExpectKeysReach(XcvrTestMenuKeys(), {{"D", "Xcvr_KwayTest"},          {"e", "Xcvr_KwayTest"},
-                                       {"9", "Xcvr_ProxyTest"},         {"8", "Xcvr_FpllCounters"},
-                                       {"4", "TestFpllValue"},          {"5", "TestFpllError"},
-                                       {"6", "Xcvr_FpllCpMenu"},        {"t", "TestTemperature"},
-                                       {"P", "TestStdPattern"},         {"q", "quit"},
-                                       {plat::KeyCode(KeyEsc), "quit"}, {"w", "TestWriteByte"},
-                                       {"R", "TestReadByte"},           {"1", "TestWriteDW"},
-                                       {"2", "TestReadDW"},             {"3", "TestReadDWLoop"},
-                                       {"7", "Xcvr_PmaAdjMenu"},        {"x", "TestRxRate"},
-                                       {"J", "TestRxRate12G"},          {"y", "TestTxPll"},
-                                       {"Z", "TestRevLoopback"},        {"a", "Xcvr_AutoStdDetect"},
-                                       {"C", "Xcvr_CrcMonitor"},        {"i", "Xcvr_BridgeBlockWrite"},
-                                       {"U", "TestUserRecal"},            {"v", "TestRecalStatus"},
-                                       {"*", "Xcvr_DmaTest"},           {"G", "Xcvr_10GbeMenu1"},
-                                       {"h", "Xcvr_10Gbe2022Menu"},     {"S", "Xcvr_Setup12GSdi"},
-                                       {"0", ""},                       {"K", ""},
+  ExpectKeysReach(XcvrTestMenuKeys(), {{"D", "Xcvr_KwayTest"},
+                                       {"e", "Xcvr_KwayTest"},
+                                       {"9", "Xcvr_ProxyTest"},
+                                       {"8", "Xcvr_FpllCounters"},
+                                       {"4", "TestFpllValue"},
+                                       {"5", "TestFpllError"},
+                                       {"6", "Xcvr_FpllCpMenu"},
+                                       {"t", "TestTemperature"},
+                                       {"P", "TestStdPattern"},
+                                       {"q", "quit"},
+                                       {plat::KeyCode(KeyEsc), "quit"},
+                                       {"w", "TestWriteByte"},
+                                       {"R", "TestReadByte"},
+                                       {"1", "TestWriteDW"},
+                                       {"2", "TestReadDW"},
+                                       {"3", "TestReadDWLoop"},
+                                       {"7", "Xcvr_PmaAdjMenu"},
+                                       {"x", "TestRxRate"},
+                                       {"J", "TestRxRate12G"},
+                                       {"y", "TestTxPll"},
+                                       {"Z", "TestRevLoopback"},
+                                       {"a", "Xcvr_AutoStdDetect"},
+                                       {"C", "Xcvr_CrcMonitor"},
+                                       {"i", "Xcvr_BridgeBlockWrite"},
+                                       {"U", "TestUserRecal"},
+                                       {"v", "TestRecalStatus"},
+                                       {"*", "Xcvr_DmaTest"},
+                                       {"G", "Xcvr_10GbeMenu1"},
+                                       {"h", "Xcvr_10Gbe2022Menu"},
+                                       {"S", "Xcvr_Setup12GSdi"},
+                                       {"0", ""},
+                                       {"K", ""},
                                        {plat::KeyCode(KeyF1), ""}});
 }
 
@@ -91,8 +107,8 @@ TEST_F(XcvrTestMenuTest, RegisterKeysAskForAddressAndData) {
 
 TEST_F(XcvrTestMenuTest, RateLoopbackAndPllKeysReachTheirChannels) {
   SetWord(2 * 6 + 1, 0x117, 0x5A);
-  Run({"X", "4", "Enter", "1", "Enter", "J", "3", "Enter", "1", "Enter", "Z", "2", "Enter", "1", "Enter", "Y", "6",
-       "Enter", "1", "Enter"});
+  Run({"X", "4", "Enter", "1", "Enter", "J", "3", "Enter", "1", "Enter",
+       "Z", "2", "Enter", "1", "Enter", "Y", "6", "Enter", "1", "Enter"});
   EXPECT_EQ(Rate(4), 1);
   EXPECT_TRUE(Shown("IN selection (3=SDTX0,4=SDTX1,...):3"));
   EXPECT_TRUE(Shown("RX RATE selection (0=2970, 1=5940):1"));
@@ -117,8 +133,7 @@ TEST_F(XcvrTestMenuTest, StandardAndPatternFillTheGeneratorByte) {
 TEST_F(XcvrTestMenuTest, AutomaticDetectionTriesRatesAndModesInTurn) {
   // Input 0 is SD, 1 3G level B, 2 HD, 3 locks to nothing asked, 4 is 3G level A and
   // already locked; inputs 10 and 11 carry signals that must not be looked at.
-  Install(
-      "fpga.inputs.signals = 3:0:1:00 3:1:2:08 3:2:3:02 3:3:4:80 3:4:5:10 3:A:B:10 3:B:C:10 3:13:14:02");
+  Install("fpga.inputs.signals = 3:0:1:00 3:1:2:08 3:2:3:02 3:3:4:80 3:4:5:10 3:A:B:10 3:B:C:10 3:13:14:02");
   Xcvr_SelRxRate(2, 1);  // input 1's channel at the wrong rate
   Regs().SetReg(kXcvrModule, 0x1024, 1, 0x80);
   Run({"A", "n", "Enter"});
@@ -134,7 +149,7 @@ TEST_F(XcvrTestMenuTest, AutomaticDetectionTriesRatesAndModesInTurn) {
   EXPECT_EQ(Rate(1), 1) << "SD at 1485";
   EXPECT_EQ(Rate(2), 0);
   EXPECT_EQ(Rate(4), 0) << "the input given up is left at 2970";
-  EXPECT_TRUE(ShownIn("N4M (Y/N)n"));
+  EXPECT_TRUE(Shown("N4M (Y/N)n")) << "asked at row 20, column 1";
 
   // With the N4M answer, inputs 0 to 3 are channels 20, 18, 17 and 19, and no more.
   Install("fpga.inputs.signals = 3:0:14:08 3:1:12:02 3:3:13:00 3:4:5:10");
