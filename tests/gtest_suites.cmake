@@ -1,7 +1,13 @@
-# q3m_add_gtest_suites(<target> <prefix>): one CTest entry per test suite of a GoogleTest
-# program, "<prefix>.<suite>", so that a parallel run spreads the suites of one program
-# over the cores. The suites are listed from the built program each time ctest starts,
-# so that a suite added to a file is never left unregistered.
+# q3m_add_gtest_suites(<target> <prefix>): the test suites of a GoogleTest program as
+# CTest entries of up to Q3M_SUITES_PER_TEST suites each, "<prefix>.<first>..<last>"
+# (or "<prefix>.<suite>" for one), each labelled with the names of its suites
+# (ctest -L <suite> runs the entry that holds it). Several entries per program let a
+# parallel run spread one program's suites over the cores; several suites per entry
+# spare a program start under the sanitizers (a quarter of a second each). The suites
+# are listed from the built program each time ctest starts, so that a suite added to a
+# file is never left unregistered.
+set(Q3M_SUITES_PER_TEST 6 CACHE STRING "GoogleTest suites run by one CTest entry")
+
 function(q3m_add_gtest_suites target prefix)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
   file(GENERATE OUTPUT "${script}" CONTENT "
@@ -14,12 +20,35 @@ if(NOT status EQUAL 0)
   return()
 endif()
 string(REPLACE \"\\n\" \";\" lines \"\${listed}\")
+set(suites)
 foreach(line IN LISTS lines)
   if(line MATCHES \"^([^ ].*)\\\\.( +#.*)?$\")
-    set(suite \"\${CMAKE_MATCH_1}\")
-    add_test(\"${prefix}.\${suite}\" \"\${exe}\" \"--gtest_filter=\${suite}.*\" --gtest_brief=1)
+    list(APPEND suites \"\${CMAKE_MATCH_1}\")
   endif()
 endforeach()
+list(LENGTH suites count)
+set(at 0)
+while(at LESS count)
+  set(group)
+  set(filter)
+  foreach(i RANGE 1 ${Q3M_SUITES_PER_TEST})
+    if(at LESS count)
+      list(GET suites \${at} suite)
+      list(APPEND group \"\${suite}\")
+      string(APPEND filter \"\${suite}.*:\")
+      math(EXPR at \"\${at} + 1\")
+    endif()
+  endforeach()
+  list(GET group 0 first)
+  list(GET group -1 last)
+  if(first STREQUAL last)
+    set(name \"${prefix}.\${first}\")
+  else()
+    set(name \"${prefix}.\${first}..\${last}\")
+  endif()
+  add_test(\"\${name}\" \"\${exe}\" \"--gtest_filter=\${filter}\" --gtest_brief=1)
+  set_tests_properties(\"\${name}\" PROPERTIES LABELS \"\${group}\")
+endwhile()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

@@ -28,15 +28,6 @@ constexpr int kFillPulseAt = 8;
 constexpr int kFillModeConst = -2, kFillModeChSine = -3, kFillModeCount = -4, kFillModeFile = -5;
 constexpr const char* kFillFiles[4] = {"SplBuf0.txt", "SplBuf1.txt", "SplBuf0.txt", "SplBuf2.txt"};
 
-// A sample file line: stripped of blanks, the leading hexadecimal digits from its third
-// character (so "0x" and six digits); no digits give 0.
-int32_t SplBufSample(const std::string& line) {
-  const std::string t = Trim(line);
-  uint32_t v = 0;
-  for (size_t i = 2; i < t.size() && HexDigit(t[i]) >= 0; ++i) v = v << 4 | uint32_t(HexDigit(t[i]));
-  return int32_t(v);
-}
-
 // The four file columns, n samples each; a missing file or line gives 0.
 std::vector<std::array<int32_t, 4>> ReadSplBufColumns(int n) {
   std::vector<std::array<int32_t, 4>> cols(size_t(std::max(n, 0)), std::array<int32_t, 4>{});
@@ -49,6 +40,13 @@ std::vector<std::array<int32_t, 4>> ReadSplBufColumns(int n) {
 }
 
 }  // namespace
+
+int32_t SplBufSample(const std::string& line) {
+  const std::string t = Trim(line);
+  uint32_t v = 0;
+  for (size_t i = 2; i < t.size() && HexDigit(t[i]) >= 0; ++i) v = v << 4 | uint32_t(HexDigit(t[i]));
+  return int32_t(v);
+}
 
 void FillHbufAudData(int firstChannel, int count, int base, int amplitude, int mode) {
   MsgLine(kMsgSaveShow, 24, 2, 15, "Fill HBUF with Audio Data");

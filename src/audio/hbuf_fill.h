@@ -19,6 +19,9 @@
 //           file column of channel c (SplBuf0, 1, 0, 2 for c mod 4), missing samples 0.
 // A sine sample is the largest integer not above a x sin(i x w + 0.523).
 void FillHbufAudData(int firstChannel, int count, int base, int amplitude, int mode);
+// A line of a sample file ("SplBuf0.txt"...): stripped of blanks, the hexadecimal digits
+// from its third character on (after "0x"), as 32 bits; no digits give 0.
+int32_t SplBufSample(const std::string& line);
 
 // The pattern menu. An empty choice shows the menu and leaves the key read, upper-cased,
 // in choice; any other choice fills at once without a screen. Every fill covers channels

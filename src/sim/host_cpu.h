@@ -39,7 +39,9 @@
 // answers nothing until the host boot tool boots it (Boot). The host FPGA's codec video
 // block holds the codec base ID (host.codec_base_id) at 0xFF230030.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -87,6 +89,9 @@ class HostCpu final : public Model {
   // Called by a command while it runs: its answer keeps the pending mark for this many
   // further handshake reads (work that takes the host time).
   void AnswerAfter(long reads) { nextBusy_ = reads; }
+  // Handshake reads in a millisecond of the bus: 1120 at the default read time (the 560
+  // pairs the program counts as a millisecond), and as many for instant reads.
+  long ReadsPerMs() const { return readNs_ > 0 ? std::max(1L, std::lround(1e6 / double(readNs_))) : 1120; }
   // The error acknowledge byte is also the data byte of legacy port 0x330 (the codec
   // FPGA of module 6); whoever models that port hears every byte written there.
   using ByteListener = std::function<void(Unit&, uint8_t)>;

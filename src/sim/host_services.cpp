@@ -19,8 +19,6 @@ constexpr uint8_t kDwlBlock = 0, kDwlEnd = 1, kDwlCheck = 10;
 constexpr size_t kStreamMax = size_t(64) << 20;
 constexpr uint32_t kHeaderPath = 308, kHeaderScript = 564, kHeaderText = 256;
 constexpr uint32_t kUdpData = 32;
-// Handshake reads of the program's wait in a millisecond: 560 pairs.
-constexpr long kAckReadsPerMs = 1120;
 
 bool Fits(uint32_t offset, uint64_t bytes) { return offset + bytes <= kBulkEnd; }
 
@@ -160,7 +158,7 @@ uint8_t HostServices::DownloadStep(Unit& u) {
     d.script = StreamText(d.stream, kHeaderScript, kHeaderText);
     u.Event("HOST download of " + std::to_string(d.stream.size()) + " bytes to \"" + d.path + "\", script \"" +
             d.script + "\"");
-    if (HostCpu* cpu = u.Find<HostCpu>()) cpu->AnswerAfter(scriptMs_ * kAckReadsPerMs);
+    if (HostCpu* cpu = u.Find<HostCpu>()) cpu->AnswerAfter(scriptMs_ * cpu->ReadsPerMs());
     return 0;
   }
   const uint32_t count = u.Peek(8, 2), target = u.Peek(12, 4);

@@ -100,7 +100,9 @@ TEST_F(Q4mUpdateTest, TheEndStepWaitsForTheScriptAndTheRebootComesOnlyWhenAsked)
 
 // The end step waits size / 1024 + 20000 ms for the script: 100 KB give 20100 ms, an
 // empty package 20000 ms. A script that ends just inside is awaited; one just longer
-// times the step out.
+// times the step out. The bus is slowed down on both sides alike (5 pairs of handshake
+// reads a millisecond, not 560): the program counts the wait in polls of its own rate,
+// and 20 seconds take 100,000 polls instead of eleven million.
 TEST_F(Q4mUpdateTest, TheScriptsTimeOutGrowsWithThePackage) {
   struct Case {
     size_t size;
@@ -109,7 +111,8 @@ TEST_F(Q4mUpdateTest, TheScriptsTimeOutGrowsWithThePackage) {
   } cases[] = {{100 * 1024, 20099, false}, {100 * 1024, 20101, true}, {0, 19999, false}, {0, 20001, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.size) + " bytes, script " + std::to_string(c.scriptMs) + " ms");
-    Start("host.linux.script_ms = " + std::to_string(c.scriptMs));
+    Start("host.cpu.read_ns = 100000\nhost.linux.script_ms = " + std::to_string(c.scriptMs));
+    G.gDprPollsPerMs = 5;
     Package("Big.tar.gz", c.size);
     if (c.late) Press({"F9"});
     Q4mUpdRbf("Big.tar.gz", 0);

@@ -62,23 +62,17 @@ class LayerCheck(unittest.TestCase):
             ("src/newlayer/thing.cpp", "base/text.h", "folder newlayer belongs to no layer"),
             ("fuzz/scenario_fuzz.cpp", "console/settings.h", "only console's .cpp files and tests include"),
         ]
+        # All planted at once, one check of the whole tree: each is reported, in its file,
+        # and nothing else is.
+        for rel, include, _ in cases:
+            self.plant(rel, include)
+        code, out = run_check(self.tmp)
+        self.assertEqual(code, 1, out)
+        problems = [line for line in out.splitlines() if not line.endswith("against the direction of the layers")]
         for rel, include, message in cases:
             with self.subTest(rel=rel, include=include):
-                path = os.path.join(self.tmp, rel)
-                before = None
-                if os.path.exists(path):
-                    with open(path, encoding="utf-8") as f:
-                        before = f.read()
-                self.plant(rel, include)
-                code, out = run_check(self.tmp)
-                self.assertEqual(code, 1, out)
-                self.assertIn(message, out)
-                self.assertIn(rel.replace("/", os.sep), out)
-                if before is None:
-                    os.remove(path)
-                else:
-                    with open(path, "w", encoding="utf-8") as f:
-                        f.write(before)
+                self.assertTrue(any(message in p and rel.replace("/", os.sep) in p for p in problems), out)
+        self.assertEqual(len(problems), len(cases), out)
 
     def test_downward_and_sideways_includes_pass(self):
         for rel, include in [("src/entry/main.cpp", "sim/unit.h"),

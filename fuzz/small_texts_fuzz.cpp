@@ -1,0 +1,17 @@
+// Short texts taken from files and from the operator: dotted IP addresses and the lines of
+// the audio sample files.
+#include <cstdint>
+#include <string>
+
+#include "audio/hbuf_fill.h"
+#include "fuzz_console.h"
+#include "ip/ip_cores.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzz::Console();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  int32_t value = 0;
+  Udp_Str2IP(text, value);
+  SplBufSample(text);
+  return 0;
+}
