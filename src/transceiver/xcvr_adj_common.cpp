@@ -9,10 +9,10 @@
 
 namespace {
 
-constexpr int32_t kGbeSfp1 = 0x1300, kGbeSfp2 = 0x1340;
-constexpr int32_t kGbeCounters = 0x0C, kGbeControl = 0x20;
-constexpr uint32_t kGbeClear = 0x480;
-constexpr std::array<const char*, 5> kGbeLabels = {
+constexpr int32_t kCmGbeSfp1 = 0x1300, kCmGbeSfp2 = 0x1340;
+constexpr int32_t kCmGbeCounters = 0x0C, kCmGbeControl = 0x20;
+constexpr uint32_t kCmGbeClear = 0x480;
+constexpr std::array<const char*, 5> kCmGbeLabels = {
     "10Gbe Rx CRC Error   : ", "10Gbe Rx overflow    : ", "10Gbe Rx pkt error   : ", "10Gbe Rx pkt OK      : ",
     "10Gbe Rx Pause Frame : "};
 
@@ -35,16 +35,17 @@ void XcvrAdjGbeStats(int row) {
   s.SetFg(7);
   s.Locate(row, 1);
   s.Print("                         SFP1       SFP2");
-  for (size_t k = 0; k < kGbeLabels.size(); ++k) {
-    const int32_t reg = kGbeCounters + 4 * int32_t(k);
+  for (size_t k = 0; k < kCmGbeLabels.size(); ++k) {
+    const int32_t reg = kCmGbeCounters + 4 * int32_t(k);
     s.Locate(row + 1 + int(k), 1);
-    s.Print(std::string(kGbeLabels[k]) + Hex(Xcvr_RdDW(kGbeSfp1 + reg), 8) + "   " + Hex(Xcvr_RdDW(kGbeSfp2 + reg), 8));
+    s.Print(std::string(kCmGbeLabels[k]) + Hex(Xcvr_RdDW(kCmGbeSfp1 + reg), 8) + "   " +
+            Hex(Xcvr_RdDW(kCmGbeSfp2 + reg), 8));
   }
 }
 
 void XcvrAdjResetGbeStats() {
-  Xcvr_WrDW(kGbeSfp1 + kGbeControl, kGbeClear);
-  Xcvr_WrDW(kGbeSfp2 + kGbeControl, kGbeClear);
+  Xcvr_WrDW(kCmGbeSfp1 + kCmGbeControl, kCmGbeClear);
+  Xcvr_WrDW(kCmGbeSfp2 + kCmGbeControl, kCmGbeClear);
 }
 
 int XcvrAdjRead(int channelByte, int reg, unsigned mask, int shift) {

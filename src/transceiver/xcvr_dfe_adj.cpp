@@ -21,10 +21,10 @@ struct XcvrDfeAdjState {
 
 namespace {
 
-constexpr int kDfeRefreshMs = 10;
+constexpr int kCmDfeRefreshMs = 10;
 
 // Taps 1 to 11, each read in its own bracket, on rows 8 to 18.
-void DfeShowTaps(XcvrDfeAdjState& m) {
+void CmDfeShowTaps(XcvrDfeAdjState& m) {
   plat::Screen& s = plat::Scr();
   for (int t = 1; t <= kDfeTaps; ++t) {
     const XcvrPmaField& f = kXcvrPmaFields[size_t(XcvrParam::DfeTap1 + t - 1)];
@@ -42,56 +42,56 @@ void DfeShowTaps(XcvrDfeAdjState& m) {
   s.SetFg(7);
 }
 
-void DfeHead(XcvrDfeAdjState& m) { XcvrAdjChannelLine(m.channel); }
-void DfeRefresh(XcvrDfeAdjState&) { XcvrAdjGbeStats(19); }
+void CmDfeHead(XcvrDfeAdjState& m) { XcvrAdjChannelLine(m.channel); }
+void CmDfeRefresh(XcvrDfeAdjState&) { XcvrAdjGbeStats(19); }
 
-void DfeNextChannel(XcvrDfeAdjState& m) { m.channel = XcvrAdjNextChannel(m.channel, m.first, m.last); }
+void CmDfeNextChannel(XcvrDfeAdjState& m) { m.channel = XcvrAdjNextChannel(m.channel, m.first, m.last); }
 // "0" to "9" taps 1 to 10, "A" tap 11.
-void DfeSelect(XcvrDfeAdjState& m) {
+void CmDfeSelect(XcvrDfeAdjState& m) {
   const char k = MenuKeyPressed()[0];
   m.tap = k >= '0' && k <= '9' ? k - '0' + 1 : kDfeTaps;
 }
-void DfeStep(XcvrDfeAdjState& m, int step) {
+void CmDfeStep(XcvrDfeAdjState& m, int step) {
   int v = m.taps[size_t(m.tap)];
   if ((step > 0 && v < DfeTapMax(m.tap)) || (step < 0 && v > DfeTapMin(m.tap))) v += step;
   Xcvr_WrPmaParam(XcvrRxCh(m.channel), XcvrParam::DfeTap1 + m.tap - 1, v);
 }
-void DfePlus(XcvrDfeAdjState& m) { DfeStep(m, 1); }
-void DfeMinus(XcvrDfeAdjState& m) { DfeStep(m, -1); }
-void DfeClearCounters(XcvrDfeAdjState&) { XcvrAdjResetGbeStats(); }
-void DfeLeave(XcvrDfeAdjState&) { plat::Scr().NewLine(); }
+void CmDfePlus(XcvrDfeAdjState& m) { CmDfeStep(m, 1); }
+void CmDfeMinus(XcvrDfeAdjState& m) { CmDfeStep(m, -1); }
+void CmDfeClearCounters(XcvrDfeAdjState&) { XcvrAdjResetGbeStats(); }
+void CmDfeLeave(XcvrDfeAdjState&) { plat::Scr().NewLine(); }
 
-constexpr MenuRow kDfeRows[] = {
+constexpr MenuRow kCmDfeRows[] = {
     {3, 1, "<0> DFE1       <4> DFE5       <8> DFE9"},
     {0, 1, "<1> DFE2       <5> DFE6       <9> DFE10"},
     {0, 1, "<2> DFE3       <6> DFE7       <A> DFE11"},
     {0, 1, "<3> DFE4       <7> DFE8     <+/-> Adjust"},
 };
 
-constexpr MenuKey<XcvrDfeAdjState> kDfeKeys[] = {
-    {{"c", "C"}, MENU_CALL(DfeNextChannel, st)},
-    {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "A"}, MENU_CALL(DfeSelect, st)},
-    {{"+"}, MENU_CALL(DfePlus, st)},
-    {{"-"}, MENU_CALL(DfeMinus, st)},
-    {{" "}, MENU_CALL(DfeClearCounters, st)},
-    {{"q", "Q", KeyEsc}, MENU_CALL(DfeLeave, st), MenuNext::kLeave},
+constexpr MenuKey<XcvrDfeAdjState> kCmDfeKeys[] = {
+    {{"c", "C"}, MENU_CALL(CmDfeNextChannel, st)},
+    {{"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "a", "A"}, MENU_CALL(CmDfeSelect, st)},
+    {{"+"}, MENU_CALL(CmDfePlus, st)},
+    {{"-"}, MENU_CALL(CmDfeMinus, st)},
+    {{" "}, MENU_CALL(CmDfeClearCounters, st)},
+    {{"q", "Q", KeyEsc}, MENU_CALL(CmDfeLeave, st), MenuNext::kLeave},
 };
 
-constexpr Menu<XcvrDfeAdjState> kDfeMenu{.rows = kDfeRows,
-                                         .keys = kDfeKeys,
-                                         .head = DfeHead,
-                                         .tail = DfeShowTaps,
-                                         .refresh = DfeRefresh,
-                                         .refreshMs = kDfeRefreshMs};
+constexpr Menu<XcvrDfeAdjState> kCmDfeMenu{.rows = kCmDfeRows,
+                                           .keys = kCmDfeKeys,
+                                           .head = CmDfeHead,
+                                           .tail = CmDfeShowTaps,
+                                           .refresh = CmDfeRefresh,
+                                           .refreshMs = kCmDfeRefreshMs};
 
 }  // namespace
 
-std::span<const MenuKey<XcvrDfeAdjState>> XcvrDfeAdjKeys() { return kDfeKeys; }
+std::span<const MenuKey<XcvrDfeAdjState>> XcvrDfeAdjKeys() { return kCmDfeKeys; }
 
 void Xcvr_DfeAdjMenu(int first, int last) {
   XcvrDfeAdjState m;
   m.first = first & 0xFF;
   m.last = last & 0xFF;
   m.channel = m.first;
-  RunMenu(kDfeMenu, m);
+  RunMenu(kCmDfeMenu, m);
 }

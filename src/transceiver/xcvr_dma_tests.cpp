@@ -10,85 +10,85 @@
 
 namespace {
 
-constexpr int kDmaPromptRow = 18;
-constexpr uint32_t kDmaRequest = 0x1017;
-constexpr int32_t kBridgeStart = 0x1080, kBridgeCommand = 0x1084, kBridgeData = 0x1088;
-constexpr int32_t kDmaControl = 0x101C, kDmaReadStart = 0x10A0, kDmaWriteStart = 0x10A4, kDmaIrq = 0x1140;
-constexpr uint32_t kDmaReadDone = 0x01, kDmaWriteDone = 0x02;
+constexpr int kCmDmaPromptRow = 18;
+constexpr uint32_t kCmDmaRequest = 0x1017;
+constexpr int32_t kCmBridgeStart = 0x1080, kCmBridgeCommand = 0x1084, kCmBridgeData = 0x1088;
+constexpr int32_t kCmDmaControl = 0x101C, kCmDmaReadStart = 0x10A0, kCmDmaWriteStart = 0x10A4, kCmDmaIrq = 0x1140;
+constexpr uint32_t kCmDmaReadDone = 0x01, kCmDmaWriteDone = 0x02;
 // The most words one bridge command carries: its length field holds 24 bits of bytes.
-constexpr int kBridgeMostWords = 0x400000;
-constexpr int kDescriptors = 32;
-constexpr uint32_t kBlock = 0x1000;
-constexpr int kDmaPollMs = 10, kDmaEndMs = 3000;
+constexpr int kCmBridgeMostWords = 0x400000;
+constexpr int kCmDescriptors = 32;
+constexpr uint32_t kCmBlock = 0x1000;
+constexpr int kCmDmaPollMs = 10, kCmDmaEndMs = 3000;
 
 // A 32-bit word of the module processor's memory.
-void DmaPut(uint32_t address, uint32_t value) { Xcvr_WrDWExt(address, value); }
+void CmDmaPut(uint32_t address, uint32_t value) { Xcvr_WrDWExt(address, value); }
 
 // Descriptor table of 32 blocks between FPGA address 0x1000 x i and memory + 0x1000 x i.
-void DmaTable(uint32_t table, uint32_t memory) {
-  for (int i = 0; i < kDescriptors; ++i) {
+void CmDmaTable(uint32_t table, uint32_t memory) {
+  for (int i = 0; i < kCmDescriptors; ++i) {
     const uint32_t at = table + 16 * uint32_t(i);
-    const uint32_t last = i == kDescriptors - 1 ? 0x80000000u : 0;
-    DmaPut(at, kBlock * uint32_t(i));
-    DmaPut(at + 4, last | 0x10u << 24 | (kBlock - 1));
-    DmaPut(at + 8, memory + kBlock * uint32_t(i));
-    DmaPut(at + 12, 0);
+    const uint32_t last = i == kCmDescriptors - 1 ? 0x80000000u : 0;
+    CmDmaPut(at, kCmBlock * uint32_t(i));
+    CmDmaPut(at + 4, last | 0x10u << 24 | (kCmBlock - 1));
+    CmDmaPut(at + 8, memory + kCmBlock * uint32_t(i));
+    CmDmaPut(at + 12, 0);
   }
 }
 
 // Starts a DMA and waits for its bit, printing the mark at each look; a key stops the
 // wait. Then the status, and the bit cleared.
-void DmaRun(int32_t startReg, uint32_t table, uint32_t doneBit, const char* mark) {
+void CmDmaRun(int32_t startReg, uint32_t table, uint32_t doneBit, const char* mark) {
   plat::Screen& s = plat::Scr();
   Xcvr_WrDW(startReg, table);
   for (;;) {
     s.Print(mark);
     if (!plat::Inkey().empty()) break;
-    if (Xcvr_RdDW(kDmaIrq) & doneBit) break;
-    plat::SleepKey(kDmaPollMs);
+    if (Xcvr_RdDW(kCmDmaIrq) & doneBit) break;
+    plat::SleepKey(kCmDmaPollMs);
   }
   s.NewLine();
-  s.PrintLine("IRQ status (Hexa) :" + Hex(Xcvr_RdDW(kDmaIrq), 8));
-  Xcvr_WrDW(kDmaIrq, doneBit);
+  s.PrintLine("IRQ status (Hexa) :" + Hex(Xcvr_RdDW(kCmDmaIrq), 8));
+  Xcvr_WrDW(kCmDmaIrq, doneBit);
 }
 
 }  // namespace
 
 void Xcvr_BridgeBlockWrite() {
-  plat::Scr().Locate(kDmaPromptRow, 1);
-  Xcvr_WrByte(kDmaRequest, 0x80);
+  plat::Scr().Locate(kCmDmaPromptRow, 1);
+  Xcvr_WrByte(kCmDmaRequest, 0x80);
   const int start = XcvrAskHex("Start address (hexa)");
   const int burst = XcvrAskHex("Burst size in 32 bytes (hexa)");
   const int words = XcvrAskHex("Nbr of DW (hexa)");
   if (words <= 0) return;
-  const int n = words > kBridgeMostWords ? kBridgeMostWords : words;
-  Xcvr_WrDW(kBridgeCommand, 0x80000000u | uint32_t(burst & 0x7F) << 24 | (4 * uint32_t(n) - 1));
-  Xcvr_WrDW(kBridgeStart, uint32_t(start));
+  const int n = words > kCmBridgeMostWords ? kCmBridgeMostWords : words;
+  Xcvr_WrDW(kCmBridgeCommand, 0x80000000u | uint32_t(burst & 0x7F) << 24 | (4 * uint32_t(n) - 1));
+  Xcvr_WrDW(kCmBridgeStart, uint32_t(start));
   plat::KeyCheck key;
-  for (int k = 0; k < n && !key.Hit(); ++k) Xcvr_WrDW(kBridgeData, 0xFFFFFFFFu - uint32_t(k));
+  for (int k = 0; k < n && !key.Hit(); ++k) Xcvr_WrDW(kCmBridgeData, 0xFFFFFFFFu - uint32_t(k));
 }
 
 void Xcvr_DmaTest() {
   plat::Screen& s = plat::Scr();
-  s.Locate(kDmaPromptRow, 1);
+  s.Locate(kCmDmaPromptRow, 1);
   const uint32_t base =
       XcvrAskDec("HPS base address (0=hps sdram, 1=hps internal SRAM)") == 1 ? 0xFFE00000u : 0x1C000000u;
   const uint32_t readTable = base, writeTable = base + 0x200, readBuf = base + 0x400, writeBuf = base + 0x20400;
-  DmaTable(readTable, readBuf);
-  DmaTable(writeTable, writeBuf);
-  for (uint32_t w = 0; w < kBlock / 4; ++w) DmaPut(writeBuf + 4 * w, w);
-  Xcvr_WrByte(kDmaRequest, 0x80);
+  CmDmaTable(readTable, readBuf);
+  CmDmaTable(writeTable, writeBuf);
+  for (uint32_t w = 0; w < kCmBlock / 4; ++w) CmDmaPut(writeBuf + 4 * w, w);
+  Xcvr_WrByte(kCmDmaRequest, 0x80);
   const uint32_t cache = uint32_t(XcvrAskHex("ARCACHE (hexa)")) << 16;
-  Xcvr_WrDW(kDmaControl, cache | 0x1F00 | 0x1F);
-  DmaRun(kDmaWriteStart, writeTable, kDmaWriteDone, "w");
-  for (uint32_t w = 0; w < kBlock / 4; ++w) DmaPut(readBuf + 4 * w, 0xFFFFFFFFu);
-  DmaRun(kDmaReadStart, readTable, kDmaReadDone, "r");
+  Xcvr_WrDW(kCmDmaControl, cache | 0x1F00 | 0x1F);
+  CmDmaRun(kCmDmaWriteStart, writeTable, kCmDmaWriteDone, "w");
+  for (uint32_t w = 0; w < kCmBlock / 4; ++w) CmDmaPut(readBuf + 4 * w, 0xFFFFFFFFu);
+  CmDmaRun(kCmDmaReadStart, readTable, kCmDmaReadDone, "r");
   s.PrintLine("Descriptor programmed :");
   s.PrintLine("-----------------------");
   s.PrintLine("FPGA_BASE_ADD_FOR_DMA (Hexa) = 00000000");
   s.PrintLine("HPS_BASE_ADD_FOR_DMA_RD (Hexa) = " + Hex(readBuf, 8));
   s.PrintLine("HPS_BASE_ADD_FOR_DMA_WR (Hexa) = " + Hex(writeBuf, 8));
-  Xcvr_WrDW(kDmaControl, cache | 0x1F00);
-  plat::SleepKey(kDmaEndMs);
+  Xcvr_WrDW(kCmDmaControl, cache | 0x1F00);
+  plat::SleepKey(kCmDmaEndMs);
   plat::Inkey();
 }

@@ -16,18 +16,18 @@ struct XcvrFpllCpState {
 
 namespace {
 
-constexpr int32_t kFpllCpReg = 0x1248;
-constexpr int kCpMax = 41, kLfMax = 3;
+constexpr int32_t kCmFpllCpReg = 0x1248;
+constexpr int kCmCpMax = 41, kCmLfMax = 3;
 
 // The fields as the word holds them.
-void CpFields(XcvrFpllCpState& m) {
+void CmCpFields(XcvrFpllCpState& m) {
   m.cp = int(m.word & 0x3F);
   m.r = int(m.word >> 8 & 3);
   m.p = int(m.word >> 12 & 3);
 }
 
-void CpDraw(XcvrFpllCpState& m) {
-  CpFields(m);
+void CmCpDraw(XcvrFpllCpState& m) {
+  CmCpFields(m);
   plat::Screen& s = plat::Scr();
   s.Locate(1, 1);
   s.PrintLine("fpll_cp (hexa) = " + Hex(m.word, 8));
@@ -39,37 +39,37 @@ void CpDraw(XcvrFpllCpState& m) {
 }
 
 // A field moved within its range: the word rebuilt and written.
-void CpStep(XcvrFpllCpState& m, int& field, int step, int most) {
+void CmCpStep(XcvrFpllCpState& m, int& field, int step, int most) {
   const int v = field + step;
   if (v < 0 || v > most) return;
   field = v;
   m.word = 0x10000u + uint32_t(m.p) * 0x1000u + uint32_t(m.r) * 0x100u + uint32_t(m.cp);
-  Xcvr_WrDW(kFpllCpReg, m.word);
+  Xcvr_WrDW(kCmFpllCpReg, m.word);
 }
-void CpUp(XcvrFpllCpState& m) { CpStep(m, m.cp, 1, kCpMax); }
-void CpDown(XcvrFpllCpState& m) { CpStep(m, m.cp, -1, kCpMax); }
-void LfResUp(XcvrFpllCpState& m) { CpStep(m, m.r, 1, kLfMax); }
-void LfResDown(XcvrFpllCpState& m) { CpStep(m, m.r, -1, kLfMax); }
-void PoleUp(XcvrFpllCpState& m) { CpStep(m, m.p, 1, kLfMax); }
-void PoleDown(XcvrFpllCpState& m) { CpStep(m, m.p, -1, kLfMax); }
-void CpLeave(XcvrFpllCpState&) { plat::Scr().NewLine(); }
+void CmCpUp(XcvrFpllCpState& m) { CmCpStep(m, m.cp, 1, kCmCpMax); }
+void CmCpDown(XcvrFpllCpState& m) { CmCpStep(m, m.cp, -1, kCmCpMax); }
+void CmLfResUp(XcvrFpllCpState& m) { CmCpStep(m, m.r, 1, kCmLfMax); }
+void CmLfResDown(XcvrFpllCpState& m) { CmCpStep(m, m.r, -1, kCmLfMax); }
+void CmPoleUp(XcvrFpllCpState& m) { CmCpStep(m, m.p, 1, kCmLfMax); }
+void CmPoleDown(XcvrFpllCpState& m) { CmCpStep(m, m.p, -1, kCmLfMax); }
+void CmCpLeave(XcvrFpllCpState&) { plat::Scr().NewLine(); }
 
-constexpr MenuKey<XcvrFpllCpState> kFpllCpKeys[] = {
-    {{KeyUp}, MENU_CALL(CpUp, st)},
-    {{KeyDown}, MENU_CALL(CpDown, st)},
-    {{KeyRight}, MENU_CALL(LfResUp, st)},
-    {{KeyLeft}, MENU_CALL(LfResDown, st)},
-    {{"+"}, MENU_CALL(PoleUp, st)},
-    {{"-"}, MENU_CALL(PoleDown, st)},
-    {{"q", "Q", KeyEsc}, MENU_CALL(CpLeave, st), MenuNext::kLeave},
+constexpr MenuKey<XcvrFpllCpState> kCmFpllCpKeys[] = {
+    {{KeyUp}, MENU_CALL(CmCpUp, st)},
+    {{KeyDown}, MENU_CALL(CmCpDown, st)},
+    {{KeyRight}, MENU_CALL(CmLfResUp, st)},
+    {{KeyLeft}, MENU_CALL(CmLfResDown, st)},
+    {{"+"}, MENU_CALL(CmPoleUp, st)},
+    {{"-"}, MENU_CALL(CmPoleDown, st)},
+    {{"q", "Q", KeyEsc}, MENU_CALL(CmCpLeave, st), MenuNext::kLeave},
 };
-constexpr Menu<XcvrFpllCpState> kFpllCpMenu{.keys = kFpllCpKeys, .head = CpDraw};
+constexpr Menu<XcvrFpllCpState> kCmFpllCpMenu{.keys = kCmFpllCpKeys, .head = CmCpDraw};
 
 }  // namespace
 
-std::span<const MenuKey<XcvrFpllCpState>> XcvrFpllCpKeys() { return kFpllCpKeys; }
+std::span<const MenuKey<XcvrFpllCpState>> XcvrFpllCpKeys() { return kCmFpllCpKeys; }
 
 void Xcvr_FpllCpMenu() {
   XcvrFpllCpState m;
-  RunMenu(kFpllCpMenu, m);
+  RunMenu(kCmFpllCpMenu, m);
 }

@@ -10,7 +10,7 @@
 namespace {
 
 // Types 0 and 1 ask for a PLL, which the FPGA gives no reconfiguration access to.
-bool RecalOfPll(int type) {
+bool CmRecalOfPll(int type) {
   if (type != 0 && type != 1) return false;
   plat::Scr().PrintLine("Not yet implemented in hdl (no reconfig interface for PLL)");
   KeyWait();
@@ -18,7 +18,7 @@ bool RecalOfPll(int type) {
 }
 
 // Type 2 selects the receive side, type 3 the transmit side, any other nothing.
-void RecalSelect(int channel, int type) {
+void CmRecalSelect(int channel, int type) {
   if (type == 2) XcvrSelect(XcvrRxCh(channel));
   if (type == 3) XcvrSelect(XcvrTxCh(channel));
 }
@@ -26,8 +26,8 @@ void RecalSelect(int channel, int type) {
 }  // namespace
 
 void Xcvr_StartRecal(int channel, int type) {
-  if (RecalOfPll(type)) return;
-  RecalSelect(channel, type);
+  if (CmRecalOfPll(type)) return;
+  CmRecalSelect(channel, type);
   XcvrTakeBus();
   if (type == 2) ReCfg_Modify32(kXcvrCalReg, 0x06, 0x06);
   if (type == 3) ReCfg_Modify32(kXcvrCalReg, 0x20, 0x20);
@@ -35,8 +35,8 @@ void Xcvr_StartRecal(int channel, int type) {
 }
 
 void Xcvr_ShowRecalRegs(int channel, int type) {
-  if (RecalOfPll(type)) return;
-  RecalSelect(channel, type);
+  if (CmRecalOfPll(type)) return;
+  CmRecalSelect(channel, type);
   XcvrTakeBus();
   plat::Screen& s = plat::Scr();
   s.PrintLine("Offset 0x100 = " + HexByte(int32_t(Xcvr_RdDW(kXcvrCalReg))));

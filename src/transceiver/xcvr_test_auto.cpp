@@ -17,27 +17,27 @@ namespace {
 
 // The channel offsets of the N4M board's inputs and outputs 0 to 5 (channels 20, 18,
 // 17, 19, 15 and 16); outputs 4 and 5 only for the transmit PLLs.
-constexpr std::array<int, 6> kAutoN4mOffsets = {0x13, 0x10, 0x0E, 0x0F, 0x0A, 0x0A};
-constexpr int kAutoInputs = 20, kAutoN4mInputs = 4, kAutoN4mOutputs = 6;
-constexpr uint32_t kAutoPll50 = 0x1060, kAutoStatus = 0x1020;
-constexpr int kAutoLocked = 0x20;
+constexpr std::array<int, 6> kCmAutoN4mOffsets = {0x13, 0x10, 0x0E, 0x0F, 0x0A, 0x0A};
+constexpr int kCmAutoInputs = 20, kCmAutoN4mInputs = 4, kCmAutoN4mOutputs = 6;
+constexpr uint32_t kCmAutoPll50 = 0x1060, kCmAutoStatus = 0x1020;
+constexpr int kCmAutoLocked = 0x20;
 
 // "N4M (Y/N)": Y fills the first entries for the board and gives their count, any other
 // answer zeroes the table and gives all 20.
-int AutoBoard(XcvrOffsets& offsets, int n4mEntries, int n4mCount) {
+int CmAutoBoard(XcvrOffsets& offsets, int n4mEntries, int n4mCount) {
   const std::string answer = UCase(Trim(plat::LineInput("N4M (Y/N)")));
   if (answer == "Y") {
-    for (int i = 0; i < n4mEntries; ++i) offsets[size_t(i)] = kAutoN4mOffsets[size_t(i)];
+    for (int i = 0; i < n4mEntries; ++i) offsets[size_t(i)] = kCmAutoN4mOffsets[size_t(i)];
     return n4mCount;
   }
   offsets.fill(0);
-  return kAutoInputs;
+  return kCmAutoInputs;
 }
 
-int AutoChannel(const XcvrOffsets& offsets, int i) { return offsets[size_t(i)] + i + 1; }
+int CmAutoChannel(const XcvrOffsets& offsets, int i) { return offsets[size_t(i)] + i + 1; }
 
 // The mode an input's detected format asks for.
-int AutoModeOf(int status) {
+int CmAutoModeOf(int status) {
   if (status & 0x10) return 0x80;
   if (status & 0x08) return 0xA0;
   if (status & 0x80) return 0x10;
@@ -46,59 +46,59 @@ int AutoModeOf(int status) {
 }
 
 // A rate (or none: -1) and a mode tried; whether the input locked a millisecond later.
-bool AutoTry(uint32_t reg, int channel, int rate, int mode) {
+bool CmAutoTry(uint32_t reg, int channel, int rate, int mode) {
   if (rate >= 0) Xcvr_SelRxRate(channel, rate);
   Xcvr_WrByte(reg, mode);
   plat::SleepFixed(1);
-  return (Xcvr_RdByte(reg) & kAutoLocked) != 0;
+  return (Xcvr_RdByte(reg) & kCmAutoLocked) != 0;
 }
 
-struct AutoStep {
+struct CmAutoStep {
   int rate, mode;
 };
 // 3G level A, 3G level B and HD at 2970 Mb/s, then SD at 1485 Mb/s.
-constexpr std::array<AutoStep, 4> kAutoSteps = {{{0, 0x80}, {-1, 0xA0}, {-1, 0x40}, {1, 0}}};
+constexpr std::array<CmAutoStep, 4> kCmAutoSteps = {{{0, 0x80}, {-1, 0xA0}, {-1, 0x40}, {1, 0}}};
 
 // The 12G-SDI settings of channel 20: the transmit side's parameters, then the
 // receiver's.
-struct AutoSetting {
+struct CmAutoSetting {
   int param, value;
 };
-constexpr std::array<AutoSetting, 8> kAuto12GSettings = {{{XcvrParam::PO1, -19},
-                                                          {XcvrParam::PO2, 0},
-                                                          {XcvrParam::PR1, -5},
-                                                          {XcvrParam::PR2, 0},
-                                                          {XcvrParam::VOD, 31},
-                                                          {XcvrParam::DCG, 0},
-                                                          {XcvrParam::ACG, 18},
-                                                          {XcvrParam::VGA, 2}}};
+constexpr std::array<CmAutoSetting, 8> kCmAuto12GSettings = {{{XcvrParam::PO1, -19},
+                                                              {XcvrParam::PO2, 0},
+                                                              {XcvrParam::PR1, -5},
+                                                              {XcvrParam::PR2, 0},
+                                                              {XcvrParam::VOD, 31},
+                                                              {XcvrParam::DCG, 0},
+                                                              {XcvrParam::ACG, 18},
+                                                              {XcvrParam::VGA, 2}}};
 
 }  // namespace
 
 void Xcvr_AutoTxPll(XcvrOffsets& offsets) {
-  const int outputs = AutoBoard(offsets, kAutoN4mOutputs, kAutoN4mOutputs);
-  const int bits = Xcvr_RdByte(kAutoPll50);
+  const int outputs = CmAutoBoard(offsets, kCmAutoN4mOutputs, kCmAutoN4mOutputs);
+  const int bits = Xcvr_RdByte(kCmAutoPll50);
   for (int i = 0; i < outputs; ++i) {
     const bool pll50 = i < 8 && (bits >> i & 1);
-    Xcvr_SelTxPll(AutoChannel(offsets, i), pll50 ? 0 : 1);
+    Xcvr_SelTxPll(CmAutoChannel(offsets, i), pll50 ? 0 : 1);
   }
 }
 
 void Xcvr_AutoStdDetect(XcvrOffsets& offsets) {
   plat::Scr().Locate(20, 1);
-  const int inputs = AutoBoard(offsets, kAutoN4mInputs, kAutoN4mInputs);
+  const int inputs = CmAutoBoard(offsets, kCmAutoN4mInputs, kCmAutoN4mInputs);
   for (int i = 0; i < inputs; ++i) {
     if (i == 10 || i == 11) continue;
-    const uint32_t reg = kAutoStatus + uint32_t(i);
-    const int channel = AutoChannel(offsets, i);
+    const uint32_t reg = kCmAutoStatus + uint32_t(i);
+    const int channel = CmAutoChannel(offsets, i);
     const int status = Xcvr_RdByte(reg);
-    if (status & kAutoLocked) {
-      Xcvr_WrByte(reg, AutoModeOf(status));
+    if (status & kCmAutoLocked) {
+      Xcvr_WrByte(reg, CmAutoModeOf(status));
     } else {
-      for (const AutoStep& s : kAutoSteps)
-        if (AutoTry(reg, channel, s.rate, s.mode)) break;
+      for (const CmAutoStep& s : kCmAutoSteps)
+        if (CmAutoTry(reg, channel, s.rate, s.mode)) break;
     }
-    if (!(Xcvr_RdByte(reg) & kAutoLocked)) {
+    if (!(Xcvr_RdByte(reg) & kCmAutoLocked)) {
       plat::Scr().Print(".");
       Xcvr_SelRxRate(channel, 0);
       Xcvr_WrByte(reg, 0x40);
@@ -114,7 +114,7 @@ void Xcvr_CrcMonitor() {
   s.ShowCursor(false);
   int labels = 1, clear = 1;
   for (;;) {
-    Xcvr_ShowCrcPvidErr(4, kAutoInputs, labels, clear);
+    Xcvr_ShowCrcPvidErr(4, kCmAutoInputs, labels, clear);
     plat::SleepKey(20);
     const std::string key = UCase(plat::Inkey());
     if (key == " ") clear = 1;
@@ -131,6 +131,6 @@ void Xcvr_Setup12GSdi() {
   ReCfg_Modify32(0x430, 0x07, 5);
   ReCfg_Modify32(0x470, 0xE0, 0x40);
   ReCfg_Modify32(0, 3, kXcvrGiveBack);
-  for (const AutoSetting& st : kAuto12GSettings)
+  for (const CmAutoSetting& st : kCmAuto12GSettings)
     Xcvr_WrPmaParam(st.param <= XcvrParam::VOD ? XcvrTxCh(kChannel) : XcvrRxCh(kChannel), st.param, st.value);
 }

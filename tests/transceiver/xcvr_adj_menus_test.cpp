@@ -41,21 +41,21 @@ TEST_F(XcvrAdjMenusTest, PmaScreenAndKeys) {
   SetReg(0x3000, 0x0001);                             // input 3: PVID, clean
   Pma(1, 20, {"2"}, 25);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "transceiver/snapshots/xcvr_pma_adj.txt"));
-  ExpectKeysReach(XcvrPmaAdjKeys(), {{"c", "PmaNextChannel"},
-                                     {"C", "PmaNextChannel"},
-                                     {"0", "PmaSelect"},
-                                     {"7", "PmaSelect"},
+  ExpectKeysReach(XcvrPmaAdjKeys(), {{"c", "CmPmaNextChannel"},
+                                     {"C", "CmPmaNextChannel"},
+                                     {"0", "CmPmaSelect"},
+                                     {"7", "CmPmaSelect"},
                                      {"8", ""},
-                                     {"g", "PmaView"},
-                                     {"T", "PmaTerm"},
-                                     {"h", "PmaHiRate"},
-                                     {"B", "PmaBandwidth"},
-                                     {"s", "PmaSlew"},
-                                     {"+", "PmaPlus"},
-                                     {"-", "PmaMinus"},
-                                     {" ", "PmaClearCounters"},
-                                     {"q", "PmaLeave"},
-                                     {plat::KeyCode(KeyEsc), "PmaLeave"},
+                                     {"g", "CmPmaView"},
+                                     {"T", "CmPmaTerm"},
+                                     {"h", "CmPmaHiRate"},
+                                     {"B", "CmPmaBandwidth"},
+                                     {"s", "CmPmaSlew"},
+                                     {"+", "CmPmaPlus"},
+                                     {"-", "CmPmaMinus"},
+                                     {" ", "CmPmaClearCounters"},
+                                     {"q", "CmPmaLeave"},
+                                     {plat::KeyCode(KeyEsc), "CmPmaLeave"},
                                      {"x", ""}});
 }
 
@@ -156,17 +156,17 @@ TEST_F(XcvrAdjMenusTest, DfeScreenAndKeys) {
   Xcvr_WrPmaParam(6, XcvrParam::DfeTap11, 17);
   Dfe(3, 3, {"1"}, 15);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "transceiver/snapshots/xcvr_dfe_adj.txt"));
-  ExpectKeysReach(XcvrDfeAdjKeys(), {{"C", "DfeNextChannel"},
-                                     {"0", "DfeSelect"},
-                                     {"9", "DfeSelect"},
-                                     {"a", "DfeSelect"},
-                                     {"A", "DfeSelect"},
+  ExpectKeysReach(XcvrDfeAdjKeys(), {{"C", "CmDfeNextChannel"},
+                                     {"0", "CmDfeSelect"},
+                                     {"9", "CmDfeSelect"},
+                                     {"a", "CmDfeSelect"},
+                                     {"A", "CmDfeSelect"},
                                      {"B", ""},
-                                     {"+", "DfePlus"},
-                                     {"-", "DfeMinus"},
-                                     {" ", "DfeClearCounters"},
-                                     {"Q", "DfeLeave"},
-                                     {plat::KeyCode(KeyEsc), "DfeLeave"}});
+                                     {"+", "CmDfePlus"},
+                                     {"-", "CmDfeMinus"},
+                                     {" ", "CmDfeClearCounters"},
+                                     {"Q", "CmDfeLeave"},
+                                     {plat::KeyCode(KeyEsc), "CmDfeLeave"}});
 }
 
 TEST_F(XcvrAdjMenusTest, DfeTapsStepWithinTheirRanges) {

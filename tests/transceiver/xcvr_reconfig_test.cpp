@@ -270,14 +270,14 @@ TEST_F(XcvrReconfigTest, TheChargePumpScreenEditsItsFieldsWithinTheirRanges) {
   EXPECT_THROW(Xcvr_FpllCpMenu(), plat::KeysExhausted);
   EXPECT_EQ(Row(1).substr(0, 25), "fpll_cp (hexa) = 00010116") << "each stay starts from the same word";
   EXPECT_EQ(Row(3).substr(0, 49), "cp_setting (0..41)               <Up>/<Dw>     22");
-  ExpectKeysReach(XcvrFpllCpKeys(), {{plat::KeyCode(KeyUp), "CpUp"},
-                                     {plat::KeyCode(KeyDown), "CpDown"},
-                                     {plat::KeyCode(KeyRight), "LfResUp"},
-                                     {plat::KeyCode(KeyLeft), "LfResDown"},
-                                     {"+", "PoleUp"},
-                                     {"-", "PoleDown"},
-                                     {"q", "CpLeave"},
-                                     {plat::KeyCode(KeyEsc), "CpLeave"},
+  ExpectKeysReach(XcvrFpllCpKeys(), {{plat::KeyCode(KeyUp), "CmCpUp"},
+                                     {plat::KeyCode(KeyDown), "CmCpDown"},
+                                     {plat::KeyCode(KeyRight), "CmLfResUp"},
+                                     {plat::KeyCode(KeyLeft), "CmLfResDown"},
+                                     {"+", "CmPoleUp"},
+                                     {"-", "CmPoleDown"},
+                                     {"q", "CmCpLeave"},
+                                     {plat::KeyCode(KeyEsc), "CmCpLeave"},
                                      {"x", ""}});
 }
 
