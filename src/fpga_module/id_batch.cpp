@@ -152,7 +152,7 @@ class BatchReader {
   // Whether bytes more bytes still fit in the image; a line that reaches past its end
   // stops the reading (the template is at most 255 bytes).
   bool Fits(int bytes) {
-    if (count_ + bytes <= kBatchImageSize) return true;
+    if (int64_t(count_) + bytes <= kBatchImageSize) return true;
     Say("Data beyond offset 255 at address " + StrT(count_));
     return false;
   }

@@ -83,6 +83,8 @@ TEST_F(IdBatchTest, ALineThatCannotBeReadStopsTheReading) {
       {{"#B2 two", "00: 1", "#E", "#N100 107"}, "Serial number Separator (:) not found!"},
       {{"00: 1", "01 1"}, "Separator (:) not found!"},
       {{"00: *4\"AB"}, "String data not found!"},
+      // The largest string field a number can give does not wrap the count round.
+      {With(Filler(10), {"0A: *99999999999\"x\""}), "Data beyond offset 255 at address 10"},
       {With(Filler(254), {"FE: *3\"AB\""}), "Data beyond offset 255 at address 254"},
       {With(Filler(256), {"100: 1"}), "Data beyond offset 255 at address 256"},
   };
