@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sim/host_cpu.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
@@ -33,8 +34,15 @@ AudioBoard::AudioBoard(const Scenario& s)
       eraseReads_(s.Number("audio.erase_reads")),
       firmware_(s.Bytes("audio.firmware")),
       flashId_(s.Bytes("audio.flash_id")),
-      unlockSeq_(s.Bytes("audio.unlock")) {
+      unlockSeq_(s.Bytes("audio.unlock")),
+      stuck0_(uint8_t(s.Number("audio.dpram.stuck0"))),
+      stuck1_(uint8_t(s.Number("audio.dpram.stuck1"))) {
   lastControl_.fill(kReleased);
+  for (const std::string& entry : ListEntries(s.Value("audio.link_phases"))) {
+    std::array<uint8_t, kLinkPhases> p{};
+    if (ParseLinkPhases(entry, p)) linkPhases_.push_back(p);
+  }
+  PlaceLinkPhases();
 }
 
 void AudioBoard::Attach(Unit& unit) {
@@ -50,6 +58,31 @@ uint8_t& AudioBoard::Register(int address) {
   address &= 0xFFFF;
   if (address < kDprBytes - kRegisterBase) return dpram_[size_t(kRegisterBase + address)];
   return farRegs_[address];
+}
+
+void AudioBoard::WriteRegister(int address, uint8_t value) {
+  address &= 0xFFFF;
+  Register(address) = value;
+  if (address < kPllFirst || address > kPllPass) return;
+  if (pllWrites_.size() == kPllHistory) pllWrites_.erase(pllWrites_.begin(), pllWrites_.begin() + kPllHistory / 2);
+  pllWrites_.push_back({address, value});
+  if (address != kPllPass) return;
+  ++linkPasses_;
+  PlaceLinkPhases();
+}
+
+uint8_t AudioBoard::ReadRegister(int address) {
+  address &= 0xFFFF;
+  const uint8_t v = Register(address);
+  return address < kDprBytes - kRegisterBase ? Stuck(v) : v;
+}
+
+// The entry of the pass that the writes of register 45 have reached.
+void AudioBoard::PlaceLinkPhases() {
+  if (linkPhases_.empty()) return;
+  const long pass = linkPasses_ == 0 ? 0 : linkPasses_ - 1;
+  const auto& p = linkPhases_[size_t(pass % long(linkPhases_.size()))];
+  for (int i = 0; i < kLinkPhases; ++i) Register(kLinkPhaseFirst + i) = p[size_t(i)];
 }
 
 uint8_t AudioBoard::Flash(uint32_t address) const {
@@ -103,8 +136,9 @@ uint8_t AudioBoard::ReadByte(int offset) {
     // busyLeft_ more reads still see the command running.
     if (pending_ >= 0 && busyLeft_-- == 0) Finish();
   }
-  if (logging_) log_.push_back({false, at, dpram_[size_t(at)]});
-  return dpram_[size_t(at)];
+  const uint8_t v = Stuck(dpram_[size_t(at)]);
+  if (logging_) log_.push_back({false, at, v});
+  return v;
 }
 
 void AudioBoard::WriteByte(int offset, uint8_t value) {

@@ -14,6 +14,16 @@
 // The audio registers that the host commands 0x92 and 0x9B write are DPRAM bytes 1024 +
 // register (Register); registers beyond the DPRAM are kept apart.
 //
+// The link to the codec boards: registers 48 to 53 hold the six link phases the board
+// measures, entry k of audio.link_phases from the k-th write of register 45 on (the
+// program's phase screen writes it once a pass; the list over and over, entry 0 before
+// the first write). Writes of the PLL and phase controls, registers 42 to 45, are
+// recorded in order (the oldest dropped past kPllHistory).
+//
+// DPRAM bits stuck at 0 or 1 (audio.dpram.stuck0, audio.dpram.stuck1, masks) show in
+// every read of the DPRAM through the window and by command 0x93; the board's own
+// processor is not affected.
+//
 // Mailbox (DPRAM 0 to 255; parameters big-endian): the program writes the block with
 // 0x80 + code at byte 0 and 0xFF at byte 1, then the code alone at byte 0, which starts
 // the command (a 0 byte starts nothing: it is the cleared area). The command stays
@@ -81,8 +91,23 @@ class AudioBoard final : public Model {
   const char* Name() const override { return "audio board"; }
   void Attach(Unit& unit) override;
 
-  // An audio register of the host commands.
+  // An audio register as stored (for tests and the audio path's routing).
   uint8_t& Register(int address);
+  // An audio register as the host commands write and read it.
+  void WriteRegister(int address, uint8_t value);
+  uint8_t ReadRegister(int address);
+
+  // The link: registers 42 to 45 written, in order, and the writes of register 45.
+  static constexpr int kPllFirst = 42, kPllPass = 45, kLinkPhaseFirst = 48, kLinkPhases = 6;
+  static constexpr size_t kPllHistory = 65536;
+  struct RegWrite {
+    int reg;
+    uint8_t value;
+    bool operator==(const RegWrite&) const = default;
+  };
+  const std::vector<RegWrite>& PllWrites() const { return pllWrites_; }
+  void ClearPllWrites() { pllWrites_.clear(); }
+  long LinkPasses() const { return linkPasses_; }
   uint8_t& Dpram(int address) { return dpram_[size_t(address) % kDprBytes]; }
   int Page() const { return page_; }
 
@@ -136,6 +161,9 @@ class AudioBoard final : public Model {
   uint32_t Address() const;
   int Length() const;
   void Trace(const std::string& text);
+  // A DPRAM byte as the PC side reads it.
+  uint8_t Stuck(uint8_t value) const { return uint8_t((value & ~stuck0_) | stuck1_); }
+  void PlaceLinkPhases();
 
   Unit* unit_ = nullptr;
   HostSpace* space_ = nullptr;
@@ -167,6 +195,10 @@ class AudioBoard final : public Model {
   bool logging_ = false;
   std::vector<Access> log_;
   std::vector<FlashOp> flashOps_;
+  std::vector<std::array<uint8_t, kLinkPhases>> linkPhases_;
+  long linkPasses_ = 0;
+  std::vector<RegWrite> pllWrites_;
+  uint8_t stuck0_, stuck1_;
 };
 
 }  // namespace sim

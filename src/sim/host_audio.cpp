@@ -10,6 +10,13 @@ uint8_t& HostAudio::Register(int address) {
   return board_ ? board_->Register(address) : regs_[address & 0xFFFF];
 }
 
+void HostAudio::WriteRegister(int address, uint8_t value) {
+  if (board_) board_->WriteRegister(address, value);
+  else regs_[address & 0xFFFF] = value;
+}
+
+uint8_t HostAudio::ReadRegister(int address) { return board_ ? board_->ReadRegister(address) : Register(address); }
+
 void HostAudio::Attach(Unit& unit) {
   board_ = unit.Find<AudioBoard>();
   HostCpu* cpu = unit.Find<HostCpu>();
@@ -17,15 +24,15 @@ void HostAudio::Attach(Unit& unit) {
   cpu->OnForm(
       0x92, [](const HostCpu& c, Unit&) { return c.WroteAll(2, 4); },
       [this](Unit& u) {
-        Register(int(u.Peek(2, 2))) = Byte(u, 4);
+        WriteRegister(int(u.Peek(2, 2)), Byte(u, 4));
         return uint8_t(0);
       });
   cpu->On(0x93, [this](Unit& u) {
-    u.Poke(4, 1, Register(int(u.Peek(2, 2))));
+    u.Poke(4, 1, ReadRegister(int(u.Peek(2, 2))));
     return uint8_t(0);
   });
   cpu->On(0x9B, [this](Unit& u) {
-    Register(Byte(u, 2) | Byte(u, 4) << 8) = Byte(u, 3);
+    WriteRegister(Byte(u, 2) | Byte(u, 4) << 8, Byte(u, 3));
     return uint8_t(0);
   });
   cpu->On(0x9A, [this](Unit& u) {

@@ -42,6 +42,10 @@ class HostAudio final : public Model {
   void Attach(Unit& unit) override;
 
   uint8_t& Register(int address);
+  // As commands 0x92 and 0x9B write and 0x93 reads: through the audio board's own
+  // handling (audio_board.h) when it is fitted.
+  void WriteRegister(int address, uint8_t value);
+  uint8_t ReadRegister(int address);
   const ChModes& Modes() const { return modes_; }
   int Cmd9DCount() const { return cmd9D_; }
   int Compares() const { return compares_; }

@@ -3,6 +3,7 @@
 
 #include "sim/audio_board.h"
 #include "sim/board_linux.h"
+#include "sim/codec_audio_units.h"
 #include "sim/codec_base_boards.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_mailbox.h"
@@ -43,6 +44,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecTunnel>(s));
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
+  unit.Add(std::make_unique<CodecAudioUnits>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecVideo>(s));      // after FpgaModules: over its inputs and aliases
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecOsd>(s));

@@ -92,6 +92,15 @@ constexpr KeyDef kKeys[] = {
     {"audio.rx_status", KeyKind::List, "2:0B 4:40 5:14 6:07 7:02", "<index>:<byte> entries in hexadecimal, index 0 to 3F",
      0, 0, 0, CheckAudioRxBytes},
     {"audio.lock", KeyKind::Bytes, "00.00.00.00", "", 0, 0, 4},
+    // The audio board's link to the codec boards: the six link phases it measures
+    // (registers 48 to 53), one entry of six hexadecimal values separated by "/" for
+    // each pass of the program's phase screen (a write of register 45 starts the next
+    // entry, the list over and over; one entry keeps them fixed); and DPRAM bits that
+    // read back stuck at 0 and at 1 (masks of the bits of every byte).
+    {"audio.link_phases", KeyKind::List, "0/0/0/0/0/0", "<p0>/<p1>/<p2>/<p3>/<p4>/<p5> entries in hexadecimal", 0,
+     0, 0, CheckLinkPhases},
+    {"audio.dpram.stuck0", KeyKind::Number, "0", "", 0, 255},
+    {"audio.dpram.stuck1", KeyKind::Number, "0", "", 0, 255},
 
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).
@@ -120,6 +129,13 @@ constexpr KeyDef kKeys[] = {
     {"codec.modules", KeyKind::Number, "0xFF", "", 0, 255},
     // Fill level of every codec module's 12G split FIFO (10 bits, middle 512).
     {"codec.split_fifo.level", KeyKind::Number, "512", "", 0, 1023},
+    // The audio unit of every codec module (embedder and de-embedder): the data phase
+    // settings 0 to F at which it reports good data ("<module>:<first>:<last>" entries
+    // in hexadecimal, module 0 to 7 or "*" for every module, later entries win; a first
+    // above the last: none), and its audio-input phase detector after a PLL reset.
+    {"codec.zove.window", KeyKind::List, "*:3:B", "<module>:<first>:<last> entries in hexadecimal, module 0 to 7 or *",
+     0, 0, 0, CheckZoveWindows},
+    {"codec.zove.detector", KeyKind::Number, "7", "", 0, 15},
     // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
     // good): good (calibrated), cold (not until asked), never (a calibration never ends),
     // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status

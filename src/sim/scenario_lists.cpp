@@ -292,6 +292,31 @@ bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte) {
   return true;
 }
 
+bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t f = 0, l = 0;
+  if (p.size() != 3 || !ParseHexEntry(p[1], 1, f) || !ParseHexEntry(p[2], 1, l)) return false;
+  if (p[0] == "*") {
+    module = kEveryCodecModule;
+  } else if (!ParseModule(p[0], module)) {
+    return false;
+  }
+  first = int(f);
+  last = int(l);
+  return true;
+}
+
+bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases) {
+  const std::vector<std::string> p = Parts(entry, '/');
+  if (p.size() != phases.size()) return false;
+  for (size_t i = 0; i < p.size(); ++i) {
+    uint32_t v = 0;
+    if (!ParseHexEntry(p[i], 2, v)) return false;
+    phases[i] = uint8_t(v);
+  }
+  return true;
+}
+
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseBusAddress(e, b, a); });
@@ -436,6 +461,16 @@ bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad
   int i = 0;
   uint8_t b = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseAudioRxByte(e, i, b); });
+}
+
+bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, f = 0, l = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseZoveWindow(e, m, f, l); });
+}
+
+bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad) {
+  std::array<uint8_t, 6> p{};
+  return Each(entries, bad, [&](const std::string& e) { return ParseLinkPhases(e, p); });
 }
 
 }  // namespace sim

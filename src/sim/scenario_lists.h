@@ -79,6 +79,13 @@ bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte);
 // "<index>:<byte>", the index 0 to 3F ("2:0B"): audio.rx_status.
 bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte);
 
+// "<module>:<first>:<last>", the module 0 to 7 or "*" (module kEveryCodecModule), the
+// phases 0 to F ("*:5:9"): codec.zove.window.
+constexpr int kEveryCodecModule = -1;
+bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last);
+// Six hexadecimal bytes separated by "/" ("B/0/1/B/0/1"): audio.link_phases.
+bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
+
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad);
@@ -112,5 +119,7 @@ bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& ba
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

@@ -198,4 +198,44 @@ TEST_F(AudioBoardTest, TheVersionBlockComesFromTheBoardsState) {
   EXPECT_EQ(Get(3 + 18), 0);
 }
 
+TEST_F(AudioBoardTest, LinkPhasesFollowThePassesAndPllWritesAreRecorded) {
+  InstallSim("audio.link_phases = B/0/1/B/0/1 1/2/3/4/5/FF");
+  auto phases = [] {
+    std::vector<int> out;
+    for (int r = 48; r < 54; ++r) {
+      int v = -1;
+      AudRdReg(r, v);
+      out.push_back(v);
+    }
+    return out;
+  };
+  EXPECT_EQ(phases(), (std::vector<int>{11, 0, 1, 11, 0, 1})) << "entry 0 before any pass";
+  AudWrReg(45, 0);
+  EXPECT_EQ(phases(), (std::vector<int>{11, 0, 1, 11, 0, 1}));
+  AudWrReg(45, 1);
+  EXPECT_EQ(phases(), (std::vector<int>{1, 2, 3, 4, 5, 255}));
+  AudWrReg2(45, 0);
+  EXPECT_EQ(phases(), (std::vector<int>{11, 0, 1, 11, 0, 1})) << "the list over and over";
+  EXPECT_EQ(Board().LinkPasses(), 3);
+  AudWrReg(42, 0x35);
+  AudWrReg(41, 7);
+  AudWrReg(46, 7);
+  AudWrReg(44, 3);
+  using W = sim::AudioBoard::RegWrite;
+  EXPECT_EQ(Board().PllWrites(), (std::vector<W>{{45, 0}, {45, 1}, {45, 0}, {42, 0x35}, {44, 3}}));
+}
+
+TEST_F(AudioBoardTest, StuckDpramBitsShowInTheWindowAndTheRegisterReads) {
+  InstallSim("audio.dpram.stuck0 = 0x80\naudio.dpram.stuck1 = 0x01");
+  AudWrReg2(400, 0x90);
+  EXPECT_EQ(Board().Register(400), 0x90) << "stored as written";
+  EXPECT_EQ(Get(1424), 0x11);
+  int v = 0;
+  AudRdReg(400, v);
+  EXPECT_EQ(v, 0x11);
+  AudWrReg(3072, 0x90);
+  AudRdReg(3072, v);
+  EXPECT_EQ(v, 0x90) << "a register past the DPRAM is not in it";
+}
+
 }  // namespace

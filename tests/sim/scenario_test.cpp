@@ -94,6 +94,8 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "fpga.inputs.status = 0:0:0\n"
                           "audio.peaks = 0:0 197:FF, 200:7f 27F:1\n"
                           "audio.rx_status = 3F:FF 0:0\n"
+                          "audio.link_phases = B/0/1/b/0/FF, 0/0/0/0/0/0\n"
+                          "codec.zove.window = *:5:9 7:F:0 0:0:F\n"
                           "fpga.eeprom.images = 0:a.bin, Q:dir/q:x.bin L:C:\\ids\\l.bin 7:7\n"
                           "host.i2c = \n",
                           "t", error))
@@ -235,6 +237,18 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"audio.rx_status = 40:1",
        "Scenario my.scn line 2: audio.rx_status = \"40:1\" - expected <index>:<byte> entries in hexadecimal, index "
        "0 to 3F; \"40:1\" is not one"},
+      {"audio.link_phases = 1/2/3/4/5",
+       "Scenario my.scn line 2: audio.link_phases = \"1/2/3/4/5\" - expected <p0>/<p1>/<p2>/<p3>/<p4>/<p5> entries in "
+       "hexadecimal; \"1/2/3/4/5\" is not one"},
+      {"audio.link_phases = 1/2/3/4/5/100",
+       "Scenario my.scn line 2: audio.link_phases = \"1/2/3/4/5/100\" - expected <p0>/<p1>/<p2>/<p3>/<p4>/<p5> "
+       "entries in hexadecimal; \"1/2/3/4/5/100\" is not one"},
+      {"codec.zove.window = 8:5:9",
+       "Scenario my.scn line 2: codec.zove.window = \"8:5:9\" - expected <module>:<first>:<last> entries in "
+       "hexadecimal, module 0 to 7 or *; \"8:5:9\" is not one"},
+      {"codec.zove.window = *:5:10",
+       "Scenario my.scn line 2: codec.zove.window = \"*:5:10\" - expected <module>:<first>:<last> entries in "
+       "hexadecimal, module 0 to 7 or *; \"*:5:10\" is not one"},
       {"sdi.flash.refuse = 800 10000",
        "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
        "\"10000\" is not one"},
