@@ -1,5 +1,6 @@
 // The bridge block write and the DMA test of the transceiver test menu, on the codec
 // module selected last.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -16,7 +17,7 @@ constexpr int32_t kCmBridgeStart = 0x1080, kCmBridgeCommand = 0x1084, kCmBridgeD
 constexpr int32_t kCmDmaControl = 0x101C, kCmDmaReadStart = 0x10A0, kCmDmaWriteStart = 0x10A4, kCmDmaIrq = 0x1140;
 constexpr uint32_t kCmDmaReadDone = 0x01, kCmDmaWriteDone = 0x02;
 // The most words one bridge command carries: its length field holds 24 bits of bytes.
-constexpr int kCmBridgeMostWords = 0x400000;
+constexpr uint32_t kCmBridgeMostWords = 0x400000;
 constexpr int kCmDescriptors = 32;
 constexpr uint32_t kCmBlock = 0x1000;
 constexpr int kCmDmaPollMs = 10, kCmDmaEndMs = 3000;
@@ -59,13 +60,13 @@ void Xcvr_BridgeBlockWrite() {
   Xcvr_WrByte(kCmDmaRequest, 0x80);
   const int start = XcvrAskHex("Start address (hexa)");
   const int burst = XcvrAskHex("Burst size in 32 bytes (hexa)");
-  const int words = XcvrAskHex("Nbr of DW (hexa)");
-  if (words <= 0) return;
-  const int n = words > kCmBridgeMostWords ? kCmBridgeMostWords : words;
-  Xcvr_WrDW(kCmBridgeCommand, 0x80000000u | uint32_t(burst & 0x7F) << 24 | (4 * uint32_t(n) - 1));
+  const uint32_t words = uint32_t(XcvrAskHex("Nbr of DW (hexa)"));
+  if (words == 0) return;
+  const uint32_t n = std::min(words, kCmBridgeMostWords);
+  Xcvr_WrDW(kCmBridgeCommand, 0x80000000u | uint32_t(burst & 0x7F) << 24 | (4 * n - 1));
   Xcvr_WrDW(kCmBridgeStart, uint32_t(start));
   plat::KeyCheck key;
-  for (int k = 0; k < n && !key.Hit(); ++k) Xcvr_WrDW(kCmBridgeData, 0xFFFFFFFFu - uint32_t(k));
+  for (uint32_t k = 0; k < n && !key.Hit(); ++k) Xcvr_WrDW(kCmBridgeData, 0xFFFFFFFFu - k);
 }
 
 void Xcvr_DmaTest() {

@@ -5,12 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "access/codec_mbx.h"
 #include "access/tq27m_access.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "ip/ip_cores.h"
 #include "platform/io.h"
+#include "transceiver/settings.h"
 #include "transceiver/xcvr_test_menu.h"
 
 namespace {
@@ -90,9 +92,25 @@ void CmKwFaultLines() {
   CmKwLine("Rx_pkt_err = " + Hex(CmKwRd(kCmKwayCore + kCmCorePktErr), 8));
 }
 
+// The host mailbox road disconnects the codec boards from the PC; a caller that had them
+// connected (the test menu works on a codec module) gets them back when the test ends.
+class CmKwCodecBoards {
+ public:
+  CmKwCodecBoards() : select_(G.gNmmBrdCache) {}
+  ~CmKwCodecBoards() {
+    if (select_ == 1) VSelCod(1);
+  }
+  CmKwCodecBoards(const CmKwCodecBoards&) = delete;
+  CmKwCodecBoards& operator=(const CmKwCodecBoards&) = delete;
+
+ private:
+  int select_;
+};
+
 }  // namespace
 
 void Xcvr_KwayTest(int transfers) {
+  const CmKwCodecBoards boards;
   const uint32_t expected = transfers == 2 ? 0x6005 : 0x4004;
   const int pauseMs = transfers == 2 ? 100 : 20;
   ClrScr();
@@ -136,6 +154,7 @@ void Xcvr_KwayTest(int transfers) {
 }
 
 void Xcvr_ProxyTest() {
+  const CmKwCodecBoards boards;
   TQ27m_IpCoreIni(kCmKwaySx, kCmProxyCore, kCmKwayNode);
   Udp_StaStream(kCmKwaySx, kCmProxyCore, 0, kCmProxyDest, 0, 0);
   CmKwWr(kCmProxy + kCmIrq, 0xFFFFFFFFu);

@@ -11,18 +11,19 @@ namespace {
 constexpr int32_t kXcvrRxRateReg = 0x4E8, kXcvrTxRateReg = 0x464;
 constexpr int32_t kXcvrTxPllSrc = 0x45C, kXcvrTxPllSel = 0x444;
 
-// One register bit of the reverse loopback, set in the modes that name it.
+// One register field of the reverse loopback: the value it takes in the modes that name
+// it, 0 in the others.
 struct XcvrLoopBit {
   int32_t reg;
-  uint32_t mask;
+  uint32_t mask, on;
   bool beforeCdr, afterCdr;
 };
 constexpr std::array<XcvrLoopBit, 5> kXcvrLoopBits = {{
-    {0x4DC, 0x80, true, false},
-    {0x4F0, 0x80, false, true},
-    {0x4C8, 0x30, false, true},
-    {0x508, 0x10, true, false},
-    {0x474, 0x01, true, false},
+    {0x4DC, 0x80, 0x80, true, false},
+    {0x4F0, 0x80, 0x80, false, true},
+    {0x4C8, 0x30, 0x10, false, true},  // bits 5-4 := 1
+    {0x508, 0x10, 0x10, true, false},
+    {0x474, 0x01, 0x01, true, false},
 }};
 
 }  // namespace
@@ -46,7 +47,7 @@ void Xcvr_SetRevLoopback(int channel, int mode) {
   XcvrOpen(XcvrRxCh(channel));
   for (const XcvrLoopBit& b : kXcvrLoopBits) {
     const bool on = (mode == 1 && b.beforeCdr) || (mode == 2 && b.afterCdr);
-    ReCfg_Modify32(b.reg, b.mask, on ? 0xFFFFFFFFu : 0);
+    ReCfg_Modify32(b.reg, b.mask, on ? b.on : 0);
   }
   XcvrGiveBus();
 }

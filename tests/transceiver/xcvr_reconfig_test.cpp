@@ -120,7 +120,7 @@ TEST_F(XcvrReconfigTest, RatesAndLoopbackSetTheirReceiveAndTransmitFields) {
   Xcvr_SetRevLoopback(kRcCh, 1);
   EXPECT_EQ(loop(), (std::vector<uint32_t>{0x80, 0, 0, 0x10, 1}));
   Xcvr_SetRevLoopback(kRcCh, 2);
-  EXPECT_EQ(loop(), (std::vector<uint32_t>{0, 0x80, 0x30, 0, 0}));
+  EXPECT_EQ(loop(), (std::vector<uint32_t>{0, 0x80, 0x10, 0, 0})) << "bits 5-4 of 0x4C8 := 1";
   Xcvr_SetRevLoopback(kRcCh, 7);
   EXPECT_EQ(loop(), (std::vector<uint32_t>{0, 0, 0, 0, 0}));
   ExpectBracketed();

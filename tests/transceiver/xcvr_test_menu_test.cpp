@@ -119,6 +119,15 @@ TEST_F(XcvrTestMenuTest, RateLoopbackAndPllKeysReachTheirChannels) {
   EXPECT_EQ(Gx().UntakenWrites(), 0);
 }
 
+TEST_F(XcvrTestMenuTest, AfterTheHostModuleTestsTheKeysReachTheMenusModuleAgain) {
+  // The transfer tests go to the host board's module; the codec boards are connected to
+  // the PC again afterwards.
+  Run({"E", "1", "Enter", "a", "9", "a", "W", "10F1", "Enter", "5A", "Enter"});
+  EXPECT_TRUE(Shown("All tf ok!"));
+  EXPECT_EQ(Reg(0x10F1, 1), 0x5Au);
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(XcvrTestMenuTest, StandardAndPatternFillTheGeneratorByte) {
   const struct {
     const char *standard, *pattern;

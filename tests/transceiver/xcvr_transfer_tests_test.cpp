@@ -113,6 +113,14 @@ TEST_F(XcvrTransferTest, TheBridgeWritesItsWordsFromTheStartAddress) {
   Xcvr_BridgeBlockWrite();
   EXPECT_EQ(Reg(0x1080), 0x100u) << "a count of 0 writes nothing";
   EXPECT_EQ(Dma().BridgeWords(), 4);
+
+  // A count past what one command carries is cut to it; a key ends the writes.
+  Press({"0", "Enter", "0", "Enter", "FFFFFFFF", "Enter"});
+  PressAt(NowMs() + 20, "x");
+  Xcvr_BridgeBlockWrite();
+  EXPECT_EQ(Reg(0x1084), 0x80FFFFFFu);
+  EXPECT_GT(Dma().BridgeWords(), 4);
+  EXPECT_LT(Dma().BridgeWords(), 0x400000);
 }
 
 TEST_F(XcvrTransferTest, TheDmaMovesTheBlocksOutAndBackThroughTheDescriptorTables) {
