@@ -21,8 +21,15 @@ void TQ27q_IdEeprMenu();
 // "TQ27N EEPROM ": burns and checks the ID EEPROMs of the codec modules from a batch of
 // "Tq27nID.dat", one by one or all with consecutive serial numbers.
 void TQ27n_IdEeprMenu();
+// "N4M Generic Test Menu": serial numbers, the PTP link and the temperature logs of the
+// codec modules.
 void N4m_GenericTestMenu();
-// Temperatures of all boards.
+// "TQ27N PTP Registers": the PTP registers of the codec modules and the genlock board,
+// and a read-write test of the modules' processor-system registers.
+void TQ27n_PtpRegMenu();
+// "Temp Monitoring": the temperatures of every fitted FPGA module, refreshed twice a
+// second until Esc or Q.
 void TempMonitoring();
-// The temperature-log records of every present codec module.
+// The temperature records of every present codec module: calibration, temperatures and
+// both records, and after a confirmation both records rewritten with dummy values.
 void N4m_ChkTempLogAll();

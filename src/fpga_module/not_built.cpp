@@ -4,6 +4,3 @@
 #include "fpga_module/fpga_module_menus.h"
 
 void TQ27m_I2cTestMenu(int&, int&, int&, int&) { NotBuilt("TQ27m_I2cTestMenu"); }
-void N4m_GenericTestMenu() { NotBuilt("N4m_GenericTestMenu"); }
-void TempMonitoring() { NotBuilt("TempMonitoring"); }
-void N4m_ChkTempLogAll() { NotBuilt("N4m_ChkTempLogAll"); }

@@ -371,6 +371,15 @@ bool WriteLines(std::string_view name, const std::vector<std::string>& lines, bo
   return static_cast<bool>(out);
 }
 
+bool AppendLines(std::string_view name, const std::vector<std::string>& lines, bool crlf) {
+  std::ofstream out(HostPath(name), std::ios::binary | std::ios::app);
+  if (!out) return false;
+  const char* end = crlf ? "\r\n" : "\n";
+  for (const auto& l : lines) out << l << end;
+  out.flush();
+  return static_cast<bool>(out);
+}
+
 bool WriteBytes(std::string_view name, std::span<const uint8_t> bytes) {
   std::ofstream out(HostPath(name), std::ios::binary | std::ios::trunc);
   if (!out) return false;

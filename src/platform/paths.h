@@ -72,6 +72,9 @@ bool MatchWild(std::string_view name, std::string_view pattern);
 bool ReadLines(std::string_view name, std::vector<std::string>& lines);
 // Writes lines each ended by CR LF (crlf) or LF; false when the file cannot be written.
 bool WriteLines(std::string_view name, const std::vector<std::string>& lines, bool crlf = true);
+// Adds lines at the end of a text file (made when missing), each ended as for WriteLines;
+// what the file held stays. False when it cannot be written.
+bool AppendLines(std::string_view name, const std::vector<std::string>& lines, bool crlf = true);
 // Whole binary files; false when unreadable or when the file cannot be written.
 bool ReadBytes(std::string_view name, std::vector<uint8_t>& bytes);
 bool WriteBytes(std::string_view name, std::span<const uint8_t> bytes);

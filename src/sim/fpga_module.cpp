@@ -285,6 +285,9 @@ FpgaModules::FpgaModules(const Scenario& s)
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))),
       storageVersion_(uint32_t(s.Number("storage.fpga.version"))),
+      ptpSilent_(int(s.Number("fpga.ptp.silent"))),
+      ptpStuckBit_(int(s.Number("fpga.ptp.stuck_bit"))),
+      ptpStuckLevel_(int(s.Number("fpga.ptp.stuck_level"))),
       gxbType_(uint32_t(s.Number("fpga.gxb.type"))),
       gxbInfo_(uint32_t(s.Number("fpga.gxb.info"))),
       ipLinkUp_(s.Is("fpga.ip.link", "up")),
@@ -367,6 +370,7 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
       if (u->Tracing()) u->Event("FPGA " + std::to_string(module) + " IND " + HexText(index) + " = " + HexText(value));
     });
   regs.inputs = std::make_unique<VideoInputErrors>(space, base);
+  regs.ptp = std::make_unique<PtpRegs>(space, base, module, (ptpSilent_ >> module & 1) != 0, ptpStuckBit_, ptpStuckLevel_);
   for (const RegPreset& p : inputErrors_)
     if (p.module == module) regs.inputs->SetErrors(int(p.offset), uint8_t(p.value));
   for (const RegPreset& p : inputStatus_)

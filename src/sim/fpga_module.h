@@ -50,8 +50,11 @@
 // and stream core counters (fpga.counters.host: "<offset>:<value>", fpga.counters.codec:
 // "<module>:<offset>:<value>"), and on the codec modules the video inputs' error bytes
 // and status bytes (fpga.inputs.errors, fpga.inputs.status: "<module>:<input>:<byte>";
-// all fields hexadecimal). Entries of other modules than module 0 do nothing in the
-// single wiring.
+// all fields hexadecimal), and on the codec modules the PTP registers their processor
+// systems keep (fpga.ptp.silent: the mask of modules whose processor is silent;
+// fpga.ptp.stuck_bit and stuck_level: a bit of the pattern bytes they mirror that reads at
+// a fixed level). Entries of other modules than module 0 do nothing in the single
+// wiring.
 //
 // Every module carries its ID EEPROM (I2cEeprom of i2c_eeprom.h, id_eeprom.h) on I2C bus 1
 // at 0xA0, unless the scenario places a register device there: fpga.eeprom says what
@@ -296,6 +299,7 @@ class FpgaModules final : public Model {
     std::unique_ptr<CodecFpll> fpll;
     std::unique_ptr<CodecDma> dma;
     std::unique_ptr<KwayEngine> kway, proxy;
+    std::unique_ptr<PtpRegs> ptp;
   };
   // Null when the unit has no such module (single wiring: all the one module's).
   ModuleRegs* HostRegs();
@@ -343,6 +347,7 @@ class FpgaModules final : public Model {
   std::unique_ptr<SpiFlash> flash_;
   uint32_t buildDate_, buildTime_;
   uint32_t storageVersion_;
+  int ptpSilent_, ptpStuckBit_, ptpStuckLevel_;
   std::vector<RegPreset> counters_, inputErrors_, inputStatus_;  // module -1: the host board's
   uint32_t gxbType_, gxbInfo_;
   bool ipLinkUp_;

@@ -121,4 +121,38 @@ void VideoInputErrors::Write(uint32_t address, int width, uint32_t value) {
   }
 }
 
+// PtpRegs ----------------------------------------------------------------------------
+
+uint32_t PtpRegs::Fixed(int module, int reg) {
+  static constexpr uint32_t kOthers[] = {500, 426, 341};
+  return reg == 0 ? 0x180u + 16u * uint32_t(module) : kOthers[reg - 1];
+}
+
+PtpRegs::PtpRegs(HostSpace& space, uint32_t base, int module, bool silent, int stuckBit, int stuckLevel)
+    : space_(space), base_(base), module_(module), silent_(silent), stuckBit_(stuckBit), stuckLevel_(stuckLevel) {
+  space.Attach(base + kHps, base + kHps + 4 * kRegs - 1, *this);
+}
+
+uint32_t PtpRegs::Reg(int reg) const {
+  if (silent_) return space_.Plain(base_ + kHps + 4 * uint32_t(reg), 4);
+  if (reg < 4) return Fixed(module_, reg);
+  uint32_t byte = space_.Plain(base_ + kPattern + uint32_t(reg), 1);
+  if (stuckBit_ >= 0) byte = (byte & ~(1u << stuckBit_)) | uint32_t(stuckLevel_) << stuckBit_;
+  return byte | 0x100;
+}
+
+uint8_t PtpRegs::ByteAt(uint32_t address) const {
+  const uint32_t off = address - base_ - kHps;
+  if (off >= 4 * kRegs) return uint8_t(space_.Read(address, 1));
+  return uint8_t(Reg(int(off / 4)) >> (8 * (off % 4)));
+}
+
+uint32_t PtpRegs::Read(uint32_t address, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width && i < 4; ++i) v |= uint32_t(ByteAt(address + uint32_t(i))) << (8 * i);
+  return v;
+}
+
+void PtpRegs::Write(uint32_t address, int width, uint32_t value) { space_.SetPlain(address, width, value); }
+
 }  // namespace sim

@@ -18,6 +18,15 @@
 //    video input i (CRC errors in bits 6-0, a PVID error in bit 7). Writing 1 takes over
 //    the errors counted since the last take-over, which is what the byte then reads (0
 //    before the first); the unit counts the same errors in every interval.
+//  - PtpRegs, offsets 0x7F80 to 0x7FBF of a codec module: the sixteen registers that the
+//    module's processor system keeps up to date for its PTP link. Registers 0 to 3
+//    (0x7F80 to 0x7F8C) read 0x180 + 16 x module, 500, 426 and 341; register i from 4 to
+//    15 (0x7F90 to 0x7FBC) reads byte i of the four pattern words at 0x7FC0 to 0x7FCC
+//    (byte 0 in bits 7-0 of the word at 0x7FC0) OR 0x100. The processor refreshes them
+//    at once, so what the program writes there does not stay; a silent processor
+//    refreshes nothing, and they keep what was written (0 at first). A stuck bit of the
+//    mirrored bytes (0 to 7) reads at its fixed level. The pattern words and the
+//    registers from 0x7FD0 on are plain.
 // The build stamp (time at 0x100C, date at 0x1010) and the inputs' status bytes (0x1020
 // + i) are plain registers that the scenario presets.
 #pragma once
@@ -116,6 +125,31 @@ class VideoInputErrors final : public SpaceDevice {
   uint32_t base_;
   std::array<uint8_t, kInputs> rate_{}, latched_{};
   std::array<long, kInputs> takeOvers_{};
+};
+
+class PtpRegs final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kHps = 0x7F80, kPattern = 0x7FC0;
+  static constexpr int kRegs = 16;
+  // What registers 0 to 3 read: the first depends on the module.
+  static uint32_t Fixed(int module, int reg);
+
+  // The registers of codec module module at base in space; stuckBit -1: none.
+  PtpRegs(HostSpace& space, uint32_t base, int module, bool silent, int stuckBit, int stuckLevel);
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t address, int width, uint32_t value) override;
+
+  // Register reg (0 to 15) as the processor keeps it now.
+  uint32_t Reg(int reg) const;
+
+ private:
+  uint8_t ByteAt(uint32_t address) const;
+
+  HostSpace& space_;
+  uint32_t base_;
+  int module_;
+  bool silent_;
+  int stuckBit_, stuckLevel_;
 };
 
 }  // namespace sim

@@ -329,6 +329,13 @@ constexpr KeyDef kKeys[] = {
     // (0: never) the transfers received back raise the receive error.
     {"fpga.kway.late", KeyKind::Number, "0", "", 0, 1000000},
     {"fpga.kway.bad_from", KeyKind::Number, "0", "", 0, 1000000},
+    // The processor systems of the codec modules behind their PTP registers (0x7F80 to
+    // 0x7FBF): the mask of modules whose processor is silent (the registers keep what
+    // was written), and a bit of the pattern bytes they mirror (0 to 7, -1 none) that
+    // reads at the level stuck_level.
+    {"fpga.ptp.silent", KeyKind::Number, "0", "", 0, 255},
+    {"fpga.ptp.stuck_bit", KeyKind::Number, "-1", "", -1, 7},
+    {"fpga.ptp.stuck_level", KeyKind::Number, "0", "", 0, 1},
     // Devices on the storage board module's I2C buses: "<bus>:<address>" entries as for
     // host.i2c.
     {"storage.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},

@@ -87,6 +87,14 @@ TEST_F(PathsTest, TextFilesWithCrLfRoundTrip) {
   ASSERT_TRUE(plat::ReadLines("T.TXT", lines));
   EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "three"}));
   EXPECT_FALSE(plat::ReadLines("missing.txt", lines));
+
+  // Appending keeps what the file held (found whatever the case), and makes a new one.
+  ASSERT_TRUE(plat::AppendLines("T.txt", {"four"}));
+  ASSERT_TRUE(plat::ReadLines("t.txt", lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "three", "four"}));
+  ASSERT_TRUE(plat::AppendLines("new.txt", {"a"}, false));
+  std::ifstream made(progDir_ + "/new.txt", std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(made)), {}), "a\n");
 }
 
 TEST_F(PathsTest, ListingGivesAttributes) {

@@ -73,7 +73,50 @@ TEST(VideoInputErrorsTest, WritingOneTakesOverTheErrorsOfAnInterval) {
   EXPECT_EQ(space.Read(0x1044, 1), 0u);
 }
 
+TEST(PtpRegsTest, TheProcessorMirrorsThePatternBytesWhateverIsWritten) {
+  sim::HostSpace space;
+  sim::PtpRegs ptp(space, 0, 3, false, -1, 0);
+  space.Write(0x7FC0, 4, 0x44332211);
+  space.Write(0x7FC4, 4, 0x88776655);
+  space.Write(0x7FC8, 4, 0xCCBBAA99);
+  space.Write(0x7FCC, 4, 0x00FFEEDD);
+  const uint32_t expected[16] = {0x1B0, 500,   426,   341,   0x155, 0x166, 0x177, 0x188,
+                                 0x199, 0x1AA, 0x1BB, 0x1CC, 0x1DD, 0x1EE, 0x1FF, 0x100};
+  for (uint32_t i = 0; i < 16; ++i) {
+    space.Write(0x7F80 + 4 * i, 1, 0);
+    EXPECT_EQ(space.Read(0x7F80 + 4 * i, 4), expected[i]) << "register " << i << ", refreshed after the write";
+  }
+  EXPECT_EQ(space.Read(0x7F81, 1), 0x01u) << "bytes of a register";
+  EXPECT_EQ(space.Read(0x7FC4, 4), 0x88776655u) << "the pattern words are plain";
+  space.Write(0x7FD0, 4, 0x1234);
+  EXPECT_EQ(space.Read(0x7FD0, 4), 0x1234u);
+
+  sim::HostSpace silentSpace;
+  sim::PtpRegs silent(silentSpace, 0, 3, true, -1, 0);
+  silentSpace.Write(0x7FC0, 4, 0x44332211);
+  EXPECT_EQ(silentSpace.Read(0x7F80, 4), 0u) << "a silent processor fills in nothing";
+  silentSpace.Write(0x7F94, 4, 0x2A);
+  EXPECT_EQ(silentSpace.Read(0x7F94, 4), 0x2Au) << "and keeps what was written";
+
+  sim::HostSpace stuckSpace;
+  sim::PtpRegs stuck(stuckSpace, 0, 0, false, 0, 1);
+  stuckSpace.Write(0x7FC4, 4, 0x000000F0);
+  EXPECT_EQ(stuckSpace.Read(0x7F90, 4), 0x1F1u) << "bit 0 stuck at 1";
+  EXPECT_EQ(stuckSpace.Read(0x7F80, 4), 0x180u) << "the fixed registers are not mirrored bytes";
+}
+
 class FpgaRegsScenarioTest : public SimTest {};
+
+TEST_F(FpgaRegsScenarioTest, TheCodecModulesHavePtpRegistersAndSilentOnesKeepWhatWasWritten) {
+  sim::Unit& u = InstallSim("fpga.ptp.silent = 0x04");
+  sim::CodecRegs& codec = *u.Find<sim::CodecRegs>();
+  codec.SetReg(7, 0x7FC4, 4, 0x5A);
+  EXPECT_EQ(codec.Reg(7, 0x7F80, 4), 0x1F0u);
+  EXPECT_EQ(codec.Reg(7, 0x7F90, 4), 0x15Au);
+  codec.SetReg(2, 0x7F80, 4, 0x77);
+  EXPECT_EQ(codec.Reg(2, 0x7F80, 4), 0x77u);
+  EXPECT_EQ(u.Find<sim::HostCpu>()->Space().Read(0xFF207F80, 4), 0u) << "not the host board's module";
+}
 
 TEST_F(FpgaRegsScenarioTest, TheScenarioPresetsStampsCountersAndInputs) {
   sim::Unit& u = InstallSim(
