@@ -2,21 +2,26 @@
 // tunnel: a retimer eye-opening map read one count at a time (4,096 reads of register
 // 0x25) and a 64 KB EEPROM load (2,048 writes of 32 bytes, each with its ready polling),
 // each beside as many simple register reads of the same road as the operation made
-// bridged I2C transactions. The program's clock is the real one; the screen is headless.
+// bridged I2C transactions; and a 64 KB EEPROM saved through its dump screen (2,048
+// reads of 32 bytes, the keys typed ahead), beside the load. The program's clock is the
+// real one; the screen is headless.
 #include <unistd.h>
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <memory>
 #include <numeric>
 #include <vector>
 
 #include "access/sx_road.h"
+#include "console/keycodes.h"
 #include "settings/global_vars.h"
 #include "entry/program_state.h"
 #include "entry/sim_unit.h"
 #include "figures.h"
 #include "pic/sdi_eeprom.h"
+#include "pic/sdi_epr_screens.h"
 #include "pic/ve410_eom.h"
 #include "pic/zulp_com.h"
 #include "platform/io.h"
@@ -33,9 +38,27 @@ constexpr int32_t kRefOffset = 0x40;
 constexpr int kEepromSize = 0x10000;
 constexpr char kImage[] = "bench64k.bin";
 
-sim::SdiPic* InstallBridgeUnit() {
+// Keys typed ahead, taken as the program asks; none when they run out.
+class TypedAhead final : public plat::KeySource {
+ public:
+  void Type(std::initializer_list<plat::KeyCode> keys) { keys_.insert(keys_.end(), keys); }
+  plat::KeyCode Read() override {
+    if (keys_.empty()) return "";
+    plat::KeyCode k = keys_.front();
+    keys_.pop_front();
+    return k;
+  }
+  bool Pending() override { return !keys_.empty(); }
+  bool WaitFor(int) override { return !keys_.empty(); }
+  bool IsHeld(int) override { return false; }
+
+ private:
+  std::deque<plat::KeyCode> keys_;
+};
+
+sim::SdiPic* InstallBridgeUnit(std::unique_ptr<plat::KeySource> keys = nullptr) {
   ResetProgramState();
-  plat::Install(std::make_unique<plat::HeadlessPresenter>(), nullptr, std::make_unique<plat::RealClock>());
+  plat::Install(std::make_unique<plat::HeadlessPresenter>(), std::move(keys), std::make_unique<plat::RealClock>());
   sim::Scenario s;
   std::string error;
   if (!s.ParseText("sdi.state.debug_fast = 0x004\nsdi.i2c = 2:0:30:ve410 2:1:A0:eeprom10000\n", "bench", error))
@@ -96,10 +119,37 @@ struct ImageFolder {
   ~ImageFolder() { std::filesystem::remove_all(dir); }
   std::filesystem::path dir;
 };
+ImageFolder& TheImageFolder() {
+  static ImageFolder folder;
+  return folder;
+}
 
 void LoadEeprom() {
-  static ImageFolder folder;
+  const ImageFolder& folder = TheImageFolder();
   Zulp_EprLoad(kSx, 1, 0xA0, kEepromSize, 0, (folder.dir / kImage).string());
+}
+
+// The whole EEPROM saved to a new file through the dump screen: its page drawn, "S", a
+// new name at the file selector, the save, the page drawn again, "Q".
+void BM_SdiEprDumpSave64K(benchmark::State& state) {
+  const ImageFolder& folder = TheImageFolder();
+  auto owned = std::make_unique<TypedAhead>();
+  TypedAhead* keys = owned.get();
+  sim::SdiPic* pic = InstallBridgeUnit(std::move(owned));
+  if (!pic) return state.SkipWithError("the scenario was refused");
+  if (chdir(folder.dir.c_str()) != 0) return state.SkipWithError("no folder for the image");
+  const long before = pic->BridgeCommands();
+  for (auto _ : state) {
+    std::filesystem::remove(folder.dir / "saved.bin");
+    keys->Type({"S", KeyIns, "s", "a", "v", "e", "d", KeyEnter, "Q"});
+    int size = kEepromSize;
+    I2CEprDump(kSx, 1, 0xA0, size);
+  }
+  state.counters["transactions"] = double(pic->BridgeCommands() - before) / double(state.iterations());
+  std::error_code missing;
+  if (std::filesystem::file_size(folder.dir / "saved.bin", missing) != uintmax_t(kEepromSize))
+    state.SkipWithError("the saved file does not hold the EEPROM");
+  sim::Uninstall();
 }
 
 void BM_SdiBridgeEomN1(benchmark::State& state) { Bridged(state, ReadEom); }
@@ -110,6 +160,7 @@ BENCHMARK(BM_SdiBridgeEomN1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdiBridgeEomN1Reference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdiBridgeEprLoad64K)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdiBridgeEprLoad64KReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdiEprDumpSave64K)->Unit(benchmark::kMillisecond);
 
 const bool sdiBridgeFigureAdded = AddFigure([](const Results& r) {
   struct Pair {
@@ -123,6 +174,10 @@ const bool sdiBridgeFigureAdded = AddFigure([](const Results& r) {
     std::printf("%s: %.1f ms for %.0f bridged I2C transactions; as many simple reads of the road: %.1f ms (%.1f x)\n",
                 p.what, op, Counter(r, p.op, "transactions"), ref, ref > 0 ? op / ref : 0.0);
   }
+  const double save = NsPerIteration(r, "BM_SdiEprDumpSave64K") / 1e6,
+               load = NsPerIteration(r, "BM_SdiBridgeEprLoad64K") / 1e6;
+  std::printf("I2CEprDump save 64 KB: %.1f ms for %.0f bridged I2C transactions; Zulp_EprLoad 64 KB: %.1f ms (%.2f x)\n",
+              save, Counter(r, "BM_SdiEprDumpSave64K", "transactions"), load, load > 0 ? save / load : 0.0);
 });
 
 }  // namespace

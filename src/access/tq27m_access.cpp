@@ -65,13 +65,13 @@ int TQ27m_WaitGxCfg(int Sx) {
   return last >> 6 & 1;
 }
 
-void TQ27m_PostRwMultiple(int Sx) {
+int TQ27m_PostRwMultiple(int Sx) {
   if ((Sx & 0xFF) != kSxPathUdp) {
     SxRefuse("TQ27m_PostRwMultiple", Sx);
-    return;
+    return -1;
   }
   TQ27m_SelIP_Brd(Sx);
-  UPostRwMultiple(G.gUdpBatchStart, G.gUdpBatchPut - G.gUdpBatchStart);
+  return UPostRwMultiple(G.gUdpBatchStart, G.gUdpBatchPut - G.gUdpBatchStart);
 }
 
 void TQ27m_RdDDR(int Sx, int64_t address, std::span<int32_t> words, int count) {

@@ -34,8 +34,9 @@ void TQ27m_RdWr32(int Sx, int32_t offset, int32_t mask, int32_t value);
 // The busy wait alone: the busy bit of the last read, 0 when the wait ended in time.
 int TQ27m_WaitGxCfg(int Sx);
 
-// Posts the UDP batch built since gUdpBatchStart (path 3 only).
-void TQ27m_PostRwMultiple(int Sx);
+// Posts the UDP batch built since gUdpBatchStart (path 3 only). The result of the
+// exchange (UPostRwMultiple: the reply length when one came); -1 for a refused selector.
+int TQ27m_PostRwMultiple(int Sx);
 
 // Module memory in 32-bit words at a word address, paths 1 (host picture memory moves)
 // and 3 (UDP DDR commands). Path 1 moves bursts of 32 words, as many per command as the

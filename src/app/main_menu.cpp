@@ -106,12 +106,8 @@ constexpr MenuKey<MainMenuState> kMainMenuKeys[] = {
        VSelCod(0);
      }},
     {{"u"}, MENU_CALL(ShowIpModuleMenu)},
-    {{"-"}, "TQ27m_PmaAdjMenu",
-     [](MainMenuState&) {
-       int Sx = -1, preset = -1, lane = -1, release = 1;
-       TQ27m_PmaAdjMenu(Sx, preset, lane, release);
-     }},
-    {{"+"}, "TQ27m_Chk_Q4mN4m_Lnk", [](MainMenuState&) { int mode = 1; TQ27m_Chk_Q4mN4m_Lnk(mode); }},
+    {{"-"}, MENU_CALL(TQ27m_PmaAdjMenu, -1, -1, -1, 1)},
+    {{"+"}, MENU_CALL(TQ27m_Chk_Q4mN4m_Lnk, 1)},
     {{"#"}, "TQ27m_I2cTestMenu",
      [](MainMenuState&) {
        int Sx = 0, bus = 1, device = 0xA0, size = 0x2000;

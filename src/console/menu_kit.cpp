@@ -15,6 +15,7 @@ namespace {
 struct MenuFrame {
   plat::KeyCode key;
   bool leave = false;
+  plat::KeyCode handedOn;
 };
 MenuFrame* currentMenu = nullptr;
 // A menu left by an exception (the program's end in a test) is no longer running.
@@ -110,6 +111,10 @@ void LeaveMenu() {
   if (currentMenu) currentMenu->leave = true;
 }
 
+void MenuHandOn(const plat::KeyCode& key) {
+  if (currentMenu) currentMenu->handedOn = key;
+}
+
 plat::KeyCode RunMenu(const Menu<>& menu, const plat::KeyCode& pending) {
   MenuNoState none;
   return RunMenu(menu, none, pending);
@@ -130,10 +135,18 @@ plat::KeyCode menu_kit::Loop(const Shape& shape, Driver& d, const plat::KeyCode&
   bool draw = true;
   for (;;) {
     if (draw) Draw(shape, d);
-    const plat::KeyCode key = NextKey(shape, d);
+    const bool handed = !frame.handedOn.empty();
+    plat::KeyCode key;
+    if (handed) {
+      key = std::move(frame.handedOn);
+      frame.handedOn.clear();
+      Refresh(shape, d);
+    } else {
+      key = NextKey(shape, d);
+    }
     frame.key = key;
     frame.leave = false;
-    if (d.Has(Hook::kAfterKey)) d.Call(Hook::kAfterKey);
+    if (!handed && d.Has(Hook::kAfterKey)) d.Call(Hook::kAfterKey);
     const MenuNext next = dispatch(key);
     if (next == MenuNext::kLeave) return key;
     draw = next == MenuNext::kRedraw;

@@ -167,6 +167,11 @@ plat::KeyCode RunMenu(const Menu<>& menu, const plat::KeyCode& pending = {});
 // run time, such as a file choice that may be cancelled).
 const plat::KeyCode& MenuKeyPressed();
 void LeaveMenu();
+// A key an action hands on (one that ended a run of its own, say): once the action has
+// returned and the menu is drawn as its entry says, the key is dispatched as the next
+// one, as if read at the wait (after the refresh, without afterKey). An empty key hands
+// nothing on.
+void MenuHandOn(const plat::KeyCode& key);
 
 // The entry a key reaches (null when none does), and its name ("" when none).
 template <class State>

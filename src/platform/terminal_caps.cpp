@@ -134,8 +134,9 @@ bool NumbersOnly(std::string_view format) {
       i = at;
       continue;
     }
-    if (at < format.size() && format[at] == ':') ++at;
-    while (at < format.size() && std::strchr("-+# .0123456789", format[at]) && format[at] != '\0') ++at;
+    // The terminal library takes the ":" that marks flags among the width's digits too
+    // ("%1:49l").
+    while (at < format.size() && std::strchr(":-+# .0123456789", format[at]) && format[at] != '\0') ++at;
     if (at < format.size() && (format[at] == 's' || format[at] == 'l')) return false;
     // Operands of an operation are never read as one ("%'s'", "%Pl", "%gs").
     if (at < format.size() && std::strchr("pPg", format[at]) && format[at] != '\0') ++at;

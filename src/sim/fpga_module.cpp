@@ -21,18 +21,24 @@ GxBlock::GxBlock(HostSpace& space, uint32_t base, long busyReads, bool stuck)
 }
 
 uint32_t GxBlock::Read(uint32_t address, int width) {
-  if (address - base_ == kCfg && width == 1) {
+  const uint32_t off = address - base_;
+  if (off == kCfg && width == 1) {
     ++cfgReads_;
     const bool busy = stuck_ || busyLeft_ > 0;
     if (busyLeft_ > 0) --busyLeft_;
-    return (space_.Plain(address, 1) & ~uint32_t(kBusy)) | (busy ? kBusy : 0);
+    const uint32_t v = (space_.Plain(address, 1) & ~uint32_t(kBusy)) | (busy ? kBusy : 0);
+    Record(false, off, width, v);
+    return v;
   }
-  if (uint32_t v = 0; DfeRead(address - base_, width, v)) return v;
-  return space_.Plain(address, width);
+  uint32_t v = 0;
+  if (!DfeRead(off, width, v) && !EyeRead(off, width, v)) v = space_.Plain(address, width);
+  Record(false, off, width, v);
+  return v;
 }
 
 void GxBlock::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t off = address - base_;
+  Record(true, off, width, value);
   if (off == kCfg) {
     space_.SetPlain(address, width, value);
     if (width == 1)
@@ -43,9 +49,11 @@ void GxBlock::Write(uint32_t address, int width, uint32_t value) {
   }
   ++writes_;
   if (off >= 4 && !BusTaken(channel_)) ++untaken_;
+  const uint32_t oldControl = space_.Plain(base_ + (off & ~3u), 4);
   space_.SetPlain(address, width, value);
   busyLeft_ = busyReads_;
   DfeWritten(off);
+  EyeWritten(off, oldControl);
   if (off < 4 && (Word(channel_, 0) & 3) == 1) {
     const uint32_t request = Word(channel_, kCalReq);
     cals_.push_back({channel_, request, space_.Read(base_ + kCalMaskTx, 4), space_.Read(base_ + kCalMaskRx, 4)});
@@ -294,7 +302,8 @@ FpgaModules::FpgaModules(const Scenario& s)
       ipArp_(s.Number("fpga.ip.arp")),
       outputsPll50_(uint8_t(s.Number("fpga.outputs.pll50"))),
       kwayLate_(s.Number("fpga.kway.late")),
-      kwayBadFrom_(s.Number("fpga.kway.bad_from")) {
+      kwayBadFrom_(s.Number("fpga.kway.bad_from")),
+      eyeDonePolls_(s.Number("fpga.eye.done_polls")) {
   codecTemps_.fill(temp_);
   // The scenario refused entries of the wrong form, so every entry reads.
   for (const std::string& entry : ListEntries(s.Value("fpga.temps"))) {
@@ -337,6 +346,31 @@ FpgaModules::FpgaModules(const Scenario& s)
     if (ParseInputSignal(entry, module, signal.input, signal.channel, signal.flags))
       inputSignals_.emplace_back(module, signal);
   }
+  for (const std::string& entry : ListEntries(s.Value("fpga.eyes"))) {
+    LaneEyeEntry e;
+    if (ParseLaneEye(entry, e)) eyes_.push_back(e);
+  }
+  for (const std::string& entry : ListEntries(s.Value("fpga.link.status"))) {
+    uint32_t word = 0;
+    if (ParseHexEntry(entry, 8, word)) linkStatus_.push_back(word);
+  }
+}
+
+void FpgaModules::EquipEyes(HostSpace* hostSpace, uint32_t hostBase) {
+  for (GxBlock* gx : {HostGx(), StorageGx()})
+    if (gx) gx->SetEyeDonePolls(eyeDonePolls_);
+  for (int m = 0; m < kCodecModules; ++m)
+    if (GxBlock* gx = CodecGx(m)) gx->SetEyeDonePolls(eyeDonePolls_);
+  for (const LaneEyeEntry& e : eyes_) {
+    GxBlock* gx = e.module == kEepromHostModule      ? HostGx()
+                  : e.module == kEepromStorageModule ? StorageGx()
+                                                     : CodecGx(e.module);
+    if (gx) gx->SetEye(e.lane, {e.first, e.last, e.opening, e.closed});
+  }
+  constexpr uint32_t kLinkStatus = 0x1404, kLinkStatusStep = 64;
+  if (hostSpace)
+    for (size_t k = 0; k < linkStatus_.size(); ++k)
+      hostSpace->SetPlain(hostBase + kLinkStatus + kLinkStatusStep * uint32_t(k), 4, linkStatus_[k]);
 }
 
 FpgaModules::~FpgaModules() = default;
@@ -477,6 +511,7 @@ void FpgaModules::Attach(Unit& unit) {
     regs->I2c(0).SetNak(i2cNak_);
     codecBuses_[0] = &regs->I2c(0);
     FitIdEeprom(unit, regs->I2c(0), IdProduct::Codec, 0, 0);
+    EquipEyes(&one, 0);
     return;
   }
   storageGx_ = std::make_unique<GxBlock>(storageSpace_, 0, xcvrBusyReads_, xcvrStuck_);
@@ -503,6 +538,7 @@ void FpgaModules::Attach(Unit& unit) {
       FitIdEeprom(unit, regs->I2c(m), IdProduct::Codec, m, m);
     }
   }
+  EquipEyes(cpu ? &cpu->Space() : nullptr, HostSpace::kFpgaBase);
 }
 
 GxBlock* FpgaModules::HostGx() { return single_ ? codecGx_[0].get() : hostGx_.get(); }

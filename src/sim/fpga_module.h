@@ -28,6 +28,19 @@
 //    by default).
 //    The channel select is a byte register: only a byte write selects a channel; a
 //    wider write is kept as written but selects nothing (counted, WideCfgWrites).
+//    The receive channels' eye monitor (gx_eye.cpp), in the lane words, whose other
+//    bits are kept as written: while 0x50C bits 1-0 hold 2 (monitoring), a write that
+//    turns 0x5A4 bits 2-0 to 7 starts a count at the point the words hold (phase code in
+//    0x514 bits 6-0, mapped back to its step 1 to 128 through the monitor's phase order;
+//    offset magnitude in 0x50C bits 7-2, its sign in 0x510 bit 2, 1 for 0 and up) for
+//    the counter half of 0x5A0 bits 4-3. Reads of 0x5DC show the test bus that 0x530
+//    bits 5-0 select: 0x2D the status, whose bit 1 (finished) shows from the
+//    fpga.eye.done_polls-th status read of the count on (0: at once; -1: never); 0x2C
+//    and 0x2B the high and the low byte of the count. What the lane counts comes from
+//    its eye (SetEye, fpga.eyes; an open eye by default): 0 inside the error-free steps
+//    while the offset stays within the opening, which narrows towards the eye's edges,
+//    and more the farther a point lies outside; the errors of a point are split between
+//    the two halves. Accesses of the lane window can be recorded (RecordAccesses).
 //  - the temperature sensor (TempSensor) at offset 0x1068: reads the sensor code of the
 //    module's temperature (fpga.temp degrees C, or the module's fpga.temps entry); and
 //    its start-up history at 0x1060 (fpga.temp.history, fixed codes of single codec
@@ -65,6 +78,9 @@
 // stuck_level a data bit that reads at a fixed level. In the single wiring the one module
 // has one, codec module 0's. fpga.eeprom.presets stores transceiver presets of both link
 // lanes in codec modules' EEPROMs (id_eeprom.h).
+//
+// The host board's module holds its six link status words at 0x1404 + 64 k (fpga.link.status,
+// plain registers that keep what is written).
 //
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
 // ("<bus>:<address>" in hexadecimal, as host.i2c); storage.fpga.version is what the
@@ -138,6 +154,40 @@ class GxBlock final : public SpaceDevice {
   void SetAdaptReads(long reads) { adaptReads_ = reads; }
   int Adaptations() const { return adaptations_; }
 
+  // The eye of a receive lane: error-free phase steps first to last (1 to 128, round
+  // past 128 when first > last; every step when they cover all 128) and the vertical
+  // opening (0 to 31) in its middle; a closed lane has no error-free point.
+  struct LaneEye {
+    int first = kOpenFirst, last = kOpenLast, opening = kOpenOpening;
+    bool closed = false;
+  };
+  static constexpr int kOpenFirst = 40, kOpenLast = 87, kOpenOpening = 20;
+  void SetEye(int lane, const LaneEye& eye) { eyes_[lane] = eye; }
+  LaneEye Eye(int lane) const;
+  // The errors the lane's monitor counts at a phase step and vertical offset, both
+  // halves together.
+  uint32_t EyeErrors(int lane, int step, int offset) const;
+  // Status reads of a count until it shows finished (0 at once, -1 never).
+  void SetEyeDonePolls(long polls) { donePolls_ = polls; }
+  // Counts started.
+  long EyeCounts() const { return eyeCounts_; }
+
+  // The accesses of the lane window (offsets from 0) and of the channel select while
+  // recording is on.
+  struct Access {
+    bool write;
+    int channel;
+    uint32_t offset;
+    int width;
+    uint32_t value;
+    bool operator==(const Access&) const = default;
+  };
+  void RecordAccesses(bool on) {
+    recording_ = on;
+    accesses_.clear();
+  }
+  const std::vector<Access>& Accesses() const { return accesses_; }
+
  private:
   using Lane = std::array<uint8_t, kWindow>;
   Lane& LaneOf(int channel) { return lanes_.try_emplace(channel, Lane{}).first->second; }
@@ -147,6 +197,13 @@ class GxBlock final : public SpaceDevice {
   // adaptation; a read that it answers (true) or counts.
   void DfeWritten(uint32_t off);
   bool DfeRead(uint32_t off, int width, uint32_t& value);
+  // The eye monitor's part: a write of the counter control (its old word given), and a
+  // read of the test bus that it answers (true).
+  void EyeWritten(uint32_t off, uint32_t oldControl);
+  bool EyeRead(uint32_t off, int width, uint32_t& value);
+  void Record(bool write, uint32_t off, int width, uint32_t value) {
+    if (recording_) accesses_.push_back({write, channel_, off, width, value});
+  }
 
   HostSpace& space_;
   uint32_t base_;
@@ -162,6 +219,18 @@ class GxBlock final : public SpaceDevice {
   std::map<int, long> adaptLeft_;
   long adaptReads_ = 4;
   int adaptations_ = 0;
+  // A count of a channel: its errors in this half, and the status reads it has had.
+  struct EyeCount {
+    uint32_t count = 0;
+    long statusReads = 0;
+    bool running = false;
+  };
+  std::map<int, LaneEye> eyes_;
+  std::map<int, EyeCount> eyeRuns_;  // by channel
+  long donePolls_ = 2;
+  long eyeCounts_ = 0;
+  bool recording_ = false;
+  std::vector<Access> accesses_;
 };
 
 class TempSensor final : public SpaceDevice {
@@ -320,6 +389,8 @@ class FpgaModules final : public Model {
   std::unique_ptr<TempSensor> MakeTempSensor(HostSpace& space, uint32_t base, int degrees, int module);
   // Fits the ID EEPROM of a module on its bus; imageKey is its fpga.eeprom.images name.
   void FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey);
+  // The lanes' eyes and the host module's link status words, once the modules are made.
+  void EquipEyes(HostSpace* hostSpace, uint32_t hostBase);
   bool single_;
   long xcvrBusyReads_;
   bool xcvrStuck_;
@@ -357,6 +428,9 @@ class FpgaModules final : public Model {
   uint8_t outputsPll50_;
   long kwayLate_, kwayBadFrom_;
   Unit* unit_ = nullptr;
+  std::vector<LaneEyeEntry> eyes_;
+  long eyeDonePolls_;
+  std::vector<uint32_t> linkStatus_;
   ModuleRegs hostRegs_;
   std::array<ModuleRegs, kCodecModules> codecRegs_;
 };

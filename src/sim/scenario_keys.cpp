@@ -329,6 +329,21 @@ constexpr KeyDef kKeys[] = {
     // (0: never) the transfers received back raise the receive error.
     {"fpga.kway.late", KeyKind::Number, "0", "", 0, 1000000},
     {"fpga.kway.bad_from", KeyKind::Number, "0", "", 0, 1000000},
+    // The eye monitors of the modules' receive lanes: the eye of a lane, as
+    // "<module>:<lane>:<first>-<last>:<opening>" entries (decimal; the module 0 to 7, Q
+    // the host board's or L the storage board's, the lane 0 to 31, its error-free phase
+    // steps first to last, 1 to 128, round past 128 when first > last, and its vertical
+    // opening 0 to 31 in the eye's middle) or "<module>:<lane>:closed" (no error-free
+    // point); every other lane has an open eye (steps 40 to 87, opening 20). A count
+    // shows finished on its fpga.eye.done_polls-th status read (-1: never).
+    {"fpga.eyes", KeyKind::List, "",
+     "<module>:<lane>:<first>-<last>:<opening> or <module>:<lane>:closed entries, decimal, module 0 to 7, Q or L, "
+     "lane 0 to 31, steps 1 to 128, opening 0 to 31",
+     0, 0, 0, CheckLaneEyes},
+    {"fpga.eye.done_polls", KeyKind::Number, "2", "", -1, 1000000},
+    // The six link status words of the host board's module (0x1404 + 64 k), at most six
+    // hexadecimal words in order; the others 0.
+    {"fpga.link.status", KeyKind::List, "", "at most 6 words in hexadecimal", 0, 0, 0, CheckLinkStatus},
     // The processor systems of the codec modules behind their PTP registers (0x7F80 to
     // 0x7FBF): the mask of modules whose processor is silent (the registers keep what
     // was written), and a bit of the pattern bytes they mirror (0 to 7, -1 none) that

@@ -117,6 +117,39 @@ bool ParseEepromImage(const std::string& entry, int& module, std::string& file) 
   return true;
 }
 
+namespace {
+
+// A decimal number of at most 3 digits within lo to hi.
+bool ParseDecimal(const std::string& text, int lo, int hi, int& value) {
+  if (text.empty() || text.size() > 3 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return false;
+  value = std::stoi(text);
+  return value >= lo && value <= hi;
+}
+
+}  // namespace
+
+bool ParseLaneEye(const std::string& entry, LaneEyeEntry& eye) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  LaneEyeEntry e;
+  if (p.size() < 3) return false;
+  if (p[0] == "Q") e.module = kEepromHostModule;
+  else if (p[0] == "L") e.module = kEepromStorageModule;
+  else if (!ParseModule(p[0], e.module)) return false;
+  if (!ParseDecimal(p[1], 0, 31, e.lane)) return false;
+  if (p.size() == 3 && p[2] == "closed") {
+    e.closed = true;
+  } else {
+    const std::vector<std::string> run = p.size() == 4 ? Parts(p[2], '-') : std::vector<std::string>{};
+    if (run.size() != 2 || !ParseDecimal(run[0], 1, 128, e.first) || !ParseDecimal(run[1], 1, 128, e.last) ||
+        !ParseDecimal(p[3], 0, 31, e.opening))
+      return false;
+  }
+  eye = e;
+  return true;
+}
+
 bool ParseLinkVersion(const std::string& entry, int& link, int& version) {
   constexpr uint32_t kLastLink = 0xA;
   const std::vector<std::string> p = Parts(entry, ':');
@@ -396,6 +429,17 @@ bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad
   return Each(entries, bad, [&](const std::string& e) {
     return ParseInputSignal(e, module, input, channel, flags) && seen.insert({module, input}).second;
   });
+}
+
+bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad) {
+  LaneEyeEntry e;
+  return Each(entries, bad, [&](const std::string& entry) { return ParseLaneEye(entry, e); });
+}
+
+bool CheckLinkStatus(const std::vector<std::string>& entries, std::string& bad) {
+  size_t n = 0;
+  uint32_t v = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ++n <= kLinkStatusWords && ParseHexEntry(e, 8, v); });
 }
 
 bool ParseModuleFpgaName(const std::string& entry, int& module, std::string& name) {

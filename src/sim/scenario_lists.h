@@ -73,6 +73,20 @@ bool ParseInputByte(const std::string& entry, RegPreset& preset);
 // fpga.inputs.signals.
 bool ParseInputSignal(const std::string& entry, int& module, int& input, int& channel, uint8_t& flags);
 
+// "<module>:<lane>:<first>-<last>:<opening>" or "<module>:<lane>:closed", decimal: the
+// module 0 to 7, Q (the host board's, kEepromHostModule) or L (the storage board's,
+// kEepromStorageModule), the lane 0 to 31, the error-free phase steps first to last (1 to
+// 128 each, round past 128 when first > last) and the vertical opening 0 to 31
+// ("Q:6:20-81:12"): fpga.eyes.
+struct LaneEyeEntry {
+  int module = 0, lane = 0;
+  int first = 0, last = 0, opening = 0;
+  bool closed = false;
+};
+bool ParseLaneEye(const std::string& entry, LaneEyeEntry& eye);
+// A 32-bit word of 1 to 8 hexadecimal digits; at most kLinkStatusWords of them:
+// fpga.link.status.
+inline constexpr size_t kLinkStatusWords = 6;
 // "<source>:<byte>", the source an audio source number of the peak block (0 to 197, or
 // 200 to 27F; 198 to 1FF are not used) ("E2:00"): audio.peaks.
 bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte);
@@ -103,6 +117,8 @@ bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& ba
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.
 bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
 // At most kFpgaSlots slot names ("-" an empty slot) of at most kFpgaNameMax characters.
 inline constexpr size_t kFpgaSlots = 32;

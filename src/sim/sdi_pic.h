@@ -57,7 +57,10 @@
 //                                  nothing and fails.
 //   ESC 0x00 n <n bytes>, ESC 0x0E n <n bytes>
 //                                  n bytes out to the board's SPI chain and n back: a
-//                                  loop-back (the chains are not modelled).
+//                                  loop-back, except ESC 0x00 on the MACOM board (type
+//                                  6), which reaches its chain of four MACOM chips
+//                                  (macom_chain.h) with the latch of port A bit 5 as the
+//                                  chip select (the firmware drives the line from it).
 // The answer of a bridge command (0x0A, 0x00, 0x0E) comes as its bus delivers it: two
 // bytes at once, then two more at each read of the UART's receive status.
 // The pins of port A tell the board type: 0x1C on the DS board (type 4), 0xAB on the LMH
@@ -70,6 +73,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/macom_chain.h"
 #include "sim/sdi_i2c.h"
 #include "sim/sdi_pic_boot.h"
 
@@ -129,6 +133,8 @@ class SdiPic {
   // The devices behind its debug mode's I2C bridge, and the bridge commands it ran.
   SdiI2cBuses& I2c();
   long BridgeCommands() const { return bridged_; }
+  // The MACOM chain behind the SPI exchange of a board of type 6.
+  MacomChain& Macom();
   // The next bytes of a bridge answer on their way to a port (the UART asks at each read
   // of its receive status).
   std::vector<uint8_t> Trickle(int port);
@@ -181,6 +187,7 @@ class SdiPic {
   std::array<IoPort, 3> io_;
   std::unique_ptr<SdiBootloader> boot_;
   std::unique_ptr<SdiI2cBuses> i2c_;  // made at the first bridge command
+  std::unique_ptr<MacomChain> macom_;
   long bridged_ = 0;
   std::vector<Command> accepted_;
   int output_ = -1;

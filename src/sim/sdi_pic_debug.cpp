@@ -17,6 +17,8 @@ constexpr uint8_t kWriteAddress = 1, kWritePhase = 2, kReadAddress = 4, kReadPha
 constexpr size_t kI2cHead = 5;       // ESC, 0x0A, bus, flags, W
 constexpr size_t kBridgeBurst = 2;   // answer bytes at once and at each status read
 constexpr uint8_t kNotRead = 0xFF;   // a byte of a read that was not acknowledged
+constexpr uint8_t kMacomType = 6;
+constexpr uint8_t kMacomSelect = 0x20;  // port A bit 5: the MACOM chain's chip select, low active
 
 bool IsBridge(uint8_t code) { return code == kSpiXfer || code == kI2cXact || code == kSpiCmd; }
 
@@ -38,6 +40,11 @@ size_t DebugCmdSize(const std::vector<uint8_t>& cmd) {
 }
 
 }  // namespace
+
+MacomChain& SdiPic::Macom() {
+  if (!macom_) macom_ = std::make_unique<MacomChain>();
+  return *macom_;
+}
 
 SdiI2cBuses& SdiPic::I2c() {
   if (!i2c_) i2c_ = std::make_unique<SdiI2cBuses>(setup_.i2c, setup_.eeprom);
@@ -125,7 +132,10 @@ std::vector<uint8_t> SdiPic::RunDebug(const std::vector<uint8_t>& cmd) {
   if (code == kI2cXact) return I2cBridge(cmd);
   if (code == kSpiXfer || code == kSpiCmd) {
     ++bridged_;
-    return {cmd.begin() + 3, cmd.end()};
+    const std::span<const uint8_t> out(cmd.data() + 3, cmd.size() - 3);
+    if (code == kSpiXfer && setup_.info[0] == kMacomType)
+      return Macom().Exchange(out, (io_[0].latch & kMacomSelect) == 0);
+    return {out.begin(), out.end()};
   }
   IoPort& io = io_[size_t((code - 1) / 3)];
   switch ((code - 1) % 3) {

@@ -266,6 +266,34 @@ TEST_F(MenuKitTest, APendingKeyIsDispatchedBeforeTheFirstDrawWithoutTheKeyHook) 
   EXPECT_EQ(trace_.events, (std::vector<std::string>{"draw", "after q"})) << "a pending key of no entry does nothing";
 }
 
+TEST_F(MenuKitTest, AKeyHandedOnIsDispatchedNextAfterTheDrawAndRefreshWithoutTheKeyHook) {
+  static constexpr MenuKey<Trace> kKeys[] = {
+      {{"r"}, "run", [](Trace& t) { Log(t, "run"); MenuHandOn(plat::Inkey()); }, MenuNext::kStay},
+      {{"d"}, "redraw", [](Trace& t) { Log(t, "redraw"); MenuHandOn("i"); }},
+      {{"i"}, MENU_CALL(Inc, st), MenuNext::kStay},
+      {{"l"}, "leave", [](Trace& t) { Log(t, "leave"); MenuHandOn("i"); }, MenuNext::kLeave},
+      {{"q"}, MENU_QUIT},
+  };
+  static constexpr Menu<Trace> kHanding{
+      .keys = kKeys,
+      .head = [](Trace& t) { Log(t, "draw"); },
+      .afterKey = [](Trace& t) { Log(t, "after " + MenuKeyPressed()); },
+      .refresh = [](Trace& t) { Log(t, "refresh"); },
+  };
+  // "r" reads the key typed during its run and hands it on ("i", then "d").
+  Press({"r", "i", "r", "d", "q"});
+  EXPECT_EQ(Run(kHanding), "q");
+  EXPECT_EQ(trace_.events, (std::vector<std::string>{"draw", "refresh", "after r", "run", "refresh", "Inc", "refresh",
+                                                     "after r", "run", "refresh", "redraw", "draw",
+                                                     "refresh", "Inc", "refresh", "after q"}));
+  EXPECT_EQ(trace_.value, 2);
+  trace_.events.clear();
+  Press({"l"});
+  EXPECT_EQ(Run(kHanding), "l") << "a key handed on by an entry that leaves is dropped";
+  EXPECT_EQ(trace_.value, 2);
+  EXPECT_EQ(Keys().Left(), 0u);
+}
+
 TEST_F(MenuKitTest, AMenuWithoutAStateRuns) {
   static int calls = 0;
   calls = 0;

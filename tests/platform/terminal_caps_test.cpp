@@ -173,6 +173,7 @@ TEST_F(TerminalCapsTest, StringsThatWouldReadATextParameterExpandToNothing) {
       {"\\E[%p1%l%d;%p2%dH", ""},
       {"\\E[%p1%:-5s;%p2%dH", ""},
       {"\\E[%p1%1049l;%p2%dH", ""},
+      {"\\E[%p1%1:49l;%p2%dH", ""},
       {"\\E[%i%p1%:-3d;%p2%dH", "\033[5  ;10H"},
       {"\\E[%p1%'s'%+%c;%p2%%%dH", "\033[w;%9H"},
   };

@@ -71,6 +71,43 @@ TEST(SdiPicBridgeTest, I2cTransactionsAnswerAStatusAndTheBytesReadAndSpiLoopsBac
   EXPECT_EQ(pic.BridgeCommands(), 10);
 }
 
+TEST(SdiPicBridgeTest, TheMacomBoardsSpiExchangeReachesItsChainOfFourChipsWhileSelected) {
+  sim::SdiPicSetup setup = DebugPic({});
+  setup.info[0] = 6;
+  sim::SdiPic pic{setup};
+  sim::MacomChain& chain = pic.Macom();
+  chain.SetReg(2, 0x10, 0x5A);
+  chain.SetReg(3, 0x10, 0x33);
+  auto frame = [&pic](const Bytes& eight) {
+    Bytes cmd{kEscByte, 0x00, uint8_t(eight.size())};
+    cmd.insert(cmd.end(), eight.begin(), eight.end());
+    return AnswerOf(pic, cmd);
+  };
+  AnswerOf(pic, {kEscByte, 0x02, 0x00});  // chip select low
+  // A read of chip 2 answers in chip 2's data position of the next frame, nowhere sooner.
+  const Bytes first = frame({0xFF, 0xFF, 0xFF, 0xFF, 0x90, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(std::count(first.begin(), first.end(), 0x5A), 0);
+  EXPECT_EQ(frame(Bytes(8, 0xFF)), (Bytes{0xFF, 0xFF, 0xFF, 0xFF, 0x90, 0x5A, 0xFF, 0xFF}));
+  // A write of chip 4 (first slot) leaves the chips whose slots are FF FF alone.
+  frame({0x05, 0x3C, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(chain.Reg(4, 0x05), 0x3C);
+  EXPECT_EQ(chain.Reg(1, 0x7F), 0x00);
+  EXPECT_EQ(chain.Reg(3, 0x10), 0x33);
+  EXPECT_EQ(chain.Frames(), 3);
+
+  // Chip select high, or a frame of another length: the chips see nothing.
+  AnswerOf(pic, {kEscByte, 0x02, 0x20});
+  EXPECT_EQ(frame({0x00, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), Bytes(8, 0xFF));
+  AnswerOf(pic, {kEscByte, 0x02, 0x00});
+  EXPECT_EQ(frame({0x00, 0x11, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}), Bytes(7, 0xFF));
+  EXPECT_EQ(chain.Reg(4, 0x00), 0x00);
+  EXPECT_EQ(chain.Frames(), 3);
+  // ESC 0x0E, and ESC 0x00 of other board types, still loop back.
+  EXPECT_EQ(AnswerOf(pic, {kEscByte, 0x0E, 2, 0x81, 0x7E}), (Bytes{0x81, 0x7E}));
+  pic.SetInfo({5, 1, 0, 3, 0, 0, 1, 0});
+  EXPECT_EQ(AnswerOf(pic, {kEscByte, 0x00, 2, 0x81, 0x7E}), (Bytes{0x81, 0x7E}));
+}
+
 TEST(SdiPicBridgeTest, ABridgeAnswerComesTwoBytesAtOnceAndTwoAtEachStatusRead) {
   sim::SdiPic pic{DebugPic({{0, 0x50, Kind::Registers}})};
   Bytes sent = XferCmd(0, 0x50, {0}, 200);
