@@ -160,8 +160,18 @@ void TempSensor::Write(uint32_t address, int width, uint32_t value) {
 
 // SpiFlash ---------------------------------------------------------------------------
 
-SpiFlash::SpiFlash(int addrBytes, std::array<uint8_t, 3> id, long busyReads, bool stuck)
-    : addrBytes_(addrBytes == 2 ? 2 : 3), id_(id), busyReads_(busyReads), stuck_(stuck) {}
+SpiFlash::SpiFlash(int addrBytes, std::array<uint8_t, 3> id, long busyReads, bool stuck, int stuckSector)
+    : addrBytes_(addrBytes == 2 ? 2 : 3), id_(id), busyReads_(busyReads), stuck_(stuck), stuckSector_(stuckSector) {}
+
+bool SpiFlash::Protected(uint32_t address) const {
+  const uint32_t range = 1u << (8 * addrBytes_);
+  const int bp = addrBytes_ == 3 ? statusReg_ >> 2 & 7 : statusReg_ >> 2 & 3;
+  const int all = addrBytes_ == 3 ? 7 : 3;
+  if (bp == 0) return false;
+  if (bp == all) return true;
+  const uint32_t covered = range >> (all - bp);
+  return (address & (range - 1)) >= range - covered;
+}
 
 uint8_t SpiFlash::Status() const { return uint8_t(statusReg_ | (wel_ ? kWel : 0) | (Busy() ? kWip : 0)); }
 
@@ -218,7 +228,10 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
       break;
     case kRead: {
       uint32_t a = Address(write);
-      for (uint8_t& b : read) b = Byte(a++);
+      for (uint8_t& b : read) {
+        const bool stuck = stuckSector_ >= 0 && a / kSector == uint32_t(stuckSector_);
+        b = uint8_t(Byte(a++) & (stuck ? 0xFE : 0xFF));
+      }
       break;
     }
     case kProgram: {
@@ -226,6 +239,11 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
       // The address wraps within its page.
       const uint32_t page = addrBytes_ == 3 ? 256 : 32;
       const uint32_t start = Address(write);
+      if (Protected(start)) {
+        wel_ = false;
+        ++refused_;
+        break;
+      }
       for (size_t i = head; i < write.size(); ++i) {
         const uint32_t a = (start & ~(page - 1)) | ((start + uint32_t(i - head)) & (page - 1));
         SetByte(a, addrBytes_ == 3 ? uint8_t(Byte(a) & write[i]) : write[i]);
@@ -237,8 +255,14 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
     case kErase: {
       if (!wel_ || write.size() < head) break;
       const uint32_t first = Address(write) & ~(kSector - 1);
+      if (Protected(first)) {
+        wel_ = false;
+        ++refused_;
+        break;
+      }
       for (uint32_t p = first / kPage; p < (first + kSector) / kPage; ++p) mem_.erase(p);
       ++erases_;
+      erased_.push_back(first);
       StartCycle();
       break;
     }
@@ -319,7 +343,7 @@ FpgaModules::FpgaModules(const Scenario& s)
   std::array<uint8_t, 3> id3{};
   std::copy_n(id.begin(), std::min(id.size(), id3.size()), id3.begin());
   flash_ = std::make_unique<SpiFlash>(int(s.Number("fpga.spi.address")), id3, s.Number("fpga.spi.busy_reads"),
-                                      s.Is("fpga.spi", "stuck"));
+                                      s.Is("fpga.spi", "stuck"), int(s.Number("fpga.spi.stuck_sector")));
   storageI2c_.Place(s.Value("storage.i2c"));
   for (const std::string& entry : ListEntries(s.Value("fpga.eeprom.images"))) {
     int module = 0;

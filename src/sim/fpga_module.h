@@ -86,7 +86,8 @@
 // ("<bus>:<address>" in hexadecimal, as host.i2c); storage.fpga.version is what the
 // storage board module's register 0x1058 holds. Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
-// ignores every command but the status read), fpga.i2c = nak (no device on the modules'
+// ignores every command but the status read), fpga.spi.stuck_sector (a 64 KB sector
+// of the flash whose data bit 0 always reads 0), fpga.i2c = nak (no device on the modules'
 // I2C buses acknowledges).
 #pragma once
 #include <array>
@@ -291,8 +292,15 @@ class SpiFlash {
 
   // addrBytes 3: a flash (pages of 256 bytes, programming clears bits, sector erase);
   // 2: an EEPROM (pages of 32 bytes, writes replace bytes). A write cycle keeps the
-  // busy bit for busyReads status reads; stuck: for ever.
-  SpiFlash(int addrBytes, std::array<uint8_t, 3> id, long busyReads, bool stuck);
+  // busy bit for busyReads status reads; stuck: for ever. stuckSector (-1 none): the
+  // 64 KB sector whose data bit 0 always reads 0.
+  //
+  // The block-protect bits of the status register refuse programs and erases of the
+  // top of the address range (16 MB for a flash, 64 KB for an EEPROM) that they cover:
+  // a flash's bits 4-2 (BP 1 to 6 the top 1/64, 1/32, ..., 1/2; 7, as 0x1C writes it,
+  // all), an EEPROM's bits 3-2 (1 the top quarter, 2 the top half, 3 all). A refused
+  // command changes nothing and starts no write cycle; it clears the write enable.
+  SpiFlash(int addrBytes, std::array<uint8_t, 3> id, long busyReads, bool stuck, int stuckSector = -1);
 
   // One transaction: the bytes written, then read.size() bytes read.
   void Transfer(std::span<const uint8_t> write, std::span<uint8_t> read);
@@ -300,9 +308,17 @@ class SpiFlash {
   uint8_t Byte(uint32_t address) const;
   void SetByte(uint32_t address, uint8_t value);
   uint8_t Status() const;
+  // Sets status bits 7-2 (the protection) as a status write would.
+  void SetStatusBits(uint8_t bits) { statusReg_ = bits & 0xFC; }
+  // Whether the block-protect bits cover the address.
+  bool Protected(uint32_t address) const;
   long StatusReads() const { return statusReads_; }
   int Programs() const { return programs_; }
   int Erases() const { return erases_; }
+  // Programs and erases that the protection refused.
+  int Refused() const { return refused_; }
+  // The sectors erased, in order (their first addresses).
+  const std::vector<uint32_t>& Erased() const { return erased_; }
   int AddrBytes() const { return addrBytes_; }
 
  private:
@@ -316,11 +332,13 @@ class SpiFlash {
   std::array<uint8_t, 3> id_;
   long busyReads_;
   bool stuck_;
+  int stuckSector_;
   bool wel_ = false;
   uint8_t statusReg_ = 0;  // bits 7-2 as written
   long busyLeft_ = 0;
   long statusReads_ = 0;
-  int programs_ = 0, erases_ = 0;
+  int programs_ = 0, erases_ = 0, refused_ = 0;
+  std::vector<uint32_t> erased_;
   std::map<uint32_t, Page> mem_;  // missing pages are erased (0xFF)
 };
 

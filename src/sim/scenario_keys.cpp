@@ -242,8 +242,9 @@ constexpr KeyDef kKeys[] = {
     // "single", one module (codec module 0) answers on every road. Transceiver block:
     // reads of the busy flag after each lane register write, or a flag that never
     // clears. SPI port: address bytes (3 flash, 2 EEPROM), identification bytes, status
-    // reads a write cycle lasts, or a device that never finishes one. I2C: every device
-    // on the modules' buses answers, or none acknowledges.
+    // reads a write cycle lasts, or a device that never finishes one; a 64 KB sector
+    // (-1 none) whose data bit 0 always reads 0. I2C: every device on the modules' buses
+    // answers, or none acknowledges.
     {"fpga.wiring", KeyKind::Choice, "boards", "boards|single"},
     {"fpga.xcvr", KeyKind::Choice, "ready", "ready|stuck"},
     {"fpga.xcvr.busy_reads", KeyKind::Number, "1", "", 0, 1000000},
@@ -251,6 +252,7 @@ constexpr KeyDef kKeys[] = {
     {"fpga.spi.address", KeyKind::Number, "3", "", 2, 3},
     {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
     {"fpga.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
+    {"fpga.spi.stuck_sector", KeyKind::Number, "-1", "", -1, 255},
     {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
     // The ID EEPROM of every module (8192 bytes on I2C bus 1, device 0xA0): holding its
     // production record as shipped, blank (all 0xFF), or not fitted; raw image files

@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "access/codec_mbx_files.h"
 #include "codec_files_support.h"
 #include "console/keycodes.h"
 #include "fpga_module/fpga_module_menus.h"
 #include "host_files.h"
 #include "menu_checks.h"
+#include "platform/paths.h"
 
 namespace {
 

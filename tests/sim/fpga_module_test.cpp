@@ -148,6 +148,55 @@ TEST(SpiFlashTest, AnEepromWritesWholeBytesInPagesOf32) {
   EXPECT_EQ(rd, (Bytes{0xA0, 0xFF}));
 }
 
+TEST(SpiFlashTest, BlockProtectionRefusesProgramsAndErasesOfTheTopItCovers) {
+  struct Case {
+    int addrBytes;
+    uint8_t status;
+    uint32_t address;
+    bool refused;
+  } cases[] = {
+      {3, 0x00, 0xFF0000, false}, {3, 0x1C, 0x000000, true},  {3, 0x1C, 0x7F0000, true},
+      {3, 0x18, 0x800000, true},  {3, 0x18, 0x7F0000, false}, {3, 0x04, 0xFC0000, true},
+      {3, 0x04, 0xFB0000, false}, {3, 0x0C, 0x000000, false}, {2, 0x8C, 0x0000, true},
+      {2, 0x88, 0x8000, true},    {2, 0x88, 0x7FE0, false},   {2, 0x84, 0xC000, true},
+      {2, 0x84, 0xBFE0, false},   {2, 0x80, 0xFFE0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.addrBytes << " bytes, status " << int(c.status) << " at " << c.address);
+    sim::SpiFlash f(c.addrBytes, {}, 0, false);
+    f.SetStatusBits(c.status);
+    Bytes none;
+    Bytes program{0x06};
+    f.Transfer(program, none);
+    program = {0x02};
+    for (int i = c.addrBytes - 1; i >= 0; --i) program.push_back(uint8_t(c.address >> (8 * i)));
+    program.push_back(0x5A);
+    f.Transfer(program, none);
+    EXPECT_EQ(f.Byte(c.address), c.refused ? 0xFF : 0x5A);
+    EXPECT_EQ(f.Status() & 0x02, 0) << "the write enable is used up either way";
+    if (c.addrBytes == 3) {
+      f.Transfer(Bytes{0x06}, none);
+      f.Transfer(Bytes{0xD8, uint8_t(c.address >> 16), 0, 0}, none);
+      EXPECT_EQ(f.Erases(), c.refused ? 0 : 1);
+    }
+    EXPECT_EQ(f.Refused(), c.refused ? (c.addrBytes == 3 ? 2 : 1) : 0);
+  }
+}
+
+TEST(SpiFlashTest, AStuckSectorReadsBitZeroAsZero) {
+  sim::SpiFlash f(3, {}, 0, false, 2);
+  f.SetByte(0x1FFFF, 0x11);
+  f.SetByte(0x20000, 0x11);
+  f.SetByte(0x2FFFF, 0x11);
+  f.SetByte(0x30000, 0x11);
+  Bytes rd(2);
+  f.Transfer(Bytes{0x03, 0x01, 0xFF, 0xFF}, rd);
+  EXPECT_EQ(rd, (Bytes{0x11, 0x10}));
+  f.Transfer(Bytes{0x03, 0x02, 0xFF, 0xFF}, rd);
+  EXPECT_EQ(rd, (Bytes{0x10, 0x11}));
+  EXPECT_EQ(f.Byte(0x20000), 0x11) << "the cells hold what was written";
+}
+
 class FpgaWiringTest : public SimTest {
  protected:
   sim::HostCpu& Host() { return *Sim().Find<sim::HostCpu>(); }

@@ -1,0 +1,80 @@
+// The 1 KB pattern fill and check of module memory.
+#include <algorithm>
+#include <array>
+#include <random>
+#include <string>
+
+#include "access/tq27m_access.h"
+#include "base/numtext.h"
+#include "console/msgline.h"
+#include "fpga_module/mod_memory.h"
+
+namespace {
+
+using ModBlock = std::array<int32_t, kModBlockWords>;
+
+constexpr int kSeededMode = 2, kCheckedMode = 3;
+// The words the check's report shows.
+constexpr int kReportWords[] = {0, 1, 2, 3, 254, 255};
+
+int64_t BlockAddress(int block) { return int64_t(block) * kModBlockWords; }
+
+// 256 random words from a generator seeded with seed: four draws a word, each the top
+// byte of the output (the draw x 256 rounded down), the first in bits 31-24.
+void RandomWords(uint32_t seed, ModBlock& words) {
+  std::mt19937 mt(seed);
+  for (int32_t& w : words) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v = v << 8 | mt() >> 24;
+    w = int32_t(v);
+  }
+}
+
+// What mode 3 of the fill writes for value and second.
+void CheckedPattern(int32_t value, int32_t second, ModBlock& words) {
+  RandomWords(uint32_t(value) + uint32_t(second), words);
+  words[2] = second;
+  words[3] = value;
+}
+
+std::string ReportWords(const ModBlock& words) {
+  std::string text;
+  for (int i : kReportWords) text += Hex(uint32_t(words[size_t(i)]), 8) + " ";
+  return text;
+}
+
+}  // namespace
+
+void TQ27m_FillDDR_1KB(int Sx, int block, int mode, int32_t value, int32_t second) {
+  ModBlock words{};
+  if (mode == 0) {
+    words.fill(value);
+  } else if (mode == 1) {
+    for (size_t i = 0; i < words.size(); ++i) words[i] = int32_t(uint32_t(value) + uint32_t(i));
+  } else if (mode == kSeededMode) {
+    RandomWords(uint32_t(value), words);
+  } else if (mode == kCheckedMode) {
+    CheckedPattern(value, second, words);
+  }
+  TQ27m_WrDDR(Sx, BlockAddress(block), words, kModBlockWords);
+}
+
+void TQ27m_ChkDDR_1KB(int Sx, int block, int mode, int32_t value, int32_t second, int passes, std::string& report,
+                      int& count) {
+  ModBlock read{};
+  TQ27m_RdDDR(Sx, BlockAddress(block), read, kModBlockWords);
+  if (mode != kCheckedMode) {
+    ErrMsg("TQ27m_ChkDDR_1KB mode not managed " + StrT(mode));
+    return;
+  }
+  ModBlock expected{}, pass{};
+  for (int e = 0; e < std::max(passes, 1); ++e) {
+    CheckedPattern(value, int32_t(uint32_t(second) + uint32_t(e)), pass);
+    for (size_t i = 0; i < expected.size(); ++i) expected[i] = e == 0 ? pass[i] : expected[i] ^ pass[i];
+  }
+  count = 0;
+  for (size_t i = 0; i < read.size(); ++i)
+    if (read[i] != expected[i]) ++count;
+  report = ReportWords(read);
+  report += count == 0 ? "OK" : "Ner=" + Hex(uint32_t(count)) + "  Exp: " + ReportWords(expected);
+}
