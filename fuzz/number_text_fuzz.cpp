@@ -18,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   Val(text);
   ValLng(text);
+  ValHex(text);
   int32_t ip = 0;
   IPdat_to_32(text, ip, 1);
   IPdat_to_32(text, ip, 0);

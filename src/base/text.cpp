@@ -83,3 +83,15 @@ int HexDigit(char c) {
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
 }
+
+int32_t ValHex(std::string_view s) {
+  uint32_t v = 0;
+  size_t i = 0;
+  while (i < s.size() && s[i] == ' ') ++i;
+  for (; i < s.size(); ++i) {
+    const int d = HexDigit(s[i]);
+    if (d < 0) break;
+    v = v << 4 | uint32_t(d);
+  }
+  return int32_t(v);
+}

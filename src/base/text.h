@@ -24,3 +24,7 @@ double Val(std::string_view s);
 
 // The value of a hexadecimal digit (either case), or -1.
 int HexDigit(char c);
+// A typed line read as hexadecimal, as "&H" put in front of it reads: leading blanks
+// skipped, then the hexadecimal digits (either case) up to the first other character,
+// as a 32-bit number (more than 8 digits keep the last 8). No digits give 0.
+int32_t ValHex(std::string_view s);

@@ -34,17 +34,6 @@ constexpr N3mTpReg kN3mHalfRegs[] = {
 constexpr uint32_t kN3mHalfStep = 0x200;
 constexpr uint32_t kN3mLastReg = 0x1C22;
 
-// The leading hexadecimal digits of a text as a 32-bit number (none: 0).
-int HexValue(const std::string& text) {
-  uint32_t v = 0;
-  for (char c : Trim(text)) {
-    const int d = HexDigit(c);
-    if (d < 0) break;
-    v = v << 4 | uint32_t(d);
-  }
-  return int(v);
-}
-
 }  // namespace
 
 void SetTestPoint(int smux, int debug, int module) {
@@ -74,7 +63,7 @@ void SelTestPointMenu() {
   s.PrintLine(n4m ? " Select test point N4M" : " Select test point");
   s.NewLine();
   const int smux = int(ValLng(plat::Input(n4m ? " Smux register.....(dec)" : " Smux register........")));
-  const int debug = n4m ? HexValue(plat::Input(" Debug register...(hexa)"))
+  const int debug = n4m ? ValHex(plat::Input(" Debug register...(hexa)"))
                         : int(ValLng(plat::Input(" Debug register.......")));
   const std::string module = plat::Input(n4m ? " nMod (0-7,[]=all)......" : " nMod (0-7,[]=all)....");
   int first = G.gMod0, last = G.gMod1;

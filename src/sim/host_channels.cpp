@@ -1,5 +1,6 @@
 #include "sim/host_channels.h"
 
+#include <algorithm>
 #include <string>
 
 #include "sim/codec_modules.h"
@@ -15,6 +16,12 @@ constexpr uint32_t kQueue = 8;
 constexpr int kBlockBytes = 32;
 constexpr uint8_t kQueueSend0 = 0, kQueueSend1 = 1, kQueueStatus = 2;
 constexpr int kLaneAll = 7;
+// Recording: the register that chooses the length units and field slot, and its bit.
+constexpr int kExtReg = 992;
+constexpr uint8_t kExtLcBit = 0x20;
+constexpr uint32_t kSlotExt = 0x4000, kSlot = 0x1000;  // bursts
+constexpr int kRecForms = 3;
+constexpr int kDualForm = 2;
 
 }  // namespace
 
@@ -36,6 +43,7 @@ void HostChannels::Attach(Unit& unit) {
       if (!Fitted(u, module)) return;
       uint8_t& dir = ChannelArea(module)[kDirByte];
       dir = uint8_t(play ? dir | kDirPlay : dir & ~kDirPlay);
+      if (!play) RecordFields(u, s.bytes);
     });
   }
   cpu->On(0xB6, [this](Unit& u) { return RecordTable(u); });
@@ -71,6 +79,53 @@ uint8_t HostChannels::DprReg(int module, int dpram, int reg) const {
   return it == dprams_.end() || reg < 0 || reg >= kDprRegs ? 0 : it->second[size_t(reg)];
 }
 
+std::vector<uint8_t> HostChannels::TestPicture(size_t length) {
+  std::vector<uint8_t> bytes(length);
+  for (size_t i = 0; i < length; ++i) bytes[i] = uint8_t(i * 7 + (i >> 8) * 3 + 0x10);
+  return bytes;
+}
+
+// The start's bytes 2 to 22: 2 the module (low nibble), 3 the form, 4-5 the fields,
+// 8-11 the base, 12-15 the second address value of form 2.
+void HostChannels::RecordFields(Unit& u, const std::array<uint8_t, 21>& start) {
+  auto at = [&](int offset, int n) {
+    uint32_t v = 0;
+    for (int k = n - 1; k >= 0; --k) v = v << 8 | start[size_t(offset - 2 + k)];
+    return v;
+  };
+  HostServices* services = u.Find<HostServices>();
+  const int form = start[1];
+  if (!services || form >= kRecForms) return;
+  const int module = start[0] & 0x0F;
+  const bool ext = (DprReg(module, 0, kExtReg) & kExtLcBit) != 0;
+  const uint32_t slot = ext ? kSlotExt : kSlot, unit = ext ? 64 : 8;
+  const uint32_t fields = std::min<uint32_t>(at(4, 2), kTableEntries);
+  const uint32_t base = at(8, 4), second = form == kDualForm ? at(12, 4) : 0;
+  const int channels = form == kDualForm ? 2 : 1;
+  const std::vector<uint8_t> picture = TestPicture(recordBytes_);
+  const uint32_t bursts = uint32_t((picture.size() + PictureMemory::kBurst - 1) / PictureMemory::kBurst);
+  const uint32_t lc = uint32_t((picture.size() + unit - 1) / unit), words = uint32_t((picture.size() + 3) / 4);
+  for (int c = 0; c < channels; ++c) {
+    ChannelTable& t = Table(c * 16 | module);
+    for (uint32_t f = 0; f < fields; ++f) {
+      const uint64_t from = uint64_t(base) + uint64_t(c) * second + uint64_t(f) * slot;
+      if (from + bursts > PictureMemory::kBursts) continue;
+      for (uint32_t b = 0; b < bursts; ++b) {
+        PictureMemory::Burst burst{};
+        for (uint32_t i = 0; i < PictureMemory::kBurst && b * PictureMemory::kBurst + i < picture.size(); ++i)
+          burst[i] = picture[b * PictureMemory::kBurst + i];
+        services->Hbuf().Write(uint32_t(from + b), burst);
+      }
+      const uint32_t tc = ++fieldCount_;
+      uint8_t* e = &t.written[8 * f];
+      const uint8_t entry[8] = {uint8_t(tc >> 24), uint8_t(tc >> 16), uint8_t(tc >> 8), uint8_t(tc),
+                                uint8_t(lc >> 8),  uint8_t(lc),       uint8_t(f & 1),  kTestSf};
+      std::copy(std::begin(entry), std::end(entry), e);
+      for (int k = 0; k < 4; ++k) t.second[4 * f + uint32_t(k)] = uint8_t(words >> (24 - 8 * k));
+    }
+  }
+}
+
 // 2: module; 3: block; 4: offset; 5: count; 16 on: the bytes.
 uint8_t HostChannels::WriteBlock(Unit& u) {
   const int module = Byte(u, 2);
@@ -92,20 +147,24 @@ uint8_t HostChannels::ReadBlock(Unit& u) {
   return 0;
 }
 
-// 2: channel index; 4-5: table index; 512 bytes from 256.
+// 2: channel index; 4-5: first entry; 64 entries of 8 bytes from 256.
 uint8_t HostChannels::WriteTable(Unit& u) {
-  ChannelTable& t = Table(Byte(u, 2), int(u.Peek(4, 2)));
-  for (uint32_t i = 0; i < t.written.size(); ++i) t.written[i] = Byte(u, kBulk + i);
+  ChannelTable& t = Table(Byte(u, 2));
+  const uint32_t first = u.Peek(4, 2);
+  for (uint32_t e = 0; e < kBlockEntries && first + e < kTableEntries; ++e)
+    for (uint32_t k = 0; k < 8; ++k) t.written[8 * (first + e) + k] = Byte(u, kBulk + 8 * e + k);
   return 0;
 }
 
 // 64 entries of 12 bytes from 256.
 uint8_t HostChannels::ReadTable(Unit& u) {
-  const ChannelTable& t = Table(Byte(u, 2), int(u.Peek(4, 2)));
-  for (uint32_t e = 0; e < kTableEntries; ++e) {
-    const uint32_t at = kBulk + 12 * e;
-    for (uint32_t k = 0; k < 8; ++k) u.Poke(at + k, 1, t.written[8 * e + k]);
-    for (uint32_t k = 0; k < 4; ++k) u.Poke(at + 8 + k, 1, t.second[4 * e + k]);
+  const ChannelTable& t = Table(Byte(u, 2));
+  const uint32_t first = u.Peek(4, 2);
+  for (uint32_t e = 0; e < kBlockEntries; ++e) {
+    const uint32_t at = kBulk + 12 * e, entry = first + e;
+    const bool in = entry < kTableEntries;
+    for (uint32_t k = 0; k < 8; ++k) u.Poke(at + k, 1, in ? t.written[8 * entry + k] : 0);
+    for (uint32_t k = 0; k < 4; ++k) u.Poke(at + 8 + k, 1, in ? t.second[4 * entry + k] : 0);
   }
   return 0;
 }

@@ -11,10 +11,22 @@
 //   module's direction: a playback start (0xA1) sets it on the module that plays (byte
 //   4), a recording start (0xA0) clears it on the module that records (byte 2, its low
 //   nibble); starts for modules that are not fitted change nothing.
-// - Channel tables are kept per channel index (byte 2) and table index (bytes 4-5): the
-//   512 bytes written, and a second part of 4 bytes per entry that the codecs fill
-//   (SecondPart, for tests). A read gives each of the 64 entries as its 8 written
-//   bytes, then its 4 bytes of the second part.
+// - Channel tables are kept per channel index (byte 2): 256 entries of 8 bytes, and a
+//   second part of 4 bytes per entry that the codecs fill. A read or write from entry e
+//   (bytes 4-5) covers entries e to e + 63: a read gives each entry as its 8 bytes,
+//   then its 4 bytes of the second part; entries past the table's end read as zeros
+//   and are not written.
+// - A recording start (0xA0) makes the module record: field f of channel c (channel 0;
+//   channels 0 and 1 in the dual-channel form 2) is the unit's test picture, a fixed
+//   field of codec.record.bytes bytes (TestPicture), written to picture memory from the
+//   start's base (bytes 8-11) + c x its second address value (bytes 12-15, form 2
+//   only) + f x the field slot: 0x4000 bursts when bit 5 of the module's DPRAM register
+//   992 (DPRAM 0) is set, else 0x1000. Its entry becomes entry f of the table of
+//   channel index c x 16 + module: TC (bytes 0-3) the unit's count of fields recorded,
+//   rising by one a field; LC (bytes 4-5) the length in 64-byte units with that bit,
+//   else in 8-byte units, rounded up; Fi (byte 6) the field's parity f AND 1; Sf (byte
+//   7) kTestSf; the second part the length in 32-bit words. Fields past the table's
+//   256 entries, and those that would run past picture memory, are not recorded.
 // - Record tables are kept per channel index (byte 2) and table selector (byte 4), in
 //   the mailbox's order; a read of more records than were written gives zeros for the
 //   rest. Byte 3 other than 0 or 1 is an unknown command.
@@ -44,7 +56,9 @@ class HostChannels final : public Model {
   static constexpr uint8_t kNoModule = 0x0C;
   static constexpr uint8_t kBadRequest = 0x0D;
   static constexpr int kAreaBytes = 256 * 32;
-  static constexpr int kTableEntries = 64;
+  static constexpr int kTableEntries = 256;
+  static constexpr int kBlockEntries = 64;  // entries of one read or write
+  static constexpr uint8_t kTestSf = 0x12;
   static constexpr int kDprams = 4;
   static constexpr int kDprRegs = 2048;
   static constexpr int kRecBytes = 16;
@@ -57,6 +71,8 @@ class HostChannels final : public Model {
     std::array<uint8_t, kTableEntries * 8> written{};
     std::array<uint8_t, kTableEntries * 4> second{};
   };
+  // The test picture's field: length bytes, the same at every recording.
+  static std::vector<uint8_t> TestPicture(size_t length);
   using Record = std::array<uint8_t, kRecBytes>;
   // One sent queue: the flag of byte 2 and its entries.
   struct Queue {
@@ -68,13 +84,16 @@ class HostChannels final : public Model {
     bool extended = false;            // bytes 4-5 were 0x1B, 0xA5
   };
 
-  explicit HostChannels(const Scenario& scenario) : busyAnswers_(scenario.Number("host.mdprv.busy")) {}
+  explicit HostChannels(const Scenario& scenario)
+      : busyAnswers_(scenario.Number("host.mdprv.busy")), recordBytes_(size_t(scenario.Number("codec.record.bytes"))) {}
   const char* Name() const override { return "host channels"; }
   void Attach(Unit& unit) override;
 
   // The channel data area of a module 0 to 7.
   Area& ChannelArea(int module) { return areas_[module & 7]; }
-  ChannelTable& Table(int chanIndex16, int tableIndex) { return tables_[{chanIndex16 & 0xFF, tableIndex & 0xFFFF}]; }
+  ChannelTable& Table(int chanIndex16) { return tables_[chanIndex16 & 0xFF]; }
+  // Fields recorded so far (the last TC given).
+  uint32_t FieldsRecorded() const { return fieldCount_; }
   // The records of a table in the mailbox's order.
   std::vector<Record>& Records(int chanIndex128, int selector) {
     return records_[{chanIndex128 & 0xFF, selector & 0xFF}];
@@ -98,11 +117,12 @@ class HostChannels final : public Model {
   uint8_t ReadTable(Unit& u);
   uint8_t RecordTable(Unit& u);
   uint8_t MDprv(Unit& u);
+  void RecordFields(Unit& u, const std::array<uint8_t, 21>& start);
   uint8_t RunQueue(Unit& u, const std::vector<uint8_t>& q);
   static bool Fitted(Unit& u, int module);
 
   std::map<int, Area> areas_;
-  std::map<std::pair<int, int>, ChannelTable> tables_;
+  std::map<int, ChannelTable> tables_;
   std::map<std::pair<int, int>, std::vector<Record>> records_;
   std::map<int, int> outCtrl_;
   int interp_ = -1;
@@ -113,6 +133,8 @@ class HostChannels final : public Model {
   long busyAnswers_;
   long busyLeft_ = 0;
   int statusRequests_ = 0;
+  size_t recordBytes_;
+  uint32_t fieldCount_ = 0;
 };
 
 }  // namespace sim

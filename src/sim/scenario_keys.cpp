@@ -155,6 +155,9 @@ constexpr KeyDef kKeys[] = {
     // Codec modules whose code their EPLD loaded (bit n = module n); the others say
     // so when asked for their download mode.
     {"codec.epld", KeyKind::Number, "0xFF", "", 0, 255},
+    // Length in bytes of the test picture's field that a recording start writes into
+    // picture memory for every field it records (at most one field slot of 512 KB).
+    {"codec.record.bytes", KeyKind::Number, "0x3000", "", 0, 0x80000},
     // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
     // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
     {"codec.i2c", KeyKind::List, "", "<module>:<bus>:<address> entries in hexadecimal, module 0 to 7", 0, 0, 0,

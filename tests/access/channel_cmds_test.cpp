@@ -120,23 +120,27 @@ TEST_F(ChannelCmdsTest, RdCodCfgRegsTakesTheConfigurationBytesOfTheFirstModule) 
 TEST_F(ChannelCmdsTest, AChannelTableWrittenReadsBackWithTheCodecsSecondPart) {
   std::vector<int32_t> table(512);
   for (int i = 0; i < 512; ++i) table[size_t(i)] = 0x300 + i * 7;
-  WrChTable(2, 1, 0x1234, table);
+  WrChTable(2, 1, 0x40, table);  // entries 64 to 127
   EXPECT_EQ(DprRd8(2), 0x12);
   EXPECT_EQ(DprRd8(3), 0);
-  EXPECT_EQ(DprRd8(4), 0x34);
-  EXPECT_EQ(DprRd8(5), 0x12);
+  EXPECT_EQ(DprRd8(4), 0x40);
+  EXPECT_EQ(DprRd8(5), 0);
 
-  auto& second = Channels().Table(0x12, 0x1234).second;
+  auto& second = Channels().Table(0x12).second;
   for (size_t i = 0; i < second.size(); ++i) second[i] = uint8_t(0xF0 ^ i);
   for (uint32_t i = 256; i < 1024; ++i) DprWr8(i, 0xEE);  // stale bulk bytes
 
   std::vector<int32_t> first(512, -1), rest(256, -1);
-  RdChTable(2, 1, 0x1234, first, rest);
+  RdChTable(2, 1, 0x40, first, rest);
   for (int i = 0; i < 512; ++i) ASSERT_EQ(first[size_t(i)], table[size_t(i)] & 0xFF) << i;
-  for (int i = 0; i < 256; ++i) ASSERT_EQ(rest[size_t(i)], 0xF0 ^ i) << i;
+  for (int i = 0; i < 256; ++i) ASSERT_EQ(rest[size_t(i)], 0xF0 ^ i) << i;  // entries 64 on: bytes 256 on
 
-  // Another table index or channel is another table.
-  RdChTable(2, 0, 0x1234, first, rest);
+  // A read from entry 65 overlaps by 63 entries; another channel is another table.
+  RdChTable(2, 1, 0x41, first, rest);
+  EXPECT_EQ(first[0], table[8] & 0xFF);
+  EXPECT_EQ(first[62 * 8 + 7], table[511] & 0xFF);
+  EXPECT_EQ(first[63 * 8], 0) << "entry 128 was not written";
+  RdChTable(2, 0, 0x40, first, rest);
   EXPECT_EQ(first[5], 0);
   EXPECT_TRUE(frames_->shots.empty());
 }

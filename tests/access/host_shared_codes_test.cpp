@@ -51,7 +51,7 @@ class HostSharedCodesTest : public SimTest {
 };
 
 TEST_F(HostSharedCodesTest, AMixedSequenceReachesEachCommandsOwnFarSide) {
-  Channels().Table(0, 0).written[0] = 0x5C;
+  Channels().Table(0).written[0] = 0x5C;
   const std::vector<uint8_t> block = {7, 8, 9};
 
   CodPlay(0, 0, 1, 0x1000, -1, 2);  // leaves 1 (the field count) at byte 6

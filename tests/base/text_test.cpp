@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 TEST(Text, CaseAndBlanks) {
   EXPECT_EQ(UCase("abc\xFFxyz1"), "ABC\xFFXYZ1");
@@ -13,6 +14,15 @@ TEST(Text, CaseAndBlanks) {
   EXPECT_EQ(PadCut("ab", 4), "ab  ");
   EXPECT_EQ(PadCut("abcdef", 4), "abcd");
   EXPECT_EQ(PadCut("", 0), "");
+}
+
+TEST(Text, ValHexReadsLeadingHexadecimalDigitsAsAmpersandHWould) {
+  struct Case {
+    const char* text;
+    int32_t value;
+  } cases[] = {{"1f", 0x1F}, {"  AbC  ", 0xABC}, {"12 34", 0x12}, {"", 0},      {"G1", 0},
+               {"FFFFFFFF", -1}, {"123456789", 0x23456789}, {"0x10", 0}, {"80000000", INT32_MIN}};
+  for (const Case& c : cases) EXPECT_EQ(ValHex(c.text), c.value) << c.text;
 }
 
 TEST(Text, ValLngReadsTheLeadingWholeNumber) {

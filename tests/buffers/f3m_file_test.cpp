@@ -69,7 +69,7 @@ TEST_F(F3mFileTest, AChannelsPictureIsSavedWithItsEntryAndReadBackAtAnotherBase)
   G.gNmmFwOpMode = 2;
   G.gCodExtLC = 1;
   G.gCodAddInc = 0x4000;
-  auto& table = Channels().Table(0 * 16 | 1, 0).written;
+  auto& table = Channels().Table(0 * 16 | 1).written;
   const uint8_t entry[] = {0x99, 0x22, 0x33, 0x44, 0x01, 0x2C, 0x85, 0x07};  // LC 300
   std::copy(std::begin(entry), std::end(entry), table.begin());
   Fill(0x40000, 170, 1);

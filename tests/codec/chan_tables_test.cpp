@@ -18,11 +18,12 @@ namespace {
 class ChanTablesTest : public SimTest {
  protected:
   sim::HostChannels& Channels() { return *Sim().Find<sim::HostChannels>(); }
-  // Entry i of a channel's table 0: LC and the value kept beside it.
+  // Entry tableIndex + i of a channel's table: LC and the value kept beside it.
   void SetEntry(int module, int channel, int tableIndex, int i, std::array<uint8_t, 8> entry, uint32_t companion) {
-    auto& t = Channels().Table(channel * 16 | module, tableIndex);
-    for (size_t k = 0; k < 8; ++k) t.written[size_t(8 * i) + k] = entry[k];
-    for (int k = 0; k < 4; ++k) t.second[size_t(4 * i + k)] = uint8_t(companion >> (24 - 8 * k));
+    auto& t = Channels().Table(channel * 16 | module);
+    const int e = tableIndex + i;
+    for (size_t k = 0; k < 8; ++k) t.written[size_t(8 * e) + k] = entry[k];
+    for (int k = 0; k < 4; ++k) t.second[size_t(4 * e + k)] = uint8_t(companion >> (24 - 8 * k));
   }
 };
 

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "access/window.h"
 #include "sim/host_cpu.h"
@@ -58,12 +60,12 @@ TEST_F(HostChannelsTest, BlocksOfModulesNotFittedOrPastTheAreaAreRefused) {
 }
 
 TEST_F(HostChannelsTest, Code0xA2IsATableReadWhenItsRequestLeavesByte6Alone) {
-  Channels().Table(0x12, 3).written[0] = 0x5C;
+  Channels().Table(0x12).written[8 * 3] = 0x5C;  // entry 3
   EXPECT_EQ(Run(0xA2, {{2, 0x12}, {3, 0}, {4, 3}, {5, 0}}), 0);
   EXPECT_EQ(WinRd8(256), 0x5C);
   // Module 0, channel 0, table 0 after a command that left 1 at byte 6: what the
   // earlier command wrote does not make it a download's end step.
-  Channels().Table(0, 0).written[0] = 0x77;
+  Channels().Table(0).written[0] = 0x77;
   Run(0xA7, {{2, 0}, {6, 1}});
   EXPECT_EQ(Run(0xA2, {{2, 0}, {3, 0}, {4, 0}, {5, 0}}), 0);
   EXPECT_EQ(WinRd8(256), 0x77);
@@ -80,6 +82,92 @@ TEST_F(HostChannelsTest, RecordTablesReadZerosPastWhatWasWrittenAndKnowOnlyTwoDi
   EXPECT_EQ(WinRd8(256), 0xAB);
   EXPECT_EQ(WinRd8(256 + 16), 0);
   EXPECT_EQ(Run(0xB6, {{3, 2}}), sim::HostCpu::kUnknownCommand);
+}
+
+
+// A recording start of the given form: module, fields, base and (form 2) the second
+// address value, as the program's starts lay them out.
+class HostRecordingTest : public HostChannelsTest {
+ protected:
+  uint8_t Record(int form, int module, int fields, uint32_t base, uint32_t second = 0) {
+    std::vector<std::pair<uint32_t, uint8_t>> bytes = {{2, uint8_t(module)}, {3, uint8_t(form)},
+                                                       {4, uint8_t(fields)}, {5, uint8_t(fields >> 8)}};
+    for (uint32_t k = 0; k < 4; ++k) bytes.push_back({8 + k, uint8_t(base >> (8 * k))});
+    for (uint32_t k = 0; k < 4; ++k) bytes.push_back({12 + k, uint8_t(form == 2 ? second >> (8 * k) : 0)});
+    for (uint32_t o = 16; o <= 22; ++o) bytes.push_back({o, 0});
+    for (auto [off, v] : bytes) WinWr8(off, v);
+    return Run(0xA0, {});
+  }
+  sim::PictureMemory& Hbuf() { return Sim().Find<sim::HostServices>()->Hbuf(); }
+  std::vector<uint8_t> Memory(uint32_t burst, size_t n) {
+    std::vector<uint8_t> out(n);
+    for (size_t i = 0; i < n; ++i) out[i] = Hbuf().Byte(burst, uint32_t(i));
+    return out;
+  }
+  // Entry e of a table: its 8 bytes and its second part as one number.
+  std::vector<int> Entry(int chanIndex, int e) {
+    auto& t = Channels().Table(chanIndex);
+    std::vector<int> out(t.written.begin() + 8 * e, t.written.begin() + 8 * e + 8);
+    out.push_back(t.second[size_t(4 * e)] << 24 | t.second[size_t(4 * e + 1)] << 16 |
+                  t.second[size_t(4 * e + 2)] << 8 | t.second[size_t(4 * e + 3)]);
+    return out;
+  }
+};
+
+TEST_F(HostRecordingTest, EachFieldIsTheTestPictureInItsSlotWithItsEntry) {
+  InstallSim("codec.record.bytes = 300");
+  const std::vector<uint8_t> picture = sim::HostChannels::TestPicture(300);
+  ASSERT_EQ(Record(0, 0x12, 3, 0x40000), 0);  // the channel byte's low nibble: module 2
+  for (int f = 0; f < 3; ++f) {
+    SCOPED_TRACE(f);
+    const uint32_t at = 0x40000 + uint32_t(f) * 0x1000;
+    EXPECT_EQ(Memory(at, 300), picture);
+    EXPECT_EQ(Memory(at, 384), [&] { auto p = picture; p.resize(384); return p; }()) << "the rest of the burst";
+    // TC rises field by field; LC 300 / 8 rounded up; Fi the parity; 75 words.
+    EXPECT_EQ(Entry(0x02, f), (std::vector<int>{0, 0, 0, f + 1, 0, 38, f & 1, sim::HostChannels::kTestSf, 75}));
+  }
+  EXPECT_EQ(Hbuf().BurstsWritten(), 9u);
+  EXPECT_EQ(Entry(0x02, 3)[3], 0) << "three fields only";
+
+  // Register 992 bit 5 on every module: 64-byte units, slots of 0x4000 bursts; the
+  // dual-channel form records channel 1 at base + the second address value.
+  ASSERT_EQ(Run(0xA9, {{2, 0}, {4, 4}, {5, 0}, {8, 0xE0}, {9, 0x3B}, {10, 1}, {11, 0x20}}), 0);
+  ASSERT_EQ(Record(2, 1, 2, 0x100000, 0x400000), 0);
+  for (int c = 0; c < 2; ++c) {
+    for (int f = 0; f < 2; ++f) {
+      SCOPED_TRACE(std::to_string(c) + "/" + std::to_string(f));
+      EXPECT_EQ(Memory(0x100000 + uint32_t(c) * 0x400000 + uint32_t(f) * 0x4000, 300), picture);
+      EXPECT_EQ(Entry(c * 16 + 1, f), (std::vector<int>{0, 0, 0, 4 + 2 * c + f, 0, 5, f & 1, 0x12, 75}));
+    }
+  }
+  EXPECT_EQ(Channels().FieldsRecorded(), 7u);
+}
+
+TEST_F(HostRecordingTest, ATableHolds256FieldsAndModulesNotFittedRecordNothing) {
+  InstallSim("codec.record.bytes = 128\ncodec.modules = 0x0F");
+  ASSERT_EQ(Record(1, 3, 300, 0), 0);
+  EXPECT_EQ(Channels().FieldsRecorded(), 256u);
+  EXPECT_EQ(Entry(0x03, 255)[3], 0) << "TC 256";
+  EXPECT_EQ(Entry(0x03, 255)[2], 1);
+  EXPECT_EQ(Hbuf().BurstsWritten(), 256u);
+  ASSERT_EQ(Record(0, 4, 2, 0), 0);
+  EXPECT_EQ(Channels().FieldsRecorded(), 256u) << "module 4 is not fitted";
+  // A field that would run past picture memory is left out.
+  ASSERT_EQ(Record(0, 0, 2, uint32_t(sim::PictureMemory::kBursts - 0x1000)), 0);
+  EXPECT_EQ(Channels().FieldsRecorded(), 257u);
+}
+
+TEST_F(HostChannelsTest, TableBlocksPastTheLastEntryReadZerosAndAreNotWritten) {
+  for (uint32_t i = 0; i < 512; ++i) WinWr8(256 + i, uint8_t(i + 1));
+  ASSERT_EQ(Run(0xA4, {{2, 0x05}, {3, 0}, {4, 250}, {5, 0}}), 0);  // entries 250 to 313
+  EXPECT_EQ(Channels().Table(0x05).written[8 * 250], 1);
+  EXPECT_EQ(Channels().Table(0x05).written[8 * 255 + 7], 48);
+  Channels().Table(0x05).second[4 * 255] = 0x77;
+  for (uint32_t i = 256; i < 1024; ++i) WinWr8(i, 0xEE);
+  ASSERT_EQ(Run(0xA2, {{2, 0x05}, {3, 0}, {4, 250}, {5, 0}}), 0);
+  EXPECT_EQ(WinRd8(256 + 12 * 5 + 7), 48) << "entry 255";
+  EXPECT_EQ(WinRd8(256 + 12 * 5 + 8), 0x77);
+  for (uint32_t i = 12 * 6; i < 12 * 64; ++i) ASSERT_EQ(WinRd8(256 + i), 0) << i;
 }
 
 }  // namespace

@@ -72,7 +72,7 @@ TEST_F(HostServicesTest, Code0xA1IsAShellLineOrAStartByWhatItsRequestWrote) {
 TEST_F(HostServicesTest, Code0xA2IsADownloadStepOnlyWhenItsRequestWroteTheStep) {
   // A table read of module 0, channel 0, table 0 writes bytes 2 to 5 only.
   sim::HostChannels& ch = *Sim().Find<sim::HostChannels>();
-  ch.Table(0, 0).written[0] = 0x5A;
+  ch.Table(0).written[0] = 0x5A;
   Put(2, {0, 0, 0, 0});
   EXPECT_EQ(Run(0xA2), 0);
   EXPECT_EQ(WinRd8(256), 0x5A) << "the channel table was read";

@@ -1,0 +1,401 @@
+// The "Video Codec" menu against the simulated unit: its screen, its key table, the
+// settings keys, the channel lines and the record and play keys.
+#include "codec/vcod_menu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "codec/codec_menus.h"
+#include "codec/osd.h"
+#include "console/keycodes.h"
+#include "console/not_built_line.h"
+#include "frames.h"
+#include "menu_checks.h"
+#include "osd_support.h"
+#include "settings/global_vars.h"
+#include "sim/host_channels.h"
+#include "sim/host_services.h"
+#include "sim_fixture.h"
+
+namespace {
+
+using Start = sim::HostServices::CodecStart;
+
+class VcodMenuTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    frames_ = &Frames::Install();
+    WriteFont(progDir_, kOsdFontSd, kOsdFontBytes);
+    WriteFont(progDir_, kOsdFontHd, kOsdFontBytes);
+    G.gEnN4M = 1;
+    G.gEnQ3M = 3;
+    G.gMod0 = 0, G.gMod1 = 3;
+    G.gRecc = "3210";
+    G.gNmmFwOpMode = 0;
+    G.gCodExtLC = 0;
+    G.gCodSyncMd = 1;
+    G.gCodLenSeq = 5;
+    G.gCodTzKb = 30000;
+    G.gQ3mTDCh = 0;
+  }
+  sim::HostServices& Services() { return *Sim().Find<sim::HostServices>(); }
+  sim::HostChannels& Channels() { return *Sim().Find<sim::HostChannels>(); }
+
+  // Keys that arrive one after the other, gapMs apart, the first gapMs from now (the
+  // menu's entry waits four frames and takes a key typed meanwhile).
+  void Script(std::initializer_list<std::string> keys, int64_t gapMs = 500) {
+    int64_t t = NowMs();
+    for (const std::string& k : keys) {
+      t += gapMs;
+      if (!plat::KeyByName(k).empty()) {
+        PressAt(t, k);
+        continue;
+      }
+      for (char c : k) PressAt(t, std::string(1, c));  // a text, typed at once
+    }
+  }
+  void Run() {
+    Nmm_VideoCodecMenu(transfers_);
+    EXPECT_EQ(Keys().Left(), 0u);
+  }
+  // The starts sent since the first, of a code.
+  std::vector<Start> Starts(uint8_t code, size_t first = 0) {
+    std::vector<Start> out;
+    const auto& all = Services().CodecStarts();
+    for (size_t i = first; i < all.size(); ++i)
+      if (all[i].code == code) out.push_back(all[i]);
+    return out;
+  }
+  static std::vector<int> Bytes(const Start& s, int from, int to) {
+    std::vector<int> out;
+    for (int o = from; o <= to; ++o) out.push_back(s.At(o));
+    return out;
+  }
+  static uint32_t Le32(const Start& s, int at) {
+    return uint32_t(s.At(at)) | uint32_t(s.At(at + 1)) << 8 | uint32_t(s.At(at + 2)) << 16 |
+           uint32_t(s.At(at + 3)) << 24;
+  }
+  bool ShownAt(int row, int col, const std::string& text, int fg) const {
+    return frames_->Shown(row, col, text, fg, 0);
+  }
+
+  Frames* frames_ = nullptr;
+  int transfers_ = 100;
+};
+
+TEST_F(VcodMenuTest, PageOneAndPageTwoAsDrawn) {
+  Script({"q"});
+  Run();
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "codec/snapshots/vcod_menu_page1.txt"));
+  Script({"PgDn", "q"});
+  Run();
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "codec/snapshots/vcod_menu_page2.txt"));
+}
+
+TEST_F(VcodMenuTest, Generation3LabelsAndTheOptionalStatusFields) {
+  G.gEnN4M = 0;
+  G.gHdMd = 1, G.gRevV = 201;  // where XDCAM is kept
+  G.gXDCamEnable = 1;
+  G.gSelMvpOut = 1;
+  G.gCod3E3Reg = 8;
+  G.gN4mStartFeat = 0x12000004;
+  Script({"q"});
+  Run();
+  EXPECT_EQ(Text(10, 57, 13), "2 Disp XDCAM ");
+  EXPECT_EQ(Text(17, 57, 14), "9 Debug XDCAM ");
+  EXPECT_EQ(Text(10, 70, 3), "(1)");
+  EXPECT_EQ(Text(14, 69, 3), "(A'");
+  EXPECT_EQ(Text(9, 72, 7), "       ") << "generation 4 only";
+}
+
+TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
+  ExpectKeysReach(VcodMenuKeys(), {{"q", "quit"},
+                                   {"Q", "quit"},
+                                   {"n", "VcodAskFields"},
+                                   {"C", "VcodAskTargetSize"},
+                                   {"f", "VcodAskSfMin"},
+                                   {"R", "VcodAskN64p"},
+                                   {"u", "VcodAskExtReg"},
+                                   {"M", "VcodAskMpgReg"},
+                                   {"i", "VcodAskInterp"},
+                                   {"X", "VcodAskOutCtrl"},
+                                   {"e", "VcodToggleVanc"},
+                                   {"+", "VcodToggleSlowDec"},
+                                   {"-", "VcodFwModeMenu"},
+                                   {KeyF6, "VcodToggleInput"},
+                                   {"s", "VcodToggleSyncMd"},
+                                   {"L", "VcodToggleLenSeq"},
+                                   {" ", "VcodToggleFreeze"},
+                                   {KeyPgUp, "VcodPageUp"},
+                                   {KeyPgDn, "VcodPageDown"},
+                                   {"h", "VcodHPhaseLoop"},
+                                   {"V", "VcodVPhaseLoop"},
+                                   {"a", "VcodLoopRecPly"},
+                                   {"B", "VcodLoopRecPly"},
+                                   {"p", "VcodLoopRecOthers"},
+                                   {"0", "VcodRecAll"},
+                                   {"1", "VcodRecThenPlay"},
+                                   {"2", "VcodPlayAll"},
+                                   {"3", "VcodSeqInf"},
+                                   {"4", "VcodSeqInf"},
+                                   {"5", "VcodSeqEx"},
+                                   {"6", "VcodSeqEx"},
+                                   {"7", "VcodDebugRecPly"},
+                                   {KeyF1, "VcodToolKey"},
+                                   {KeyF2, "VcodToolKey"},
+                                   {KeyF3, "VcodToolKey"},
+                                   {KeyF4, "VcodToolKey"},
+                                   {KeyF5, "VcodToolKey"},
+                                   {KeyF7, "VcodToolKey"},
+                                   {KeyF8, "VcodToolKey"},
+                                   {KeyF9, "VcodToolKey"},
+                                   {KeyCtrlF1, "VcodToolKey"},
+                                   {KeyCtrlF2, "VcodToolKey"},
+                                   {KeyCtrlF3, "VcodToolKey"},
+                                   {KeyShiftF3, "VcodToolKey"},
+                                   {KeyShiftF8, "VcodToolKey"},
+                                   {KeyCtrlPgDn, "VcodToolKey"},  // upper-cased: Shift-F3
+                                   {"d", "VcodToolKey"},
+                                   {"G", "VcodToolKey"},
+                                   {"t", "VcodToolKey"},
+                                   {"y", "VcodToolKey"},
+                                   {"Z", "VcodToolKey"},
+                                   {"j", "VcodToolKey"},
+                                   {"K", "VcodToolKey"},
+                                   {".", "VcodToolKey"},
+                                   {"!", "VcodToolKey"},
+                                   {"*", "VcodToolKey"},
+                                   {"#", "VcodToolKey"},
+                                   {"/", "VcodToolKey"},
+                                   // Keys that only redraw.
+                                   {KeyEsc, ""},
+                                   {KeyCtrlF4, ""},
+                                   {KeyShiftF1, ""},
+                                   {"W", ""},
+                                   {"9", ""}});
+}
+
+TEST_F(VcodMenuTest, ToolKeysReachTheirStandInAndEscAndCtrlF4OnlyRedraw) {
+  Script({"F4", "Esc", "Ctrl-F4", "y", "/", "q"}, 1500);
+  Run();
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"VcodToolKey", "VcodToolKey", "VcodToolKey"}));
+  EXPECT_EQ(Text(1, 1, 12), "Video Codec:");
+}
+
+TEST_F(VcodMenuTest, TheTransferCountIsTheCallersAndKeptBetweenVisits) {
+  Script({"N", "250", "Enter", "q"});
+  Run();
+  EXPECT_EQ(transfers_, 250);
+  EXPECT_EQ(Text(9, 48, 4), ".250");
+  Script({"q"});
+  Run();
+  EXPECT_EQ(Text(9, 48, 4), ".250");
+  EXPECT_TRUE(Coloured(1, 1, 12, 15, 8));
+  EXPECT_EQ(Fg(9, 2), 14) << "key letters";
+  EXPECT_EQ(Fg(9, 3), 7);
+}
+
+TEST_F(VcodMenuTest, ScalingFactorAndPhasesReachEveryModulesRegisters) {
+  Script({"F", "-20", "Enter", "H", "+", "+", "PgUp", "-", "q", "q"});
+  Run();
+  EXPECT_EQ(G.gCodSfMin, 0x8014);
+  EXPECT_EQ(Text(11, 46, 6), "...-20");
+  EXPECT_EQ(Text(16, 47, 5), "...11");
+  for (int m = 0; m < 8; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(Channels().DprReg(m, 0, 1016), 0x14);
+    EXPECT_EQ(Channels().DprReg(m, 0, 1017), 0x80);
+    EXPECT_EQ(Channels().DprReg(m, 0, 16), 0x0B);
+    EXPECT_EQ(Channels().DprReg(m, 0, 17), 0x00);
+  }
+  EXPECT_TRUE(ShownAt(22, 1, "Select Hph (+,-,Pup,Pdw,I,Q): 12 ", 7));
+  // The vertical loop's own prompt for a typed value.
+  Script({"V", "i", "H1F", "Enter", "Q", "q"});
+  Run();
+  EXPECT_EQ(Text(17, 47, 5), "...31");
+  EXPECT_EQ(Channels().DprReg(0, 0, 6), 0x1F);
+  EXPECT_EQ(Channels().DprReg(0, 0, 16), 0) << "a new visit starts the phases at 0";
+}
+
+TEST_F(VcodMenuTest, SettingsKeysChangeTheirSettingsAndRegisters) {
+  Script({"C", "12.5", "Enter", "R", "20", "Enter", "M", "8a  ", "Enter", "E", "+", "S", "L", "F6", "I", "1c",
+          "Enter", "X", "ff", "Enter", "3", "Enter", "q"});
+  Run();
+  EXPECT_EQ(G.gCodTzKb, 12500);
+  EXPECT_EQ(G.gCodn64p, 20);
+  EXPECT_EQ(G.gCodMpgReg, 0x8A);
+  EXPECT_EQ(G.gCodVancReg, 0x19);
+  EXPECT_EQ(G.gSlowDecMode, 1);
+  EXPECT_EQ(G.gCodSyncMd, 0);
+  EXPECT_EQ(G.gCodLenSeq, 6);
+  EXPECT_EQ(G.gCod3E3Reg, 8);
+  EXPECT_EQ(G.gOutCtrlWord, 0xFF03);
+  EXPECT_EQ(Channels().InterpMode(), 0x1C);
+  EXPECT_EQ(Channels().OutCtrl(0xFF), 0xFF03);
+  EXPECT_EQ(Channels().DprReg(2, 0, 993), 0x8A);
+  EXPECT_EQ(Channels().DprReg(2, 0, 11), 0x19);
+  EXPECT_EQ(Channels().DprReg(2, 0, 995), 8);
+  EXPECT_EQ(Channels().DprReg(2, 0, 28), 20);
+  EXPECT_EQ(Text(10, 46, 6), "  12.5");
+  EXPECT_EQ(Text(12, 50, 2), "20");
+  EXPECT_EQ(Text(15, 50, 2), "1C");
+  EXPECT_EQ(Text(18, 48, 4), "FF03");
+  EXPECT_EQ(Text(19, 50, 2), "19");
+  EXPECT_EQ(Text(20, 51, 1), "1");
+  EXPECT_EQ(Text(14, 69, 3), "(A'");
+  EXPECT_EQ(Text(19, 72, 3), "(0)");
+  EXPECT_EQ(Text(20, 75, 3), "(6)");
+}
+
+TEST_F(VcodMenuTest, ATargetSizeBeyondThirtyTwoBitsChangesNothing) {
+  Script({"q"});
+  Run();
+  const size_t entryQueues = Channels().Queues().size();
+  Script({"C", "3000000", "Enter", "x", "q"});
+  Run();
+  EXPECT_EQ(G.gCodTzKb, 30000);
+  EXPECT_TRUE(frames_->Shown(22, 2, " Nmm_VideoCodecMenu - Target size out of range: 3000000", 15, 12));
+  EXPECT_EQ(Channels().Queues().size(), 2 * entryQueues) << "no rate registers sent";
+}
+
+TEST_F(VcodMenuTest, KeyZeroRecordsOnAllAndShowsTheRecordingModulesLinesUntilFrozen) {
+  Script({"0"}, 500);
+  PressAt(NowMs() + 4000, " ");
+  PressAt(NowMs() + 7000, "q");
+  Run();
+  // CodRec of 3 fields on each module, then n on the first module of the list.
+  const std::vector<Start> recs = Starts(0xA0);
+  ASSERT_GE(recs.size(), 5u);
+  const Start& last = recs.back();
+  EXPECT_EQ(last.At(2), 3);
+  EXPECT_EQ(last.At(4), 100);
+  EXPECT_EQ(Le32(last, 8), 0x40000u);
+  // The test picture's length count in 8-byte units: 0x3000 / 8.
+  EXPECT_TRUE(ShownAt(4, 2, "LC08B nMod=3 nCh0  0600H  1536", 10));
+  EXPECT_EQ(Text(3, 36, 5), "(FRZ)");
+}
+
+TEST_F(VcodMenuTest, TheLiveLinesRefreshWhileTheMenuWaitsAndStopWhenFrozen) {
+  Script({"0"}, 500);
+  PressAt(NowMs() + 4000, " ");
+  PressAt(NowMs() + 7000, "q");
+  Run();
+  // Screens shown while the lines were live (about one a 10 ms for three seconds), and
+  // while they were frozen (three seconds as well).
+  size_t live = 0, frozen = 0;
+  for (const Frames::Shot& s : frames_->shots) {
+    if (s.RowText(4).substr(1, 12) != "LC08B nMod=3") continue;
+    ++(s.RowText(3).substr(35, 5) == "(FRZ)" ? frozen : live);
+  }
+  EXPECT_GT(live, 100u);
+  EXPECT_LT(frozen, 5u);
+}
+
+TEST_F(VcodMenuTest, LowerCaseARecordsBeforeEachPairOfPlaysWithTrueDualChannel) {
+  G.gQ3mTDCh = 1;
+  Script({"a"}, 500);
+  const size_t first = Services().CodecStarts().size();
+  const int64_t t = NowMs();
+  PressAt(t + 5300, "x");  // in the second dot wait
+  PressAt(t + 9000, "q");
+  Run();
+  const std::vector<Start> recs = Starts(0xA0, first), plays = Starts(0xA1, first);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(Bytes(recs[0], 2, 15), (std::vector<int>{0x03, 0x02, 0x64, 0, 0, 0x20, 0, 0, 0x04, 0, 0, 0, 0x40, 0}));
+  // VcodPreIni first brings the players into play; then twice 2, 1, 0.
+  ASSERT_GE(plays.size(), 6u);
+  std::vector<int> targets;
+  for (size_t i = plays.size() - 6; i < plays.size(); ++i) targets.push_back(plays[i].At(4));
+  EXPECT_EQ(targets, (std::vector<int>{2, 1, 0, 2, 1, 0}));
+  const Start& p = plays[plays.size() - 6];
+  EXPECT_EQ(Bytes(p, 2, 22), (std::vector<int>{0x03, 0x02, 0x02, 0x01, 0x64, 0, 0, 0, 0x04, 0, 0, 0, 0x40, 0, 0,
+                                                0x20, 0x64, 0, 0, 0, 0x81}));
+  EXPECT_TRUE(ShownAt(23, 1, "<1>.. ", 7)) << "a dot wait of 57 frames: a dot every 24";
+  EXPECT_TRUE(ShownAt(23, 1, "<2>", 7));
+  EXPECT_EQ(Text(1, 16, 40), std::string(40, ' ')) << "the title is cleared at the end";
+}
+
+TEST_F(VcodMenuTest, UpperCaseANeverRecords) {
+  G.gQ3mTDCh = 1;
+  transfers_ = 10;  // dot waits of 12 frames
+  Script({"A"}, 500);
+  const size_t first = Services().CodecStarts().size();
+  PressAt(NowMs() + 3000, "x");
+  PressAt(NowMs() + 4000, "q");
+  Run();
+  EXPECT_TRUE(Starts(0xA0, first).empty());
+  EXPECT_GE(Starts(0xA1, first).size(), 9u) << "three passes of three plays";
+}
+
+// Generation 3 without true dual channel (generation 4 always has it).
+TEST_F(VcodMenuTest, WithoutTrueDualChannelARecordsOnTheFirstModuleAndPlaysOnTheLast) {
+  G.gEnN4M = 0;
+  transfers_ = 30;  // dot waits of 22 frames: the key comes in the second
+  Script({"A"}, 500);
+  const size_t first = Services().CodecStarts().size();
+  PressAt(NowMs() + 3350, "x");
+  PressAt(NowMs() + 5000, "q");
+  Run();
+  const std::vector<Start> recs = Starts(0xA0, first), plays = Starts(0xA1, first);
+  ASSERT_EQ(recs.size(), 1u);
+  EXPECT_EQ(recs[0].At(2), 3);
+  EXPECT_EQ(recs[0].At(3), 0);
+  EXPECT_EQ(Le32(recs[0], 8), 0x10000u);
+  // VcodPreIni brings 2, 1 and 0 into play first.
+  ASSERT_EQ(plays.size(), 5u);
+  for (size_t i = 3; i < 5; ++i) {
+    EXPECT_EQ(plays[i].At(2), 3) << "the recording module is the source";
+    EXPECT_EQ(plays[i].At(4), 0);
+    EXPECT_EQ(Le32(plays[i], 8), 0x10000u);
+  }
+}
+
+TEST_F(VcodMenuTest, KeyTwoPlaysOnEveryModuleOfTheListFromTheTypedSource) {
+  G.gQ3mTDCh = 1;
+  Script({"2", "3", "Enter", "q"}, 1500);
+  const size_t first = Services().CodecStarts().size();
+  Run();
+  const std::vector<Start> plays = Starts(0xA1, first);
+  ASSERT_GE(plays.size(), 4u);
+  std::vector<int> targets;
+  for (size_t i = plays.size() - 4; i < plays.size(); ++i) {
+    targets.push_back(plays[i].At(4));
+    EXPECT_EQ(plays[i].At(2), 3);
+    EXPECT_EQ(plays[i].At(20), 3) << "NGop = (100 - 20) / 24";
+    EXPECT_EQ(plays[i].At(21), 10);
+    EXPECT_EQ(plays[i].At(22), 0x80);
+  }
+  EXPECT_EQ(targets, (std::vector<int>{3, 2, 1, 0}));
+  EXPECT_TRUE(ShownAt(1, 16, "<2> Lp Ply on all Mod 3 + NGop:3", 10));
+}
+
+TEST_F(VcodMenuTest, KeyThreePairsRecordersWithPlayers) {
+  G.gEnN4M = 0;
+  Script({"3", "q"}, 2000);
+  const size_t first = Services().CodecStarts().size();
+  Run();
+  std::vector<std::pair<int, int>> recs, plays;
+  for (const Start& s : Starts(0xA0, first)) recs.push_back({s.At(2), int(Le32(s, 8))});
+  for (const Start& s : Starts(0xA1, first))
+    if (s.At(3) == 1) plays.push_back({s.At(2), s.At(4)});
+  EXPECT_EQ(recs, (std::vector<std::pair<int, int>>{{3, 0x40000}, {2, 0x80000}}));
+  EXPECT_EQ(plays, (std::vector<std::pair<int, int>>{{3, 0}, {2, 1}}));
+  EXPECT_TRUE(ShownAt(4, 2, "LC08B nMod=3 nCh0  0600H", 10));
+}
+
+TEST_F(VcodMenuTest, KeySevenRunsPassAfterPassUntilAKey) {
+  Script({"7"}, 500);
+  const size_t first = Services().CodecStarts().size();
+  PressAt(NowMs() + 2800, "x");
+  PressAt(NowMs() + 4000, "q");
+  Run();
+  // Each pass: a play, then a record on every module of the range, 500 ms each.
+  EXPECT_EQ(Starts(0xA1, first).size(), 8u);
+  EXPECT_EQ(Starts(0xA0, first).size(), 8u);
+}
+
+}  // namespace
