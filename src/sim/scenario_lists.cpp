@@ -350,6 +350,14 @@ bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases) {
   return true;
 }
 
+bool ParseRuState(const std::string& entry, uint8_t& condition, uint32_t& value) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {2, 6}, v)) return false;
+  condition = uint8_t(v[0]);
+  value = v[1];
+  return true;
+}
+
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseBusAddress(e, b, a); });
@@ -515,6 +523,25 @@ bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad)
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad) {
   std::array<uint8_t, 6> p{};
   return Each(entries, bad, [&](const std::string& e) { return ParseLinkPhases(e, p); });
+}
+
+bool CheckRuState(const std::vector<std::string>& entries, std::string& bad) {
+  uint8_t c = 0;
+  uint32_t v = 0;
+  if (entries.size() != 1) {
+    bad = entries.empty() ? "" : entries[1];
+    return false;
+  }
+  return Each(entries, bad, [&](const std::string& e) { return ParseRuState(e, c, v); });
+}
+
+bool CheckWatchdogWords(const std::vector<std::string>& entries, std::string& bad) {
+  uint32_t w = 0;
+  if (entries.size() != 4) {
+    bad = entries.size() > 4 ? entries[4] : "";
+    return false;
+  }
+  return Each(entries, bad, [&](const std::string& e) { return ParseHexEntry(e, 4, w); });
 }
 
 }  // namespace sim

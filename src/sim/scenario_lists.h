@@ -99,6 +99,8 @@ constexpr int kEveryCodecModule = -1;
 bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last);
 // Six hexadecimal bytes separated by "/" ("B/0/1/B/0/1"): audio.link_phases.
 bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
+// "<condition>:<value>", a byte and 24 bits ("01:380020"): audio.ru.state_c, _b, _a.
+bool ParseRuState(const std::string& entry, uint8_t& condition, uint32_t& value);
 
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
@@ -137,5 +139,9 @@ bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
+// Exactly one entry.
+bool CheckRuState(const std::vector<std::string>& entries, std::string& bad);
+// Exactly four 16-bit words.
+bool CheckWatchdogWords(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim
