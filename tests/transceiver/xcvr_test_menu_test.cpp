@@ -12,6 +12,7 @@
 #include "ip/crc_pvid.h"
 #include "menu_checks.h"
 #include "transceiver/xcvr_menu_keys.h"
+#include "transceiver/xcvr_reconfig.h"
 #include "xcvr_support.h"
 
 namespace {
