@@ -10,6 +10,8 @@ constexpr const char* kPciEntries =
     "InitPCIAccess|Close|ReadDW|WriteDW|ReadW|WriteW|ReadB|WriteB|ReadDWBuffer|WriteDWBuffer|"
     "AllocateMemory|ReleaseMemory|ReadWriteConfigSpace|Mmap|MUnmap";
 constexpr const char* kRailsForm = "at most 7 decimal volts from 0 to 5 or -";
+constexpr const char* kRecSampleForm =
+    "<channel>:<position> entries in hexadecimal, channel 0 to BF, position 0 to 12BF";
 constexpr const char* kInputsForm = "<module>:<input>:<byte> entries in hexadecimal, module 0 to 7, input 0 to 13";
 
 // A constant table: nothing to build when the first scenario is made.
@@ -92,6 +94,18 @@ constexpr KeyDef kKeys[] = {
     {"audio.rx_status", KeyKind::List, "2:0B 4:40 5:14 6:07 7:02", "<index>:<byte> entries in hexadecimal, index 0 to 3F",
      0, 0, 0, CheckAudioRxBytes},
     {"audio.lock", KeyKind::Bytes, "00.00.00.00", "", 0, 0, 4},
+    // Faults of what the record groups receive (sim/audio_record.h): samples a record
+    // channel leaves out, takes twice, or carries with a wrong channel tag
+    // ("<channel>:<position>" in hexadecimal, the host channel 0 to BF and the sample's
+    // place in the five-field sequence 0 to 12BF); the sequence number and the sample
+    // count that the header of a field slot shows ("<slot>:<value>", slot 0 to 4).
+    {"audio.rec.drop", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
+    {"audio.rec.repeat", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
+    {"audio.rec.tag", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
+    {"audio.rec.seq", KeyKind::List, "", "<slot>:<number> entries in hexadecimal, slot 0 to 4, number 0 to 7", 0, 0,
+     0, CheckAudioRecSeqs},
+    {"audio.rec.count", KeyKind::List, "", "<slot>:<count> entries in hexadecimal, slot 0 to 4, count 0 to 3FF", 0, 0,
+     0, CheckAudioRecCounts},
     // The audio board's link to the codec boards: the six link phases it measures
     // (registers 48 to 53), one entry of six hexadecimal values separated by "/" for
     // each pass of the program's phase screen (a write of register 45 starts the next

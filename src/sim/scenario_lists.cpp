@@ -325,6 +325,24 @@ bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte) {
   return true;
 }
 
+bool ParseAudioRecSample(const std::string& entry, int& channel, int& position) {
+  constexpr uint32_t kLastChannel = 0xBF, kLastPosition = 0x12BF;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {2, 4}, f) || f[0] > kLastChannel || f[1] > kLastPosition) return false;
+  channel = int(f[0]);
+  position = int(f[1]);
+  return true;
+}
+
+bool ParseAudioRecSlot(const std::string& entry, int max, int& slot, int& value) {
+  constexpr uint32_t kLastSlot = 4;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 3}, f) || f[0] > kLastSlot || f[1] > uint32_t(max)) return false;
+  slot = int(f[0]);
+  value = int(f[1]);
+  return true;
+}
+
 bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last) {
   const std::vector<std::string> p = Parts(entry, ':');
   uint32_t f = 0, l = 0;
@@ -513,6 +531,21 @@ bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad
   int i = 0;
   uint8_t b = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseAudioRxByte(e, i, b); });
+}
+
+bool CheckAudioRecSamples(const std::vector<std::string>& entries, std::string& bad) {
+  int c = 0, p = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSample(e, c, p); });
+}
+
+bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad) {
+  int s = 0, v = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSlot(e, kAudioRecLastSeq, s, v); });
+}
+
+bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad) {
+  int s = 0, v = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSlot(e, kAudioRecLastCount, s, v); });
 }
 
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {
