@@ -181,7 +181,8 @@ void AudioRunMode(AudioTestMenuState& st) {
     st.aesAudioMask = InputNum("Audio(1)/Non audio mode(0) for 8 X AES:");
     st.sampleRateMask = InputNum("Sample rate On(1)/Off(0) for 8 X AES:");
   }
-  AudSetChModes(kModeInit + run, st.aesAudioMask, st.sampleRateMask);
+  // Any number typed is taken; only its low byte reaches the board.
+  AudSetChModes(int(uint32_t(kModeInit) + uint32_t(run)), st.aesAudioMask, st.sampleRateMask);
 }
 
 void FillHbufMenu() {

@@ -84,7 +84,7 @@ class AudioMenuTest : public AudioPathTest {
   // Whether a screen shown held the text at the row from the column.
   bool Showed(int row, int col, const std::string& text) {
     for (const Frames::Shot& s : shots_->frames.shots)
-      if (s.rows >= row && s.RowText(row).substr(size_t(col - 1), text.size()) == text) return true;
+      if (s.rows >= row && s.cols >= col && s.RowText(row).substr(size_t(col - 1), text.size()) == text) return true;
     return false;
   }
   bool ShowedAnywhere(const std::string& text) {
@@ -334,6 +334,105 @@ TEST_F(AudioMenuTest, KeysWriteWhatTheyOffer) {
   for (const TracedCmd& c : TracedCommands(TraceLines("trace.txt")))
     if (c.code == 0x92 && c.At(2) == 23 && c.At(3) == 0) asrc.push_back(std::to_string(c.At(4)));
   EXPECT_EQ(asrc, (std::vector<std::string>{"16", "0"}));
+}
+
+TEST_F(AudioMenuTest, StatusScreenStepsAndWritesTheOutputPhase) {
+  struct Case {
+    int pho;
+    const char* key;
+    int written;
+  } cases[] = {{100, "Home", 110}, {235, "PgUp", 240}, {5, "PgDn", 0}, {50, "Up", 51}, {77, "x", 77}};
+  int record = 24, play = 24, groups = 48, rwComBuf = 0, done = 0, contRes = 0, page = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Board().Register(4) = 0;
+    int pho = c.pho;
+    Press({c.key, "Esc"});
+    AudStatusScreen(record, play, groups, rwComBuf, done, contRes, pho, page);
+    EXPECT_EQ(pho, c.written);
+    EXPECT_EQ(Reg(4), c.written) << "written after every key but Esc";
+  }
+  // The unit's elastic buffers stand at 4 x register 4: in colour 14 within 3 of 4 x PHO.
+  const std::pair<int, int> colours[] = {{100, 14}, {101, 12}, {99, 12}};
+  for (const auto& [pho, colour] : colours) {
+    Board().Register(4) = 100;
+    int screenPho = pho;
+    Press({"Esc"});
+    AudStatusScreen(record, play, groups, rwComBuf, done, contRes, screenPho, page);
+    EXPECT_EQ(Text(4, 28, 8), "000:0190");
+    EXPECT_EQ(Fg(4, 32), colour) << pho;
+    EXPECT_EQ(Reg(4), 100) << "Esc writes nothing";
+  }
+}
+
+TEST_F(AudioMenuTest, GainScreenClampsAndRewritesTheGainTable) {
+  struct Case {
+    std::vector<std::string> keys;
+    std::string label, level;
+  } cases[] = {
+      {{"End"}, "  IN:343 ", "104"},
+      {{"o", "End"}, " OUT:347 ", "104"},
+      {{"Left", "Left"}, "  IN:ALL ", "104"},
+      {{"PgUp", "PgUp", "PgUp", "PgUp", "PgUp"}, "  IN:ALL ", "135"},
+      {{"L", "-5", "Enter", "-"}, "  IN:ALL ", "  0"},
+      {{"N", "300", "Enter"}, "  IN:300 ", "104"},
+  };
+  int play = 24;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label + c.level);
+    for (int i = 0; i < 692; ++i) G.AudGainTbl(i) = 104;
+    for (const std::string& k : c.keys) Press({k});
+    Press({"Q"});
+    AudGainScreen(play);
+    const Frames::Shot* shot = LastWith(1, "ADJ GAIN");
+    ASSERT_NE(shot, nullptr);
+    EXPECT_EQ(shot->RowText(1).substr(40, 9), c.label);
+    EXPECT_EQ(shot->RowText(1).substr(74, 3), c.level);
+    EXPECT_EQ(Screen().Cols(), 80) << "back to text";
+  }
+  // A level step of all inputs reaches every input's register, and no output's.
+  Press({"+", "Q"});
+  AudGainScreen(play);
+  EXPECT_EQ(Reg(1096), 105);
+  EXPECT_EQ(Reg(1096 + 343), 105);
+  EXPECT_EQ(Reg(1096 + 344), 104);
+  EXPECT_EQ(Reg(1096 + 691), 104);
+}
+
+TEST_F(AudioMenuTest, OutputMatrixChoiceKeepsTheKeyOfAChoiceOffered) {
+  int play = 24;
+  Press({"5"});
+  AudOutMatrixChoice(play);
+  EXPECT_EQ(G.gZove_Ini_Swo, "5");
+  EXPECT_EQ(Reg16(400), 216);
+  EXPECT_EQ(Reg16(400 + 2 * 96), 216) << "host channels 0 to 95 twice";
+
+  Press({"m", "10", "Enter", "Q"});
+  AudOutMatrixChoice(play);
+  EXPECT_EQ(G.gZove_Ini_Swo, "M");
+  EXPECT_EQ(Reg16(400 + 2 * 10), 192);
+
+  Board().Register(400) = 0x55;
+  Press({"z"});
+  AudOutMatrixChoice(play);
+  EXPECT_EQ(G.gZove_Ini_Swo, "M");
+  EXPECT_EQ(Reg(400), 0x55);
+}
+
+TEST_F(AudioMenuTest, ThePeakDisplayReturnsToTheMenu) {
+  Run({{"p", " ", "Q"}, {"q"}});
+  const Frames::Shot* peaks = LastWith(1, "Display Peak J3M mode  (OUT=4 IN=F2 TF=A Fill=6)");
+  ASSERT_NE(peaks, nullptr);
+  EXPECT_EQ(peaks->RowText(1).substr(76, 10), "< > Check:");
+  EXPECT_TRUE(Showed(1, 87, "YES"));
+  EXPECT_TRUE(Showed(1, 87, "NO "));
+  // The menu came back after the display.
+  bool menuAfter = false;
+  for (const Frames::Shot& s : shots_->frames.shots) {
+    if (&s <= peaks) continue;
+    menuAfter = menuAfter || s.RowText(1).starts_with("Test Audio DizaV");
+  }
+  EXPECT_TRUE(menuAfter);
 }
 
 }  // namespace
