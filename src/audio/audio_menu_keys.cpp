@@ -38,7 +38,7 @@ constexpr int kN4mClockWord = 0x881B;
 constexpr int kAudBufAddress = 0xC00;
 constexpr int kRtChannels = 48;
 constexpr float kWaveAttenuation = 36000.0f;
-constexpr int kEmbModePage = 0x1D, kEmbModeByte = 127;
+constexpr int kMenuEmbPage = 0x1D, kMenuEmbByte = 127;
 constexpr int kCodSecondChannel = 0x200;
 constexpr int kKeyWriteShowMs = 1000;
 constexpr int kPulseLowMs = 20, kPulseHighMs = 50;
@@ -201,7 +201,7 @@ void DebugRegister() { AudWrReg(kAudRegDebug, AskDecimal("Debug register (decima
 void EmbModeRegister() {
   const std::array<int32_t, 1> value{AskHex("Emb mode register (hexa)")};
   const uint32_t base = uint32_t(G.gCodVidCtlBase);
-  WrModBlk2A8(base + kJ3mPageReg, kEmbModePage, base + kEmbModeByte, 1, value);
+  WrModBlk2A8(base + kJ3mPageReg, kMenuEmbPage, base + kMenuEmbByte, 1, value);
 }
 
 void DumpAudioDpr() {

@@ -17,7 +17,6 @@
 #include "menu_checks.h"
 #include "sim/audio_board.h"
 #include "sim/codec_regs.h"
-#include "sim/host_audio.h"
 #include "sim/host_channels.h"
 
 namespace {
@@ -99,7 +98,6 @@ class AudioMenuTest : public AudioPathTest {
     return nullptr;
   }
   int DprReg(int m, int reg) { return Sim().Find<sim::HostChannels>()->DprReg(m, 0, reg); }
-  sim::HostAudio& Host() { return *Sim().Find<sim::HostAudio>(); }
 
   MenuScreens* shots_ = nullptr;
 };
