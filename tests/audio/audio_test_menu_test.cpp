@@ -433,4 +433,18 @@ TEST_F(AudioMenuTest, ThePeakDisplayReturnsToTheMenu) {
   EXPECT_TRUE(menuAfter);
 }
 
+TEST_F(AudioMenuTest, AdgenKeysChangeTheModesAndTheInputRange) {
+  // Keys long after each screen, as its frame waits take a key typed ahead.
+  int64_t at = NowMs();
+  for (const char* key : {"F5", "1", "0", "0", "Enter", "1", "1", "0", "Enter", "2", "p", "Q"}) PressAt(at += 10000, key);
+  int record = 24, play = 24, groups = 48, rwComBuf = 0, done = 0, contRes = 0, first = 104, last = 119, page = 0;
+  AudAdgenScreen(record, play, groups, rwComBuf, done, contRes, first, last, page);
+  EXPECT_EQ(std::vector<int>({first, last, page, G.gZove_SwiMode}), std::vector<int>({100, 110, 1, 5}));
+  EXPECT_EQ(G.gZove_TfMode, "P");
+  EXPECT_EQ(std::vector<int>({record, play, groups, rwComBuf, contRes, done}), std::vector<int>({0, 48, 48, 0, 0, 1}));
+  EXPECT_TRUE(ShowedAnywhere(" <F5>  User: 100 110"));
+  EXPECT_EQ(G.gZove_FillMode, "6") << "mode P plays the sine pattern";
+  EXPECT_EQ(Keys().Left(), 0u);
+}
+
 }  // namespace
