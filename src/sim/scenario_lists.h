@@ -12,6 +12,12 @@
 
 namespace sim {
 
+class Scenario;
+
+// What the DS125VE410 retimers' status registers hold at power-up (ve410.heo, ve410.veo,
+// ve410.status, ve410.ctle).
+RetimerReadings ScenarioRetimerReadings(const Scenario& s);
+
 // "<bus>:<address>", each 1 or 2 digits ("1:A0"): host.i2c.
 bool ParseBusAddress(const std::string& entry, int& bus, int& address);
 // "<module>:<bus>:<address>", the module 0 to 7 ("0:2:A0"): codec.i2c.
@@ -69,6 +75,9 @@ bool ParseHostCounter(const std::string& entry, RegPreset& preset);
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
 bool ParseInputByte(const std::string& entry, RegPreset& preset);
+// "<module>:<input>:<channel>:<flags>", input 0 to 13, channel 0 to 3F ("0:0:14:10"):
+// fpga.inputs.signals.
+bool ParseInputSignal(const std::string& entry, int& module, int& input, int& channel, uint8_t& flags);
 
 // "<module>:<lane>:<first>-<last>:<opening>" or "<module>:<lane>:closed", decimal: the
 // module 0 to 7, Q (the host board's, kEepromHostModule) or L (the storage board's,
@@ -122,6 +131,8 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
+// Each input of a module once.
+bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
