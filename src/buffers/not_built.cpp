@@ -3,7 +3,6 @@
 #include "buffers/buffer_tests.h"
 #include "console/not_built_line.h"
 
-void TestDma() { NotBuilt("TestDma"); }
 void TestCodecDpram() { NotBuilt("TestCodecDpram"); }
 void TestPcDpram() { NotBuilt("TestPcDpram"); }
 void TestMoveBlock() { NotBuilt("TestMoveBlock"); }
