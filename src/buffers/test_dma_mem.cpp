@@ -84,24 +84,27 @@ void TdLoopWriteOnes(TestDmaState&) {
   ClrScr();
   plat::Scr().PrintLine("Loop Write 1burst all FFFFF");
   const std::vector<int32_t> ones(2 * kTmBurstWords, -1);
+  plat::KeyCheck keys;
   do WrHbuf(0, 2, ones);
-  while (plat::Inkey().empty());
+  while (!keys.Hit());
 }
 
 void TdLoopCpuToHbuf(TestDmaState&) {
   TmPrompt("CPU->HBUF   Press a key for end");
   const std::vector<int32_t> words = TmRndWords(256);
   WrHbuf(kTmLoopFirst, 8, words);
+  plat::KeyCheck keys;
   do WrHbuf(kTmLoopAddr, 8, words);
-  while (plat::Inkey().empty());
+  while (!keys.Hit());
 }
 
 void TdLoopHbufToCpu(TestDmaState&) {
   ClrScr();
   plat::Scr().PrintLine("HBUF->CPU   Press a key for end");
   std::vector<int32_t> words(4 * kTmBurstWords);
+  plat::KeyCheck keys;
   do RdHbuf(kTmLoopAddr, 4, words);
-  while (plat::Inkey().empty());
+  while (!keys.Hit());
 }
 
 void TdClearHbuf(TestDmaState&) {

@@ -214,6 +214,27 @@ TEST_F(TestDmaTest, FillModeOneVerifiesCleanAndAFaultyWordIsFoundByVerifyAndTheS
   EXPECT_TRUE(ShownAnywhere("Test 512B each 256K ok"));
 }
 
+TEST_F(TestDmaTest, ClearAndTheCpuLoopReachPictureMemoryThroughTheirFlaggedAddresses) {
+  TestDmaState st = TestDmaStart();
+  sim::PictureMemory& hbuf = Services().Hbuf();
+  Press({"Enter", "1", "Enter"});  // base 0, 1 MB
+  TdClearHbuf(st);
+  EXPECT_EQ(hbuf.Byte(0, 0), 0xFF);
+  EXPECT_EQ(hbuf.Byte(8 * 1023 + 7, 127), 0xFF);
+  EXPECT_EQ(hbuf.Byte(8 * 1024, 0), 0) << "1 MB only";
+
+  Press({"x"});
+  TdLoopCpuToHbuf(st);
+  EXPECT_EQ(Keys().Left(), 0u);
+  std::string first, again;
+  for (uint32_t i = 0; i < 1024; ++i) {
+    first += char(hbuf.Byte(0, i));
+    again += char(hbuf.Byte(8, i));
+  }
+  EXPECT_EQ(first, again) << "0x20000000 and 0x10000008 land on bursts 0 and 8";
+  EXPECT_NE(first, std::string(1024, char(0xFF)));
+}
+
 TEST_F(TestDmaTest, ARestoredFileOnModuleTwoIsGrabbedAndSavedByteForByte) {
   std::string picture;
   for (int i = 0; i < 3000; ++i) picture += char(i * 5 + i / 7);
