@@ -30,9 +30,6 @@ struct AppVars {
   int gUdpPreset1 = 0;  // the two peers the parameter menu offers
   int gUdpPreset2 = 0;
 
-  // SFP.
-  int gSfpTestLoop = 0;   // SFP test loop: 0 off, 1 to 3 on, -2 stop request (gZulpSx)
-
   // Work arrays.
   BArr<int> gBaseId, gBaseIde, gBaseRbf, gBasePcb;                // 1..2
   BArr2<std::string> gModPicVer;     // 1..2, 1..4

@@ -5,4 +5,5 @@ void InitSharedVars(SharedVars& g) {
   g.gPicListFin = "N4mTulp_Pic.dat";
   g.gQ4mIoBase = 0x350;
   g.gTulpPresence = 0x3FF;
+  g.gSfpTestLoop = -1;
 }

@@ -23,6 +23,10 @@ struct SharedVars {
 
   // SDI I/O boards: presence bits by position (0 to 7 the boards of codec modules 0 to 7).
   int gTulpPresence = 0;
+  // The SDI I/O board menus' selector, which the SFP loop test also takes as its state
+  // and the link test menu as the SFP pass-through value: 0 off, 1 to 3 on, -2 stop
+  // request (gZulpSx).
+  int gSfpTestLoop = 0;
 
   // Storage board.
   double gL4mStartTime = 0;  // seconds timer at the storage board's power-up

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/io.h"
 #include "sim/host_cpu.h"
 #include "sim/scenario_lists.h"
 
@@ -18,10 +19,14 @@ constexpr int kSubVersion = 0, kSubLoad = 1, kSubMap = 3, kSubRead = 4, kSubEras
               kSubStatus = 7, kSubUnlock = 8;
 // Version block, DPRAM 3 + index.
 constexpr int kVerAt = 3, kVerFlashId = 16, kVerFlashStatus = 18, kVerSlots = 19, kVerRuStatus = 211,
-              kVerRuMode = 212;
+              kVerRuMode = 212, kVerStates = 213, kVerWatchdog = 222;
 constexpr std::array<uint32_t, 6> kDescriptorAt{0x170000, 0x180000, 0x380000, 0x580000, 0x780000, 0x7C0000};
 constexpr uint8_t kStatusWel = 0x02;  // the flash's write-enable latch
 constexpr uint8_t kCauseUser = 0x01;  // reconfiguration asked by the program
+constexpr uint8_t kCauseCrc = 0x08;   // no valid image at the address
+constexpr uint8_t kModeBootloader = 0, kModeWatchdog = 3;
+constexpr std::array<uint32_t, 3> kImageAt{0x180020, 0x380020, 0x580020};
+constexpr std::array<const char*, 3> kRuStateKeys{"audio.ru.state_c", "audio.ru.state_b", "audio.ru.state_a"};
 constexpr uint8_t kReleased = 3;
 
 }  // namespace
@@ -35,9 +40,20 @@ AudioBoard::AudioBoard(const Scenario& s)
       firmware_(s.Bytes("audio.firmware")),
       flashId_(s.Bytes("audio.flash_id")),
       unlockSeq_(s.Bytes("audio.unlock")),
+      ruCause_(uint8_t(s.Number("audio.ru.status"))),
+      ruMode_(uint8_t(s.Number("audio.ru.mode"))),
+      restartSeconds_(double(s.Number("audio.restart_ms")) / 1000.0),
       stuck0_(uint8_t(s.Number("audio.dpram.stuck0"))),
       stuck1_(uint8_t(s.Number("audio.dpram.stuck1"))) {
   lastControl_.fill(kReleased);
+  for (size_t i = 0; i < kRuStateKeys.size(); ++i)
+    ParseRuState(s.Value(kRuStateKeys[i]), ruCond_[i], ruValue_[i]);
+  const std::vector<std::string> words = ListEntries(s.Value("audio.ru.watchdog"));
+  for (size_t i = 0; i < words.size() && i < watchdog_.size(); ++i) {
+    uint32_t w = 0;
+    ParseHexEntry(words[i], 4, w);
+    watchdog_[i] = uint16_t(w);
+  }
   for (const std::string& entry : ListEntries(s.Value("audio.link_phases"))) {
     std::array<uint8_t, kLinkPhases> p{};
     if (ParseLinkPhases(entry, p)) linkPhases_.push_back(p);
@@ -97,6 +113,13 @@ void AudioBoard::SetFlash(uint32_t address, uint8_t value) {
     s->fill(0xFF);
   }
   (*s)[address % kSector] = value;
+}
+
+std::vector<uint8_t> AudioBoard::FlashImage() const {
+  std::vector<uint8_t> image(kFlashBytes, 0xFF);
+  for (size_t k = 0; k < sectors_.size(); ++k)
+    if (sectors_[k]) std::copy(sectors_[k]->begin(), sectors_[k]->end(), image.begin() + long(k * kSector));
+  return image;
 }
 
 int AudioBoard::Runs(int sub) const {
@@ -180,8 +203,10 @@ void AudioBoard::Control(int offset, uint8_t value) {
   }
 }
 
+bool AudioBoard::Restarting() const { return restartUntil_ >= 0 && plat::Timer() < restartUntil_; }
+
 void AudioBoard::Start(uint8_t code) {
-  if (silent_) return;
+  if (silent_ || Restarting()) return;
   pending_ = code;
   const bool erase = code == kCmdEpcs && dpram_[kSubByte] == kSubErase;
   busyLeft_ = erase ? eraseReads_ : busyReads_;
@@ -219,12 +244,7 @@ int AudioBoard::Length() const { return dpram_[kLengthByte] << 8 | dpram_[kLengt
 uint8_t AudioBoard::Epcs(int sub) {
   switch (sub) {
     case kSubVersion: VersionBlock(); return 0;
-    case kSubLoad:
-      loads_.push_back(Address());
-      ruCause_ = kCauseUser;
-      ruMode_ = Address() == 0 ? 0 : 1;
-      unlocked_ = false;
-      return 0;
+    case kSubLoad: Load(Address()); return 0;
     case kSubMap: maps_.push_back(dpram_[kAddrByte]); return 0;
     case kSubRead: return ReadFlash(Address(), Length());
     case kSubErase: return Erase(Address());
@@ -236,6 +256,16 @@ uint8_t AudioBoard::Epcs(int sub) {
     case kSubUnlock: return Unlock();
     default: return kUnknown;
   }
+}
+
+void AudioBoard::Load(uint32_t address) {
+  loads_.push_back(address);
+  const bool image = std::find(kImageAt.begin(), kImageAt.end(), address) != kImageAt.end();
+  ruMode_ = image ? kModeWatchdog : kModeBootloader;
+  ruCause_ = image || address == 0 ? kCauseUser : kCauseCrc;
+  unlocked_ = false;
+  restartUntil_ = plat::Timer() + restartSeconds_;
+  Trace("load from flash address " + std::to_string(address));
 }
 
 uint8_t AudioBoard::ReadFlash(uint32_t address, int length) {
@@ -288,6 +318,16 @@ void AudioBoard::VersionBlock() {
     for (uint32_t i = 0; i < 32; ++i) dpram_[kVerAt + kVerSlots + 32 * k + i] = Flash(kDescriptorAt[k] + i);
   dpram_[size_t(kVerAt + kVerRuStatus)] = ruCause_;
   dpram_[size_t(kVerAt + kVerRuMode)] = ruMode_;
+  for (size_t k = 0; k < ruCond_.size(); ++k) {
+    uint8_t* state = &dpram_[kVerAt + kVerStates + 3 * k];
+    state[0] = ruCond_[k];
+    state[1] = uint8_t(ruValue_[k]);
+    state[2] = uint8_t(ruValue_[k] >> 16);
+  }
+  for (size_t j = 0; j < watchdog_.size(); ++j) {
+    dpram_[kVerAt + kVerWatchdog + 2 * j] = uint8_t(watchdog_[j]);
+    dpram_[kVerAt + kVerWatchdog + 2 * j + 1] = uint8_t(watchdog_[j] >> 8);
+  }
 }
 
 }  // namespace sim

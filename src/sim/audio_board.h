@@ -32,8 +32,14 @@
 // bit 7 of byte 0. A silent board (audio = silent) never does. Command 15, sub-command at
 // byte 2, address at 3 to 6, length at 7 and 8, data from 16:
 //   0 version block to DPRAM 3..255 (firmware numbers, flash IDs and status, the six
-//     slot descriptors as raw flash bytes, remote-update cause and mode)
-//   1 reconfigure the FPGA from the address (recorded; from 0 the bootloader runs)
+//     slot descriptors as raw flash bytes, remote-update cause and mode, states C, B
+//     and A, the watchdog words; audio.ru.*)
+//   1 reconfigure the FPGA from the address (recorded): from 0 the bootloader runs
+//     (remote-update mode 0), from a slot's image address (0x180020, 0x380020,
+//     0x580020) the application with its watchdog (mode 3), both with cause 1 (a user
+//     reset); from any other address the configuration fails and the bootloader runs
+//     with cause 8 (CRC error). The processor then restarts: for audio.restart_ms of
+//     the clock it starts no command (one started meanwhile is dropped).
 //   3 map select (byte 3, recorded)
 //   4 read 1 to 240 flash bytes to DPRAM 16
 //   5 erase the 64 KB sector holding the address: every byte 0xFF
@@ -114,6 +120,8 @@ class AudioBoard final : public Model {
   // The flash as stored (bit-reversed images included).
   uint8_t Flash(uint32_t address) const;
   void SetFlash(uint32_t address, uint8_t value);
+  // The whole flash as stored, 8 MB.
+  std::vector<uint8_t> FlashImage() const;
   bool Unlocked() const { return unlocked_; }
   int WriteErrors() const { return writeErrors_; }
 
@@ -132,6 +140,9 @@ class AudioBoard final : public Model {
   // FPGA loads (command 15 sub-command 1) and map choices, in order.
   const std::vector<uint32_t>& Loads() const { return loads_; }
   const std::vector<int>& Maps() const { return maps_; }
+  // The remote-update mode the version block shows; whether the processor is restarting.
+  int RuMode() const { return ruMode_; }
+  bool Restarting() const;
 
  private:
   // The window in the host processor's space.
@@ -156,6 +167,7 @@ class AudioBoard final : public Model {
   uint8_t ReadFlash(uint32_t address, int length);
   uint8_t WriteFlash(uint32_t address, int length);
   uint8_t Erase(uint32_t address);
+  void Load(uint32_t address);
   uint8_t Unlock();
   void VersionBlock();
   uint32_t Address() const;
@@ -183,7 +195,12 @@ class AudioBoard final : public Model {
   int writeErrors_ = 0;
   int pending_ = -1;  // the code of the command running, -1 none
   long busyLeft_ = 0;
-  uint8_t ruCause_ = 0, ruMode_ = 1;
+  uint8_t ruCause_, ruMode_;
+  std::array<uint8_t, 3> ruCond_{};  // states C, B, A
+  std::array<uint32_t, 3> ruValue_{};
+  std::array<uint16_t, 4> watchdog_{};
+  double restartSeconds_;
+  double restartUntil_ = -1;  // Timer() at which a restart ends
   long cmdReads_ = 0;
   std::map<int, int> runs_;
   int faults_ = 0;

@@ -12,26 +12,11 @@ namespace sim {
 
 namespace {
 
-constexpr int kGroupChannels = 4;
-constexpr uint32_t kUnits50 = 23, kUnits60 = 19;  // record length in 128-byte units
-constexpr uint32_t kValues50 = 980, kValues60 = 808;  // 24-bit values a record packs
 constexpr uint32_t kSampleCountMask = 0x3FF;
 constexpr int kSwoRegs = 400;
 constexpr int kRegPho = 4;
-constexpr int kFirstHost = 216, kLastHost = 407, kFirstMadi = 512;
+constexpr int kFirstMadi = 512;
 constexpr int kPeakMadiAt = 408;  // MADI channels follow the host channels in the block
-
-// A generator entry as the audio path reads it.
-struct AdGenEntry {
-  uint32_t address;
-  bool play;
-};
-
-AdGenEntry ReadEntry(const uint8_t* b, bool q4m) {
-  const uint32_t low = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16;
-  if (q4m) return {low | uint32_t(b[3] & 0x7F) << 24, (b[3] & 0x80) == 0};
-  return {low | uint32_t(b[3] & 1) << 24, (b[4] & 1) != 0};
-}
 
 // The largest sample magnitude of the record of one channel and field.
 uint32_t RecordMagnitude(const PictureMemory& mem, uint32_t burst, uint32_t units, uint32_t values) {
@@ -65,6 +50,17 @@ int LoopedOutput(int source) {
 
 }  // namespace
 
+AudioPath::AdGenEntry AudioPath::ReadEntry(const uint8_t* b, bool q4m) {
+  const uint32_t low = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16;
+  if (q4m) return {low | uint32_t(b[3] & 0x7F) << 24, (b[3] & 0x80) == 0};
+  return {low | uint32_t(b[3] & 1) << 24, (b[4] & 1) != 0};
+}
+
+bool AudioPath::Is50Hz(Unit& u) {
+  const Genlock* glk = u.Find<Genlock>();
+  return !glk || !glk->Present() || (glk->Standard().flags & 1) != 0;
+}
+
 AudioPath::AudioPath(const Scenario& scenario)
     : q4m_(scenario.Is("q4m", "present")),
       loop_(scenario.Is("audio.loop", "on")),
@@ -93,10 +89,9 @@ std::array<int, AudioPath::kHostChannels> AudioPath::HostPeaks(Unit& u) const {
   std::array<uint32_t, kHostChannels> largest{};
   std::array<bool, kHostChannels> played{};
   HostServices* services = u.Find<HostServices>();
-  const Genlock* glk = u.Find<Genlock>();
   if (services) {
     const HostServices::DirTable& t = services->CodecDirTable();
-    const bool is50 = !glk || !glk->Present() || (glk->Standard().flags & 1) != 0;
+    const bool is50 = Is50Hz(u);
     const uint32_t units = is50 ? kUnits50 : kUnits60, values = is50 ? kValues50 : kValues60;
     const size_t size = q4m_ ? 8 : 5;
     const size_t entries = std::min(size_t(t.rows) * size_t(t.columns), t.raw.size() / size);
@@ -118,20 +113,27 @@ std::array<int, AudioPath::kHostChannels> AudioPath::HostPeaks(Unit& u) const {
   return peaks;
 }
 
+int AudioPath::HostChannelOf(HostAudio& host, int source) const {
+  if (source >= kFirstHost && source <= kLastHost) return source - kFirstHost;
+  if (!loop_ || LoopedOutput(source) < 0) return -1;
+  auto switched = [&](int output) {
+    return host.Register(kSwoRegs + 2 * output) | host.Register(kSwoRegs + 2 * output + 1) << 8;
+  };
+  // Follow the chain of inputs until it reaches a source that is none; a chain longer
+  // than the inputs there are has come back to itself.
+  int at = source;
+  for (int step = 0; step < kSources && LoopedOutput(at) >= 0; ++step) at = switched(LoopedOutput(at));
+  return at >= kFirstHost && at <= kLastHost ? at - kFirstHost : -1;
+}
+
 std::vector<int> AudioPath::SourceLevels(Unit& u, HostAudio& host) const {
   std::vector<int> level(kSources, 0);
   const std::array<int, kHostChannels> hostPeaks = HostPeaks(u);
   for (int h = 0; h < int(kHostChannels); ++h) level[size_t(kFirstHost + h)] = hostPeaks[size_t(h)];
-  if (!loop_) return level;
-  auto switched = [&](int output) { return host.Register(kSwoRegs + 2 * output) | host.Register(kSwoRegs + 2 * output + 1) << 8; };
   for (int s = 0; s < kSources; ++s) {
     if (LoopedOutput(s) < 0) continue;
-    // Follow the chain of inputs until it reaches a source that is none; a chain longer
-    // than the inputs there are has come back to itself.
-    int at = s;
-    for (int step = 0; step < kSources && LoopedOutput(at) >= 0; ++step) at = switched(LoopedOutput(at));
-    const bool fromHost = at >= kFirstHost && at <= kLastHost;
-    level[size_t(s)] = fromHost ? level[size_t(at)] : 0;
+    const int h = HostChannelOf(host, s);
+    level[size_t(s)] = h >= 0 ? hostPeaks[size_t(h)] : 0;
   }
   return level;
 }

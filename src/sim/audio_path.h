@@ -48,7 +48,28 @@ class AudioPath {
   static constexpr uint32_t kLockAt = 1000, kLockBytes = 4;
   static constexpr int kSources = 640;
 
+  // A channel record: its length in 128-byte units and the 24-bit values it packs, by
+  // the standard (50 Hz, or 59.94 Hz).
+  static constexpr uint32_t kUnits50 = 23, kUnits60 = 19;
+  static constexpr uint32_t kValues50 = 980, kValues60 = 808;
+  static constexpr int kGroupChannels = 4;
+  static constexpr int kFirstHost = 216, kLastHost = 407;
+  // An entry of the generator's table as the audio path reads it.
+  struct AdGenEntry {
+    uint32_t address;
+    bool play;
+  };
+  static AdGenEntry ReadEntry(const uint8_t* bytes, bool q4m);
+  // Whether the genlock runs a 50 Hz standard (as when there is none).
+  static bool Is50Hz(Unit& u);
+
   explicit AudioPath(const Scenario& scenario);
+
+  bool Q4m() const { return q4m_; }
+  // The host channel whose playback a source carries, the chain of looped inputs
+  // followed through the switch table; -1 for silence: a source outside the numbering,
+  // an input while audio.loop = off, or a chain that comes back to itself.
+  int HostChannelOf(HostAudio& host, int source) const;
 
   // The peak of a largest sample magnitude.
   static uint8_t Peak(uint32_t magnitude);

@@ -19,11 +19,14 @@ uint8_t HostAudio::ReadRegister(int address) { return board_ ? board_->ReadRegis
 
 void HostAudio::Attach(Unit& unit) {
   board_ = unit.Find<AudioBoard>();
+  if (HostServices* services = unit.Find<HostServices>())
+    services->OnPictureAccess([this](Unit& u) { recorder_.CatchUp(u, *this, path_); });
   HostCpu* cpu = unit.Find<HostCpu>();
   if (!cpu) return;
   cpu->OnForm(
       0x92, [](const HostCpu& c, Unit&) { return c.WroteAll(2, 4); },
       [this](Unit& u) {
+        recorder_.CatchUp(u, *this, path_);
         WriteRegister(int(u.Peek(2, 2)), Byte(u, 4));
         return uint8_t(0);
       });
@@ -32,6 +35,7 @@ void HostAudio::Attach(Unit& unit) {
     return uint8_t(0);
   });
   cpu->On(0x9B, [this](Unit& u) {
+    recorder_.CatchUp(u, *this, path_);
     WriteRegister(Byte(u, 2) | Byte(u, 4) << 8, Byte(u, 3));
     return uint8_t(0);
   });
@@ -59,6 +63,7 @@ uint8_t HostAudio::Compare(Unit& u) {
   HostServices* services = u.Find<HostServices>();
   const uint32_t a = u.Peek(4, 4), b = u.Peek(8, 4), n = u.Peek(12, 4);
   if (!services || n > kMaxCompareBursts) return kBadRequest;
+  recorder_.CatchUp(u, *this, path_);
   ++compares_;
   for (uint32_t k = 0; k < n; ++k)
     if (services->Hbuf().Read(a + k) != services->Hbuf().Read(b + k)) return kDifferent;

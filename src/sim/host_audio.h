@@ -15,11 +15,16 @@
 //   answered kBadRequest.
 // - 0x9A leaves the audio status block, bytes 16 to 1003, as the unit's audio path
 //   makes it (audio_path.h).
+// - The record groups of the generator's table are recorded into the picture memory as
+//   fields pass (audio_record.h), brought up to date before every move of picture
+//   memory, table load, compare and audio register write (so that a routing change
+//   holds from the field it was made in).
 #pragma once
 #include <cstdint>
 #include <map>
 
 #include "sim/audio_path.h"
+#include "sim/audio_record.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -37,7 +42,7 @@ class HostAudio final : public Model {
     int firstMask = 0, secondMask = 0;
   };
 
-  explicit HostAudio(const Scenario& scenario) : path_(scenario) {}
+  explicit HostAudio(const Scenario& scenario) : path_(scenario), recorder_(scenario) {}
   const char* Name() const override { return "host audio"; }
   void Attach(Unit& unit) override;
 
@@ -50,12 +55,14 @@ class HostAudio final : public Model {
   int Cmd9DCount() const { return cmd9D_; }
   int Compares() const { return compares_; }
   const AudioPath& Path() const { return path_; }
+  const AudioRecorder& Recorder() const { return recorder_; }
 
  private:
   uint8_t Compare(Unit& u);
 
   AudioBoard* board_ = nullptr;
   AudioPath path_;
+  AudioRecorder recorder_;
   std::map<int, uint8_t> regs_;  // without an audio board
   ChModes modes_;
   int cmd9D_ = 0;

@@ -121,6 +121,7 @@ uint8_t HostServices::Shell(Unit& u) {
 }
 
 uint8_t HostServices::DirTableLoad(Unit& u) {
+  if (pictureListener_) pictureListener_(u);
   const int rows = Byte(u, 3), columns = Byte(u, 2);
   const uint64_t n = uint64_t(rows) * uint64_t(columns);
   if (!Fits(kDirTable, n * kDirEntry)) return kBadRequest;
@@ -136,6 +137,7 @@ uint8_t HostServices::DirTableLoad(Unit& u) {
 }
 
 uint8_t HostServices::HbufWrite(Unit& u) {
+  if (pictureListener_) pictureListener_(u);
   const uint32_t count = u.Peek(2, 2), burst = u.Peek(4, 4);
   if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst) || !InPictureMemory(burst, count)) return kBadRequest;
   for (uint32_t k = 0; k < count; ++k) {
@@ -147,6 +149,7 @@ uint8_t HostServices::HbufWrite(Unit& u) {
 }
 
 uint8_t HostServices::HbufRead(Unit& u) {
+  if (pictureListener_) pictureListener_(u);
   const uint32_t count = u.Peek(2, 2), burst = u.Peek(4, 4);
   if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst) || !InPictureMemory(burst, count)) return kBadRequest;
   for (uint32_t k = 0; k < count; ++k) {

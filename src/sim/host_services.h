@@ -8,7 +8,9 @@
 //   as they came, for tests and for the codec models (each start is also handed to the
 //   model taught with OnCodecStart); a start form other than 0 to 2 is an unknown
 //   command. 0x98 also loads the audio generator: its bytes are kept raw as well, for
-//   the audio path, which reads them as its own entries (host_audio.h).
+//   the audio path, which reads them as its own entries (host_audio.h); the generator's
+//   recording goes on in the picture memory as fields pass, brought up to date before
+//   each move and each table load (OnPictureAccess).
 // - Picture memory (HBUF) is a memory of its own, addressed in bursts of 128 bytes up to
 //   PictureMemory::kBursts (of which it decodes the fitted size); a move copies bytes 1:1 between it and the mailbox from byte
 //   256 (so the mailbox's big-endian words are its byte order). Every byte starts at 0; a
@@ -144,6 +146,10 @@ class HostServices final : public Model {
   // Whoever models the channels hears of each start taken.
   using StartListener = std::function<void(Unit&, const CodecStart&)>;
   void OnCodecStart(StartListener listener) { startListener_ = std::move(listener); }
+  // Whoever records into the picture memory as time passes hears of every command that
+  // moves picture memory or loads the table, before it is carried out.
+  using PictureListener = std::function<void(Unit&)>;
+  void OnPictureAccess(PictureListener listener) { pictureListener_ = std::move(listener); }
 
  private:
   uint8_t Start(Unit& u, uint8_t code);
@@ -166,6 +172,7 @@ class HostServices final : public Model {
   std::vector<uint8_t> udpReply_;  // kept: its room serves every request
   std::unique_ptr<UdpPeer> peer_;
   StartListener startListener_;
+  PictureListener pictureListener_;
 };
 
 }  // namespace sim

@@ -23,8 +23,11 @@ void HostSpace::Attach(uint32_t first, uint32_t last, SpaceDevice& device) {
 }
 
 SpaceDevice* HostSpace::DeviceAt(uint32_t address) const {
-  for (auto it = devices_.rbegin(); it != devices_.rend(); ++it)
-    if (address >= it->first && address <= it->last) return it->device;
+  // Every byte a block command moves comes here: plain indexing keeps unoptimised test
+  // builds from spending their time in iterator calls. The latest device wins.
+  const Mapped* d = devices_.data();
+  for (size_t i = devices_.size(); i-- > 0;)
+    if (address >= d[i].first && address <= d[i].last) return d[i].device;
   return nullptr;
 }
 

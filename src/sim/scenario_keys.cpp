@@ -10,6 +10,8 @@ constexpr const char* kPciEntries =
     "InitPCIAccess|Close|ReadDW|WriteDW|ReadW|WriteW|ReadB|WriteB|ReadDWBuffer|WriteDWBuffer|"
     "AllocateMemory|ReleaseMemory|ReadWriteConfigSpace|Mmap|MUnmap";
 constexpr const char* kRailsForm = "at most 7 decimal volts from 0 to 5 or -";
+constexpr const char* kRecSampleForm =
+    "<channel>:<position> entries in hexadecimal, channel 0 to BF, position 0 to 12BF";
 constexpr const char* kInputsForm = "<module>:<input>:<byte> entries in hexadecimal, module 0 to 7, input 0 to 13";
 
 // A constant table: nothing to build when the first scenario is made.
@@ -99,6 +101,18 @@ constexpr KeyDef kKeys[] = {
     {"audio.rx_status", KeyKind::List, "2:0B 4:40 5:14 6:07 7:02", "<index>:<byte> entries in hexadecimal, index 0 to 3F",
      0, 0, 0, CheckAudioRxBytes},
     {"audio.lock", KeyKind::Bytes, "00.00.00.00", "", 0, 0, 4},
+    // Faults of what the record groups receive (sim/audio_record.h): samples a record
+    // channel leaves out, takes twice, or carries with a wrong channel tag
+    // ("<channel>:<position>" in hexadecimal, the host channel 0 to BF and the sample's
+    // place in the five-field sequence 0 to 12BF); the sequence number and the sample
+    // count that the header of a field slot shows ("<slot>:<value>", slot 0 to 4).
+    {"audio.rec.drop", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
+    {"audio.rec.repeat", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
+    {"audio.rec.tag", KeyKind::List, "", kRecSampleForm, 0, 0, 0, CheckAudioRecSamples},
+    {"audio.rec.seq", KeyKind::List, "", "<slot>:<number> entries in hexadecimal, slot 0 to 4, number 0 to 7", 0, 0,
+     0, CheckAudioRecSeqs},
+    {"audio.rec.count", KeyKind::List, "", "<slot>:<count> entries in hexadecimal, slot 0 to 4, count 0 to 3FF", 0, 0,
+     0, CheckAudioRecCounts},
     // The audio board's link to the codec boards: the six link phases it measures
     // (registers 48 to 53), one entry of six hexadecimal values separated by "/" for
     // each pass of the program's phase screen (a write of register 45 starts the next
@@ -108,6 +122,24 @@ constexpr KeyDef kKeys[] = {
      0, 0, CheckLinkPhases},
     {"audio.dpram.stuck0", KeyKind::Number, "0", "", 0, 255},
     {"audio.dpram.stuck1", KeyKind::Number, "0", "", 0, 255},
+    // The audio board's remote-update logic as its version block shows it: the mode (0
+    // the bootloader runs, 1 an application without watchdog, 3 with it), the cause of
+    // the last reconfiguration, the three states C, B and A (a condition byte and a
+    // 24-bit value each, of which the block carries bits 23-16 and 7-0), the four
+    // watchdog words; and the time the board stays silent
+    // after a load from its flash, in ms of the clock. A load from address 0 starts the
+    // bootloader (mode 0), one from a slot's image address the application (mode 3).
+    {"audio.ru.mode", KeyKind::Number, "1", "", 0, 255},
+    {"audio.ru.status", KeyKind::Number, "0", "", 0, 255},
+    {"audio.ru.state_c", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.state_b", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.state_a", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,
+     CheckRuState},
+    {"audio.ru.watchdog", KeyKind::List, "0000 0000 0000 0000", "four 16-bit words in hexadecimal", 0, 0, 0,
+     CheckWatchdogWords},
+    {"audio.restart_ms", KeyKind::Number, "2000", "", 0, 600000},
 
     // Boot time of the boards after each release of the unit reset, in ms of the clock:
     // until then the board reads its ID as 0xFF (-1: it never comes back).
@@ -410,6 +442,11 @@ constexpr KeyDef kKeys[] = {
     {"sdi.silent", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.ack", KeyKind::Number, "-1", "", -1, 255},
     {"sdi.check", KeyKind::Choice, "good", "good|bad"},
+    // The 16-byte link report every board gives (application command 10): per SFP k at
+    // bytes 8k to 8k + 7 the transmit flags (bit 1 valid), eye width code (full scale
+    // 63), eye height code (full scale 160) and code byte, then the same four of the
+    // receive side (flags bit 0 locked, bit 1 valid).
+    {"sdi.report", KeyKind::Bytes, "02.32.78.00.03.32.78.00.02.32.78.00.03.32.78.00", "", 0, 0, 16},
     // Other firmware versions by link ("<link>:<version>": "1:0105 8:0107"). The PICs
     // that start in their bootloader, in the debug mode at 320000 baud, and in the debug
     // mode at 115200 baud (by link; the first of these that names a link counts). Pages

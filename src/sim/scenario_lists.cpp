@@ -329,6 +329,24 @@ bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte) {
   return true;
 }
 
+bool ParseAudioRecSample(const std::string& entry, int& channel, int& position) {
+  constexpr uint32_t kLastChannel = 0xBF, kLastPosition = 0x12BF;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {2, 4}, f) || f[0] > kLastChannel || f[1] > kLastPosition) return false;
+  channel = int(f[0]);
+  position = int(f[1]);
+  return true;
+}
+
+bool ParseAudioRecSlot(const std::string& entry, int max, int& slot, int& value) {
+  constexpr uint32_t kLastSlot = 4;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 3}, f) || f[0] > kLastSlot || f[1] > uint32_t(max)) return false;
+  slot = int(f[0]);
+  value = int(f[1]);
+  return true;
+}
+
 bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last) {
   const std::vector<std::string> p = Parts(entry, ':');
   uint32_t f = 0, l = 0;
@@ -351,6 +369,14 @@ bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases) {
     if (!ParseHexEntry(p[i], 2, v)) return false;
     phases[i] = uint8_t(v);
   }
+  return true;
+}
+
+bool ParseRuState(const std::string& entry, uint8_t& condition, uint32_t& value) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {2, 6}, v)) return false;
+  condition = uint8_t(v[0]);
+  value = v[1];
   return true;
 }
 
@@ -514,6 +540,21 @@ bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad
   return Each(entries, bad, [&](const std::string& e) { return ParseAudioRxByte(e, i, b); });
 }
 
+bool CheckAudioRecSamples(const std::vector<std::string>& entries, std::string& bad) {
+  int c = 0, p = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSample(e, c, p); });
+}
+
+bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad) {
+  int s = 0, v = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSlot(e, kAudioRecLastSeq, s, v); });
+}
+
+bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad) {
+  int s = 0, v = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSlot(e, kAudioRecLastCount, s, v); });
+}
+
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, f = 0, l = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseZoveWindow(e, m, f, l); });
@@ -522,6 +563,25 @@ bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad)
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad) {
   std::array<uint8_t, 6> p{};
   return Each(entries, bad, [&](const std::string& e) { return ParseLinkPhases(e, p); });
+}
+
+bool CheckRuState(const std::vector<std::string>& entries, std::string& bad) {
+  uint8_t c = 0;
+  uint32_t v = 0;
+  if (entries.size() != 1) {
+    bad = entries.empty() ? "" : entries[1];
+    return false;
+  }
+  return Each(entries, bad, [&](const std::string& e) { return ParseRuState(e, c, v); });
+}
+
+bool CheckWatchdogWords(const std::vector<std::string>& entries, std::string& bad) {
+  uint32_t w = 0;
+  if (entries.size() != 4) {
+    bad = entries.size() > 4 ? entries[4] : "";
+    return false;
+  }
+  return Each(entries, bad, [&](const std::string& e) { return ParseHexEntry(e, 4, w); });
 }
 
 }  // namespace sim

@@ -95,6 +95,14 @@ inline constexpr size_t kLinkStatusWords = 6;
 bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte);
 // "<index>:<byte>", the index 0 to 3F ("2:0B"): audio.rx_status.
 bool ParseAudioRxByte(const std::string& entry, int& index, uint8_t& byte);
+// "<channel>:<position>", a host transfer channel 0 to BF and a sample's place in the
+// five-field sequence, 0 to 12BF ("60:100"): audio.rec.drop, audio.rec.repeat,
+// audio.rec.tag.
+bool ParseAudioRecSample(const std::string& entry, int& channel, int& position);
+// "<slot>:<value>", a field slot 0 to 4 of the audio buffer and a value up to max
+// ("2:1"): audio.rec.seq (max 7) and audio.rec.count (max 3FF).
+inline constexpr int kAudioRecLastSeq = 7, kAudioRecLastCount = 0x3FF;
+bool ParseAudioRecSlot(const std::string& entry, int max, int& slot, int& value);
 
 // "<module>:<first>:<last>", the module 0 to 7 or "*" (module kEveryCodecModule), the
 // phases 0 to F ("*:5:9"): codec.zove.window.
@@ -102,6 +110,8 @@ constexpr int kEveryCodecModule = -1;
 bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last);
 // Six hexadecimal bytes separated by "/" ("B/0/1/B/0/1"): audio.link_phases.
 bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
+// "<condition>:<value>", a byte and 24 bits ("01:380020"): audio.ru.state_c, _b, _a.
+bool ParseRuState(const std::string& entry, uint8_t& condition, uint32_t& value);
 
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
@@ -138,7 +148,14 @@ bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& ba
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAudioRecSamples(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
+// Exactly one entry.
+bool CheckRuState(const std::vector<std::string>& entries, std::string& bad);
+// Exactly four 16-bit words.
+bool CheckWatchdogWords(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

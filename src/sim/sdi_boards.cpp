@@ -22,6 +22,8 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
                  uint8_t(s.Number("sdi.bootloader")), 0, 0, uint8_t(firmware >> 8), uint8_t(firmware)};
   setup_.forcedAck = int(s.Number("sdi.ack"));
   setup_.badCheck = s.Is("sdi.check", "bad");
+  const std::vector<uint8_t> report = s.Bytes("sdi.report");
+  std::copy_n(report.begin(), std::min(report.size(), setup_.quad.size()), setup_.quad.begin());
   fitted_ &= s.Number("codec.modules") | ~0xFFL;
   for (const std::string& entry : ListEntries(s.Value("sdi.firmwares"))) {
     int link = 0, version = 0;

@@ -11,7 +11,8 @@
 //
 // Scenario: sdi.boards (fitted, by link; a codec module's board also needs its module),
 // sdi.type, sdi.revision, sdi.comp, sdi.bootloader and sdi.firmware (the board
-// information every board reports), sdi.silent (by link: PICs that take every byte and
+// information every board reports), sdi.report (the 16-byte link report every board
+// gives), sdi.silent (by link: PICs that take every byte and
 // answer none), sdi.ack (an acknowledge byte that answers every frame in place of the
 // PIC's own answer) and sdi.check = bad (accepted answers with a wrong check byte).
 // sdi.firmwares gives single links another firmware version ("<link>:<version>" in

@@ -43,6 +43,7 @@ SdiPic::SdiPic(const SdiPicSetup& setup)
       state_(State(setup.start)),
       fast_(setup.fastDebug) {
   io_[0].pins = PortAPins(setup.info[0]);
+  quad_ = setup.quad;
 }
 
 SdiPic::~SdiPic() = default;

@@ -20,7 +20,7 @@
 //   2 (0, 8)   board information: type, revision, component, bootloader version, two
 //              bytes not used (0), firmware version high and low
 //   3 (5, 0)   the debug mode, after the answer; the data must be "DEBUG"
-//   10 (0, 16) quad board information (16 bytes as set, 0 at the start)
+//   10 (0, 16) quad board information: the link report (16 bytes as set)
 //   13 (0, 4)  two 10-bit analog readings, each left-aligned in two bytes
 //   14 (4, 0)  two 16-bit values, high bytes first
 //   16 (2 + 2n, 0)  channel configuration: n = NbrCh, Ch0, two bytes per channel (first:
@@ -87,6 +87,7 @@ struct SdiPicSetup {
   std::array<uint8_t, 8> info{5, 1, 0x10, 3, 0, 0, 0x01, 0x23};
   int forcedAck = -1;     // 0 to 255: every finished frame is answered by this byte alone
   bool badCheck = false;  // accepted answers carry a check byte one too high
+  std::array<uint8_t, 16> quad{};  // the reply of command 10
   // The state at power-up; Debug with fastDebug at 320000 baud.
   int start = 0;  // SdiPic::State
   bool fastDebug = false;

@@ -118,6 +118,7 @@ TEST_F(J3mMailboxTest, CommandBlocksFollowTheTable) {
     EXPECT_EQ(Block(), c.block) << c.run;
     EXPECT_EQ(Board().Runs(c.run), 1) << c.run;
   }
+  Clock().Advance(2000 * 1000);  // the board restarts after the load
   J3MCmd_MapSel(2);
   EXPECT_EQ(Transfers(), (std::vector<std::string>{"W0:128", "W128:128", "W0:4", "W0:1", "R0:2", "R0:2"}))
       << "the command area cleared first";

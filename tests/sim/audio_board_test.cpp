@@ -189,13 +189,42 @@ TEST_F(AudioBoardTest, TheVersionBlockComesFromTheBoardsState) {
   EXPECT_EQ(block[212], 1) << "an application image runs";
 
   ASSERT_EQ(Command(1, {0x00, 0x18, 0x00, 0x20}), 0);
+  Clock().Advance(2000 * 1000);  // the restart
   ASSERT_EQ(Command(1, {0, 0, 0, 0}), 0);
   EXPECT_EQ(Board().Loads(), (std::vector<uint32_t>{0x180020, 0}));
   EXPECT_FALSE(Board().Unlocked()) << "the board restarted";
+  Clock().Advance(2000 * 1000);
   ASSERT_EQ(Command(0, {}), 0);
   EXPECT_EQ(Get(3 + 212), 0) << "the bootloader runs";
   EXPECT_EQ(Get(3 + 211), 1) << "asked by the program";
   EXPECT_EQ(Get(3 + 18), 0);
+}
+
+TEST_F(AudioBoardTest, ALoadFromFlashRestartsTheBoardInTheModeOfItsAddress) {
+  InstallSim(
+      "audio.ru.mode = 3\naudio.ru.status = 2\naudio.ru.state_c = 12:345678\naudio.ru.state_b = 9A:BCDEF0\n"
+      "audio.ru.state_a = 01:020304\naudio.ru.watchdog = 1234 ABCD 0 FFFF\naudio.restart_ms = 1500");
+  ASSERT_EQ(Command(0, {}), 0);
+  std::vector<int> block;
+  for (int i = 3 + 211; i < 3 + 230; ++i) block.push_back(Get(i));
+  EXPECT_EQ(block, (std::vector<int>{2, 3, 0x12, 0x78, 0x34, 0x9A, 0xF0, 0xBC, 0x01, 0x04, 0x02,  //
+                                     0x34, 0x12, 0xCD, 0xAB, 0, 0, 0xFF, 0xFF}));
+  const struct {
+    uint32_t address;
+    int mode, cause;
+  } loads[] = {{0x000000, 0, 1}, {0x380020, 3, 1}, {0x580020, 3, 1}, {0x180000, 0, 8}, {0x7C0020, 0, 8}};
+  for (const auto& l : loads) {
+    SCOPED_TRACE(l.address);
+    ASSERT_EQ(Command(1, {uint8_t(l.address >> 24), uint8_t(l.address >> 16), uint8_t(l.address >> 8),
+                          uint8_t(l.address)}),
+              0);
+    Clock().Advance(1499 * 1000);
+    EXPECT_EQ(Command(0, {}, 100), -1) << "silent while it restarts";
+    Clock().Advance(1000);
+    ASSERT_EQ(Command(0, {}), 0);
+    EXPECT_EQ(Get(3 + 212), l.mode);
+    EXPECT_EQ(Get(3 + 211), l.cause);
+  }
 }
 
 TEST_F(AudioBoardTest, LinkPhasesFollowThePassesAndPllWritesAreRecorded) {

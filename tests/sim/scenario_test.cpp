@@ -93,6 +93,10 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "fpga.inputs.status = 0:0:0\n"
                           "audio.peaks = 0:0 197:FF, 200:7f 27F:1\n"
                           "audio.rx_status = 3F:FF 0:0\n"
+                          "audio.rec.drop = BF:12BF 0:0\n"
+                          "audio.rec.tag = 60:100\n"
+                          "audio.rec.seq = 4:7, 0:0\n"
+                          "audio.rec.count = 2:3FF\n"
                           "audio.link_phases = B/0/1/b/0/FF, 0/0/0/0/0/0\n"
                           "codec.zove.window = *:5:9 7:F:0 0:0:F\n"
                           "fpga.eeprom.images = 0:a.bin, Q:dir/q:x.bin L:C:\\ids\\l.bin 7:7\n"
@@ -228,6 +232,18 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"audio.rx_status = 40:1",
        "Scenario my.scn line 2: audio.rx_status = \"40:1\" - expected <index>:<byte> entries in hexadecimal, index "
        "0 to 3F; \"40:1\" is not one"},
+      {"audio.rec.repeat = 60:1 C0:0",
+       "Scenario my.scn line 2: audio.rec.repeat = \"60:1 C0:0\" - expected <channel>:<position> entries in "
+       "hexadecimal, channel 0 to BF, position 0 to 12BF; \"C0:0\" is not one"},
+      {"audio.rec.drop = 0:12C0",
+       "Scenario my.scn line 2: audio.rec.drop = \"0:12C0\" - expected <channel>:<position> entries in "
+       "hexadecimal, channel 0 to BF, position 0 to 12BF; \"0:12C0\" is not one"},
+      {"audio.rec.seq = 5:0",
+       "Scenario my.scn line 2: audio.rec.seq = \"5:0\" - expected <slot>:<number> entries in hexadecimal, slot 0 "
+       "to 4, number 0 to 7; \"5:0\" is not one"},
+      {"audio.rec.count = 0:400",
+       "Scenario my.scn line 2: audio.rec.count = \"0:400\" - expected <slot>:<count> entries in hexadecimal, slot "
+       "0 to 4, count 0 to 3FF; \"0:400\" is not one"},
       {"audio.link_phases = 1/2/3/4/5",
        "Scenario my.scn line 2: audio.link_phases = \"1/2/3/4/5\" - expected <p0>/<p1>/<p2>/<p3>/<p4>/<p5> entries in "
        "hexadecimal; \"1/2/3/4/5\" is not one"},

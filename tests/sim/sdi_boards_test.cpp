@@ -250,4 +250,14 @@ TEST_F(SdiBoardsTest, ScenarioKeysSetTheBoardsAndTheirFaults) {
   EXPECT_EQ(Feed(Boards().Pic(0), info), answer);
 }
 
+TEST_F(SdiBoardsTest, EveryBoardGivesTheScenariosLinkReport) {
+  EXPECT_EQ(Feed(Boards().Pic(2), Frame(10, {})),
+            Accepted({2, 0x32, 0x78, 0, 3, 0x32, 0x78, 0, 2, 0x32, 0x78, 0, 3, 0x32, 0x78, 0}))
+      << "by default both links locked with open eyes";
+  InstallSim("sdi.report = 01.02.03.04.05.06.07.08.09.0A.0B.0C.0D.0E.0F.10");
+  for (int link : {0, 7, 8, 10})
+    EXPECT_EQ(Feed(Boards().Pic(link), Frame(10, {})), Accepted({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))
+        << link;
+}
+
 }  // namespace

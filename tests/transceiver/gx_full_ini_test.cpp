@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "base/text.h"
-#include "console/not_built_line.h"
 #include "link_support.h"
 
 namespace {
@@ -115,7 +114,8 @@ TEST_F(GxFullIniTest, AMissingPresetStopsOnlyThePmaStep) {
 
 TEST_F(GxFullIniTest, TheOlderSetUpAdaptsTheDfeOfItsModule) {
   TQ27m_N4m1719_LinkIni(0x0500, 0, "Link Ini", 1, 7, 3, 1, 0);
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"N4m_StartNocomp10G"}) << "the loop streams";
+  EXPECT_EQ(Cores(5).Written(0, 0x14), 4u) << "the loop streams";
+  EXPECT_EQ(Cores(5).Written(0, 0x3C), 9u);
   EXPECT_EQ(Gx(5).Word(0x42, 0x109) & 0xFF, 20u);
   EXPECT_EQ(Pic(5).ChannelConfig(2), (std::array<int, 2>{7, 7}));
   EXPECT_EQ(Pic(5).ChannelConfig(0), (std::array<int, 2>{0, 0}));

@@ -1,0 +1,144 @@
+// The real-time sequence check against the simulated unit at 50 Hz: transfer mode "A",
+// set-up "4", the sample-number pattern played and recorded back through the AES loop,
+// channel 96 checked pass after pass. Beside it, the five bare RdHbuf of the same
+// records that each pass makes: what the mailbox costs, so that the rest is the genlock
+// wait, the unit's recording and the check's own work. The clock is a virtual one (a
+// pass waits for the genlock's next field on it) and the screen headless. The check
+// writes the generator's log into the current folder, so the runs make a folder of their
+// own current.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "access/host_buffer.h"
+#include "audio/chk_aud_rt.h"
+#include "audio/hbuf_fill.h"
+#include "audio/out_switch.h"
+#include "entry/program_state.h"
+#include "entry/sim_unit.h"
+#include "figures.h"
+#include "platform/io.h"
+#include "platform/scripted_keys.h"
+#include "settings/global_vars.h"
+#include "sim/audio_board.h"
+#include "sim/host_cpu.h"
+#include "sim/scenario.h"
+#include "sim/sim_libraries.h"
+
+namespace {
+
+constexpr int kRtBenchFields = 5;
+constexpr int kRtBenchRecordUnits = 23;
+constexpr uint32_t kRtBenchAddress = 0xC00;
+constexpr int64_t kRtBenchRunMs = 5000;  // unit time of one run of the check
+constexpr int kRtBenchRuns = 3;
+
+// A temporary folder, current while it lives, removed with what was written into it.
+class RtBenchFolder {
+ public:
+  RtBenchFolder() {
+    char tmpl[] = "/tmp/q3m-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  ~RtBenchFolder() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  RtBenchFolder(const RtBenchFolder&) = delete;
+  RtBenchFolder& operator=(const RtBenchFolder&) = delete;
+
+ private:
+  std::string dir_;
+  std::filesystem::path old_;
+};
+
+struct RtBench {
+  plat::VirtualClock* clock = nullptr;
+  plat::ScriptedKeys* keys = nullptr;
+  sim::HostCpu* cpu = nullptr;
+};
+
+RtBench InstallRtUnit() {
+  ResetProgramState();
+  auto clock = std::make_unique<plat::VirtualClock>();
+  RtBench b;
+  b.clock = clock.get();
+  auto keys = std::make_unique<plat::ScriptedKeys>(*clock);
+  b.keys = keys.get();
+  plat::Install(std::make_unique<plat::HeadlessPresenter>(), std::move(keys), std::move(clock));
+  UseSimulatedUnit(std::make_unique<sim::Unit>(sim::Scenario()));
+  G.gPcieBase = sim::MapWindow();
+  G.gCodVidCtlBase = int32_t(sim::AudioBoard::kWindow);
+  G.g50Hz = 1;
+  G.gEnQ3M = 3;
+  G.gANchZ = 192;
+  G.gZove_ABuf_Nfld = kRtBenchFields;
+  G.gZove_TfMode = "A";
+  G.gZove_SwiMode = 5;
+  G.gZove_FillMode = "N";
+  std::string code = "4";
+  ZoveIniSwoJ3M(code);
+  std::string choice = "N";
+  ShowFillHbufSineMenu(choice);
+  b.cpu = sim::Active()->Find<sim::HostCpu>();
+  return b;
+}
+
+void BM_ChkAudRtPasses(benchmark::State& state) {
+  const RtBenchFolder folder;
+  RtBench b = InstallRtUnit();
+  long passes = 0;
+  int64_t unitMs = 0;
+  for (auto _ : state) {
+    const int64_t start = b.clock->NowMs();
+    b.keys->PushAt(start + kRtBenchRunMs, "Q");
+    const long reads = b.cpu->Runs(0xA6);
+    int address = int(kRtBenchAddress), groups = 48;
+    ChkAud_RT(address, groups);
+    passes += (b.cpu->Runs(0xA6) - reads) / kRtBenchFields;
+    unitMs += b.clock->NowMs() - start;
+  }
+  state.counters["passes"] = benchmark::Counter(double(passes), benchmark::Counter::kIsRate);
+  state.counters["unit_passes_per_s"] = unitMs > 0 ? double(passes) * 1000.0 / double(unitMs) : 0;
+  sim::Uninstall();
+}
+
+void BM_RdHbufFiveRecords(benchmark::State& state) {
+  const RtBenchFolder folder;
+  InstallRtUnit();
+  std::vector<int32_t> words(size_t(kRtBenchRecordUnits) * kHbufUnitWords);
+  long sets = 0;
+  for (auto _ : state) {
+    for (int f = 0; f < kRtBenchFields; ++f)
+      RdHbuf(kRtBenchAddress + uint32_t(f) * 8192, kRtBenchRecordUnits, words);
+    ++sets;
+  }
+  state.counters["sets"] = benchmark::Counter(double(sets), benchmark::Counter::kIsRate);
+  sim::Uninstall();
+}
+
+BENCHMARK(BM_ChkAudRtPasses)->Unit(benchmark::kMillisecond)->Iterations(kRtBenchRuns);
+BENCHMARK(BM_RdHbufFiveRecords)->Unit(benchmark::kMicrosecond);
+
+const bool chkAudRtFigureAdded = AddFigure([](const Results& r) {
+  // A run of a fixed iteration count is reported under a name that says so.
+  const std::string checkRun = "BM_ChkAudRtPasses/iterations:" + std::to_string(kRtBenchRuns);
+  const double passes = Counter(r, checkRun, "passes");
+  const double unit = Counter(r, checkRun, "unit_passes_per_s");
+  const double sets = Counter(r, "BM_RdHbufFiveRecords", "sets");
+  std::printf("ChkAud_RT at 50 Hz, transfer mode A, channel 96: %.0f passes per second (%.1f per second of "
+              "the unit's time); five bare RdHbuf of the same records: %.0f per second (a pass costs %.1f "
+              "times its reads)\n",
+              passes, unit, sets, passes > 0 ? sets / passes : 0);
+});
+
+}  // namespace
