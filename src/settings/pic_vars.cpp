@@ -13,4 +13,5 @@ void InitPicVars(PicVars& g) {
   g.gRegName.Dim(0, 63, 0, 255);
   g.gRegAdd.Dim(0, 63, 0, 255);
   g.gRegData.Dim(0, 63, 0, 255);
+  g.gEomBuf.Dim(0, 32767);
 }

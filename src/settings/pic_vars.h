@@ -1,5 +1,5 @@
 // PIC firmware and serial links: their part of the shared settings (the PIC code image,
-// firmware list, SDI I/O board link and register sets).
+// firmware list, SDI I/O board link, GS register sets and eye-scan counts).
 #pragma once
 #include <string>
 
@@ -25,6 +25,7 @@ struct PicVars {
   BArr2<std::string> gRegName;    // 0..63, 0..255
   BArr2<int> gRegAdd;             // 0..63, 0..255
   BArr2<int> gRegData;            // 0..63, 0..255
+  BArr<int> gEomBuf;              // 0..32767: count bytes of the last GS eye-opening scan
 };
 
 // The part back to its defaults, arrays allocated with all elements 0.

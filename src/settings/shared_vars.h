@@ -23,6 +23,9 @@ struct SharedVars {
 
   // SDI I/O boards: presence bits by position (0 to 7 the boards of codec modules 0 to 7).
   int gTulpPresence = 0;
+  // Trace of the GS chips' command words: 0 off, 1 every word, 2 only words whose answer
+  // does not echo them (the GS menus set it).
+  int gGsSpiTrace = 0;
   // The SDI I/O board menus' selector, which the SFP loop test also takes as its state
   // and the link test menu as the SFP pass-through value: 0 off, 1 to 3 on, -2 stop
   // request (gZulpSx).

@@ -1,14 +1,11 @@
-// Transceiver tuning and link tests: their part of the shared settings (eye-scan samples).
+// Transceiver tuning and link tests: their part of the shared settings (none of their own
+// yet).
 #pragma once
-#include "base/barray.h"
 #include "settings/shared_vars.h"
 
-struct TransceiverVars {
-  // Serial links and PIC firmware.
-  BArr<int> gEomBuf;              // 0..32767: eye-opening scan samples
-};
+struct TransceiverVars {};
 
-// The part back to its defaults, arrays allocated with all elements 0.
+// The part back to its defaults.
 void InitTransceiverVars(TransceiverVars& g);
 
 struct TransceiverView : virtual SubsystemVars, virtual TransceiverVars {};

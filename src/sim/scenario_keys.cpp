@@ -473,6 +473,16 @@ constexpr KeyDef kKeys[] = {
      CheckSdiI2cAddresses},
     {"sdi.i2c.busy_tries", KeyKind::Number, "3", "", 0, 1000000},
     {"sdi.i2c.eeprom", KeyKind::Choice, "ready", "ready|stuck"},
+    // The chips of the GS boards (sdi.type 2): those (bit n: the chip at position n + 1)
+    // whose eye monitor is not locked, the counts per block of an eye scan's answer, and
+    // command words answered without their echo. The chips of the LMH boards (sdi.type
+    // 3): those (bit n: device n + 1) whose CDR is not locked, and eye monitors whose
+    // busy bit (register 0x24 bit 0) never clears.
+    {"sdi.gs.unlocked", KeyKind::Number, "0", "", 0, 0xF},
+    {"sdi.gs.block", KeyKind::Number, "4032", "", 1, 0xFFFE},
+    {"sdi.gs.echo", KeyKind::Choice, "good", "good|none"},
+    {"sdi.lmh.unlocked", KeyKind::Number, "0", "", 0, 0xF},
+    {"sdi.lmh.monitor", KeyKind::Choice, "ready", "ready|stuck"},
 
     // A file that receives every window access and every command run ("" = none); a
     // relative name starts from the current folder when the unit is built.

@@ -24,7 +24,9 @@
 // PICs that answer nothing in their debug mode. sdi.i2c places the devices on the I2C
 // buses behind the PICs ("<link>:<bus>:<address>:<kind>", the link "*" for every board),
 // sdi.i2c.absent takes some of them off again; sdi.i2c.busy_tries and sdi.i2c.eeprom
-// (ready or stuck) tell how the EEPROMs end their write cycles.
+// (ready or stuck) tell how the EEPROMs end their write cycles. sdi.gs.unlocked,
+// sdi.gs.block and sdi.gs.echo shape the GS chains (gs_chain.h), sdi.lmh.unlocked and
+// sdi.lmh.monitor the LMH chips (lmh_chips.h).
 #pragma once
 #include <array>
 #include <memory>

@@ -60,9 +60,18 @@
 //                                  loop-back, except ESC 0x00 on the MACOM board (type
 //                                  6), which reaches its chain of four MACOM chips
 //                                  (macom_chain.h) with the latch of port A bit 5 as the
-//                                  chip select (the firmware drives the line from it).
-// The answer of a bridge command (0x0A, 0x00, 0x0E) comes as its bus delivers it: two
-// bytes at once, then two more at each read of the UART's receive status.
+//                                  chip select (the firmware drives the line from it),
+//                                  ESC 0x00 on the LMH board (type 3), which reaches its
+//                                  chips' daisy chain (lmh_chips.h) with the latch of
+//                                  port C bit 2 as the chip select, and ESC 0x0E of 6
+//                                  bytes on the GS board (type 2), which reaches its GS
+//                                  chain (gs_chain.h).
+//   ESC 0x10 chip steps p0 p1 v0 v1  the GS board's eye scan (gs_chain.h)
+//   ESC 0x20 / 0x21 / 0x23           the LMH board's chips (lmh_chips.h)
+// The chip commands of other boards are taken and not answered.
+// The answer of a bridge or chip command comes as its bus delivers it: two bytes at
+// once, then two more at each read of the UART's receive status; the streams of the eye
+// scans (ESC 0x10, 0x23) one byte at a time, at the line's pace.
 // The pins of port A tell the board type: 0x1C on the DS board (type 4), 0xAB on the LMH
 // board (3), 0x38 on the GS board (2), 0 on the others; ports B and C read 0.
 #pragma once
@@ -73,6 +82,8 @@
 #include <memory>
 #include <vector>
 
+#include "sim/gs_chain.h"
+#include "sim/lmh_chips.h"
 #include "sim/macom_chain.h"
 #include "sim/sdi_i2c.h"
 #include "sim/sdi_pic_boot.h"
@@ -92,6 +103,9 @@ struct SdiPicSetup {
   int start = 0;  // SdiPic::State
   bool fastDebug = false;
   bool debugSilent = false;  // in the debug mode it takes every command and answers none
+  // The GS chain and the LMH chips of those boards.
+  GsChainSetup gs;
+  LmhChipsSetup lmh;
   // The devices on its I2C buses and how its EEPROMs end their write cycles.
   std::vector<SdiI2cPlace> i2c;
   SdiEepromTiming eeprom;
@@ -134,8 +148,11 @@ class SdiPic {
   // The devices behind its debug mode's I2C bridge, and the bridge commands it ran.
   SdiI2cBuses& I2c();
   long BridgeCommands() const { return bridged_; }
-  // The MACOM chain behind the SPI exchange of a board of type 6.
+  // The MACOM chain behind the SPI exchange of a board of type 6, the GS chain of a
+  // board of type 2, the LMH chips of a board of type 3.
   MacomChain& Macom();
+  GsChain& Gs();
+  LmhChips& Lmh();
   // The next bytes of a bridge answer on their way to a port (the UART asks at each read
   // of its receive status).
   std::vector<uint8_t> Trickle(int port);
@@ -166,6 +183,7 @@ class SdiPic {
     std::vector<uint8_t> frame;  // the frame being taken, from its 0x80
     std::vector<uint8_t> escape;  // the debug command being taken, from its ESC
     std::deque<uint8_t> later;    // bridge answer bytes not sent yet
+    size_t burst = 2;             // of them at each status read
     int64_t lastNs = 0;
   };
   struct IoPort {
@@ -189,6 +207,8 @@ class SdiPic {
   std::unique_ptr<SdiBootloader> boot_;
   std::unique_ptr<SdiI2cBuses> i2c_;  // made at the first bridge command
   std::unique_ptr<MacomChain> macom_;
+  std::unique_ptr<GsChain> gs_;
+  std::unique_ptr<LmhChips> lmh_;
   long bridged_ = 0;
   std::vector<Command> accepted_;
   int output_ = -1;

@@ -19,8 +19,15 @@ constexpr size_t kBridgeBurst = 2;   // answer bytes at once and at each status 
 constexpr uint8_t kNotRead = 0xFF;   // a byte of a read that was not acknowledged
 constexpr uint8_t kMacomType = 6;
 constexpr uint8_t kMacomSelect = 0x20;  // port A bit 5: the MACOM chain's chip select, low active
+constexpr uint8_t kPicGsType = 2, kPicLmhType = 3;
+constexpr uint8_t kPicGsScan = 0x10, kPicLmhWrite = 0x20, kPicLmhRead = 0x21, kPicLmhEye = 0x23;
+constexpr uint8_t kPicLmhSelect = 0x04;  // port C bit 2: the LMH chain's chip select, low active
 
-bool IsBridge(uint8_t code) { return code == kSpiXfer || code == kI2cXact || code == kSpiCmd; }
+bool IsStream(uint8_t code) { return code == kPicGsScan || code == kPicLmhEye; }
+bool IsBridge(uint8_t code) {
+  return code == kSpiXfer || code == kI2cXact || code == kSpiCmd || code == kPicLmhWrite || code == kPicLmhRead ||
+         IsStream(code);
+}
 
 // Bytes of the whole command begun in cmd (ESC and command byte included) as far as its
 // bytes so far tell: more than cmd.size() while it is unfinished; 0 for no command.
@@ -29,6 +36,10 @@ size_t DebugCmdSize(const std::vector<uint8_t>& cmd) {
   if (code >= 0x01 && code <= 0x09) return code % 3 == 0 ? 2 : 3;
   if (code == kToFast) return 3;
   if (code == kLeave) return 2;
+  if (code == kPicGsScan) return 8;
+  if (code == kPicLmhWrite) return 5;
+  if (code == kPicLmhRead) return 4;
+  if (code == kPicLmhEye) return 3;
   if (code == kSpiXfer || code == kSpiCmd) return cmd.size() < 3 ? 3 : 3 + size_t(cmd[2]);
   if (code == kI2cXact) {
     if (cmd.size() < kI2cHead) return kI2cHead;
@@ -41,6 +52,16 @@ size_t DebugCmdSize(const std::vector<uint8_t>& cmd) {
 
 }  // namespace
 
+GsChain& SdiPic::Gs() {
+  if (!gs_) gs_ = std::make_unique<GsChain>(setup_.gs);
+  return *gs_;
+}
+
+LmhChips& SdiPic::Lmh() {
+  if (!lmh_) lmh_ = std::make_unique<LmhChips>(setup_.lmh);
+  return *lmh_;
+}
+
 MacomChain& SdiPic::Macom() {
   if (!macom_) macom_ = std::make_unique<MacomChain>();
   return *macom_;
@@ -52,7 +73,7 @@ SdiI2cBuses& SdiPic::I2c() {
 }
 
 std::vector<uint8_t> SdiPic::TakeLater(Port& p) {
-  const size_t n = std::min(kBridgeBurst, p.later.size());
+  const size_t n = std::min(p.burst, p.later.size());
   std::vector<uint8_t> out(p.later.begin(), p.later.begin() + long(n));
   p.later.erase(p.later.begin(), p.later.begin() + long(n));
   return out;
@@ -81,6 +102,7 @@ std::vector<uint8_t> SdiPic::DebugByte(Port& p, uint8_t byte, int64_t ns) {
   // Bytes still on their way go first.
   if (!IsBridge(cmd[1]) && p.later.empty()) return answer;
   p.later.insert(p.later.end(), answer.begin(), answer.end());
+  p.burst = IsStream(cmd[1]) ? 1 : kBridgeBurst;
   return TakeLater(p);
 }
 
@@ -130,12 +152,23 @@ std::vector<uint8_t> SdiPic::RunDebug(const std::vector<uint8_t>& cmd) {
     return {};
   }
   if (code == kI2cXact) return I2cBridge(cmd);
+  const uint8_t type = setup_.info[0];
   if (code == kSpiXfer || code == kSpiCmd) {
     ++bridged_;
     const std::span<const uint8_t> out(cmd.data() + 3, cmd.size() - 3);
-    if (code == kSpiXfer && setup_.info[0] == kMacomType)
-      return Macom().Exchange(out, (io_[0].latch & kMacomSelect) == 0);
+    if (code == kSpiXfer && type == kMacomType) return Macom().Exchange(out, (io_[0].latch & kMacomSelect) == 0);
+    if (code == kSpiXfer && type == kPicLmhType) return Lmh().Chain(out, (io_[2].latch & kPicLmhSelect) == 0);
+    if (code == kSpiCmd && type == kPicGsType && out.size() == GsChain::kWord) return Gs().Word(out);
     return {out.begin(), out.end()};
+  }
+  if (code == kPicGsScan || code == kPicLmhWrite || code == kPicLmhRead || code == kPicLmhEye) {
+    ++bridged_;
+    if (code == kPicGsScan) {
+      if (type == kPicGsType) return Gs().Scan(std::span<const uint8_t>(cmd).subspan(2));
+      return {};
+    }
+    if (type == kPicLmhType) return Lmh().Command(cmd);
+    return {};
   }
   IoPort& io = io_[size_t((code - 1) / 3)];
   switch ((code - 1) % 3) {

@@ -276,6 +276,10 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
                         "Scenario my.scn line 2: sdi.i2c.eeprom = \"slow\" - expected one of ready|stuck");
   sdiCases.emplace_back("sdi.debug.silent = 0x800",
                         "Scenario my.scn line 2: sdi.debug.silent = \"0x800\" - expected a number from 0 to 2047");
+  sdiCases.emplace_back("sdi.gs.block = 0",
+                        "Scenario my.scn line 2: sdi.gs.block = \"0\" - expected a number from 1 to 65534");
+  sdiCases.emplace_back("sdi.lmh.monitor = slow",
+                        "Scenario my.scn line 2: sdi.lmh.monitor = \"slow\" - expected one of ready|stuck");
   for (const auto& [line, error] : sdiCases) {
     sim::Scenario s;
     std::string got;

@@ -1,0 +1,76 @@
+// The GS board's chain (board type 2): four GS12141/GS12181 chips on one SPI chain
+// behind the PIC, reached by its debug mode's ESC 0x0E exchange of 6-byte command words,
+// and their eye-opening monitors, scanned by the PIC on ESC 0x10.
+//
+// A word: byte 0 bit 7 read, bit 6 broadcast, bits 3-0 unit bits 4-1; byte 1 bit 7 unit
+// bit 0, bits 6-0 register bits 22-16; bytes 2, 3 register bits 15-0; bytes 4, 5 data
+// (high first). The answer echoes bytes 0 to 3 and carries the register's value of a read
+// in bytes 4 and 5 (0 for a write; FF FF when no chip answers to the unit). A word reaches
+// the chips whose unit address is the word's unit, or every chip when broadcast.
+// Registers are 16 bits, 0 at power-up and after a reset. A write of 0xAD00 to register
+// 0x7F resets the chips it reaches: registers 0 and unit addresses 0. Unit addresses: a
+// write of 0x4000 to register 0 of unit 0 (not broadcast) starts the numbering; each
+// further write to register 0 of unit 0 then gives the next chip along the chain (1 to 4)
+// the data's low 5 bits as its unit address, until all four have one.
+//
+// ESC 0x10 chip, steps, phase start, phase end, vertical start, vertical end: the
+// monitor of the chip at position chip + 1 (0 to 3) counts every (phase, vertical) of the
+// ranges (phase step bits 7-4 of steps, vertical step bits 3-0; a step 0 counts as 1):
+// vertical by vertical, the phases of each in order. Answer: blocks of at most the
+// block size counts, each a 2-byte count (high first) and the count bytes, then 00 00. An
+// unlocked chip, or a position outside 0 to 3, answers FF FF alone. The counts (0 to 255)
+// come from a grid by phase and vertical code (0 to 255 each), at first an open eye
+// around phase 64 and vertical 124.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <vector>
+
+namespace sim {
+
+struct GsChainSetup {
+  int unlocked = 0;   // bit n: the chip at position n + 1 is not locked
+  int block = 4032;   // counts per block of a scan's answer (1 to 0xFFFE)
+  bool echo = true;   // false: the chips answer 00 in place of the echoed bytes
+};
+
+class GsChain {
+ public:
+  static constexpr int kChips = 4;
+  static constexpr size_t kWord = 6;
+  static constexpr int kCodes = 256;
+
+  explicit GsChain(const GsChainSetup& setup) : setup_(setup) {}
+
+  std::vector<uint8_t> Word(std::span<const uint8_t> word);
+  // The 6 argument bytes of ESC 0x10.
+  std::vector<uint8_t> Scan(std::span<const uint8_t> args);
+
+  // Chip 1 to 4 along the chain.
+  int Unit(int chip) const { return chips_.at(size_t(chip - 1)).unit; }
+  int Reg(int chip, int reg) const;
+  void SetReg(int chip, int reg, int value) { chips_.at(size_t(chip - 1)).regs[reg] = value & 0xFFFF; }
+  uint8_t Count(int chip, int phase, int vertical);
+  void SetCount(int chip, int phase, int vertical, uint8_t count);
+  void SetBlock(int counts) { setup_.block = counts; }
+  void SetUnlocked(int mask) { setup_.unlocked = mask; }
+  void SetEcho(bool on) { setup_.echo = on; }
+  long Words() const { return words_; }
+
+ private:
+  struct Chip {
+    int unit = 0;
+    std::map<int, int> regs;
+    std::vector<uint8_t> grid;  // made at its first use
+  };
+  std::vector<uint8_t>& Grid(int chip);
+
+  GsChainSetup setup_;
+  std::array<Chip, kChips> chips_;
+  int numbered_ = kChips;  // chips given a unit address since the numbering started
+  long words_ = 0;
+};
+
+}  // namespace sim
