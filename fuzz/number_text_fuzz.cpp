@@ -1,6 +1,7 @@
 // Numbers as the operator types them and as files and settings give them: the text
-// readers of every form, the line inputs that read numbers, and the fixed-point
-// formatter given the text's bytes as its value, widths and flags.
+// readers of every form, the line inputs that read numbers (the transceiver test menu's
+// answers too), and the fixed-point formatter given the text's bytes as its value,
+// widths and flags.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "console/numinput.h"
 #include "fuzz_console.h"
 #include "platform/program_end.h"
+#include "transceiver/xcvr_test_menu.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Console();
@@ -40,6 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputHex64("H64", v64, empty);
   fuzz::Type(typed);
   InputHexDec64("HD");
+  fuzz::Type(typed);
+  XcvrAskHex("XH");
+  fuzz::Type(typed);
+  XcvrAskDec("XD");
   // The first bytes as a value, two widths and flags.
   float value = 0;
   std::memcpy(&value, text.data(), std::min(text.size(), sizeof value));

@@ -2,6 +2,9 @@
 // says so on the error line and returns as when the operator leaves at once.
 #include "console/not_built_line.h"
 #include "ip/ip_menus.h"
+#include "ip/ten_gbe_menus.h"
 
 void ShowIpModuleMenu() { NotBuilt("ShowIpModuleMenu"); }
 void ShowCfiMenu() { NotBuilt("ShowCfiMenu"); }
+void Xcvr_10GbeMenu1() { NotBuilt("Xcvr_10GbeMenu1"); }
+void Xcvr_10Gbe2022Menu() { NotBuilt("Xcvr_10Gbe2022Menu"); }

@@ -147,7 +147,7 @@ uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
     case kWr8: r.SetReg(m, address, 1, s[kData]); return 0;
     case kWr16: r.SetReg(m, address, 2, Le(s, kData, 2)); return 0;
     case kWr32: r.SetReg(m, address, 4, Le(s, kData, 4)); return 0;
-    case kWr32Bus: r.SetReg(m, address - kBusBase, 4, Le(s, kData, 4)); return 0;
+    case kWr32Bus: r.BusWrite(m, address, Le(s, kData, 4)); return 0;
     case kRd8: s[kRd8Reply] = uint8_t(r.Reg(m, address, 1)); return 0;
     case kRd16: {
       const uint32_t v = r.Reg(m, address, 2);
@@ -156,7 +156,7 @@ uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
       return 0;
     }
     case kRd32: Put(s, kData, r.Reg(m, address, 4), 4); return 0;
-    case kRd32Bus: Put(s, kData, r.Reg(m, address - kBusBase, 4), 4); return 0;
+    case kRd32Bus: Put(s, kData, r.BusRead(m, address), 4); return 0;
     case kWrBytes:
     case kRdBytes: {
       const int count = int(Le(s, 2, 2));

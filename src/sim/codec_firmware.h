@@ -10,7 +10,8 @@
 //   8/9/10/11/19/20  16-, 8- and 32-bit registers at the address in bytes 4-7 (reads
 //                    answer at byte 6 for 8 bits, at 8 for 16 and 32 bits; a 16-bit read
 //                    also stands at 6-7, where the tunnel's reader takes it)
-//   28/29            32-bit register at bus address 0xFF200000 + offset
+//   28/29            32 bits at a processor bus address (the register at 0xFF200000 +
+//                    offset, memory outside the register window; CodecRegs)
 //   12/13            byte blocks: count in bytes 2-3, data from byte 8
 //   46               item blocks: byte 2 step × 16 + width code (+ 8 write), byte 3
 //                    count - 1, data from byte 8
@@ -58,7 +59,6 @@ class CodecFirmware final : public Model {
   static constexpr int kRequestLen = 1024;
   static constexpr int kNameLen = 64;
   static constexpr int kVersionLen = 5;
-  static constexpr uint32_t kBusBase = 0xFF200000u;
   // The guard words the slot clearing must carry.
   static constexpr uint32_t kClearGuard1 = 0x534C4F54u;
   static constexpr uint32_t kClearGuard2 = 0x434C5221u;

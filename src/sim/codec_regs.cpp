@@ -23,6 +23,16 @@ void CodecRegs::SetReg(int module, uint32_t address, int width, uint32_t value) 
   files_[size_t(module)].regs.Write(address, width, value);
 }
 
+uint32_t CodecRegs::BusRead(int module, uint32_t address) const {
+  if (address >= kBusRegs && address < kBusRegsEnd) return Reg(module, address - kBusRegs, 4);
+  return files_[size_t(memoryOf_[size_t(module)])].memory.Read(address, 4);
+}
+
+void CodecRegs::BusWrite(int module, uint32_t address, uint32_t value) {
+  if (address >= kBusRegs && address < kBusRegsEnd) return SetReg(module, address - kBusRegs, 4, value);
+  Memory(module).Write(address, 4, value);
+}
+
 uint8_t CodecRegs::I2cTransfer(int module, int bus, int address, std::span<const uint8_t> write,
                                std::span<uint8_t> read) {
   return files_[size_t(module)].i2c.Transfer(bus, address, write, read) == I2cBus::kDone ? 0 : kI2cNoDevice;

@@ -7,6 +7,11 @@
 // reads back as its bytes and halves. Every register starts at 0 and keeps what was
 // written; storage is taken only for the pages written.
 //
+// Each module's processor has a bus of its own (mailbox commands 28 and 29, and the
+// module's DMA): the FPGA module's registers in its 2 MB window from 0xFF200000 (bus
+// address 0xFF200000 + o is register o), its memory everywhere else (sparse, 0 where
+// never written).
+//
 // Scenario: codec.i2c places I2C devices on modules ("<module>:<bus>:<address>" in
 // hexadecimal); codec.bad_ack is a mask of modules that refuse every frame with the
 // acknowledge codec.bad_ack.code; codec.epld the mask of modules whose code their EPLD
@@ -45,6 +50,15 @@ class CodecRegs final : public Model {
   // A module's register space itself, for the models that give parts of it behaviour.
   HostSpace& Space(int module) { return files_[size_t(module)].regs; }
 
+  // The processor bus of a module: 32 bits at a bus address.
+  static constexpr uint32_t kBusRegs = 0xFF200000u, kBusRegsEnd = 0xFF400000u;
+  uint32_t BusRead(int module, uint32_t address) const;
+  void BusWrite(int module, uint32_t address, uint32_t value);
+  // The processor's memory (bus addresses outside the register window).
+  HostSpace& Memory(int module) { return files_[size_t(memoryOf_[size_t(module)])].memory; }
+  // Every module's processor bus leads to module 0's memory (one module answers for all).
+  void ShareMemory() { memoryOf_.fill(0); }
+
   // One I2C transfer on a module's bus: 0, or kI2cNoDevice.
   uint8_t I2cTransfer(int module, int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read);
   I2cBus& I2c(int module) { return files_[size_t(module)].i2c; }
@@ -65,10 +79,12 @@ class CodecRegs final : public Model {
  private:
   struct File {
     HostSpace regs;
+    HostSpace memory;
     I2cBus i2c;
     std::array<uint8_t, 8> ioBrd{};
   };
   std::array<File, kModules> files_;
+  std::array<int, kModules> memoryOf_ = {0, 1, 2, 3, 4, 5, 6, 7};
   int badAck_ = 0;
   uint8_t badAckCode_ = 1;
   int epld_ = 0xFF;

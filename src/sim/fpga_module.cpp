@@ -324,6 +324,9 @@ FpgaModules::FpgaModules(const Scenario& s)
       gxbInfo_(uint32_t(s.Number("fpga.gxb.info"))),
       ipLinkUp_(s.Is("fpga.ip.link", "up")),
       ipArp_(s.Number("fpga.ip.arp")),
+      outputsPll50_(uint8_t(s.Number("fpga.outputs.pll50"))),
+      kwayLate_(s.Number("fpga.kway.late")),
+      kwayBadFrom_(s.Number("fpga.kway.bad_from")),
       eyeDonePolls_(s.Number("fpga.eye.done_polls")) {
   codecTemps_.fill(temp_);
   // The scenario refused entries of the wrong form, so every entry reads.
@@ -361,6 +364,12 @@ FpgaModules::FpgaModules(const Scenario& s)
   take("fpga.counters.codec", ParseCodecCounter, counters_);
   take("fpga.inputs.errors", ParseInputByte, inputErrors_);
   take("fpga.inputs.status", ParseInputByte, inputStatus_);
+  for (const std::string& entry : ListEntries(s.Value("fpga.inputs.signals"))) {
+    int module = 0;
+    VideoInputLock::Signal signal{};
+    if (ParseInputSignal(entry, module, signal.input, signal.channel, signal.flags))
+      inputSignals_.emplace_back(module, signal);
+  }
   for (const std::string& entry : ListEntries(s.Value("fpga.eyes"))) {
     LaneEyeEntry e;
     if (ParseLaneEye(entry, e)) eyes_.push_back(e);
@@ -393,7 +402,20 @@ FpgaModules::~FpgaModules() = default;
 void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs) {
   regs.window = std::make_unique<IndirectWindow>(space, base);
   regs.counters = std::make_unique<CounterRegs>(space, base);
-  regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_);
+  // The host board's module (whose registers the single wiring's one module answers)
+  // carries the transfer engines and their cores.
+  const bool host = module == kHost || single_;
+  if (host) {
+    const auto& at = StreamCores::kHostCores;
+    regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_,
+                                               std::initializer_list<uint32_t>{at[0], at[1], at[2], at[3]});
+    regs.kway = std::make_unique<KwayEngine>(space, base, KwayEngine::kKway, *regs.cores, *regs.counters,
+                                             KwayEngine::kKwayCore, true, kwayLate_, kwayBadFrom_);
+    regs.proxy = std::make_unique<KwayEngine>(space, base, KwayEngine::kProxy, *regs.cores, *regs.counters,
+                                              KwayEngine::kProxyCore, false, kwayLate_, kwayBadFrom_);
+  } else {
+    regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_);
+  }
   space.SetPlain(base + 0x100C, 4, buildTime_);
   space.SetPlain(base + 0x1010, 4, buildDate_);
   for (const RegPreset& p : counters_)
@@ -411,6 +433,14 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     if (p.module == module) regs.inputs->SetErrors(int(p.offset), uint8_t(p.value));
   for (const RegPreset& p : inputStatus_)
     if (p.module == module) space.SetPlain(base + VideoInputErrors::kStatus + p.offset, 1, p.value);
+  std::vector<VideoInputLock::Signal> signals;
+  for (const auto& [m, signal] : inputSignals_)
+    if (m == module) signals.push_back(signal);
+  regs.lock = std::make_unique<VideoInputLock>(space, base, *codecGx_[size_t(module)], signals);
+  regs.outputs = std::make_unique<OutputPlls>(space, base, *codecTemp_[size_t(module)], outputsPll50_);
+  regs.fpll = std::make_unique<CodecFpll>(space, base);
+  if (CodecRegs* r = unit_ ? unit_->Find<CodecRegs>() : nullptr)
+    regs.dma = std::make_unique<CodecDma>(space, base, *r, module);
 }
 
 std::unique_ptr<TempSensor> FpgaModules::MakeTempSensor(HostSpace& space, uint32_t base, int degrees, int module) {
@@ -488,6 +518,7 @@ void FpgaModules::Attach(Unit& unit) {
   CodecRegs* regs = unit.Find<CodecRegs>();
   if (single_ && regs) {
     HostSpace& one = regs->Space(0);
+    regs->ShareMemory();
     codecGx_[0] = std::make_unique<GxBlock>(one, 0, xcvrBusyReads_, xcvrStuck_);
     codecTemp_[0] = MakeTempSensor(one, 0, codecTemps_[0], 0);
     Equip(one, 0, 0, codecRegs_[0]);
@@ -516,7 +547,7 @@ void FpgaModules::Attach(Unit& unit) {
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
     hostTemp_ = MakeTempSensor(cpu->Space(), HostSpace::kFpgaBase, temp_, -1);
-    Equip(cpu->Space(), HostSpace::kFpgaBase, -1, hostRegs_);
+    Equip(cpu->Space(), HostSpace::kFpgaBase, kHost, hostRegs_);
     cpu->I2c().SetNak(i2cNak_);
     hostBus_ = &cpu->I2c();
     FitIdEeprom(unit, cpu->I2c(), IdProduct::Host, 0, kEepromHostModule);

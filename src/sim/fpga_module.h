@@ -99,10 +99,13 @@
 #include <string>
 #include <vector>
 
+#include "sim/codec_dma.h"
+#include "sim/codec_xcvr_regs.h"
 #include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
 #include "sim/id_eeprom.h"
+#include "sim/kway_engine.h"
 #include "sim/scenario_lists.h"
 #include "sim/stream_cores.h"
 #include "sim/unit.h"
@@ -371,12 +374,18 @@ class FpgaModules final : public Model {
   I2cEeprom* CodecEeprom(int module);
   I2cEeprom* StorageEeprom();
 
-  // The other registers of a module with a behaviour (inputs: codec modules only).
+  // The other registers of a module with a behaviour (inputs to dma: codec modules only;
+  // kway and proxy: the host board's module only; all of them in the single wiring).
   struct ModuleRegs {
     std::unique_ptr<IndirectWindow> window;
     std::unique_ptr<CounterRegs> counters;
     std::unique_ptr<StreamCores> cores;
     std::unique_ptr<VideoInputErrors> inputs;
+    std::unique_ptr<VideoInputLock> lock;
+    std::unique_ptr<OutputPlls> outputs;
+    std::unique_ptr<CodecFpll> fpll;
+    std::unique_ptr<CodecDma> dma;
+    std::unique_ptr<KwayEngine> kway, proxy;
     std::unique_ptr<PtpRegs> ptp;
   };
   // Null when the unit has no such module (single wiring: all the one module's).
@@ -388,6 +397,8 @@ class FpgaModules final : public Model {
   class Alias;
   // The storage board's module in Equip: no scenario entry presets its registers.
   static constexpr int kStorage = -2;
+  // The host board's module in Equip.
+  static constexpr int kHost = -1;
   // The storage board module's code version register.
   static constexpr uint32_t kStorageVersion = 0x1058;
   // The registers of the module at base in space, preset as the scenario says.
@@ -431,6 +442,9 @@ class FpgaModules final : public Model {
   bool ipLinkUp_;
   long ipArp_;
   std::vector<std::pair<int, int>> eepromPresets_;  // module, preset
+  std::vector<std::pair<int, VideoInputLock::Signal>> inputSignals_;  // by module
+  uint8_t outputsPll50_;
+  long kwayLate_, kwayBadFrom_;
   Unit* unit_ = nullptr;
   std::vector<LaneEyeEntry> eyes_;
   long eyeDonePolls_;

@@ -49,12 +49,18 @@ void IndirectWindow::Write(uint32_t address, int width, uint32_t value) {
 void CounterRegs::Set(uint32_t offset, uint32_t value) {
   auto [it, fresh] = counters_.try_emplace(offset, Counter{value, 0});
   it->second = {value, 0};
-  if (!fresh || (offset >= leaveFirst_ && offset <= leaveLast_)) return;
+  if (!fresh || Left(offset)) return;
   space_.Attach(base_ + offset, base_ + offset + 3, *this);
   if (InCores(offset)) {
     const uint32_t control = (offset & ~0x3Fu) + 0x20;
     space_.Attach(base_ + control, base_ + control + 3, *this);
   }
+}
+
+void CounterRegs::Add(uint32_t offset, uint32_t n) {
+  auto it = counters_.find(offset);
+  if (it == counters_.end()) return Set(offset, n);
+  it->second.value += n;
 }
 
 uint32_t CounterRegs::Value(uint32_t offset) const {

@@ -36,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "sim/host_space.h"
 
@@ -78,12 +79,11 @@ class CounterRegs final : public SpaceDevice {
   // A counter at a module offset, from now on.
   void Set(uint32_t offset, uint32_t value);
   // Counters and control words from first to last (module offsets) are served by the
-  // device there (the stream cores), which asks Value and hands on control word accesses.
-  void LeaveCores(uint32_t first, uint32_t last) {
-    leaveFirst_ = first;
-    leaveLast_ = last;
-  }
+  // device there (a stream core), which asks Value and hands on control word accesses.
+  void LeaveCores(uint32_t first, uint32_t last) { left_.push_back({first, last}); }
   uint32_t Value(uint32_t offset) const;
+  // A counter grown by n (a counter not set so far starts at 0).
+  void Add(uint32_t offset, uint32_t n);
   // Writes to a counter since it was set.
   long Writes(uint32_t offset) const;
 
@@ -96,7 +96,15 @@ class CounterRegs final : public SpaceDevice {
   HostSpace& space_;
   uint32_t base_;
   std::map<uint32_t, Counter> counters_;
-  uint32_t leaveFirst_ = 1, leaveLast_ = 0;
+  struct Range {
+    uint32_t first, last;
+  };
+  bool Left(uint32_t offset) const {
+    for (const Range& r : left_)
+      if (offset >= r.first && offset <= r.last) return true;
+    return false;
+  }
+  std::vector<Range> left_;
 };
 
 class VideoInputErrors final : public SpaceDevice {

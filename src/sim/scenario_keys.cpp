@@ -364,6 +364,23 @@ constexpr KeyDef kKeys[] = {
     // "<module>:<input>:<byte>" entries.
     {"fpga.inputs.errors", KeyKind::List, "", kInputsForm, 0, 0, 0, CheckInputBytes},
     {"fpga.inputs.status", KeyKind::List, "", kInputsForm, 0, 0, 0, CheckInputBytes},
+    // Signals at the codec modules' video inputs, "<module>:<input>:<channel>:<flags>"
+    // entries in hexadecimal: the transceiver channel that receives the input and the
+    // format flags of the signal (bit 4 3G level A, bit 3 3G level B, bit 7 3G dual link,
+    // bit 1 HD, none SD), which ask for the receiver's mode and rate. An input with a
+    // signal shows its lock and flags in its status byte.
+    {"fpga.inputs.signals", KeyKind::List, "",
+     "<module>:<input>:<channel>:<flags> entries in hexadecimal, module 0 to 7, input 0 to 13, channel 0 to 3F, "
+     "each input once",
+     0, 0, 0, CheckInputSignals},
+    // The outputs of the codec modules whose transmit PLL runs the 50 Hz family (bit i
+    // output i), as byte register 0x1060 shows them.
+    {"fpga.outputs.pll50", KeyKind::Number, "0", "", 0, 255},
+    // The host board module's transfer engines: how many reads of the interrupt status
+    // after a transfer still lack its bits, and from which reset of the receive side on
+    // (0: never) the transfers received back raise the receive error.
+    {"fpga.kway.late", KeyKind::Number, "0", "", 0, 1000000},
+    {"fpga.kway.bad_from", KeyKind::Number, "0", "", 0, 1000000},
     // The eye monitors of the modules' receive lanes: the eye of a lane, as
     // "<module>:<lane>:<first>-<last>:<opening>" entries (decimal; the module 0 to 7, Q
     // the host board's or L the storage board's, the lane 0 to 31, its error-free phase

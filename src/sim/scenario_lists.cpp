@@ -311,6 +311,19 @@ bool ParseInputByte(const std::string& entry, RegPreset& preset) {
   return true;
 }
 
+bool ParseInputSignal(const std::string& entry, int& module, int& input, int& channel, uint8_t& flags) {
+  constexpr uint32_t kLastChannel = 0x3F;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7 || f[1] >= uint32_t(VideoInputErrors::kInputs) ||
+      f[2] > kLastChannel)
+    return false;
+  module = int(f[0]);
+  input = int(f[1]);
+  channel = int(f[2]);
+  flags = uint8_t(f[3]);
+  return true;
+}
+
 bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte) {
   constexpr uint32_t kLastHost = 0x197, kFirstMadi = 0x200, kLastMadi = 0x27F;
   std::vector<uint32_t> f;
@@ -462,6 +475,15 @@ bool CheckModulePresets(const std::vector<std::string>& entries, std::string& ba
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseInputByte(e, p); });
+}
+
+bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad) {
+  std::set<std::pair<int, int>> seen;
+  int module = 0, input = 0, channel = 0;
+  uint8_t flags = 0;
+  return Each(entries, bad, [&](const std::string& e) {
+    return ParseInputSignal(e, module, input, channel, flags) && seen.insert({module, input}).second;
+  });
 }
 
 bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad) {

@@ -75,6 +75,9 @@ bool ParseHostCounter(const std::string& entry, RegPreset& preset);
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
 bool ParseInputByte(const std::string& entry, RegPreset& preset);
+// "<module>:<input>:<channel>:<flags>", input 0 to 13, channel 0 to 3F ("0:0:14:10"):
+// fpga.inputs.signals.
+bool ParseInputSignal(const std::string& entry, int& module, int& input, int& channel, uint8_t& flags);
 
 // "<module>:<lane>:<first>-<last>:<opening>" or "<module>:<lane>:closed", decimal: the
 // module 0 to 7, Q (the host board's, kEepromHostModule) or L (the storage board's,
@@ -130,6 +133,8 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
+// Each input of a module once.
+bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);

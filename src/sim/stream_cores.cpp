@@ -13,14 +13,23 @@ bool IsCounter(uint32_t offset) { return offset >= StreamCores::kPorts && offset
 
 }  // namespace
 
-StreamCores::StreamCores(HostSpace& space, uint32_t base, CounterRegs& counters, bool linkUp, long arpRewrites)
-    : base_(base), counters_(counters) {
+StreamCores::StreamCores(HostSpace& space, uint32_t base, CounterRegs& counters, bool linkUp, long arpRewrites,
+                         std::initializer_list<uint32_t> offsets)
+    : base_(base), counters_(counters), offsets_(offsets), cores_(offsets.size()) {
   for (Core& c : cores_) {
     c.linkUp = linkUp;
     c.arpRewrites = arpRewrites;
   }
-  space.Attach(base + kAt, base + kAt + kCores * kCoreSize - 1, *this);
-  counters.LeaveCores(kAt, kAt + kCores * kCoreSize - 1);
+  for (uint32_t at : offsets_) {
+    space.Attach(base + at, base + at + kCoreSize - 1, *this);
+    counters.LeaveCores(at, at + kCoreSize - 1);
+  }
+}
+
+int StreamCores::CoreAt(uint32_t offset) const {
+  for (size_t k = 0; k < offsets_.size(); ++k)
+    if (offset - offsets_[k] < kCoreSize) return int(k);
+  return 0;  // not reached: only the cores' words are attached
 }
 
 uint32_t StreamCores::Written(int core, uint32_t offset) const { return At(core).words.at((offset & 0x3F) / 4); }
@@ -39,8 +48,14 @@ uint32_t StreamCores::Status(int core) const {
   return (c.linkUp ? kStaLink : 0) | (pending ? kStaPending : 0);
 }
 
+bool StreamCores::Ready(int core) const {
+  const Core& c = At(core);
+  const uint32_t control = counters_.Read(base_ + Offset(core) + kControl, 4);
+  return c.linkUp && (control & 0x87) == 0x80 && c.asked >= 0 && c.left == 0;
+}
+
 uint32_t StreamCores::WordValue(int core, uint32_t offset) const {
-  const uint32_t module = kAt + uint32_t(core) * kCoreSize + offset;
+  const uint32_t module = Offset(core) + offset;
   if (IsCounter(offset)) return counters_.Value(module);
   if (offset == kControl) return counters_.Read(base_ + module, 4);
   if (offset == kHashData) return HashWord(core, Written(core, kHashIndex));
@@ -49,16 +64,14 @@ uint32_t StreamCores::WordValue(int core, uint32_t offset) const {
 }
 
 uint32_t StreamCores::Read(uint32_t address, int width) {
-  const uint32_t off = address - base_ - kAt;
-  const int core = int(off / kCoreSize);
-  const uint32_t in = off % kCoreSize;
+  const int core = CoreAt(address - base_);
+  const uint32_t in = address - base_ - Offset(core);
   return WordValue(core, in & ~3u) >> (8 * (in & 3)) & WidthMask(width);
 }
 
 void StreamCores::Write(uint32_t address, int width, uint32_t value) {
-  const uint32_t off = address - base_ - kAt;
-  const int core = int(off / kCoreSize);
-  const uint32_t in = off % kCoreSize, word = in & ~3u;
+  const int core = CoreAt(address - base_);
+  const uint32_t in = address - base_ - Offset(core), word = in & ~3u;
   const uint32_t shift = 8 * (in & 3), mask = WidthMask(width) << shift;
   Core& c = At(core);
   const uint32_t merged = (c.words.at(word / 4) & ~mask) | (value << shift & mask);

@@ -1,6 +1,7 @@
-// The two UDP/IP stream cores of an FPGA module, at module offsets 0x1300 (core 0, the
-// first SFP port) and 0x1340 (core 1), sixteen 32-bit words each. A word reads back what
-// was written to it, except:
+// The UDP/IP stream cores of an FPGA module, sixteen 32-bit words each: at module offsets
+// 0x1300 (core 0, the first SFP port) and 0x1340 (core 1), and on the host board's
+// module two more beside its transfer engines, at 0x16C0 (core 2) and 0x1780 (core 3).
+// A word reads back what was written to it, except:
 //   + 0x0C to + 0x1C  written: port pair, destination, stream number, MAC address; read:
 //                     the core's receive counters (CRC errors, overflows, packet errors,
 //                     good packets, pause frames), as CounterRegs holds them (0 unset)
@@ -19,7 +20,9 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
+#include <vector>
 
 #include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
@@ -30,14 +33,18 @@ class StreamCores final : public SpaceDevice {
  public:
   static constexpr uint32_t kAt = 0x1300, kCoreSize = 0x40;
   static constexpr int kCores = 2;
+  // The offsets of the cores of every module, and of the host board's module.
+  static constexpr std::array<uint32_t, 2> kModuleCores = {0x1300, 0x1340};
+  static constexpr std::array<uint32_t, 4> kHostCores = {0x1300, 0x1340, 0x16C0, 0x1780};
   static constexpr uint32_t kLocal = 0x00, kMask = 0x04, kGateway = 0x08, kPorts = 0x0C, kDest = 0x10,
                             kStream = 0x14, kMacLow = 0x18, kMacHigh = 0x1C, kControl = 0x20, kHashIndex = 0x24,
                             kHashData = 0x30, kStatus = 0x3C;
   static constexpr long kNever = -1;
 
-  // The cores of the module whose register offset 0 is at base; counters serves the
-  // counter words and the control word.
-  StreamCores(HostSpace& space, uint32_t base, CounterRegs& counters, bool linkUp, long arpRewrites);
+  // The cores of the module whose register offset 0 is at base, at the offsets given;
+  // counters serves the counter words and the control word.
+  StreamCores(HostSpace& space, uint32_t base, CounterRegs& counters, bool linkUp, long arpRewrites,
+              std::initializer_list<uint32_t> offsets = {kModuleCores[0], kModuleCores[1]});
   uint32_t Read(uint32_t address, int width) override;
   void Write(uint32_t address, int width, uint32_t value) override;
 
@@ -49,6 +56,12 @@ class StreamCores final : public SpaceDevice {
   uint32_t HashWord(int core, uint32_t index) const;
   // The status word as a read gives it.
   uint32_t Status(int core) const;
+  // Whether a core carries a stream: configured and running (control word bits 7 and
+  // 2-0 = 0x80), its link up and its destination resolved.
+  bool Ready(int core) const;
+  // The module offset of a core.
+  uint32_t Offset(int core) const { return offsets_.at(size_t(core)); }
+  int Cores() const { return int(offsets_.size()); }
 
   void SetLink(int core, bool up) { At(core).linkUp = up; }
   void SetArpRewrites(int core, long rewrites) { At(core).arpRewrites = rewrites; }
@@ -63,14 +76,17 @@ class StreamCores final : public SpaceDevice {
     int64_t asked = -1;  // the stream number of the request, -1 none
     long left = 0;       // rewrites still needed (kNever: never resolved)
   };
-  Core& At(int core) { return cores_.at(size_t(core & 1)); }
-  const Core& At(int core) const { return cores_.at(size_t(core & 1)); }
+  Core& At(int core) { return cores_.at(size_t(core)); }
+  const Core& At(int core) const { return cores_.at(size_t(core)); }
+  // The core whose words hold a module offset.
+  int CoreAt(uint32_t offset) const;
   uint32_t WordValue(int core, uint32_t offset) const;
   void Written(int core, uint32_t offset, uint32_t word);
 
   uint32_t base_;
   CounterRegs& counters_;
-  std::array<Core, kCores> cores_;
+  std::vector<uint32_t> offsets_;
+  std::vector<Core> cores_;
 };
 
 }  // namespace sim

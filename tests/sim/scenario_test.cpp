@@ -90,6 +90,7 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "fpga.counters.host = FFFFFFFC:1 0:FFFFFFFF\n"
                           "fpga.counters.codec = 7:2800:8001\n"
                           "fpga.inputs.errors = 1:13:FF\n"
+                          "fpga.inputs.signals = 3:0:14:10, 3:13:3F:0 7:0:0:FF\n"
                           "fpga.inputs.status = 0:0:0\n"
                           "audio.peaks = 0:0 197:FF, 200:7f 27F:1\n"
                           "audio.rx_status = 3F:FF 0:0\n"
@@ -190,6 +191,14 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"fpga.inputs.status = 1:2:100",
        "Scenario my.scn line 2: fpga.inputs.status = \"1:2:100\" - expected <module>:<input>:<byte> entries in "
        "hexadecimal, module 0 to 7, input 0 to 13; \"1:2:100\" is not one"},
+      {"fpga.inputs.signals = 1:2:14:10 1:2:13:10",
+       "Scenario my.scn line 2: fpga.inputs.signals = \"1:2:14:10 1:2:13:10\" - expected "
+       "<module>:<input>:<channel>:<flags> entries in hexadecimal, module 0 to 7, input 0 to 13, channel 0 to 3F, "
+       "each input once; \"1:2:13:10\" is not one"},
+      {"fpga.inputs.signals = 1:2:40:10",
+       "Scenario my.scn line 2: fpga.inputs.signals = \"1:2:40:10\" - expected "
+       "<module>:<input>:<channel>:<flags> entries in hexadecimal, module 0 to 7, input 0 to 13, channel 0 to 3F, "
+       "each input once; \"1:2:40:10\" is not one"},
       {"codec.fpga.slots = 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 X",
        "Scenario my.scn line 2: codec.fpga.slots = \"0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 "
        "25 26 27 28 29 30 31 X\" - expected at most 32 slot names of at most 64 characters; \"X\" is not one"},
