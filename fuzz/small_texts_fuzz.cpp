@@ -1,9 +1,10 @@
-// Short texts taken from files and from the operator: dotted IP addresses and the lines of
-// the audio sample files.
+// Short texts taken from files and from the operator: dotted IP addresses, the lines of
+// the audio sample files and the hexadecimal answers typed at the I2C and retimer screens.
 #include <cstdint>
 #include <string>
 
 #include "audio/hbuf_fill.h"
+#include "fpga_module/i2c_hex_answer.h"
 #include "fuzz_console.h"
 #include "ip/ip_cores.h"
 
@@ -13,5 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   int32_t value = 0;
   Udp_Str2IP(text, value);
   SplBufSample(text);
+  HexValueAnswer(text, value);
   return 0;
 }

@@ -1,6 +1,7 @@
 // Routines of the buffer and picture tests that other parts of the program already call;
 // each says so on the error line and returns as when the operator leaves at once.
 #include "buffers/buffer_tests.h"
+#include "buffers/pll_phase.h"
 #include "console/not_built_line.h"
 
 void TestCodecDpram() { NotBuilt("TestCodecDpram"); }
@@ -8,3 +9,4 @@ void TestPcDpram() { NotBuilt("TestPcDpram"); }
 void TestMoveBlock() { NotBuilt("TestMoveBlock"); }
 void TestPatGen() { NotBuilt("TestPatGen"); }
 void TestSdti() { NotBuilt("TestSdti"); }
+void AdjC4PllPhase(int&) { NotBuilt("AdjC4PllPhase"); }

@@ -37,7 +37,11 @@ int EomClass(int count) {
   return 4;
 }
 
-void DrawEomMap(int p, int shift, const EomMap& map, int mode, int slot) {
+namespace {
+
+// The plot of DrawEomMap; each cell's class from classOf, kept as mode says, drawn in
+// colours[class].
+void DrawEomPlot(int p, int shift, const EomMap& map, int (*classOf)(int), const int* colours, int mode, int slot) {
   plat::Screen& s = plat::Scr();
   const int left = kPlotStep * p + kPlotLeft, right = left + kPlotSize - 1, bottom = kPlotTop + kPlotSize - 1;
   s.Line(left, kPlotTop, right, kPlotTop, kFrameColour);
@@ -47,14 +51,14 @@ void DrawEomMap(int p, int shift, const EomMap& map, int mode, int slot) {
   for (int i = 0; i < kEomSteps; ++i) {
     const int k = ((shift + i) % kEomSteps + kEomSteps) % kEomSteps;
     for (int j = 0; j < kEomSteps; ++j) {
-      int cls = EomClass(map(k, j));
+      int cls = classOf(map(k, j));
       if (mode == kKeep) {
         gEomKeep(slot, k, j) = cls;
       } else if (mode == kKeepLarger) {
         if (cls > gEomKeep(slot, k, j)) gEomKeep(slot, k, j) = cls;
         cls = gEomKeep(slot, k, j);
       }
-      const uint32_t colour = uint32_t(kClassColours[cls]);
+      const uint32_t colour = uint32_t(colours[cls]);
       const int x = left + 2 * i, y = kPlotTop + 2 * j;
       s.FillBox(x + 1, y + 1, x + 2, y + 2, colour);
     }
@@ -64,7 +68,19 @@ void DrawEomMap(int p, int shift, const EomMap& map, int mode, int slot) {
   s.SetFg(kAfterColour);
 }
 
-void SaveEomTxt(const EomMap& map) {
+}  // namespace
+
+void DrawEomMap(int p, int shift, const EomMap& map, int mode, int slot) {
+  DrawEomPlot(p, shift, map, EomClass, kClassColours, mode, slot);
+}
+
+void DrawEomMapIn(int p, int shift, const EomMap& map, int (*classOf)(int), const int* colours) {
+  DrawEomPlot(p, shift, map, classOf, colours, 0, 0);
+}
+
+void SaveEomTxt(const EomMap& map) { SaveEomTxtAs(map, kEomFile, "SaveEomTxt"); }
+
+void SaveEomTxtAs(const EomMap& map, const std::string& file, const std::string& who) {
   std::vector<std::string> lines;
   lines.reserve(2 * kEomSteps);
   for (int i = 0; i < kEomSteps; ++i) {
@@ -80,5 +96,5 @@ void SaveEomTxt(const EomMap& map) {
     }
     lines.push_back(StrZ(low, 8) + " " + StrZ(high, 8) + " " + Hex(uint32_t(most) & 0xFFFF, 4));
   }
-  if (!plat::WriteLines(kEomFile, lines, true)) ErrMsg(std::string("SaveEomTxt - Write failed: ") + kEomFile);
+  if (!plat::WriteLines(file, lines, true)) ErrMsg(who + " - Write failed: " + file);
 }

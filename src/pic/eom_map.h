@@ -3,6 +3,8 @@
 // of the transceivers' eye maps (phase 0..63, second index -31..63) and uses the second
 // indices 0 to 63.
 #pragma once
+#include <string>
+
 #include "base/barray.h"
 
 using EomMap = BArr2<int>;
@@ -27,9 +29,13 @@ int EomClass(int count);
 // slot, mode 2 keeps the larger of kept and new and draws the kept ones, any other mode
 // only draws.
 void DrawEomMap(int p, int shift, const EomMap& map, int mode, int slot);
+// The same plot without kept classes, each cell in colours[classOf(count)].
+void DrawEomMapIn(int p, int shift, const EomMap& map, int (*classOf)(int), const int* colours);
 
 // Writes "EOM.txt" in the current folder: 64 lines of a phase step's 64 counts, each in 4
 // hexadecimal digits and a blank; then 64 lines of the step's sums over voltage steps 0 to
 // 31 and 32 to 63 in 8 digits and its largest count in 4 hexadecimal digits. A file that
 // cannot be written shows "SaveEomTxt - Write failed: EOM.txt".
 void SaveEomTxt(const EomMap& map);
+// The same text in the file given; a failed write names who.
+void SaveEomTxtAs(const EomMap& map, const std::string& file, const std::string& who);

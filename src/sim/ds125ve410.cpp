@@ -33,9 +33,14 @@ int EyeCount(int channel, int phase, int voltage) {
 
 }  // namespace
 
-Ds125Ve410::Ds125Ve410() {
-  for (auto& set : channels_)
+Ds125Ve410::Ds125Ve410(const RetimerReadings& readings) {
+  for (auto& set : channels_) {
     for (const PowerUp& p : kChannelPowerUp) set[p.reg] = p.value;
+    set[0x27] = readings.heo;
+    set[0x28] = readings.veo;
+    set[0x02] = readings.status;
+    set[0x03] = readings.ctle;
+  }
 }
 
 int Ds125Ve410::Selected() const {

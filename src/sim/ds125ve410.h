@@ -15,7 +15,10 @@
 // At power-up each channel's set holds 0x11 = 0x2B, 0x22 = 0x83, 0x24 = 0x10, 0x2A =
 // 0x30, 0x2C = 0x52, 0x3E = 0x95 and 0 elsewhere; the shared set and 0xFF hold 0. The
 // grids show an eye: no hits in an ellipse round the middle (phase 32 + channel, voltage
-// 32), few at its edge, more outwards.
+// 32), few at its edge, more outwards. What the channels' status registers hold at
+// power-up comes from the scenario (RetimerReadings): the horizontal and vertical eye
+// opening (0x27, 0x28), the status (0x02) and the CTLE setting (0x03); like every
+// register they keep what is written to them.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -26,13 +29,18 @@
 
 namespace sim {
 
+// (0 each unless the scenario gives them.)
+struct RetimerReadings {
+  uint8_t heo = 0, veo = 0, status = 0, ctle = 0;
+};
+
 class Ds125Ve410 final : public I2cDevice {
  public:
   static constexpr int kChannels = 4, kSteps = 64;
   static constexpr int kShared = -1;  // the shared register set
   static constexpr int kDummyBytes = 4;
 
-  Ds125Ve410();
+  explicit Ds125Ve410(const RetimerReadings& readings = {});
 
   bool Acknowledge() override { return true; }
   void Write(std::span<const uint8_t> bytes) override;

@@ -345,6 +345,7 @@ FpgaModules::FpgaModules(const Scenario& s)
   flash_ = std::make_unique<SpiFlash>(int(s.Number("fpga.spi.address")), id3, s.Number("fpga.spi.busy_reads"),
                                       s.Is("fpga.spi", "stuck"), int(s.Number("fpga.spi.stuck_sector")));
   storageI2c_.Place(s.Value("storage.i2c"));
+  storageI2c_.PlaceRetimers(s.Value("storage.ve410"), ScenarioRetimerReadings(s));
   for (const std::string& entry : ListEntries(s.Value("fpga.eeprom.images"))) {
     int module = 0;
     std::string file;

@@ -1,6 +1,7 @@
 #include "sim/host_cpu.h"
 
 #include "sim/module_pic.h"
+#include "sim/scenario_lists.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -27,6 +28,7 @@ HostCpu::HostCpu(const Scenario& scenario)
       readyAtNs_(SimNowNs() + startNs_) {
   writtenBy_.assign(kRequestLast + 1, 0);
   i2c_.Place(scenario.Value("host.i2c"));
+  i2c_.PlaceRetimers(scenario.Value("host.ve410"), ScenarioRetimerReadings(scenario));
 
   // Microcontroller version: major, minor, then three date bytes.
   std::vector<uint8_t> version = scenario.Bytes("host.uc.version");

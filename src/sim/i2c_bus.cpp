@@ -20,15 +20,35 @@ void I2cBus::Place(int bus, int address) { devices_.try_emplace(Key(bus, address
 
 I2cEeprom& I2cBus::PlaceEeprom(int bus, int address, int size) {
   Device& d = devices_[Key(bus, address)];
+  d.retimer.reset();
   d.eeprom = std::make_unique<I2cEeprom>(size);
   return *d.eeprom;
+}
+
+Ds125Ve410& I2cBus::PlaceRetimer(int bus, int address, const RetimerReadings& readings) {
+  Device& d = devices_[Key(bus, address)];
+  d.eeprom.reset();
+  d.retimer = std::make_unique<Ds125Ve410>(readings);
+  return *d.retimer;
+}
+
+void I2cBus::PlaceRetimers(const std::string& text, const RetimerReadings& readings) {
+  for (const std::string& entry : ListEntries(text)) {
+    int bus = 0, address = 0;
+    if (ParseBusAddress(entry, bus, address) && !Occupied(bus, address)) PlaceRetimer(bus, address, readings);
+  }
+}
+
+Ds125Ve410* I2cBus::Retimer(int bus, int address) {
+  auto it = devices_.find(Key(bus, address));
+  return it == devices_.end() ? nullptr : it->second.retimer.get();
 }
 
 void I2cBus::Remove(int bus, int address) { devices_.erase(Key(bus, address)); }
 
 std::array<uint8_t, 256>* I2cBus::Registers(int bus, int address) {
   auto it = devices_.find(Key(bus, address));
-  return it == devices_.end() || it->second.eeprom ? nullptr : &it->second.regs;
+  return it == devices_.end() || it->second.eeprom || it->second.retimer ? nullptr : &it->second.regs;
 }
 
 I2cEeprom* I2cBus::Eeprom(int bus, int address) {
@@ -49,6 +69,11 @@ uint8_t I2cBus::Answer(int bus, int address, std::span<const uint8_t> write, std
   if (it == devices_.end()) return kNoAck;
   Device& d = it->second;
   if (d.eeprom) return d.eeprom->Transfer(write, read) == I2cEeprom::kDone ? kDone : kNoAck;
+  if (d.retimer) {
+    d.retimer->Write(write);
+    if (!read.empty()) d.retimer->Read(read);
+    return kDone;
+  }
   for (size_t i = 0; i < write.size(); ++i) {
     if (i == 0) d.pointer = write[0];
     else d.regs[d.pointer++] = write[i];

@@ -3,7 +3,8 @@
 //    transfer's first written byte sets the pointer, further written bytes are stored
 //    from it, and read bytes come from it, the pointer advancing (and wrapping) after
 //    each byte;
-//  - a serial EEPROM (sim/i2c_eeprom.h).
+//  - a serial EEPROM (sim/i2c_eeprom.h);
+//  - a DS125VE410 retimer (sim/ds125ve410.h).
 // Addresses are in their 8-bit form; bit 0 (the direction bit) is ignored.
 #pragma once
 #include <array>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/ds125ve410.h"
 #include "sim/i2c_eeprom.h"
 
 namespace sim {
@@ -30,6 +32,10 @@ class I2cBus {
   void Place(int bus, int address);
   // Places an EEPROM of size bytes (blank), in place of any device there.
   I2cEeprom& PlaceEeprom(int bus, int address, int size);
+  // Places a retimer, in place of any device there; a text of "<bus>:<address>" entries
+  // places one at each where no device is placed yet.
+  Ds125Ve410& PlaceRetimer(int bus, int address, const RetimerReadings& readings);
+  void PlaceRetimers(const std::string& text, const RetimerReadings& readings);
   void Remove(int bus, int address);
   bool Occupied(int bus, int address) const { return devices_.count(Key(bus, address)) != 0; }
 
@@ -37,6 +43,8 @@ class I2cBus {
   std::array<uint8_t, 256>* Registers(int bus, int address);
   // The EEPROM placed there, null when none.
   I2cEeprom* Eeprom(int bus, int address);
+  // The retimer placed there, null when none.
+  Ds125Ve410* Retimer(int bus, int address);
 
   // One transfer: the bytes written, then read.size() bytes read into read.
   uint8_t Transfer(int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read);
@@ -63,6 +71,7 @@ class I2cBus {
     std::array<uint8_t, 256> regs{};
     uint8_t pointer = 0;
     std::unique_ptr<I2cEeprom> eeprom;
+    std::unique_ptr<Ds125Ve410> retimer;
   };
   static int Key(int bus, int address) { return (bus & 0xFF) << 8 | (address & 0xFE); }
   uint8_t Answer(int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read);

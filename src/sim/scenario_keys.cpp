@@ -50,6 +50,10 @@ constexpr KeyDef kKeys[] = {
     // Devices on the host processor's I2C buses: "<bus>:<address>" entries in
     // hexadecimal, 8-bit address form, separated by blanks or commas ("1:A0 0:30").
     {"host.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
+    // The DS125VE410 retimers of the host-to-storage link on the host board module's I2C
+    // buses (entries as for host.i2c; a device host.i2c places at an address keeps it).
+    {"host.ve410", KeyKind::List, "0:30 0:32", "<bus>:<address> entries in hexadecimal", 0, 0, 0,
+     CheckBusAddresses},
     // Status requests of the module-DPRAM queue that answer "not yet executed" after
     // each queue sent.
     {"host.mdprv.busy", KeyKind::Number, "0", "", 0, 1000000},
@@ -406,6 +410,9 @@ constexpr KeyDef kKeys[] = {
     // Devices on the storage board module's I2C buses: "<bus>:<address>" entries as for
     // host.i2c.
     {"storage.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
+    // The retimers on the storage board module's I2C buses, as host.ve410.
+    {"storage.ve410", KeyKind::List, "0:30 0:32", "<bus>:<address> entries in hexadecimal", 0, 0, 0,
+     CheckBusAddresses},
     // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
     // generation: 0x9A110007 is the current code, older ones ask for the update).
     {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
@@ -486,6 +493,13 @@ constexpr KeyDef kKeys[] = {
      "<link>:<bus>:<address>:<kind> entries in hexadecimal, link 0 to A or *, kind reg, ve410 or eeprom and a size "
      "from 100 to 10000",
      0, 0, 0, CheckSdiI2cDevices},
+    // What every DS125VE410 retimer's channels read at power-up (those behind the PICs and
+    // those on the modules' buses): horizontal and vertical eye opening (registers 0x27,
+    // 0x28), status (0x02) and CTLE setting (0x03).
+    {"ve410.heo", KeyKind::Number, "0x2C", "", 0, 255},
+    {"ve410.veo", KeyKind::Number, "0x38", "", 0, 255},
+    {"ve410.status", KeyKind::Number, "0x1C", "", 0, 255},
+    {"ve410.ctle", KeyKind::Number, "0x41", "", 0, 255},
     {"sdi.i2c.absent", KeyKind::List, "", "<link>:<bus>:<address> entries in hexadecimal, link 0 to A or *", 0, 0, 0,
      CheckSdiI2cAddresses},
     {"sdi.i2c.busy_tries", KeyKind::Number, "3", "", 0, 1000000},

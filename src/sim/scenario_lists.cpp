@@ -11,6 +11,11 @@
 
 namespace sim {
 
+RetimerReadings ScenarioRetimerReadings(const Scenario& s) {
+  return {uint8_t(s.Number("ve410.heo")), uint8_t(s.Number("ve410.veo")), uint8_t(s.Number("ve410.status")),
+          uint8_t(s.Number("ve410.ctle"))};
+}
+
 namespace {
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }

@@ -12,6 +12,12 @@
 
 namespace sim {
 
+class Scenario;
+
+// What the DS125VE410 retimers' status registers hold at power-up (ve410.heo, ve410.veo,
+// ve410.status, ve410.ctle).
+RetimerReadings ScenarioRetimerReadings(const Scenario& s);
+
 // "<bus>:<address>", each 1 or 2 digits ("1:A0"): host.i2c.
 bool ParseBusAddress(const std::string& entry, int& bus, int& address);
 // "<module>:<bus>:<address>", the module 0 to 7 ("0:2:A0"): codec.i2c.

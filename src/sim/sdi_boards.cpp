@@ -34,6 +34,7 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
     if (ParseFlashAddress(entry, page)) refusedPages_.push_back(page);
   }
   setup_.eeprom = {int(s.Number("sdi.i2c.busy_tries")), s.Is("sdi.i2c.eeprom", "stuck")};
+  setup_.retimer = ScenarioRetimerReadings(s);
   setup_.gs = {int(s.Number("sdi.gs.unlocked")), int(s.Number("sdi.gs.block")), !s.Is("sdi.gs.echo", "none")};
   setup_.lmh = {int(s.Number("sdi.lmh.unlocked")), s.Is("sdi.lmh.monitor", "stuck")};
   PlaceI2cDevices(s.Value("sdi.i2c"), s.Value("sdi.i2c.absent"));

@@ -27,22 +27,25 @@ class RegisterDevice final : public I2cDevice {
   uint8_t pointer_ = 0;
 };
 
-std::unique_ptr<I2cDevice> MakeDevice(const SdiI2cPlace& p, const SdiEepromTiming& timing) {
+std::unique_ptr<I2cDevice> MakeDevice(const SdiI2cPlace& p, const SdiEepromTiming& timing,
+                                      const RetimerReadings& readings) {
   switch (p.kind) {
     case SdiI2cKind::Eeprom: {
       auto e = std::make_unique<I2cEeprom>(p.size);
       e->SetBusyProbes(timing.neverReady ? -1 : timing.busyTries);
       return e;
     }
-    case SdiI2cKind::Retimer: return std::make_unique<Ds125Ve410>();
+    case SdiI2cKind::Retimer: return std::make_unique<Ds125Ve410>(readings);
     default: return std::make_unique<RegisterDevice>();
   }
 }
 
 }  // namespace
 
-SdiI2cBuses::SdiI2cBuses(const std::vector<SdiI2cPlace>& places, const SdiEepromTiming& timing) {
-  for (const SdiI2cPlace& p : places) devices_[Key(p.bus, p.address)] = Entry{p.kind, MakeDevice(p, timing)};
+SdiI2cBuses::SdiI2cBuses(const std::vector<SdiI2cPlace>& places, const SdiEepromTiming& timing,
+                         const RetimerReadings& readings) {
+  for (const SdiI2cPlace& p : places)
+    devices_[Key(p.bus, p.address)] = Entry{p.kind, MakeDevice(p, timing, readings)};
 }
 
 SdiI2cBuses::~SdiI2cBuses() = default;

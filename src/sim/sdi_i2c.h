@@ -13,11 +13,11 @@
 #include <span>
 #include <vector>
 
+#include "sim/ds125ve410.h"
 #include "sim/i2c_device.h"
 
 namespace sim {
 
-class Ds125Ve410;
 class I2cEeprom;
 
 enum class SdiI2cKind { Registers, Eeprom, Retimer };
@@ -36,7 +36,8 @@ struct SdiEepromTiming {
 
 class SdiI2cBuses {
  public:
-  SdiI2cBuses(const std::vector<SdiI2cPlace>& places, const SdiEepromTiming& timing);
+  SdiI2cBuses(const std::vector<SdiI2cPlace>& places, const SdiEepromTiming& timing,
+              const RetimerReadings& readings = {});
   ~SdiI2cBuses();
 
   // The device at an address of a bus, null when none; typed views for the tests.

@@ -109,6 +109,7 @@ struct SdiPicSetup {
   // The devices on its I2C buses and how its EEPROMs end their write cycles.
   std::vector<SdiI2cPlace> i2c;
   SdiEepromTiming eeprom;
+  RetimerReadings retimer;
 };
 
 class SdiPic {

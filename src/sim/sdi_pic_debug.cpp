@@ -68,7 +68,7 @@ MacomChain& SdiPic::Macom() {
 }
 
 SdiI2cBuses& SdiPic::I2c() {
-  if (!i2c_) i2c_ = std::make_unique<SdiI2cBuses>(setup_.i2c, setup_.eeprom);
+  if (!i2c_) i2c_ = std::make_unique<SdiI2cBuses>(setup_.i2c, setup_.eeprom, setup_.retimer);
   return *i2c_;
 }
 

@@ -279,14 +279,18 @@ TEST_F(ResetMenuTest, LoopSwPllTogglesBitZeroOfTheStandardEachPass) {
   }
 }
 
-TEST_F(ResetMenuTest, LoopBootJ3mEndsOnAKeyTypedWhileTheAudioMenusStandInShows) {
+TEST_F(ResetMenuTest, LoopBootJ3mEndsOnAKeyTypedWhileThePassedAudioTestShows) {
   Install("");
   Detect();
-  const TypeDuringStandIn& typist = TypeDuringStandIn::Install(Keys(), "ShowAudioTestMenu", "Q");
+  bool passed = false;
+  log_->watch = [&](const plat::Screen& s) {
+    if (passed || !s.RowText(1).starts_with("Auto test - Init Done - Peak Checked OK")) return;
+    passed = true;
+    Keys().Push("Q");
+  };
   LoopBootJ3m();
-  EXPECT_TRUE(typist.typed);
+  EXPECT_TRUE(passed);
   EXPECT_EQ(Keys().Left(), 0u) << "the pass end took the key";
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"ShowAudioTestMenu"});
 }
 
 TEST_F(ResetMenuTest, DebugMenuPortAccessReachesTheLegacyWindowByte) {
