@@ -4,7 +4,6 @@
 #include "buffers/pll_phase.h"
 #include "console/not_built_line.h"
 
-void TestDma() { NotBuilt("TestDma"); }
 void TestCodecDpram() { NotBuilt("TestCodecDpram"); }
 void TestPcDpram() { NotBuilt("TestPcDpram"); }
 void TestMoveBlock() { NotBuilt("TestMoveBlock"); }

@@ -8,4 +8,7 @@ void InitBuffersVars(BuffersVars& g) {
   g.gDprWork.Dim(0, 9511);
   g.gFldTbl.Dim(0, 4095);
   g.gFldTbl2.Dim(0, 4095);
+  g.gSeqTbl.Dim(0, 511);
+  g.gD8MixFile.Dim(0, 200000);
+  g.gD8MixPic.Dim(0, 200000);
 }

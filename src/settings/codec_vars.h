@@ -1,5 +1,4 @@
-// The codec board menus: their part of the shared settings (the output control word,
-// the on-screen display's working colour table, low-resolution picture buffers).
+// The codec board menus: their part of the shared settings (the on-screen display's working colour table, low-resolution picture buffers).
 #pragma once
 #include <cstdint>
 
@@ -7,9 +6,6 @@
 #include "settings/shared_vars.h"
 
 struct CodecVars {
-  // Codec channels.
-  int gOutCtrlWord = 0;  // output control of every channel: mask in the high byte, data low
-
   // Work arrays.
   BArr2<int16_t> gLrPic0;            // 0..543, 0..959
   BArr2<int16_t> gLrPic1, gLrPic2;   // 0..543, 0..479

@@ -11,6 +11,8 @@ struct SharedVars {
 
   // Video mode.
   int gOutNewStd = 0;  // output standard word of the codec-board genlock
+  // Codec channels.
+  int gOutCtrlWord = 0;  // output control of every channel: mask in the high byte, data low
 
   // Host window, I/O ports and host addresses.
   int gQ4mIoBase = 0;     // legacy port of the Q4M host-board registers

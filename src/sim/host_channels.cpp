@@ -6,6 +6,8 @@
 #include "sim/codec_modules.h"
 #include "sim/host_cpu.h"
 #include "sim/host_services.h"
+#include "sim/scenario.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
@@ -25,6 +27,16 @@ constexpr int kDualForm = 2;
 
 }  // namespace
 
+HostChannels::HostChannels(const Scenario& scenario)
+    : busyAnswers_(scenario.Number("host.mdprv.busy")), recordBytes_(size_t(scenario.Number("codec.record.bytes"))) {
+  int module = 0;
+  uint32_t n = 0;
+  for (const std::string& e : ListEntries(scenario.Value("codec.record.flip")))
+    if (ParseModuleNumber(e, module, n)) flips_[module] = n;
+  for (const std::string& e : ListEntries(scenario.Value("codec.record.length")))
+    if (ParseModuleNumber(e, module, n)) lengths_[module] = n;
+}
+
 void HostChannels::Attach(Unit& unit) {
   HostCpu* cpu = unit.Find<HostCpu>();
   if (!cpu) return;
@@ -43,7 +55,10 @@ void HostChannels::Attach(Unit& unit) {
       if (!Fitted(u, module)) return;
       uint8_t& dir = ChannelArea(module)[kDirByte];
       dir = uint8_t(play ? dir | kDirPlay : dir & ~kDirPlay);
-      if (!play) RecordFields(u, s.bytes);
+      if (play)
+        TakePlay(s.bytes);
+      else
+        RecordFields(u, s.bytes);
     });
   }
   cpu->On(0xB6, [this](Unit& u) { return RecordTable(u); });
@@ -85,29 +100,82 @@ std::vector<uint8_t> HostChannels::TestPicture(size_t length) {
   return bytes;
 }
 
+namespace {
+
+// A little-endian field of a start's bytes 2 to 22.
+uint32_t StartField(const std::array<uint8_t, 21>& start, int offset, int n) {
+  uint32_t v = 0;
+  for (int k = n - 1; k >= 0; --k) v = v << 8 | start[size_t(offset - 2 + k)];
+  return v;
+}
+
+}  // namespace
+
+bool HostChannels::ExtUnits(int module) const { return (DprReg(module, 0, kExtReg) & kExtLcBit) != 0; }
+
+// A play's bytes 2 to 22: 2 the source (form 2: channel in the high nibble), 3 the form,
+// 4 the module, 6-7 the fields, 8-11 the base, 12-15 the second address value of form 2.
+void HostChannels::TakePlay(const std::array<uint8_t, 21>& start) {
+  Play p;
+  p.form = start[1];
+  const bool dual = p.form == kDualForm;
+  p.source = dual ? start[0] & 0x0F : start[0];
+  p.sourceChannel = dual ? start[0] >> 4 : 0;
+  p.fields = StartField(start, 6, 2);
+  p.base = StartField(start, 8, 4);
+  p.second = dual ? StartField(start, 12, 4) : 0;
+  plays_[start[2] & 7] = p;
+}
+
+std::vector<uint8_t> HostChannels::Received(Unit& u, int module, int channel, uint32_t f) {
+  const int partner = module ^ 1;
+  auto it = plays_.find(partner);
+  std::vector<uint8_t> bytes;
+  HostServices* services = u.Find<HostServices>();
+  const bool plays = Fitted(u, partner) && (ChannelArea(partner)[kDirByte] & kDirPlay) && it != plays_.end();
+  if (!plays || !services || channel >= (it->second.form == kDualForm ? 2 : 1) || it->second.fields == 0) {
+    bytes = TestPicture(recordBytes_);
+  } else {
+    const Play& p = it->second;
+    const uint32_t pf = f % p.fields;
+    const ChannelTable& t = Table(((p.sourceChannel + channel) & 0x0F) * 16 | p.source);
+    const uint32_t lc = uint32_t(t.written[8 * pf + 4]) << 8 | t.written[8 * pf + 5];
+    const bool ext = ExtUnits(partner);
+    const uint32_t slot = ext ? kSlotExt : kSlot;
+    const uint64_t length = std::min<uint64_t>(uint64_t(lc) * (ext ? 64 : 8), uint64_t(slot) * PictureMemory::kBurst);
+    const uint64_t from = uint64_t(p.base) + uint64_t(channel) * p.second + uint64_t(pf) * slot;
+    bytes.resize(size_t(length));
+    for (uint64_t i = 0; i < length; ++i)
+      bytes[size_t(i)] = services->Hbuf().Byte(uint32_t(from + i / PictureMemory::kBurst), uint32_t(i % PictureMemory::kBurst));
+  }
+  if (auto l = lengths_.find(module); l != lengths_.end()) bytes.resize(l->second);
+  if (auto fl = flips_.find(module); fl != flips_.end() && fl->second < bytes.size()) bytes[fl->second] ^= 0xFF;
+  return bytes;
+}
+
 // The start's bytes 2 to 22: 2 the module (low nibble), 3 the form, 4-5 the fields,
 // 8-11 the base, 12-15 the second address value of form 2.
 void HostChannels::RecordFields(Unit& u, const std::array<uint8_t, 21>& start) {
-  auto at = [&](int offset, int n) {
-    uint32_t v = 0;
-    for (int k = n - 1; k >= 0; --k) v = v << 8 | start[size_t(offset - 2 + k)];
-    return v;
-  };
   HostServices* services = u.Find<HostServices>();
   const int form = start[1];
   if (!services || form >= kRecForms) return;
   const int module = start[0] & 0x0F;
-  const bool ext = (DprReg(module, 0, kExtReg) & kExtLcBit) != 0;
+  const bool ext = ExtUnits(module);
   const uint32_t slot = ext ? kSlotExt : kSlot, unit = ext ? 64 : 8;
-  const uint32_t fields = std::min<uint32_t>(at(4, 2), kTableEntries);
-  const uint32_t base = at(8, 4), second = form == kDualForm ? at(12, 4) : 0;
+  const uint32_t fields = std::min<uint32_t>(StartField(start, 4, 2), kTableEntries);
+  const uint32_t base = StartField(start, 8, 4), second = form == kDualForm ? StartField(start, 12, 4) : 0;
   const int channels = form == kDualForm ? 2 : 1;
-  const std::vector<uint8_t> picture = TestPicture(recordBytes_);
-  const uint32_t bursts = uint32_t((picture.size() + PictureMemory::kBurst - 1) / PictureMemory::kBurst);
-  const uint32_t lc = uint32_t((picture.size() + unit - 1) / unit), words = uint32_t((picture.size() + 3) / 4);
+  // What every channel receives is taken before any is written: a recording may land
+  // where its partner plays from.
+  std::vector<std::vector<std::vector<uint8_t>>> received(static_cast<size_t>(channels));
+  for (int c = 0; c < channels; ++c)
+    for (uint32_t f = 0; f < fields; ++f) received[size_t(c)].push_back(Received(u, module, c, f));
   for (int c = 0; c < channels; ++c) {
     ChannelTable& t = Table(c * 16 | module);
     for (uint32_t f = 0; f < fields; ++f) {
+      const std::vector<uint8_t>& picture = received[size_t(c)][f];
+      const uint32_t bursts = uint32_t((picture.size() + PictureMemory::kBurst - 1) / PictureMemory::kBurst);
+      const uint32_t lc = uint32_t((picture.size() + unit - 1) / unit), words = uint32_t((picture.size() + 3) / 4);
       const uint64_t from = uint64_t(base) + uint64_t(c) * second + uint64_t(f) * slot;
       if (from + bursts > PictureMemory::kBursts) continue;
       for (uint32_t b = 0; b < bursts; ++b) {

@@ -16,17 +16,29 @@
 //   (bytes 4-5) covers entries e to e + 63: a read gives each entry as its 8 bytes,
 //   then its 4 bytes of the second part; entries past the table's end read as zeros
 //   and are not written.
-// - A recording start (0xA0) makes the module record: field f of channel c (channel 0;
-//   channels 0 and 1 in the dual-channel form 2) is the unit's test picture, a fixed
-//   field of codec.record.bytes bytes (TestPicture), written to picture memory from the
-//   start's base (bytes 8-11) + c x its second address value (bytes 12-15, form 2
-//   only) + f x the field slot: 0x4000 bursts when bit 5 of the module's DPRAM register
-//   992 (DPRAM 0) is set, else 0x1000. Its entry becomes entry f of the table of
-//   channel index c x 16 + module: TC (bytes 0-3) the unit's count of fields recorded,
-//   rising by one a field; LC (bytes 4-5) the length in 64-byte units with that bit,
-//   else in 8-byte units, rounded up; Fi (byte 6) the field's parity f AND 1; Sf (byte
-//   7) kTestSf; the second part the length in 32-bit words. Fields past the table's
-//   256 entries, and those that would run past picture memory, are not recorded.
+// - A playback start (0xA1) makes its module (byte 4) output, per channel c (channel 0;
+//   channels 0 and 1 in the dual-channel form 2), the fields the start names: field f
+//   of channel c is entry f mod the start's field count (bytes 6-7) of the table of the
+//   source (byte 2; in form 2 its high nibble the source channel, to which c is added),
+//   LC units long (64 bytes with bit 5 of the playing module's DPRAM register 992, else
+//   8), read from picture memory at the start's base (bytes 8-11) + c x its second
+//   address value (bytes 12-15, form 2 only) + f x the field slot (below). The latest
+//   start counts.
+// - A recording start (0xA0) makes the module record, for channel c (channel 0; channels
+//   0 and 1 in form 2): while its partner (modules 0-1, 2-3, 4-5 and 6-7 are pairs)
+//   plays, the partner's output of channel c byte for byte; otherwise (every input
+//   alike) the unit's test picture, a fixed field of codec.record.bytes bytes
+//   (TestPicture). Field f is written to picture memory from the start's base (bytes
+//   8-11) + c x its second address value (bytes 12-15, form 2 only) + f x the field
+//   slot: 0x4000 bursts when bit 5 of the module's DPRAM register 992 (DPRAM 0) is set,
+//   else 0x1000. Its entry becomes entry f of the table of channel index c x 16 +
+//   module: TC (bytes 0-3) the unit's count of fields recorded, rising by one a field;
+//   LC (bytes 4-5) the length in 64-byte units with that bit, else in 8-byte units,
+//   rounded up; Fi (byte 6) the field's parity f AND 1; Sf (byte 7) kTestSf; the second
+//   part the length in 32-bit words. Fields past the table's 256 entries, and those that
+//   would run past picture memory, are not recorded. A module of codec.record.length
+//   records fields of its length (cut, or padded with zeros), and one of
+//   codec.record.flip has the byte at its offset inverted in every field.
 // - Record tables are kept per channel index (byte 2) and table selector (byte 4), in
 //   the mailbox's order; a read of more records than were written gives zeros for the
 //   rest. Byte 3 other than 0 or 1 is an unknown command.
@@ -84,8 +96,7 @@ class HostChannels final : public Model {
     bool extended = false;            // bytes 4-5 were 0x1B, 0xA5
   };
 
-  explicit HostChannels(const Scenario& scenario)
-      : busyAnswers_(scenario.Number("host.mdprv.busy")), recordBytes_(size_t(scenario.Number("codec.record.bytes"))) {}
+  explicit HostChannels(const Scenario& scenario);
   const char* Name() const override { return "host channels"; }
   void Attach(Unit& unit) override;
 
@@ -117,7 +128,16 @@ class HostChannels final : public Model {
   uint8_t ReadTable(Unit& u);
   uint8_t RecordTable(Unit& u);
   uint8_t MDprv(Unit& u);
+  // The latest playback start of a module.
+  struct Play {
+    int form = 0, source = 0, sourceChannel = 0;
+    uint32_t fields = 0, base = 0, second = 0;
+  };
   void RecordFields(Unit& u, const std::array<uint8_t, 21>& start);
+  void TakePlay(const std::array<uint8_t, 21>& start);
+  // What a module records on a channel for field f.
+  std::vector<uint8_t> Received(Unit& u, int module, int channel, uint32_t f);
+  bool ExtUnits(int module) const;
   uint8_t RunQueue(Unit& u, const std::vector<uint8_t>& q);
   static bool Fitted(Unit& u, int module);
 
@@ -135,6 +155,8 @@ class HostChannels final : public Model {
   int statusRequests_ = 0;
   size_t recordBytes_;
   uint32_t fieldCount_ = 0;
+  std::map<int, Play> plays_;
+  std::map<int, uint32_t> flips_, lengths_;  // by module
 };
 
 }  // namespace sim

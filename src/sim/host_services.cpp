@@ -4,6 +4,8 @@
 
 #include "platform/io.h"
 #include "sim/host_cpu.h"
+#include "sim/scenario.h"
+#include "sim/scenario_lists.h"
 
 namespace sim {
 
@@ -65,12 +67,24 @@ bool IsUdpRequest(const HostCpu& cpu, Unit&) { return cpu.WroteAll(2, 15); }
 
 }  // namespace
 
-PictureMemory::Burst PictureMemory::Read(uint32_t burst) const {
-  auto it = bursts_.find(burst);
-  return it == bursts_.end() ? Burst{} : it->second;
+PictureMemory::PictureMemory(const Scenario& scenario)
+    : fitted_(uint64_t(scenario.Number("host.hbuf.size")) * (1024 * 1024 / kBurst)) {
+  for (const std::string& entry : ListEntries(scenario.Value("host.hbuf.faults"))) {
+    Fault f{};
+    if (ParseHbufFault(entry, f.burst, f.word, f.bits)) faults_.insert({Decoded(f.burst), f});
+  }
 }
 
-void PictureMemory::Write(uint32_t burst, const Burst& bytes) { bursts_[burst] = bytes; }
+PictureMemory::Burst PictureMemory::Read(uint32_t burst) const {
+  const uint32_t at = Decoded(burst);
+  auto it = bursts_.find(at);
+  Burst b = it == bursts_.end() ? Burst{} : it->second;
+  for (auto [f, last] = faults_.equal_range(at); f != last; ++f)
+    for (int k = 0; k < 4; ++k) b[size_t(4 * f->second.word + k)] ^= uint8_t(f->second.bits >> (24 - 8 * k));
+  return b;
+}
+
+void PictureMemory::Write(uint32_t burst, const Burst& bytes) { bursts_[Decoded(burst)] = bytes; }
 
 uint8_t PictureMemory::Byte(uint32_t burst, uint32_t offset) const {
   return Read(burst + offset / kBurst)[offset % kBurst];

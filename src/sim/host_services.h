@@ -12,7 +12,7 @@
 //   recording goes on in the picture memory as fields pass, brought up to date before
 //   each move and each table load (OnPictureAccess).
 // - Picture memory (HBUF) is a memory of its own, addressed in bursts of 128 bytes up to
-//   PictureMemory::kBursts; a move copies bytes 1:1 between it and the mailbox from byte
+//   PictureMemory::kBursts (of which it decodes the fitted size); a move copies bytes 1:1 between it and the mailbox from byte
 //   256 (so the mailbox's big-endian words are its byte order). Every byte starts at 0; a
 //   move past the last burst is answered kBadRequest and moves nothing.
 // - Shell lines are recorded, never run.
@@ -57,13 +57,24 @@
 namespace sim {
 
 // The host board's picture memory, addressed in bursts of 128 bytes; storage is taken
-// only for the bursts written.
+// only for the bursts written. Its fitted size (host.hbuf.size) ends the addresses it
+// decodes: a burst address is taken modulo the fitted bursts, so higher address bits
+// reach the same memory. Faulty words (host.hbuf.faults) read with their given bits
+// inverted; what was written is kept as written.
 class PictureMemory {
  public:
   static constexpr uint32_t kBurst = 128;
   // Bursts 0 to kBursts - 1: every 32-bit burst address.
   static constexpr uint64_t kBursts = uint64_t(1) << 32;
   using Burst = std::array<uint8_t, kBurst>;
+  struct Fault {
+    uint32_t burst;  // as fitted (below Fitted())
+    int word;        // 0 to 31; word 0 is bytes 0 to 3, the first the most significant
+    uint32_t bits;
+  };
+
+  PictureMemory() = default;
+  explicit PictureMemory(const Scenario& scenario);
 
   Burst Read(uint32_t burst) const;
   void Write(uint32_t burst, const Burst& bytes);
@@ -71,9 +82,14 @@ class PictureMemory {
   uint8_t Byte(uint32_t burst, uint32_t offset) const;
   // Bursts written so far.
   size_t BurstsWritten() const { return bursts_.size(); }
+  // The bursts fitted.
+  uint64_t Fitted() const { return fitted_; }
 
  private:
+  uint32_t Decoded(uint32_t burst) const { return uint32_t(burst % fitted_); }
   std::map<uint32_t, Burst> bursts_;
+  uint64_t fitted_ = kBursts;
+  std::multimap<uint32_t, Fault> faults_;  // by burst
 };
 
 class HostServices final : public Model {
@@ -110,7 +126,7 @@ class HostServices final : public Model {
   };
 
   explicit HostServices(const Scenario& scenario)
-      : scriptMs_(scenario.Number("host.linux.script_ms")), peer_(std::make_unique<UdpPeer>()) {}
+      : hbuf_(scenario), scriptMs_(scenario.Number("host.linux.script_ms")), peer_(std::make_unique<UdpPeer>()) {}
   const char* Name() const override { return "host services"; }
   // Teaches the host processor its service commands (nothing without one).
   void Attach(Unit& unit) override;

@@ -64,6 +64,13 @@ constexpr KeyDef kKeys[] = {
     {"host.sdram.size", KeyKind::Number, "256", "", 1, 4096},
     {"host.sdram.faults", KeyKind::List, "", "<address>:<bits> entries in hexadecimal, bits not 0", 0, 0, 0,
      CheckSdramFaults},
+    // Host picture memory (HBUF): its size in MB (addresses wrap at it: the bits above
+    // are not decoded), and 32-bit words whose given bits read back inverted, as
+    // "<burst>:<word>:<bits>" entries in hexadecimal ("10:3:1": bit 0 of word 3 of burst
+    // 0x10; word 0 holds the burst's first four bytes).
+    {"host.hbuf.size", KeyKind::Number, "16384", "", 1, 524288},
+    {"host.hbuf.faults", KeyKind::List, "", "<burst>:<word>:<bits> entries in hexadecimal, word 0 to 1F, bits not 0", 0,
+     0, 0, CheckHbufFaults},
     {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
     // Time the host board's Linux takes to run the script of a download before it
     // acknowledges the end step, in ms of the program's handshake polls.
@@ -205,6 +212,14 @@ constexpr KeyDef kKeys[] = {
     // Length in bytes of the test picture's field that a recording start writes into
     // picture memory for every field it records (at most one field slot of 512 KB).
     {"codec.record.bytes", KeyKind::Number, "0x3000", "", 0, 0x80000},
+    // Faulty recordings: "<module>:<offset>" entries in hexadecimal, the byte at the
+    // offset of every field the module records inverted; "<module>:<bytes>" entries,
+    // the module's fields that many bytes long whatever it receives (cut, or padded
+    // with zeros).
+    {"codec.record.flip", KeyKind::List, "", "<module>:<offset> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckModuleNumbers},
+    {"codec.record.length", KeyKind::List, "", "<module>:<bytes> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckModuleNumbers},
     // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
     // hexadecimal, 8-bit address form, separated by blanks or commas ("0:2:A0").
     {"codec.i2c", KeyKind::List, "", "<module>:<bus>:<address> entries in hexadecimal, module 0 to 7", 0, 0, 0,

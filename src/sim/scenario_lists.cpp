@@ -71,6 +71,23 @@ bool ParseSdramFault(const std::string& entry, uint32_t& address, uint32_t& bits
   return p.size() == 2 && ParseHexEntry(p[0], 8, address) && ParseHexEntry(p[1], 8, bits) && bits != 0;
 }
 
+bool ParseHbufFault(const std::string& entry, uint32_t& burst, int& word, uint32_t& bits) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {8, 2, 8}, v) || v[1] > 0x1F || v[2] == 0) return false;
+  burst = v[0];
+  word = int(v[1]);
+  bits = v[2];
+  return true;
+}
+
+bool ParseModuleNumber(const std::string& entry, int& module, uint32_t& number) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 5}, v) || v[0] > 7) return false;
+  module = int(v[0]);
+  number = v[1];
+  return true;
+}
+
 bool ParseModuleVersion(const std::string& entry, int& module, std::array<uint8_t, 5>& version) {
   const size_t colon = entry.find(':');
   if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
@@ -394,6 +411,18 @@ bool CheckModuleBusAddresses(const std::vector<std::string>& entries, std::strin
 bool CheckSdramFaults(const std::vector<std::string>& entries, std::string& bad) {
   uint32_t a = 0, b = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseSdramFault(e, a, b); });
+}
+
+bool CheckHbufFaults(const std::vector<std::string>& entries, std::string& bad) {
+  uint32_t b = 0, bits = 0;
+  int w = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseHbufFault(e, b, w, bits); });
+}
+
+bool CheckModuleNumbers(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  uint32_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleNumber(e, m, n); });
 }
 
 bool CheckModuleVersions(const std::vector<std::string>& entries, std::string& bad) {

@@ -24,6 +24,12 @@ bool ParseBusAddress(const std::string& entry, int& bus, int& address);
 bool ParseModuleBusAddress(const std::string& entry, int& module, int& bus, int& address);
 // "<address>:<bits>", each 1 to 8 digits, bits not 0 ("100000:1"): host.sdram.faults.
 bool ParseSdramFault(const std::string& entry, uint32_t& address, uint32_t& bits);
+// "<burst>:<word>:<bits>", the burst 1 to 8 digits, the word 0 to 1F, the bits 1 to 8
+// digits and not 0 ("10:3:1"): host.hbuf.faults.
+bool ParseHbufFault(const std::string& entry, uint32_t& burst, int& word, uint32_t& bits);
+// "<module>:<number>", the module 0 to 7, the number 1 to 5 digits ("3:100"):
+// codec.record.flip and codec.record.length.
+bool ParseModuleNumber(const std::string& entry, int& module, uint32_t& number);
 // "<module>:<five bytes>", the bytes separated by ".", "-" or "/" ("3:81.02-19/11/20"):
 // codec.versions.
 bool ParseModuleVersion(const std::string& entry, int& module, std::array<uint8_t, 5>& version);
@@ -121,6 +127,8 @@ bool ParseRuState(const std::string& entry, uint8_t& condition, uint32_t& value)
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModuleBusAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdramFaults(const std::vector<std::string>& entries, std::string& bad);
+bool CheckHbufFaults(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModuleNumbers(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModuleVersions(const std::vector<std::string>& entries, std::string& bad);
 // Each address once.
 bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad);

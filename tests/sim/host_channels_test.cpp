@@ -157,6 +157,45 @@ TEST_F(HostRecordingTest, ATableHolds256FieldsAndModulesNotFittedRecordNothing) 
   EXPECT_EQ(Channels().FieldsRecorded(), 257u);
 }
 
+TEST_F(HostRecordingTest, AModuleRecordsItsPartnersOutputWhileThePartnerPlays) {
+  InstallSim("codec.record.bytes = 300");
+  // Module 0 plays one field of 20 units (160 bytes) from burst 0x2000, its own table.
+  std::vector<uint8_t> field(160);
+  for (size_t i = 0; i < field.size(); ++i) field[i] = uint8_t(i * 3 + 1);
+  sim::PictureMemory::Burst b{};
+  for (int k = 0; k < 2; ++k) {
+    for (size_t i = 0; i < 128; ++i) b[i] = 128 * size_t(k) + i < field.size() ? field[128 * size_t(k) + i] : 0;
+    Hbuf().Write(0x2000 + uint32_t(k), b);
+  }
+  Channels().Table(0).written[4] = 0;
+  Channels().Table(0).written[5] = 20;
+  ASSERT_EQ(Run(0xA1, {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 1}, {7, 0}, {8, 0}, {9, 0x20}, {10, 0}, {11, 0}, {12, 0}}),
+            0);
+
+  ASSERT_EQ(Record(0, 1, 1, 0x9000), 0);
+  EXPECT_EQ(Memory(0x9000, 160), field) << "module 1 records module 0's output";
+  EXPECT_EQ(Entry(0x01, 0)[5], 20);
+  ASSERT_EQ(Record(0, 2, 1, 0xA000), 0);
+  EXPECT_EQ(Memory(0xA000, 300), sim::HostChannels::TestPicture(300)) << "module 3 does not play";
+  // Module 0 records: module 1 no longer plays, so module 1 records the test picture too.
+  ASSERT_EQ(Record(0, 0, 1, 0xB000), 0);
+  ASSERT_EQ(Record(0, 1, 1, 0xC000), 0);
+  EXPECT_EQ(Memory(0xC000, 300), sim::HostChannels::TestPicture(300));
+}
+
+TEST_F(HostRecordingTest, PictureMemoryDecodesItsFittedSizeAndReadsFaultyBitsInverted) {
+  InstallSim("host.hbuf.size = 1\nhost.hbuf.faults = 10:3:1 10:1F:80000000");
+  sim::PictureMemory::Burst b{};
+  b[0] = 0x42;
+  Hbuf().Write(8192 + 5, b);  // 1 MB: 8192 bursts
+  EXPECT_EQ(Hbuf().Byte(5, 0), 0x42);
+  EXPECT_EQ(Hbuf().Byte(0x10000005, 0), 0x42) << "higher bits are not decoded";
+  Hbuf().Write(0x10, sim::PictureMemory::Burst{});
+  const sim::PictureMemory::Burst r = Hbuf().Read(0x10);
+  for (size_t i = 0; i < r.size(); ++i)
+    EXPECT_EQ(r[i], i == 15 ? 0x01 : i == 124 ? 0x80 : 0) << "byte " << i;
+}
+
 TEST_F(HostChannelsTest, TableBlocksPastTheLastEntryReadZerosAndAreNotWritten) {
   for (uint32_t i = 0; i < 512; ++i) WinWr8(256 + i, uint8_t(i + 1));
   ASSERT_EQ(Run(0xA4, {{2, 0x05}, {3, 0}, {4, 250}, {5, 0}}), 0);  // entries 250 to 313

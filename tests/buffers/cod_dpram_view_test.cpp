@@ -1,0 +1,119 @@
+// The codec DPRAM page viewer against the simulated unit: its page and address keys, the
+// byte writes on a range of modules, the genlock phase screens and the frame-sync line.
+#include "buffers/cod_dpram_view.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "frames.h"
+#include "settings/global_vars.h"
+#include "sim/codec_regs.h"
+#include "sim/genlock.h"
+#include "sim/host_channels.h"
+#include "sim_fixture.h"
+
+namespace {
+
+class CodDpramViewTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    frames_ = &Frames::Install();
+    G.gMod0 = 0, G.gMod1 = 7;
+    G.gEnN4M = 1;
+    G.g50Hz = 1;
+    G.gn1125 = 0;
+    G.gGlkIoBase = 0x300;
+  }
+  sim::HostChannels& Channels() { return *Sim().Find<sim::HostChannels>(); }
+  sim::Genlock& Glk() { return *Sim().Find<sim::Genlock>(); }
+  void Run(std::initializer_list<std::string> keys) {
+    Press(keys);
+    Press({"q"});
+    CodDpramView(page_, address_);
+    EXPECT_EQ(Keys().Left(), 0u);
+  }
+  bool ShownAt(int row, int col, const std::string& text) const {
+    for (const Frames::Shot& s : frames_->shots)
+      if (s.RowText(row).substr(size_t(col - 1), text.size()) == text) return true;
+    return false;
+  }
+  std::vector<int> ByteOfModules(int address) {
+    std::vector<int> out;
+    for (int m = 0; m < 8; ++m) out.push_back(Channels().ChannelArea(m)[size_t(address)]);
+    return out;
+  }
+
+  Frames* frames_ = nullptr;
+  int page_ = 0, address_ = 0;
+};
+
+TEST_F(CodDpramViewTest, PageAndAddressKeys) {
+  struct Case {
+    int page, address;
+    std::vector<std::string> keys;
+    int toPage, toAddress;
+  } cases[] = {
+      {0, 0, {"Left"}, 0, 0x1FFF},
+      {0, 0x1FFF, {"Right"}, 0, 0},
+      {0x85, 0x134, {"1"}, 0x45, 0x934},
+      {0xFF, 0, {"+"}, 0xFF, 0},
+      {0, 0, {"-"}, 0, 0},
+      {0x60, 0, {"Ctrl-PgDn"}, 0x60, 0},
+      {0x25, 0, {"Ctrl-PgDn", "Home", "End"}, 0x5F, 0},
+      {0x25, 0, {"Ctrl-PgUp"}, 0x05, 0},
+      {0x1F, 0, {"Ctrl-PgUp"}, 0x1F, 0},
+      {3, 0, {"PgDn"}, 3, 0x70},
+      {3, 0, {"PgUp"}, 3, 0x60},
+      {0, 0, {"B", "123", "Enter"}, 9, 0x123},
+      {0, 5, {"B", "2000", "Enter"}, 0, 5},
+      {0, 5, {"A", "2134", "Enter"}, 0, 0x2134},
+      {7, 0, {"P", "300", "Enter"}, 255, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.keys[0]);
+    page_ = c.page, address_ = c.address;
+    for (const std::string& k : c.keys) Press({k});
+    Run({});
+    EXPECT_EQ(page_, c.toPage);
+    EXPECT_EQ(address_, c.toAddress);
+  }
+}
+
+TEST_F(CodDpramViewTest, WritesReachTheRangeAndNoneAboveTheDpram) {
+  Run({"B", "123", "Enter", "W", "5A", "Enter"});
+  EXPECT_EQ(ByteOfModules(0x123), std::vector<int>(8, 0x5A));
+  EXPECT_EQ(Text(1, 1, 20), "CODEC DPRAM, Page:09");
+  EXPECT_EQ(Text(5, 1, 18), "0120  00 00 00 5A ");
+  EXPECT_TRUE(Coloured(5, 16, 2, 12, Screen().At(5, 1).bg));
+  EXPECT_TRUE(Coloured(20, 16, 2, 12, Screen().At(5, 1).bg)) << "module 7";
+  EXPECT_EQ(Text(4, 57, 18), "<M> nMod for WR: *");
+
+  Run({"M", "3", "Enter", "Up"});
+  EXPECT_EQ(ByteOfModules(0x123), (std::vector<int>{0x5A, 0x5A, 0x5A, 0x5B, 0x5A, 0x5A, 0x5A, 0x5A}));
+  EXPECT_TRUE(Coloured(5, 16, 2, 7, Screen().At(5, 1).bg)) << "module 0 is outside the range";
+
+  Run({"A", "2134", "Enter", "W", "x", "Down", "y"});
+  EXPECT_EQ(address_, 0x2134);
+  EXPECT_TRUE(frames_->Shown(24, 3, "CodDpramView - Write address out of range: 0x2134", 15, 12));
+  EXPECT_EQ(ByteOfModules(0x134), std::vector<int>(8, 0));
+  EXPECT_EQ(ByteOfModules(0x123)[3], 0x5B);
+}
+
+TEST_F(CodDpramViewTest, SdAndHdPhaseGoToTheGenlockRegisters) {
+  Run({"S", "3000", "Enter"});
+  EXPECT_EQ(Glk().Control().Phase(), 0x0104F8) << "registers 2, 1, 0 = 01, 04, F8";
+
+  Sim().Find<sim::CodecRegs>()->SetReg(0, 0x2070, 4, 0x00050064);
+  Run({"H", "+", "q"});
+  EXPECT_EQ(Glk().Register(7), 0x7C);
+  EXPECT_EQ(Glk().Register(6), 0xAA);
+  EXPECT_TRUE(ShownAt(1, 15, "31914"));
+  EXPECT_TRUE(ShownAt(15, 1, "00050064"));
+  EXPECT_TRUE(ShownAt(4, 15, "00100  00064"));
+  EXPECT_TRUE(ShownAt(11, 15, "5-0"));
+}
+
+}  // namespace
