@@ -22,6 +22,7 @@
 #include "sim/host_cpu.h"
 #include "sim/host_regfile.h"
 #include "sim/host_services.h"
+#include "sim/nios_player.h"
 #include "sim/sdi_boards.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
@@ -53,6 +54,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules
+  unit.Add(std::make_unique<NiosPlayer>(s));     // after FpgaModules: over the host module's registers
   unit.Add(std::make_unique<SdiIoBoards>(s));    // after FpgaModules and BoardLinuxNet
   unit.Add(std::make_unique<VscSwitches>(s));    // after the base boards: their switch UARTs
 }

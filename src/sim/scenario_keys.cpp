@@ -133,6 +133,17 @@ constexpr KeyDef kKeys[] = {
     // watchdog words; and the time the board stays silent
     // after a load from its flash, in ms of the clock. A load from address 0 starts the
     // bootloader (mode 0), one from a slot's image address the application (mode 3).
+    // The host board's audio player (sim/nios_player.h): reads of the command status that
+    // still show pending after a command, the version bytes it answers, reads of the
+    // processed counter before a posted mailbox counts as processed (-1: never), and its
+    // four dropped-mailbox counters.
+    {"nios.answer_reads", KeyKind::Number, "3", "", 0, 100000000},
+    {"nios.version", KeyKind::Bytes, "01.04.12", "", 0, 0, 3},
+    {"nios.process_reads", KeyKind::Number, "2", "", -1, 100000000},
+    {"nios.dropped.too_long", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    {"nios.dropped.dma_in_timeout", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    {"nios.dropped.dma_in_bad", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
+    {"nios.dropped.dma_out_timeout", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
     {"audio.ru.mode", KeyKind::Number, "1", "", 0, 255},
     {"audio.ru.status", KeyKind::Number, "0", "", 0, 255},
     {"audio.ru.state_c", KeyKind::List, "00:000000", "<condition>:<value> in hexadecimal, one entry", 0, 0, 0,

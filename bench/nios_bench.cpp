@@ -1,0 +1,125 @@
+// The audio player test's two bulk moves against the simulated unit: a 1 MiB processor
+// program loaded page by page, and the test tone's 513 blocks; beside each, bare block
+// writes of the same bytes, so that the rest is the routine's own share (file reading,
+// table building and packing). The clock is a virtual one and the screen headless.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "access/host_buffer.h"
+#include "access/host_qmm.h"
+#include "access/mod_blocks.h"
+#include "audio/nios_ctl.h"
+#include "audio/nios_hbuf.h"
+#include "entry/program_state.h"
+#include "entry/sim_unit.h"
+#include "figures.h"
+#include "platform/io.h"
+#include "platform/paths.h"
+#include "settings/global_vars.h"
+#include "sim/scenario.h"
+#include "sim/sim_libraries.h"
+
+namespace {
+
+constexpr size_t kNiosBenchFile = 1 << 20;
+constexpr int kNiosBenchPages = int(kNiosBenchFile / kNiosPageBytes);
+
+// A temporary folder, current while it lives, removed with what was written into it.
+class NiosBenchFolder {
+ public:
+  NiosBenchFolder() {
+    char tmpl[] = "/tmp/q3m-bench-XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    dir_ = tmpl;
+    old_ = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+  }
+  ~NiosBenchFolder() {
+    if (dir_.empty()) return;
+    std::error_code ec;
+    std::filesystem::current_path(old_, ec);
+    std::filesystem::remove_all(dir_, ec);
+  }
+  NiosBenchFolder(const NiosBenchFolder&) = delete;
+  NiosBenchFolder& operator=(const NiosBenchFolder&) = delete;
+
+ private:
+  std::string dir_;
+  std::filesystem::path old_;
+};
+
+void InstallNiosUnit() {
+  ResetProgramState();
+  plat::Install(std::make_unique<plat::HeadlessPresenter>(), nullptr, std::make_unique<plat::VirtualClock>());
+  UseSimulatedUnit(std::make_unique<sim::Unit>(sim::Scenario()));
+  G.gPcieBase = sim::MapWindow();
+  G.gNios.rate = 50;
+}
+
+std::vector<uint8_t> NiosBenchBytes() {
+  std::vector<uint8_t> bytes(kNiosBenchFile);
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = uint8_t(i * 131 + (i >> 14));
+  return bytes;
+}
+
+void BM_NiosLoadBin1MiB(benchmark::State& state) {
+  NiosBenchFolder folder;
+  InstallNiosUnit();
+  plat::WriteBytes("AudioQ4M.bin", NiosBenchBytes());
+  for (auto _ : state) NiosLoadBin(1, "AudioQ4M.bin");
+  sim::Uninstall();
+}
+
+void BM_NiosBarePages1MiB(benchmark::State& state) {
+  InstallNiosUnit();
+  const std::vector<uint8_t> bytes = NiosBenchBytes();
+  for (auto _ : state) {
+    for (int p = 0; p <= kNiosBenchPages; ++p) {
+      WrQmm32(kNiosWinSel, p * 16 + 1);
+      const size_t n = p < kNiosBenchPages ? size_t(kNiosPageBytes) : 0;
+      const size_t at = size_t(p % kNiosBenchPages) * kNiosPageBytes;
+      WrModBlkT(kNiosWindow, 0, int(n), std::span<const uint8_t>(bytes).subspan(at, n));
+    }
+  }
+  sim::Uninstall();
+}
+
+void BM_NiosFillHbufWave(benchmark::State& state) {
+  InstallNiosUnit();
+  for (auto _ : state) FillHbufWave("Sine");
+  sim::Uninstall();
+}
+
+void BM_NiosBareBlocks(benchmark::State& state) {
+  InstallNiosUnit();
+  const std::vector<int32_t> lines(size_t(kNiosLines50) * kNiosLineLongs, 0x12345678);
+  for (auto _ : state) {
+    for (int line = 0; line < kNiosFirstLine; line += kNiosLines50) WrHbuf(uint32_t(line), kNiosLines50, lines);
+    for (int k = 0; k < kNiosBlocks; ++k) WrHbuf(uint32_t(kNiosFirstLine + k * kNiosLines50), kNiosLines50, lines);
+  }
+  sim::Uninstall();
+}
+
+BENCHMARK(BM_NiosLoadBin1MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NiosBarePages1MiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NiosFillHbufWave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NiosBareBlocks)->Unit(benchmark::kMillisecond);
+
+const bool niosFigureAdded = AddFigure([](const Results& r) {
+  const double load = NsPerIteration(r, "BM_NiosLoadBin1MiB") / 1e6;
+  const double pages = NsPerIteration(r, "BM_NiosBarePages1MiB") / 1e6;
+  const double fill = NsPerIteration(r, "BM_NiosFillHbufWave") / 1e6;
+  const double blocks = NsPerIteration(r, "BM_NiosBareBlocks") / 1e6;
+  std::printf("Audio player program load of 1 MiB: %.1f ms; the same %d page writes bare: %.1f ms\n", load,
+              kNiosBenchPages + 1, pages);
+  std::printf("Audio player test tone, 513 blocks at 50 Hz: %.1f ms; the same block writes bare: %.1f ms; "
+              "the tone's own share: %.1f ms\n",
+              fill, blocks, fill - blocks);
+});
+
+}  // namespace
