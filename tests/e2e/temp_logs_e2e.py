@@ -10,48 +10,12 @@ Usage: temp_logs_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
 import re
 import sys
-import time
 
 import tmux_pane
-from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, wait_for
+from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, screen, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
-# A screen that stays the same this long without the main menu waits for an answer.
-QUESTION_SECONDS = 1.0
-
-
-def keys(*k):
-    tmux("send-keys", "-t", "e2e", *k)
-
-
-def row(lines, n):
-    return lines[n - 1] if len(lines) >= n else ""
-
-
-def to_main_menu(tmp):
-    drive = os.path.join(tmp, "c")
-    os.makedirs(os.path.join(drive, "Q3MConfig"))
-    with open(os.path.join(drive, "Q3MConfig", "Q3MCfg.cfg"), "wb") as f:
-        f.write(b"@CODECSUBDIR:Sz:.\\Codec\r\n")
-    open(os.path.join(drive, "Q3MConfig", "Q3MParam.prm"), "w").close()
-    tmux_pane.ENV["Q3M_DRIVE_C"] = drive
-    tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
-         "sh", "-c", f"'{Q3M}' /SIM; echo EXIT $?; exec sleep 600")
-    end = time.monotonic() + 60
-    last, since = None, time.monotonic()
-    while not main_menu_shown(lines := screen()):
-        now = time.monotonic()
-        if now > end:
-            raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
-        if any("EXIT" in l for l in lines):
-            raise Failed("the program ended during start-up:\n" + "\n".join(lines))
-        if lines != last:
-            last, since = lines, now
-        elif now - since >= QUESTION_SECONDS:
-            keys("Enter")
-            since = now
-        time.sleep(0.05)
 
 
 def monitoring():
@@ -101,7 +65,7 @@ def generic_menu():
 
 
 def screens(tmp):
-    to_main_menu(tmp)
+    to_main_menu(Q3M, tmp)
     monitoring()
     record_check()
     generic_menu()

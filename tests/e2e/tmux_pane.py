@@ -76,3 +76,42 @@ def run_cases(cases, prefix="q3m-e2e-"):
     if len(cases) > 1:
         print(f"{len(cases) - failed} passed, {failed} failed")
     return 1 if failed else 0
+
+
+# A screen that stays the same this long without the main menu waits for an answer.
+QUESTION_SECONDS = 1.0
+
+
+def keys(*k):
+    tmux("send-keys", "-t", "e2e", *k)
+
+
+def row(lines, n):
+    return lines[n - 1] if len(lines) >= n else ""
+
+
+def to_main_menu(q3m, tmp, sim_arg="/SIM"):
+    """Starts q3m on a fresh drive C: in the pane and answers each question of the start-up
+    with Enter until the main menu shows."""
+    drive = os.path.join(tmp, "c")
+    os.makedirs(os.path.join(drive, "Q3MConfig"))
+    with open(os.path.join(drive, "Q3MConfig", "Q3MCfg.cfg"), "wb") as f:
+        f.write(b"@CODECSUBDIR:Sz:.\\Codec\r\n")
+    open(os.path.join(drive, "Q3MConfig", "Q3MParam.prm"), "w").close()
+    ENV["Q3M_DRIVE_C"] = drive
+    tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+         "sh", "-c", f"'{q3m}' {sim_arg}; echo EXIT $?; exec sleep 600")
+    end = time.monotonic() + 60
+    last, since = None, time.monotonic()
+    while not main_menu_shown(lines := screen()):
+        now = time.monotonic()
+        if now > end:
+            raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
+        if any("EXIT" in l for l in lines):
+            raise Failed("the program ended during start-up:\n" + "\n".join(lines))
+        if lines != last:
+            last, since = lines, now
+        elif now - since >= QUESTION_SECONDS:
+            keys("Enter")
+            since = now
+        time.sleep(0.05)
