@@ -16,6 +16,7 @@
 #include "audio/audio_test_menu.h"
 #include "entry/program_state.h"
 #include "entry/sim_unit.h"
+#include "bench_folder.h"
 #include "figures.h"
 #include "platform/io.h"
 #include "platform/scripted_keys.h"
@@ -29,29 +30,6 @@ namespace {
 
 constexpr int64_t kMenuBenchKeyMs = 600000;  // the quit key, long after the entry
 constexpr int kMenuBenchRuns = 5;
-
-class MenuBenchFolder {
- public:
-  MenuBenchFolder() {
-    char tmpl[] = "/tmp/q3m-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~MenuBenchFolder() {
-    if (dir_.empty()) return;
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
-  MenuBenchFolder(const MenuBenchFolder&) = delete;
-  MenuBenchFolder& operator=(const MenuBenchFolder&) = delete;
-
- private:
-  std::string dir_;
-  std::filesystem::path old_;
-};
 
 struct MenuBench {
   plat::VirtualClock* clock = nullptr;
@@ -91,7 +69,7 @@ MenuBench InstallMenuUnit() {
 long gMenuBenchCommands = 0;
 
 void BM_AudioMenuEntry(benchmark::State& state) {
-  const MenuBenchFolder folder;
+  const BenchFolder folder;
   MenuBench b = InstallMenuUnit();
   long commands = 0, entries = 0;
   for (auto _ : state) {
@@ -108,7 +86,7 @@ void BM_AudioMenuEntry(benchmark::State& state) {
 }
 
 void BM_AudioMenuBareCommands(benchmark::State& state) {
-  const MenuBenchFolder folder;
+  const BenchFolder folder;
   InstallMenuUnit();
   const long count = gMenuBenchCommands > 0 ? gMenuBenchCommands : 1;
   for (auto _ : state)

@@ -20,6 +20,7 @@
 #include "audio/out_switch.h"
 #include "entry/program_state.h"
 #include "entry/sim_unit.h"
+#include "bench_folder.h"
 #include "figures.h"
 #include "platform/io.h"
 #include "platform/scripted_keys.h"
@@ -36,30 +37,6 @@ constexpr int kRtBenchRecordUnits = 23;
 constexpr uint32_t kRtBenchAddress = 0xC00;
 constexpr int64_t kRtBenchRunMs = 5000;  // unit time of one run of the check
 constexpr int kRtBenchRuns = 3;
-
-// A temporary folder, current while it lives, removed with what was written into it.
-class RtBenchFolder {
- public:
-  RtBenchFolder() {
-    char tmpl[] = "/tmp/q3m-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~RtBenchFolder() {
-    if (dir_.empty()) return;
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
-  RtBenchFolder(const RtBenchFolder&) = delete;
-  RtBenchFolder& operator=(const RtBenchFolder&) = delete;
-
- private:
-  std::string dir_;
-  std::filesystem::path old_;
-};
 
 struct RtBench {
   plat::VirtualClock* clock = nullptr;
@@ -94,7 +71,7 @@ RtBench InstallRtUnit() {
 }
 
 void BM_ChkAudRtPasses(benchmark::State& state) {
-  const RtBenchFolder folder;
+  const BenchFolder folder;
   RtBench b = InstallRtUnit();
   long passes = 0;
   int64_t unitMs = 0;
@@ -113,7 +90,7 @@ void BM_ChkAudRtPasses(benchmark::State& state) {
 }
 
 void BM_RdHbufFiveRecords(benchmark::State& state) {
-  const RtBenchFolder folder;
+  const BenchFolder folder;
   InstallRtUnit();
   std::vector<int32_t> words(size_t(kRtBenchRecordUnits) * kHbufUnitWords);
   long sets = 0;

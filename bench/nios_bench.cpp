@@ -17,6 +17,7 @@
 #include "audio/nios_hbuf.h"
 #include "entry/program_state.h"
 #include "entry/sim_unit.h"
+#include "bench_folder.h"
 #include "figures.h"
 #include "platform/io.h"
 #include "platform/paths.h"
@@ -28,30 +29,6 @@ namespace {
 
 constexpr size_t kNiosBenchFile = 1 << 20;
 constexpr int kNiosBenchPages = int(kNiosBenchFile / kNiosPageBytes);
-
-// A temporary folder, current while it lives, removed with what was written into it.
-class NiosBenchFolder {
- public:
-  NiosBenchFolder() {
-    char tmpl[] = "/tmp/q3m-bench-XXXXXX";
-    if (!mkdtemp(tmpl)) return;
-    dir_ = tmpl;
-    old_ = std::filesystem::current_path();
-    std::filesystem::current_path(dir_);
-  }
-  ~NiosBenchFolder() {
-    if (dir_.empty()) return;
-    std::error_code ec;
-    std::filesystem::current_path(old_, ec);
-    std::filesystem::remove_all(dir_, ec);
-  }
-  NiosBenchFolder(const NiosBenchFolder&) = delete;
-  NiosBenchFolder& operator=(const NiosBenchFolder&) = delete;
-
- private:
-  std::string dir_;
-  std::filesystem::path old_;
-};
 
 void InstallNiosUnit() {
   ResetProgramState();
@@ -68,7 +45,7 @@ std::vector<uint8_t> NiosBenchBytes() {
 }
 
 void BM_NiosLoadBin1MiB(benchmark::State& state) {
-  NiosBenchFolder folder;
+  BenchFolder folder;
   InstallNiosUnit();
   plat::WriteBytes("AudioQ4M.bin", NiosBenchBytes());
   for (auto _ : state) NiosLoadBin(1, "AudioQ4M.bin");
