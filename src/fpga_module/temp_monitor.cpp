@@ -30,12 +30,6 @@ constexpr int kMonRawSensor = 0x1068;
 constexpr int kMonLowStart = 99, kMonHighStart = 0;
 constexpr int kMonGoodLow = 10, kMonGoodHigh = 60;
 
-struct MonSlot {
-  std::string serial = "xxxxx";
-  int ref = 0, cal = 0, calOk = 0;
-  int low = kMonLowStart, high = kMonHighStart;
-};
-
 // Where a slot's values stand.
 struct MonPlace {
   int row, serialCol, tempCol, histCol;
@@ -51,6 +45,13 @@ MonPlace PlaceOf(int slot) {
 }
 
 }  // namespace
+
+// A slot of the screen; the state below names it in a header, so it is not file-local.
+struct MonSlot {
+  std::string serial = "xxxxx";
+  int ref = 0, cal = 0, calOk = 0;
+  int low = kMonLowStart, high = kMonHighStart;
+};
 
 // What the screen keeps while it is open.
 struct TempMonState {
