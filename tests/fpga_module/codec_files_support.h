@@ -12,37 +12,14 @@
 #include "settings/global_vars.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_mailbox.h"
+#include "error_lines.h"
 #include "sim_fixture.h"
-
-// Keeps the error lines (row 24, white on light red) in order, as ErrorLineLog does, and
-// every row text any screen shown held.
-class FilesScreens final : public plat::Presenter {
- public:
-  static FilesScreens& Install() { return InstallPresenter<FilesScreens>(); }
-  void Present(const plat::Screen& s) override {
-    for (int r = 1; r <= s.Rows(); ++r) rows.insert(s.RowText(r));
-    const bool error = s.At(24, 2).fg == 15 && s.At(24, 2).bg == 12;
-    if (!error) {
-      onScreen_ = false;
-      return;
-    }
-    std::string text = s.RowText(24).substr(2, 77);
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (!onScreen_ || errors.empty() || errors.back() != text) errors.push_back(text);
-    onScreen_ = true;
-  }
-  std::vector<std::string> errors;
-  std::set<std::string> rows;
-
- private:
-  bool onScreen_ = false;
-};
 
 class CodecFilesTest : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    screens_ = &FilesScreens::Install();
+    screens_ = &ShownRowsLog::Install();
     Install("");
   }
   // A unit of the scenario, its modules present as detection would find them.
@@ -52,7 +29,7 @@ class CodecFilesTest : public SimTest {
     G.gEnN4M = 1;
     G.gNmmPageCache = G.gNmmBrdCache = -1;
     VSelCod(1);
-    screens_->errors.clear();
+    screens_->errorLines.shown.clear();
     screens_->rows.clear();
   }
   sim::CodecFirmware& Fw() { return *Sim().Find<sim::CodecFirmware>(); }
@@ -84,7 +61,7 @@ class CodecFilesTest : public SimTest {
   void KeysFor(int messages) {
     for (int i = 0; i < messages; ++i) Press({"a"});
   }
-  const std::vector<std::string>& Errors() const { return screens_->errors; }
+  const std::vector<std::string>& Errors() const { return screens_->errorLines.shown; }
   // Whether a row of the screen starts with the text.
   bool OnScreen(const std::string& text) const {
     for (int r = 1; r <= 25; ++r)
@@ -98,5 +75,5 @@ class CodecFilesTest : public SimTest {
     return false;
   }
 
-  FilesScreens* screens_ = nullptr;
+  ShownRowsLog* screens_ = nullptr;
 };

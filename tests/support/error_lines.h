@@ -2,6 +2,7 @@
 // the program showed it, without its leading blank and trailing padding, in order.
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,4 +30,18 @@ class ErrorLineLog final : public plat::Presenter {
 
  private:
   bool onScreen_ = false;
+};
+
+// The error lines as ErrorLineLog keeps them, and every row text any screen shown held.
+class ShownRowsLog final : public plat::Presenter {
+ public:
+  static ShownRowsLog& Install() { return InstallPresenter<ShownRowsLog>(); }
+
+  void Present(const plat::Screen& s) override {
+    for (int r = 1; r <= s.Rows(); ++r) rows.insert(s.RowText(r));
+    errorLines.Present(s);
+  }
+
+  ErrorLineLog errorLines;
+  std::set<std::string> rows;
 };

@@ -15,38 +15,16 @@
 #include "settings/global_vars.h"
 #include "sim/codec_regs.h"
 #include "sim/fpga_module.h"
+#include "error_lines.h"
 #include "sim_fixture.h"
 
 inline constexpr int kXcvrModule = 3;
-
-// The error lines (row 24, white on light red) in order, and every row text shown.
-class XcvrScreens final : public plat::Presenter {
- public:
-  static XcvrScreens& Install() { return InstallPresenter<XcvrScreens>(); }
-  void Present(const plat::Screen& s) override {
-    for (int r = 1; r <= s.Rows(); ++r) rows.insert(s.RowText(r));
-    const bool error = s.At(24, 2).fg == 15 && s.At(24, 2).bg == 12;
-    if (!error) {
-      onScreen_ = false;
-      return;
-    }
-    std::string text = s.RowText(24).substr(2, 77);
-    text.erase(text.find_last_not_of(' ') + 1);
-    if (!onScreen_ || errors.empty() || errors.back() != text) errors.push_back(text);
-    onScreen_ = true;
-  }
-  std::vector<std::string> errors;
-  std::set<std::string> rows;
-
- private:
-  bool onScreen_ = false;
-};
 
 class XcvrTest : public SimTest {
  protected:
   void SetUp() override {
     SimTest::SetUp();
-    screens_ = &XcvrScreens::Install();
+    screens_ = &ShownRowsLog::Install();
     Install("");
   }
   void Install(const std::string& scenario) {
@@ -59,7 +37,7 @@ class XcvrTest : public SimTest {
     TQ27m_SetGxRegMap(0);
     VSelCod(1);
     VSelMod(kXcvrModule);
-    screens_->errors.clear();
+    screens_->errorLines.shown.clear();
     screens_->rows.clear();
   }
 
@@ -78,7 +56,7 @@ class XcvrTest : public SimTest {
   void KeysFor(int messages) {
     for (int i = 0; i < messages; ++i) Press({"a"});
   }
-  const std::vector<std::string>& Errors() const { return screens_->errors; }
+  const std::vector<std::string>& Errors() const { return screens_->errorLines.shown; }
   // Whether a row of a screen shown (while the program waited) started with the text.
   bool Shown(const std::string& text) const {
     for (const std::string& row : screens_->rows)
@@ -92,5 +70,5 @@ class XcvrTest : public SimTest {
     return false;
   }
 
-  XcvrScreens* screens_ = nullptr;
+  ShownRowsLog* screens_ = nullptr;
 };
