@@ -90,13 +90,13 @@ def row(lines, n):
     return lines[n - 1] if len(lines) >= n else ""
 
 
-def to_main_menu(q3m, tmp, sim_arg="/SIM"):
+def to_main_menu(q3m, tmp, sim_arg="/SIM", codec_dir=".\\Codec"):
     """Starts q3m on a fresh drive C: in the pane and answers each question of the start-up
     with Enter until the main menu shows."""
     drive = os.path.join(tmp, "c")
     os.makedirs(os.path.join(drive, "Q3MConfig"))
     with open(os.path.join(drive, "Q3MConfig", "Q3MCfg.cfg"), "wb") as f:
-        f.write(b"@CODECSUBDIR:Sz:.\\Codec\r\n")
+        f.write(f"@CODECSUBDIR:Sz:{codec_dir}\r\n".encode())
     open(os.path.join(drive, "Q3MConfig", "Q3MParam.prm"), "w").close()
     ENV["Q3M_DRIVE_C"] = drive
     tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",

@@ -8,10 +8,9 @@ console (half blocks in the terminal); Q brings the main menu back after each.
 Usage: transceiver_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
 import sys
-import time
 
 import tmux_pane
-from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, wait_for
+from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
@@ -19,37 +18,14 @@ tmux_pane.ENV["TERM"] = "xterm-256color"
 for name in ("DISPLAY", "WAYLAND_DISPLAY"):
     tmux_pane.ENV.pop(name, None)
 WORDS = ["00000001", "00000022", "00000333", "00004444", "A5A5A5A5", "FFFFFFFF"]
-QUESTION_SECONDS = 1.0
 
 
 def start(tmp):
-    drive = os.path.join(tmp, "c")
-    os.makedirs(os.path.join(drive, "Q3MConfig"))
-    with open(os.path.join(drive, "Q3MConfig", "Q3MCfg.cfg"), "wb") as f:
-        f.write(b"@CODECSUBDIR:Sz:.\\Codec\r\n")
-    open(os.path.join(drive, "Q3MConfig", "Q3MParam.prm"), "w").close()
     scenario = os.path.join(tmp, "unit.scn")
     with open(scenario, "w") as f:
         f.write("fpga.link.status = " + " ".join(WORDS) + "\n")
         f.write("fpga.eyes = 0:0:30-70:12\n")
-    tmux_pane.ENV["Q3M_DRIVE_C"] = drive
-    tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
-         "sh", "-c", f"'{Q3M}' /SIM={scenario}; echo EXIT $?; exec sleep 600")
-    # Start-up may stop on questions of its own: Enter answers them.
-    end = time.monotonic() + 60
-    last, since = None, time.monotonic()
-    while not main_menu_shown(lines := screen()):
-        now = time.monotonic()
-        if now > end:
-            raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
-        if any("EXIT" in l for l in lines):
-            raise Failed("the program ended during start-up:\n" + "\n".join(lines))
-        if lines != last:
-            last, since = lines, now
-        elif now - since >= QUESTION_SECONDS:
-            tmux("send-keys", "-t", "e2e", "Enter")
-            since = now
-        time.sleep(0.05)
+    to_main_menu(Q3M, tmp, f"/SIM={scenario}")
 
 
 def back_to_main_menu(what):

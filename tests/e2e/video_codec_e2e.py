@@ -8,15 +8,12 @@ Usage: video_codec_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
 import re
 import sys
-import time
 
 import tmux_pane
-from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, wait_for
+from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
-# A screen that stays the same this long without the main menu waits for an answer.
-QUESTION_SECONDS = 1.0
 
 # Page 1's label columns as the menu draws them (the status fields stand between).
 PAGE1 = [
@@ -109,29 +106,7 @@ def cells():
 
 
 def start(tmp):
-    settings = os.path.join(tmp, "c", "Q3MConfig")
-    os.makedirs(settings)
-    with open(os.path.join(settings, "Q3MCfg.cfg"), "w") as f:
-        f.write("@CODECSUBDIR:Sz:Codec\r\n")
-    open(os.path.join(settings, "Q3MParam.prm"), "w").close()
-    tmux_pane.ENV["Q3M_DRIVE_C"] = os.path.join(tmp, "c")
-    tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
-         "sh", "-c", f"'{Q3M}' /SIM; echo EXIT $?; exec sleep 600")
-    # Start-up may stop on questions of its own: Enter answers them.
-    end = time.monotonic() + 60
-    last, since = None, time.monotonic()
-    while not main_menu_shown(lines := screen()):
-        now = time.monotonic()
-        if now > end:
-            raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
-        if any("EXIT" in l for l in lines):
-            raise Failed("the program ended during start-up:\n" + "\n".join(lines))
-        if lines != last:
-            last, since = lines, now
-        elif now - since >= QUESTION_SECONDS:
-            tmux("send-keys", "-t", "e2e", "Enter")
-            since = now
-        time.sleep(0.05)
+    to_main_menu(Q3M, tmp, codec_dir="Codec")
 
 
 def open_menu():
