@@ -280,11 +280,11 @@ void StorageEngine::HostSend() {
       const uint32_t b = rx.count, column = b % uint32_t(n), row = b / uint32_t(n);
       WriteStorage(table[column] + row, block);
       if (nPlus >= 1) {
-        if (column == 0) rx.parity.assign(block.begin(), block.end());
+        if (column == 0) rx.parity = block;
         else
           for (size_t i = 0; i < block.size(); ++i) rx.parity[i] ^= block[i];
         if (column == uint32_t(n) - 1 || b + 1 == size) {
-          std::copy(rx.parity.begin(), rx.parity.end(), parity.begin());
+          parity = rx.parity;
           if (badParity_)
             for (size_t i = 3; i < parity.size(); i += 4) parity[i] ^= 1;
           for (int p = 0; p < std::min(nPlus, 2); ++p) WriteStorage(table[size_t(n + p) % kTableEntries] + row, parity);

@@ -137,15 +137,15 @@ class StorageEngine final : public Model {
     uint32_t at = 0;         // KB into the segment
     uint32_t remaining = 0;  // KB still due; 0: not armed
   };
+  using Block = std::array<uint8_t, 1024>;
   struct StorageRx {
     bool programmed = false;
     uint32_t count = 0;  // blocks of the transfer so far
-    std::vector<uint8_t> parity;
+    Block parity{};      // of the row so far
   };
   struct Queue {
     std::vector<uint32_t> words;
   };
-  using Block = std::array<uint8_t, 1024>;
   enum class Arrival { kGood, kLost };
 
   // Register accesses (offset from the module's register 0).
