@@ -10,6 +10,7 @@
 
 #include "access/tq27m_access.h"
 #include "console/screen_draw.h"
+#include "sim/host_services.h"
 #include "l4m_support.h"
 
 namespace {
@@ -115,6 +116,81 @@ TEST_F(L4mEngineTest, AChannelPastSixteenBuffersOrSkippingPast255IsRefused) {
   EXPECT_EQ(Errors(), (std::vector<std::string>{"L4m_SetTxChannel - Bad buffer count: 17",
                                                 "L4m_SetTxChannel - Bad buffer count: 256",
                                                 "L4m_SetTxChannel - Bad buffer count: 0"}));
+}
+
+
+TEST_F(L4mEngineTest, TheHostPanelShowsItsValuesAndOnlyTheFlagsDecideOk) {
+  TfParams p = Preset(1);
+  Q4mL4m_TfSend(p);
+  L4mQ4m_TfReturn(p);
+  Tq27m_Wr32(kStorageSx, kTfTxGroup0, kTfTxStart);  // group 0 again, nothing armed: overflows
+  int ok = 0;
+  Q4m_TfStatusPanel(kHostSx, 3, 2, -1, ok);
+  EXPECT_EQ(ok, 1);
+  EXPECT_EQ(Text(3, 13, 8), "00001010");
+  EXPECT_EQ(Fg(3, 13), 14) << "no expectation: yellow";
+  EXPECT_EQ(Text(4, 13, 8), "00000000");
+  EXPECT_EQ(Fg(4, 13), 10);
+  EXPECT_EQ(Text(5, 13, 1), "0");
+  // KB due: IDs 0, 2 and 4 to 7 (n1KB) in the low and high halves at columns 6 and 17.
+  for (int row = 6; row <= 9; ++row) {
+    EXPECT_EQ(Text(row, 6, 4), "0080") << row;
+    EXPECT_EQ(Text(row, 17, 4), row < 8 ? "0000" : "0080") << row;
+    EXPECT_EQ(Fg(row, 6), 14);
+  }
+  // Every packet received is a good one, also those then dropped as overflows.
+  const std::vector<std::string> counters = {"00000000", "00000100", "00000000", "00000200", "00000000"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Text(11 + i, 13, 8), counters[size_t(i)]) << i;
+  EXPECT_EQ(Fg(12, 13), 12) << "overflows are red, and do not change ok";
+  EXPECT_EQ(Fg(14, 13), 10) << "good packets are green";
+  EXPECT_EQ(Fg(11, 13), 10);
+
+  Q4m_TfStatusPanel(kHostSx, 3, 2, 0, ok);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(Fg(3, 13), 12);
+}
+
+TEST_F(L4mEngineTest, TheStorageReceiveAndTransmitPanels) {
+  Install("storage.regs = 2620:11 2624:22 262C:33 27F8:44 27FC:55 2FF8:9A410008");
+  EXPECT_EQ(Reg(kStorageSx, 0x2FF8), 0x9A410008u);
+  TfParams p = Preset(1);
+  Q4mL4m_TfSend(p);
+  ClrScr();
+  L4m_RxStatusPanel(kStorageSx, 5, 43);
+  const std::vector<std::string> rows = {"00000011", "00000022", "0000000F", "00000033", "00000044",
+                                         "00000055", "000000F0"};
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_EQ(Text(5 + i, 43, 8), rows[size_t(i)]) << i;
+    EXPECT_EQ(Fg(5 + i, 43), 14);
+  }
+  EXPECT_EQ(Text(12, 43, 8), std::string(8, ' '));
+  EXPECT_EQ(Text(16, 43, 8), "00000200") << "four transfers of 128 packets";
+  EXPECT_EQ(Fg(16, 43), 10);
+  EXPECT_EQ(Fg(13, 43), 10);
+
+  L4mQ4m_TfReturn(p);
+  L4m_TxStatusPanel(kStorageSx, 3, 71);
+  EXPECT_EQ(Text(3, 71, 8) + Text(4, 71, 8), "00000F0300000F03");
+  EXPECT_EQ(Text(5, 71, 8), "0000000F") << "all four channels done";
+  EXPECT_EQ(Text(6, 71, 8), "00000100") << "the two that send, 128 blocks each";
+  EXPECT_EQ(Fg(6, 71), 14);
+}
+
+TEST_F(L4mEngineTest, TheUdpPanelFetchesTheTenRegistersInOneBatch) {
+  TfParams p = Preset(1);
+  Q4mL4m_TfSend(p);
+  L4m_TfStatusPanelUdp(kStorageSx, 3, 2);
+  const std::vector<uint8_t>& d = Sim().Find<sim::HostServices>()->UdpRequests().back().datagram;
+  std::vector<uint8_t> want = {0x00, 0x11, 0x00, 0x00, 0x00, 50};  // the code, the item bytes
+  for (uint32_t reg : {0x1140u, 0x13D0u, 0x13D4u, 0x13D8u, 0x13DCu, 0x130Cu, 0x1310u, 0x1314u, 0x1318u, 0x131Cu})
+    for (uint8_t b : {uint8_t(2), uint8_t(0xFF), uint8_t(0x20), uint8_t(reg >> 8), uint8_t(reg)}) want.push_back(b);
+  ASSERT_GE(d.size(), want.size());  // a datagram is sent with at least 64 bytes
+  EXPECT_EQ(std::vector<uint8_t>(d.begin(), d.begin() + long(want.size())), want);
+  EXPECT_EQ(Text(3, 13, 8), "00001111") << "the storage module's end flags";
+  EXPECT_EQ(Fg(3, 13), 14) << "no ok rule";
+  EXPECT_EQ(Text(14, 13, 8), "00000200");
+  EXPECT_EQ(Fg(14, 13), 14);
+  EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace
