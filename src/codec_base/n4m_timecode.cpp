@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "access/codec_mbx_cmds.h"
 #include "access/genlock_waits.h"

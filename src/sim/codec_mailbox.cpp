@@ -8,6 +8,7 @@
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
 #include "sim/host_space.h"
+#include "sim/scenario.h"
 #include "sim/scenario_lists.h"
 #include "sim/trace.h"
 
