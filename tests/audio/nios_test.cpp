@@ -211,7 +211,9 @@ TEST_F(NiosTest, TheOlderFillStartsAtLine23AndGivesEachTailSlotALong) {
         const uint32_t slot = j < grouped ? Slot(block, j) : block[grouped / 4 * 3 + (j - grouped)] >> 8;
         ASSERT_EQ(int32_t(slot << 8) >> 8, Wave((wavePos + int(j) - 1) % c.period, c.period))
             << "block " << k << " sample " << j - 1;
-        if (j >= grouped) EXPECT_EQ(block[grouped / 4 * 3 + (j - grouped)] & 0xFFu, 0u);
+        if (j >= grouped) {
+          EXPECT_EQ(block[grouped / 4 * 3 + (j - grouped)] & 0xFFu, 0u);
+        }
       }
       wavePos = (wavePos + int(n)) % c.period;
     }

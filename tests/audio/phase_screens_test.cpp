@@ -124,7 +124,9 @@ TEST_F(PhaseScreensTest, InputPhaseWritesItsCopyOnEveryPassAndShowsTheStatusByte
     EXPECT_EQ(Text(4, 1, int(std::string(c.shown).size())), c.shown);
     EXPECT_EQ(Text(5, 1, 10), "Rd: 5A-C3 ");
     const long passes = Cpu().Runs(0x9A) - status;
-    if (timed) EXPECT_GE(passes, 50) << "it keeps polling while no key comes, without a pause between passes";
+    if (timed) {
+      EXPECT_GE(passes, 50) << "it keeps polling while no key comes, without a pause between passes";
+    }
     EXPECT_EQ(Cpu().Runs(0x9B) - writes, 2 * (passes - 1)) << "both registers on every pass but the last (Q)";
   }
   EXPECT_EQ(Row(1).substr(0, 25), "Select Audio Input phase:");

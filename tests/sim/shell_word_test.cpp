@@ -42,7 +42,9 @@ TEST(ShellWord, QuotesAreRemovedAndWhatTheShellWouldActOnIsRefused) {
   for (const Case& c : cases) {
     std::string word = "junk";
     EXPECT_EQ(sim::ShellWord(c.text, word), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(word, c.word) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(word, c.word) << c.text;
+    }
   }
 }
 
