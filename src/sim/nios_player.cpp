@@ -109,7 +109,7 @@ void NiosPlayer::SpaceWrite(uint32_t address, int width, uint32_t value) {
       const int index = int(value & 1);
       const Bytes& page = Selected();
       const uint32_t at = kMbx0 + uint32_t(index) * kMbxBytes;
-      posts_.push_back({index, Bytes(page.begin() + at, page.begin() + at + kMbxBytes)});
+      posts_.push_back({index, Bytes(page.begin() + at, page.begin() + at + kMbxBytes), page[kOption]});
       if (queued_++ == 0) counterLeft_ = processReads_;
     }
     return;

@@ -102,9 +102,33 @@ TEST_F(CodDpramViewTest, WritesReachTheRangeAndNoneAboveTheDpram) {
   EXPECT_EQ(ByteOfModules(0x123)[3], 0x5B);
 }
 
+TEST_F(CodDpramViewTest, ValuesCoverTheCallersScreenToTheEndOfTheRow) {
+  // The caller's screen stays under the viewer: digits everywhere.
+  for (int row = 1; row <= 24; ++row) {
+    Screen().Locate(row, 1);
+    Screen().Print(std::string(80, '8'));
+  }
+  Run({});
+  EXPECT_EQ(Text(1, 66, 15), "0 <F1/F2/F3>   ");
+  EXPECT_EQ(Text(3, 57, 24), "<L> Dump lp Enb: 1      ");
+  EXPECT_EQ(Text(4, 57, 24), "<M> nMod for WR: *      ");
+  EXPECT_EQ(Text(6, 57, 24), "<A>  Ad for WR: x0000   ");
+  EXPECT_EQ(Text(21, 57, 24), "F4=LOCR F5=LOCP F6      ");
+}
+
 TEST_F(CodDpramViewTest, SdAndHdPhaseGoToTheGenlockRegisters) {
   Run({"S", "3000", "Enter"});
   EXPECT_EQ(Glk().Control().Phase(), 0x0104F8) << "registers 2, 1, 0 = 01, 04, F8";
+  // A negative phase steps back a whole line: -1 is line 0xFF, offset 1727 (0x6BF).
+  // The board keeps 7 bits of the line count (0xFF reads 0x7F).
+  const struct {
+    const char* typed;
+    int phase;
+  } negative[] = {{"-1", 0x7F06BF}, {"-1729", 0x7E06BF}, {"-1728", 0x7F0000}};
+  for (const auto& c : negative) {
+    Run({"S", c.typed, "Enter"});
+    EXPECT_EQ(Glk().Control().Phase(), c.phase) << c.typed;
+  }
 
   Sim().Find<sim::CodecRegs>()->SetReg(0, 0x2070, 4, 0x00050064);
   Run({"H", "+", "q"});

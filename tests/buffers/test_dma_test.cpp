@@ -187,6 +187,16 @@ TEST_F(TestDmaTest, RangeKeysStepModulesAndChannels) {
   }
 }
 
+TEST_F(TestDmaTest, TheRestoreSelectorsShiftF1TakesAllModulesAndKeepsTheChannels) {
+  G.gNmmChPerModPly = 4;
+  TestDmaState st = TestDmaStart();
+  TdNextModOrChan(st);
+  TdNextModOrChan(st);  // module 1, channel 4 alone
+  Press({"Shift-F1", "Esc"});
+  TdRestoreSelector(st);
+  EXPECT_EQ(TdRangeText(st.firstMod, st.lastMod) + "/" + TdRangeText(st.firstCh, st.lastCh), "1-8/4  ");
+}
+
 TEST_F(TestDmaTest, FillModeOneVerifiesCleanAndAFaultyWordIsFoundByVerifyAndTheSimmsTest) {
   TestDmaState st = TestDmaStart();
   EXPECT_EQ(st.simmsMb, 0x4000);

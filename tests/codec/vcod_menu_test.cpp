@@ -158,7 +158,6 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
                                    {KeyCtrlF3, "VcodToolKey"},
                                    {KeyShiftF3, "VcodToolKey"},
                                    {KeyShiftF8, "VcodToolKey"},
-                                   {KeyCtrlPgDn, "VcodToolKey"},  // upper-cased: Shift-F3
                                    {"d", "VcodToolKey"},
                                    {"G", "VcodToolKey"},
                                    {"t", "VcodToolKey"},
@@ -171,8 +170,11 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
                                    {"*", "VcodToolKey"},
                                    {"#", "VcodToolKey"},
                                    {"/", "VcodToolKey"},
-                                   // Keys that only redraw.
+                                   // Keys that only redraw (Ctrl-PgDn and Ctrl-Home are not
+                                   // Shift-F3 and Shift-F4 upper-cased).
                                    {KeyEsc, ""},
+                                   {KeyCtrlPgDn, ""},
+                                   {KeyCtrlHome, ""},
                                    {KeyCtrlF4, ""},
                                    {KeyShiftF1, ""},
                                    {"W", ""},
@@ -180,7 +182,7 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
 }
 
 TEST_F(VcodMenuTest, ToolKeysReachTheirStandInAndEscAndCtrlF4OnlyRedraw) {
-  Script({"F4", "Esc", "Ctrl-F4", "y", "/", "q"}, 1500);
+  Script({"F4", "Esc", "Ctrl-F4", "Ctrl-PgDn", "Ctrl-Home", "y", "/", "q"}, 1500);
   Run();
   EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"VcodToolKey", "VcodToolKey", "VcodToolKey"}));
   EXPECT_EQ(Text(1, 1, 12), "Video Codec:");

@@ -106,6 +106,17 @@ TEST_F(TstIpTest, ModeThreeBringsTheLanesUpFromPresetTwoWithoutTheMenu) {
   EXPECT_EQ(Text(1, 1, 37), "ZULP N4M Test IP - Tools Version:0x01");
 }
 
+TEST_F(TstIpTest, The12G5BringUpReadsThePresetsOfTheMaskedModulesOnly) {
+  G.gModAct = 0x03;
+  StorePresets(0);  // module 1 is present but holds no preset
+  int mask = 0x01, mode = 2;
+  Run(mask, mode);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Ind(0).Reg(61), 0x71u) << "module 0 set up from preset 1";
+  EXPECT_EQ(Vod(0, 17), 24);
+  EXPECT_EQ(Ind(1).Reg(61), 0u) << "module 1 left alone";
+}
+
 TEST_F(TstIpTest, KeyOneBringsUp10GAtTheNextPassAndMaskZeroLeavesLane17) {
   G.gModAct = 0x01;
   int mask = 0xFF, mode = -1;
