@@ -363,6 +363,15 @@ TEST_F(AudioMenuTest, StatusScreenStepsAndWritesTheOutputPhase) {
   }
 }
 
+TEST_F(AudioMenuTest, StatusScreenAsDrawn) {
+  Use("audio.lock = 5A.A5.3C.C3\naudio.rx_status = 0:11 3F:EE");
+  Board().Register(4) = 123;  // the elastic buffers stand at 4 x 123
+  int record = 24, play = 24, groups = 48, rwComBuf = 0, done = 0, contRes = 0, pho = 123, page = 0;
+  Press({"Esc"});
+  AudStatusScreen(record, play, groups, rwComBuf, done, contRes, pho, page);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "audio/snapshots/aud_status_screen.txt"));
+}
+
 TEST_F(AudioMenuTest, GainScreenClampsAndRewritesTheGainTable) {
   struct Case {
     std::vector<std::string> keys;
