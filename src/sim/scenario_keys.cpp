@@ -218,6 +218,9 @@ constexpr KeyDef kKeys[] = {
     // with zeros).
     {"codec.record.flip", KeyKind::List, "", "<module>:<offset> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckModuleNumbers},
+    // The one input whose recordings codec.record.flip spoils: channel 0 (input A) or 1
+    // (input B); -1 both.
+    {"codec.record.flip.channel", KeyKind::Number, "-1", "", -1, 1},
     {"codec.record.length", KeyKind::List, "", "<module>:<bytes> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckModuleNumbers},
     // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
