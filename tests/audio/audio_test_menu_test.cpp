@@ -264,7 +264,9 @@ TEST_F(AudioMenuTest, TheAutomaticTestReturnsOnlyWhenThePeaksPass) {
     EXPECT_EQ(mode, c.mode);
     ASSERT_GE(shownAt, 0);
     EXPECT_EQ(Showed(1, 1, "Test Audio DizaV"), c.menu);
-    if (!c.menu) EXPECT_GE(NowMs() - shownAt, 2000);
+    if (!c.menu) {
+      EXPECT_GE(NowMs() - shownAt, 2000);
+    }
     EXPECT_EQ(Keys().Left(), 0u);
     EXPECT_EQ(Screen().Rows(), 25);
     EXPECT_EQ(Screen().Cols(), 80);

@@ -56,7 +56,9 @@ TEST(J3mFlashImageTest, BitReversalTableAndSlots) {
     const int32_t end = s.start + s.sectors * kJ3mSector;
     EXPECT_EQ(s.image + s.capacity, s.desc == s.start ? end : s.desc) << k;
     EXPECT_EQ(s.image, s.desc == s.start ? s.start + J3mSlotDesc::kBytes : s.start) << k;
-    if (k + 1 < kJ3mSlots.size()) EXPECT_EQ(end, kJ3mSlots[k + 1].start) << k;
+    if (k + 1 < kJ3mSlots.size()) {
+      EXPECT_EQ(end, kJ3mSlots[k + 1].start) << k;
+    }
     EXPECT_EQ(J3mSlotAt(s.start), &s);
   }
   EXPECT_EQ(kJ3mSlots.back().start + kJ3mSlots.back().sectors * kJ3mSector, kJ3mFlashBytes);

@@ -97,7 +97,7 @@ TEST_F(PicRestoreTest, OneModuleWritesItsOwnTableAndARangeEveryActiveModulesTabl
     }
     std::vector<int> plays;
     for (const Start& s : Starts(0xA1, before)) {
-      if (s.At(3) != 2 || s.At(6) != 1 || s.At(4) < 0) continue;
+      if (s.At(3) != 2 || s.At(6) != 1) continue;
       if (uint32_t(s.At(8) | s.At(9) << 8 | s.At(10) << 16 | s.At(11) << 24) != c.base) continue;
       plays.push_back(s.At(4));
     }
@@ -136,8 +136,11 @@ TEST_F(PicRestoreTest, TheEffectRestoreFillsOneTableAndPlaysEverySecondModule) {
       {2, 1, 3, 1, 0x180000, 2}, {2, 1, 5, 1, 0x180000, 2}, {2, 1, 7, 1, 0x180000, 2}};
   ASSERT_GE(plays.size(), 3u);
   EXPECT_EQ(std::vector<std::vector<int>>(plays.end() - 3, plays.end()), want);
-  for (const Start& s : Starts(0xA1, before))
-    if (s.At(2) == 1) EXPECT_EQ(s.At(12) | s.At(13) << 8 | s.At(14) << 16, 0x800000);
+  for (const Start& s : Starts(0xA1, before)) {
+    if (s.At(2) == 1) {
+      EXPECT_EQ(s.At(12) | s.At(13) << 8 | s.At(14) << 16, 0x800000);
+    }
+  }
 
   // Only the dual-channel layout has it.
   G.gQ3mTDCh = 0;

@@ -155,10 +155,14 @@ TEST_F(EyeScanTest, TheFastScanMeasuresAQuarterAndCopiesTheRest) {
     for (int k = 1; k <= 31; k += 2)
       for (int dir : {-1, 1}) {
         const int v = map_(r, dir * k);
-        if (v != 0xFFFF) EXPECT_EQ(uint32_t(v), std::min<uint32_t>(LaneCount(19 + r, dir * k), 0xFFFE)) << r;
+        if (v != 0xFFFF) {
+          EXPECT_EQ(uint32_t(v), std::min<uint32_t>(LaneCount(19 + r, dir * k), 0xFFFE)) << r;
+        }
         EXPECT_EQ(map_(r - 1, dir * k), v);
         EXPECT_EQ(map_(r + 1, dir * k), v);
-        if (k < 31) EXPECT_EQ(map_(r, dir * (k + 1)), v) << "the next even offset";
+        if (k < 31) {
+          EXPECT_EQ(map_(r, dir * (k + 1)), v) << "the next even offset";
+        }
       }
   for (int c = -31; c <= 31; ++c) {
     EXPECT_EQ(map_(63, c), c == 0 ? full(63, 0) : map_(61, c)) << "row 61 copied into row 63: " << c;

@@ -205,7 +205,9 @@ TEST_F(SfpEyeMenuTest, TheStatusAndTemperatureLinesByBoardTypeAndPath) {
     PressAt(NowMs() + 2000, "Tab");
     EXPECT_EQ(RunMenu(c.Sx), 1);
     EXPECT_EQ(At(24, 2, int(std::string(c.status).size())), c.status) << c.Sx << " " << c.type;
-    if (c.type == 5) EXPECT_NE(At(24, 7, 5), "     ") << "the channels' status";
+    if (c.type == 5) {
+      EXPECT_NE(At(24, 7, 5), "     ") << "the channels' status";
+    }
     if (*c.temp) {
       EXPECT_EQ(At(24, 21, 5), c.temp);
       const bool blank = std::string(c.scenario).find("blank") != std::string::npos;
