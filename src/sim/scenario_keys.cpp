@@ -248,6 +248,17 @@ constexpr KeyDef kKeys[] = {
     {"codec.mbx.slow", KeyKind::Number, "0", "", 0, 255},
     {"codec.mbx.slow_reads", KeyKind::Number, "0", "", 0, 100000000},
     {"codec.mbx.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+    // The mailbox memory of a codec module (its host pages as its registers 0x4000 to
+    // 0x5FFF): "<module>:<offset>:<mask>" entries in hexadecimal, reads of that byte by
+    // the module itself come back with the bits of the mask inverted.
+    {"codec.dpr.flip", KeyKind::List, "", "<module>:<offset>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckDprFlips},
+    // Codec modules (bit n = module n) whose FPGA port register 0xFF reads with bit 0
+    // inverted.
+    {"codec.port.flip", KeyKind::Number, "0", "", 0, 255},
+    // The time-code inserter's field counter (module register 0x114C) misses its step at
+    // every n-th field start after it was written; 0 never.
+    {"codec.tc.skip", KeyKind::Number, "0", "", 0, 1000000},
     // Codec module firmware: the version (command 16) of every module, per-module
     // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
     // blanks or commas), modules that report they have not finished booting, the
