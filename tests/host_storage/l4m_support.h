@@ -4,10 +4,13 @@
 // to station 2 and back), the error lines and every row any screen showed kept, and the
 // transfer profile of the storage main menu's presets.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "access/tq27m_access.h"
 #include "error_lines.h"
 #include "host_storage/l4m_engine.h"
 #include "host_storage/l4m_tf_runs.h"
@@ -47,6 +50,15 @@ class L4mTfTest : public SimTest {
     TfParams p;
     SetTfPreset(preset, p);
     return p;
+  }
+
+  // The host panel's end flags at the main menu's place, against 10: IDs 1 and 3 back.
+  void ExpectEndFlagsGreenAgainstTen() {
+    int ok = 0;
+    Q4m_TfStatusPanel(kHostSx, 3, 2, 10, ok);
+    EXPECT_EQ(ok, 1);
+    EXPECT_EQ(Text(3, 13, 8), "00001010");
+    EXPECT_TRUE(Coloured(3, 13, 8, 10, 0));
   }
 
   sim::StorageEngine& Engine() { return *Sim().Find<sim::StorageEngine>(); }
