@@ -40,7 +40,9 @@ struct LoopChannel {
 };
 constexpr LoopChannel kLoopChannels[] = {{0, 1, 1, 0}, {1, 0, 2, 0}};
 
-std::string Padded(const std::string& text) { return text + std::string(size_t(kLabelWidth) - text.size(), ' '); }
+std::string Padded(const std::string& text) {
+  return text + std::string(text.size() < size_t(kLabelWidth) ? size_t(kLabelWidth) - text.size() : 0, ' ');
+}
 
 void LoopScreen(const std::string& title, const std::string& header, bool storageColumn) {
   ClrScr();
@@ -49,7 +51,6 @@ void LoopScreen(const std::string& title, const std::string& header, bool storag
   for (int i = 0; i < 13; ++i)
     PrintAt(kLoopPanelRow + i, 1, kLoopTitleColour,
             Padded(kHostLabels[i]) + Padded(kHostLabels[i]) + (storageColumn ? kRxLabels[i] : ""));
-  plat::Scr().SetColor(7, 0);
 }
 
 bool Halves(uint32_t word, int value) { return int(word & 0xFFFF) == value && int(word >> 16) == value; }

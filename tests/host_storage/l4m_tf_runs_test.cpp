@@ -179,6 +179,8 @@ TEST_F(L4mTfRunsTest, TheLoopLogHoldsOneLinePerPoll) {
     for (int i = 0; i < c.lines; ++i) want += "Sta0:00000F03  Sta1:00000000  Debug:00000100\r\n";
     EXPECT_EQ(log, want);
     EXPECT_EQ(plat::Inkey(), "x") << "the key that ended the loop is left";
+    EXPECT_EQ(Text(1, 1, 28), " Loop Tf L4M to Q4M      It:");
+    EXPECT_EQ(Text(5, 45, 30), std::string(30, ' ')) << "no storage column";
   }
 }
 
@@ -192,6 +194,11 @@ TEST_F(L4mTfRunsTest, AnOddSizeFailsBeforeAndAfterAndAKeyGoesOn) {
   EXPECT_TRUE(ShownIn(" Status before not Ok"));
   EXPECT_TRUE(ShownIn(" Status After not Ok"));
   EXPECT_EQ(Text(20, 2, 20), std::string(20, ' ')) << "the row blanked after the key";
+  // The screen: title and pass, header, the labels of two host panels and the storage's.
+  EXPECT_EQ(Text(1, 1, 28) + Text(1, 40, 1), " Loop Tf L4M-Q4M-L4M     It:1");
+  EXPECT_EQ(Text(3, 1, 68), " Q4M Status before       Q4M Status After        L4M Rx Status      ");
+  EXPECT_EQ(Text(13, 1, 12) + Text(13, 25, 12) + Text(13, 49, 18), " Rx CRC Er:  Rx CRC Er: Rx CRC Error....: ");
+  EXPECT_EQ(Text(11, 1, 12) + Text(11, 25, 5), " ID6:0080    ID6:") << "128 KB due";
   EXPECT_EQ(Keys().Left(), 0u);
 }
 
