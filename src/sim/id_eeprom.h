@@ -12,6 +12,13 @@
 //   product 2 host module (TQ27Q):    serials 86 to 8277, 28 MACs each, base 0x5C000
 //   product 3 storage module (TQ27L): serials 90 to 8281,  6 MACs each, base 0x94000
 //
+// Temperature records, burnt at production behind the production record: the primary at
+// offset 256 (version 0xDA01) and the secondary at 280 (0xDA02), 24 bytes each, the same
+// header, then the date stamp (seconds since 1970 of the local clock), the ambient
+// temperature in 1/256 degree and three start-up history codes of the module's sensor. A
+// shipped module's records: 2021-06-15 12:00:00, 24.0 degrees, codes 427, 428 and 430
+// (about the ambient: the module's calibration offset is +00.4 degrees).
+//
 // Transceiver presets of the link lanes 17 and 19 of a codec module (up to four each):
 // 64-byte records at preset x 128 + 176 (lane 17) and preset x 128 + 240 (lane 19), the
 // same header (version 0xDB01, size 64), then the lane's general record (12-27), its DFE
@@ -36,6 +43,11 @@ std::vector<uint8_t> ShippedIdRecord(IdProduct product, int serial);
 // The serial number the simulated unit gives a module: codec modules 100 + their index,
 // the host and storage modules 100.
 int ShippedSerial(IdProduct product, int module);
+
+inline constexpr int kTempRecordSize = 24;
+// The offset of temperature record 1 (primary) or 2 (secondary).
+int TempRecordAddress(int number);
+std::vector<uint8_t> ShippedTempRecord(int number);
 
 inline constexpr int kGxPresetSize = 64;
 int GxPresetAddress(int lane, int preset);
