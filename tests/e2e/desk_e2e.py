@@ -4,6 +4,7 @@ desk, drive M: its folder M), in a detached tmux pane of 80x25: the screens find
 look for and show a sound unit:
 - the status block shows the audio FPGA's revision and the code sub-folder;
 - "5": every codec module calibrated (offset +00.4), no "XXXXX";
+- "-" and "?": the PMA adjust help text, found beside the program;
 - "N": the host module's batch from Tq27qID.dat;
 - "*" and K: the configuration of the code sub-folder found and named;
 - "c": the Test DMA menu restores its picture 0 without a message, and its D8-MIX check
@@ -48,6 +49,16 @@ def temperatures():
     lines = wait_for(offsets, "not every codec module shows its calibration offset", 30.0)
     if any("XXXXX" in l for l in lines):
         raise Failed("an uncalibrated module:\n" + "\n".join(lines))
+    back_to_main("Escape", "Esc")
+
+
+def help_text():
+    keys("-")
+    wait_for(has("<?> Help"), '"-" did not open the PMA adjust screen', 30.0)
+    keys("?")
+    wait_for(has("File: SubA10_PMA_Adj.hlp"), "the help text was not found beside the program", 20.0)
+    keys("Escape")
+    wait_for(has("<?> Help"), "Esc did not leave the help text", 20.0)
     back_to_main("Escape", "Esc")
 
 
@@ -127,6 +138,7 @@ def run(tmp):
     wait_for(main_menu_shown, "the main menu did not come", 60.0)
     status_block()
     temperatures()
+    help_text()
     id_batch()
     update_menu()
     test_dma()
