@@ -1,5 +1,6 @@
 // The ID EEPROM of an FPGA module (8192 bytes on I2C bus 1, device 0xA0) as the module
-// leaves production: its production record at offset 0, everything else blank (0xFF).
+// leaves production: its production record at offset 0 and its two temperature records
+// from offset 256, everything else blank (0xFF).
 //
 // The record, all fields big-endian: bytes 0-3 the 32-bit sum of bytes 4 to size - 1;
 // 4-7 the signature 1B 51 4F 4C; 8-9 layout version 1; 10-11 the size, 60 + 6 x the

@@ -327,9 +327,9 @@ constexpr KeyDef kKeys[] = {
     {"fpga.spi.stuck_sector", KeyKind::Number, "-1", "", -1, 255},
     {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
     // The ID EEPROM of every module (8192 bytes on I2C bus 1, device 0xA0): holding its
-    // production record as shipped (with the temperature records production burns behind
-    // it, or without them: blank, as on a module never calibrated), blank (all 0xFF), or
-    // not fitted; raw image files
+    // production record as shipped, blank (all 0xFF), or not fitted; a shipped EEPROM's
+    // temperature records (sim/id_eeprom.h), burnt behind it in production or blank (a
+    // module never calibrated); raw image files
     // (at most 8192 bytes from offset 0, the rest blank) for single modules, as
     // "<module>:<file>" entries, module 0 to 7, Q (the host board's) or L (the storage
     // board's), a relative name starting from the current folder when the unit is built;
