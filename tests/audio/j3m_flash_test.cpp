@@ -294,7 +294,7 @@ TEST_F(J3mFlashTest, BytesTheFlashCouldNotTakeAreTheBoardsWriteErrors) {
   // beside the refused erase.
   const Bytes image = Counting(1000);
   Write("x.bin", image);
-  Install("audio.fault_sub = 5");
+  Install("audio.fault_sub = 5\naudio.flash = erased");
   Board().SetFlash(0x780000 + 32 + 8, 0x00);
   PressAt(NowMs() + 60000, "x");
   EXPECT_TRUE(J3mSpiFlashWrVerify("x.bin", 0x780000, 0, 1, 0, 1));
