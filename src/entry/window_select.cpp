@@ -8,6 +8,7 @@
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "sim/scenario.h"
+#include "sim/sim_libraries.h"
 #include "sim/unit.h"
 
 namespace {
