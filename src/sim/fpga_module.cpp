@@ -364,6 +364,7 @@ FpgaModules::FpgaModules(const Scenario& s)
   }
   take("fpga.counters.host", ParseHostCounter, counters_);
   take("fpga.counters.codec", ParseCodecCounter, counters_);
+  take("storage.regs", ParseHostCounter, storageRegs_);
   take("fpga.inputs.errors", ParseInputByte, inputErrors_);
   take("fpga.inputs.status", ParseInputByte, inputStatus_);
   for (const std::string& entry : ListEntries(s.Value("fpga.inputs.signals"))) {
@@ -548,6 +549,7 @@ void FpgaModules::Attach(Unit& unit) {
   storageTemp_ = MakeTempSensor(storageSpace_, 0, temp_, -1);
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
   storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
+  for (const RegPreset& p : storageRegs_) storageSpace_.SetPlain(p.offset, 4, p.value);
   storageI2c_.SetNak(i2cNak_);
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);
   if (cpu) {
