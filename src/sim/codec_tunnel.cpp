@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <span>
 
+#include "sim/codec_dsp.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
@@ -30,7 +31,7 @@ constexpr int kFrameMax = int(HostCpu::kResetByte - kFrame);
 enum Op : uint8_t {
   kTunWr16 = 8, kTunRd16 = 9, kTunWr8 = 10, kTunRd8 = 11, kTunWr32 = 19, kTunRd32 = 20, kTunI2c = 21,
   kTunStatus = 31, kTunIoBrd = 33, kTunCodecCmd = 41, kTunDprv = 42, kTunCodecStop = 43, kTunMulti = 46,
-  kTunDwlMode = 0x26,
+  kTunDwlMode = 0x26, kTunDdrWr = 0x0C, kTunDdrRd = 0x0D,
 };
 constexpr int kTunAddr = 4;
 constexpr int kTunRd8Reply = 6;
@@ -41,6 +42,10 @@ constexpr int kTunI2cData = 16;
 constexpr int kTunIoBrdReply = 4;
 constexpr int kTunMultiData = 8;
 constexpr int kTunDwlModeReply = 2;
+// The DDR commands: the byte count at 2-3, the data from 8; the module's frame holds 512
+// bytes.
+constexpr int kTunDdrData = 8;
+constexpr int kTunDdrMost = 512 - kTunDdrData;
 
 class Frame {
  public:
@@ -52,6 +57,8 @@ class Frame {
     for (int i = 0; i < count; ++i) v |= uint32_t(in_[size_t(at + i)]) << (8 * i);
     return v;
   }
+  std::span<const uint8_t> In() const { return in_; }
+  std::span<uint8_t> Out() { return out_; }
   // Reply bytes beyond the expected reply are dropped.
   void Put(int at, uint32_t value, int count) {
     for (int i = 0; i < count; ++i)
@@ -63,10 +70,33 @@ class Frame {
   std::vector<uint8_t>& out_;
 };
 
+// The codec buffer's byte blocks; false when malformed or past the buffer.
+bool DdrBlock(CodecRegs& regs, int m, Frame& f) {
+  const int n = f.Len();
+  if (n < kTunDdrData) return false;
+  const int count = int(f.Le(2, 2));
+  const uint32_t address = f.Le(kTunAddr, 4);
+  if (count > kTunDdrMost) return false;
+  if (f.At(0) == kTunDdrWr) {
+    if (n < kTunDdrData + count) return false;
+    return regs.CbufWrite(m, address, f.In().subspan(kTunDdrData, size_t(count)));
+  }
+  std::vector<uint8_t> bytes(size_t(count), 0);
+  if (!regs.CbufRead(m, address, bytes)) return false;
+  for (int k = 0; k < count; ++k) f.Put(kTunDdrData + k, bytes[size_t(k)], 1);
+  return true;
+}
+
 // Carries the operation out; false when the frame is malformed or the operation unknown.
-bool Execute(CodecRegs& regs, int m, Frame& f) {
+bool Execute(CodecRegs& regs, CodecDsp* dsp, int m, Frame& f) {
   const int n = f.Len();
   switch (f.At(0)) {
+    case kTunDdrWr:
+    case kTunDdrRd:
+      return DdrBlock(regs, m, f);
+    case CodecDsp::kWords:
+    case CodecDsp::kLog:
+      return dsp && dsp->Execute(m, f.In(), f.Out());
     case kTunWr8:
     case kTunWr16: {
       const int width = f.At(0) == kTunWr8 ? 1 : 2;
@@ -151,7 +181,7 @@ void NoteAck(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack
 }  // namespace
 
 std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame,
-                                         int replyLen) {
+                                         int replyLen, CodecDsp* dsp) {
   std::vector<uint8_t> reply(size_t(std::max(replyLen, 0)), 0);
   std::copy_n(frame.begin(), std::min(frame.size(), reply.size()), reply.begin());
   auto setAck = [&reply](uint8_t ack) {
@@ -170,7 +200,7 @@ std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std:
     return reply;
   }
   Frame f(frame, reply);
-  setAck(Execute(*regs, module, f) ? CodecRegs::kAckGood : CodecRegs::kAckRefused);
+  setAck(Execute(*regs, dsp, module, f) ? CodecRegs::kAckGood : CodecRegs::kAckRefused);
   return reply;
 }
 
@@ -195,7 +225,7 @@ uint8_t CodecTunnel::RunMulti(Unit& u) {
   for (int m = 0; m < CodecRegs::kModules; ++m) {
     uint8_t ack = 0;
     if (mask >> m & 1) {
-      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen)[1];
+      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen, dsp_)[1];
       ++frames_;
       NoteAck(u, m, frame, ack);
     }
@@ -209,7 +239,7 @@ uint8_t CodecTunnel::Run(Unit& u) {
   const int module = int(u.Peek(kModule, 1));
   const std::vector<uint8_t> frame = FrameAt(u, kLenOut);
   const int nr = std::min(int(u.Peek(kLenBack, 2)), kFrameMax);
-  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr);
+  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr, dsp_);
   for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
   ++frames_;
   if (nr > 1) NoteAck(u, module, frame, reply[1]);

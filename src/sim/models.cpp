@@ -5,6 +5,7 @@
 #include "sim/board_linux.h"
 #include "sim/codec_audio_units.h"
 #include "sim/codec_base_boards.h"
+#include "sim/codec_dsp.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_mailbox.h"
 #include "sim/codec_module_pics.h"
@@ -15,6 +16,7 @@
 #include "sim/codec_timecode.h"
 #include "sim/codec_tunnel.h"
 #include "sim/codec_video.h"
+#include "sim/codec_xfer_lists.h"
 #include "sim/fpga_module.h"
 #include "sim/genlock.h"
 #include "sim/host_audio.h"
@@ -51,6 +53,8 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecVideo>(s));      // after FpgaModules: over its inputs and aliases
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecTimecode>(s));   // after CodecRegs, FpgaModules and Genlock
+  unit.Add(std::make_unique<CodecDsp>(s));        // after CodecTunnel and Genlock
+  unit.Add(std::make_unique<CodecXferLists>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecOsd>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs

@@ -83,6 +83,10 @@ bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // mailbox memory 0 to 1FFF, the mask 1 to FF ("0:200:01"): codec.dpr.flip.
 inline constexpr uint32_t kDprMemoryBytes = 0x2000;
 bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8_t& mask);
+// "<module>:<address>:<mask>", the module 0 to 7, a byte address of its codec buffer 0
+// to 1FFFFFFF, the mask 1 to FF ("1:100:04"): codec.cbuf.flip.
+inline constexpr uint32_t kCbufBytes = 512u << 20;
+bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uint8_t& mask);
 // "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
 bool ParseInputByte(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<channel>:<flags>", input 0 to 13, channel 0 to 3F ("0:0:14:10"):
@@ -143,6 +147,7 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
+bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.
 bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);
