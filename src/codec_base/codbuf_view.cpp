@@ -73,10 +73,11 @@ void DrawView(ViewState& v) {
   ViewAt(1, 1, 15, "Add MB:" + StrZ(int32_t(v.address >> 20), 3) + " KB:" + StrZ(int32_t(v.address / 1024 & 0x3FF), 4));
   ViewAt(1, 30, 15, "<F1-F8><M> Module (1-8): " + Hex(uint32_t(G.nMod + 1)));
   ViewAt(1, 64, 15, "<O> Lp:" + StrS(v.loop));
+  // Each group's offsets and a blank; the last blank would fall past column 80.
   std::string header;
   for (int g = 0; g < kViewGroups; ++g) {
     for (int k = 0; k < 4; ++k) header += HexByte(4 * g + k);
-    header += ' ';
+    if (g + 1 < kViewGroups) header += ' ';
   }
   ViewAt(3, 10, 14, header);
   for (int half = 0; half < 2; ++half) {

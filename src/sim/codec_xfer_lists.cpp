@@ -1,19 +1,38 @@
 #include "sim/codec_xfer_lists.h"
 
+#include <cstdio>
+#include <string>
+
 #include "sim/codec_regs.h"
 #include "sim/host_space.h"
 
 namespace sim {
 
+namespace {
+
+// "TF <module> <register> = <value>", the register in 4 and the value in 8 hexadecimal
+// digits.
+std::string XferEvent(int module, uint32_t reg, uint32_t value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "TF %d %04X = %08X", module, unsigned(reg), unsigned(value));
+  return text;
+}
+
+}  // namespace
+
 class CodecXferLists::Side final : public SpaceDevice {
  public:
-  Side(HostSpace& space, uint32_t base) : space_(space), base_(base) { space.Attach(base, base + kSize + 3, *this); }
+  Side(HostSpace& space, uint32_t base, Unit& unit, int module)
+      : space_(space), base_(base), unit_(unit), module_(module) {
+    space.Attach(base, base + kSize + 3, *this);
+  }
 
   uint32_t Read(uint32_t address, int width) override { return space_.Plain(address, width); }
 
   void Write(uint32_t address, int width, uint32_t value) override {
     space_.SetPlain(address, width, value);
     if (width != 4) return;
+    if (unit_.Tracing()) unit_.Event(XferEvent(module_, address, value));
     const uint32_t off = address - base_;
     if (off == kControl) {
       list_ = entry_ = -1;
@@ -41,6 +60,8 @@ class CodecXferLists::Side final : public SpaceDevice {
  private:
   HostSpace& space_;
   uint32_t base_;
+  Unit& unit_;
+  int module_;
   int list_ = -1, entry_ = -1;  // the entry selected, -1 none
 };
 
@@ -52,8 +73,8 @@ void CodecXferLists::Attach(Unit& unit) {
   CodecRegs* regs = unit.Find<CodecRegs>();
   if (!regs) return;
   for (int m = 0; m < kModules; ++m) {
-    sides_[size_t(2 * m)] = std::make_unique<Side>(regs->Space(m), kPlay);
-    sides_[size_t(2 * m + 1)] = std::make_unique<Side>(regs->Space(m), kRecord);
+    sides_[size_t(2 * m)] = std::make_unique<Side>(regs->Space(m), kPlay, unit, m);
+    sides_[size_t(2 * m + 1)] = std::make_unique<Side>(regs->Space(m), kRecord, unit, m);
   }
 }
 

@@ -6,7 +6,8 @@
 // fill it; a size word of 0x80000000 closes the list there (the entry and those after it
 // are dropped); a control word 0 ends the set-up, and address and size writes then only
 // keep their value. A control word of another list number selects nothing. The three
-// registers read back what was written.
+// registers read back what was written. Every 32-bit write shows in the unit's trace as
+// "TF <module> <register> = <value>" ("TF 0 1220 = 80000000").
 #pragma once
 #include <array>
 #include <cstdint>

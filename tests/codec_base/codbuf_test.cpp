@@ -49,7 +49,8 @@ class CodBufTest : public CodecBaseTest {
     return Bytes(t.begin(), t.end());
   }
   void WriteFile(const std::string& name, const Bytes& b) {
-    std::ofstream(progDir_ + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), long(b.size()));
+    std::ofstream out(progDir_ + "/" + name, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), long(b.size()));
   }
   bool ShownAnywhere(const std::string& text) const { return !log_->With(text).empty(); }
   int TunnelFrames() { return Sim().Find<sim::CodecTunnel>()->Frames(); }
