@@ -38,7 +38,7 @@ BENCHMARK(BM_CodStatPass)->Unit(benchmark::kMicrosecond);
 const bool codStatFigureAdded = AddFigure([](const Results& r) {
   const double pass = NsPerIteration(r, "BM_CodStatPass");
   if (pass > 0)
-    std::printf("codec statistics monitor pass (five channel-data reads): %.3f ms, %.1f %% of the 20 ms field\n",
+    std::printf("codec statistics monitor pass (five channel-data reads): %.3f ms, %.3f %% of the 20 ms field\n",
                 pass / 1e6, 100 * pass / kFieldNs);
 });
 

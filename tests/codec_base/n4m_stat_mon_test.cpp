@@ -101,7 +101,9 @@ TEST_F(StatMonTest, ASkippedFieldIsARepeatInRed) {
     EXPECT_EQ(logged[size_t(i)], (skipped ? "* " : "  ") + line);
     EXPECT_EQ(line.substr(kRptAt, 4), "000" + std::to_string(repeats)) << "nRpt: " << line;
     EXPECT_EQ(line.substr(kPrimAt, 7), "000000" + std::to_string(i + 1)) << "one picture a line: " << line;
-    if (i > 0) EXPECT_EQ(TimeCodeOf(line) - TimeCodeOf(Line(2 + i)), skipped ? 2 : 1) << line;
+    if (i > 0) {
+      EXPECT_EQ(TimeCodeOf(line) - TimeCodeOf(Line(2 + i)), skipped ? 2 : 1) << line;
+    }
   }
   EXPECT_EQ(repeats, 2) << "every third field";
 }
