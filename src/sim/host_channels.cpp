@@ -40,6 +40,7 @@ constexpr uint32_t kGen3Control = 0x1C06, kGen3FieldCount = 0x8000;
 HostChannels::HostChannels(const Scenario& scenario)
     : busyAnswers_(scenario.Number("host.mdprv.busy")),
       recordBytes_(size_t(scenario.Number("codec.record.bytes"))),
+      flipChannel_(int(scenario.Number("codec.record.flip.channel"))),
       statSkip_(scenario.Number("codec.n4mstat.skip")),
       statSize_(uint32_t(scenario.Number("codec.n4mstat.size"))) {
   int module = 0;
@@ -162,7 +163,9 @@ std::vector<uint8_t> HostChannels::Received(Unit& u, int module, int channel, ui
       bytes[size_t(i)] = services->Hbuf().Byte(uint32_t(from + i / PictureMemory::kBurst), uint32_t(i % PictureMemory::kBurst));
   }
   if (auto l = lengths_.find(module); l != lengths_.end()) bytes.resize(l->second);
-  if (auto fl = flips_.find(module); fl != flips_.end() && fl->second < bytes.size()) bytes[fl->second] ^= 0xFF;
+  if (auto fl = flips_.find(module);
+      fl != flips_.end() && fl->second < bytes.size() && (flipChannel_ < 0 || flipChannel_ == channel))
+    bytes[fl->second] ^= 0xFF;
   return bytes;
 }
 

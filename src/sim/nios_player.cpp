@@ -13,7 +13,9 @@ constexpr int kNiosStart = 1, kNiosVersion = 2;
 }  // namespace
 
 NiosPlayer::NiosPlayer(const Scenario& scenario)
-    : answerReads_(scenario.Number("nios.answer_reads")), processReads_(scenario.Number("nios.process_reads")) {
+    : answerReads_(scenario.Number("nios.answer_reads")),
+      processReads_(scenario.Number("nios.process_reads")),
+      status_(uint8_t(scenario.Number("nios.status"))) {
   const std::vector<uint8_t> v = scenario.Bytes("nios.version");
   for (size_t i = 0; i < version_.size() && i < v.size(); ++i) version_[i] = v[i];
   Bytes& player = pages_[kPlayerSelect];
@@ -83,8 +85,8 @@ uint32_t NiosPlayer::SpaceRead(uint32_t address, int width) {
         return kNiosPending;
       }
       statusLeft_ = -1;
-      Byte(kSts) = 0;
-      if (pendingCmd_ == kNiosVersion)
+      Byte(kSts) = status_;
+      if (pendingCmd_ == kNiosVersion && status_ == 0)
         for (uint32_t i = 0; i < 3; ++i) Byte(kData + i) = version_[i];
     }
     if (InPlayer() && off == kProcessed) CounterRead();

@@ -8,8 +8,9 @@
 // Page 7 of target 1 is the player's own area (window offsets):
 //   0x1B00  command byte: a write of 1 (start) or 2 (version) runs the command, if
 //           processor 0 runs; the status byte 0x1B01 then reads 0xFF (as the command
-//           block wrote it) for nios.answer_reads more reads, then 0. Start keeps the
-//           rate byte at 0x1B02 (Rate); version answers nios.version at 0x1B02-0x1B04.
+//           block wrote it) for nios.answer_reads more reads, then nios.status (0 good).
+//           Start keeps the rate byte at 0x1B02 (Rate); version answers nios.version at
+//           0x1B02-0x1B04 when its status is 0.
 //           With processor 0 stopped nothing answers.
 //   0x1BA2  a byte written here posts the mailbox of that index (0 at 0x1BF8, 1 at
 //           0x2DFC), kept in Posts with the mailbox as it stood and the option byte
@@ -84,6 +85,7 @@ class NiosPlayer final : public Model {
 
   Port port_{*this};
   long answerReads_, processReads_;
+  uint8_t status_;  // what a command ends with (nios.status)
   std::array<uint8_t, 3> version_{};
   HostSpace* space_ = nullptr;
   uint32_t runCtl_ = 0, select_ = 0;

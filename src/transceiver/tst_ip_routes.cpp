@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/numtext.h"
+#include "base/text.h"
 #include "console/file_selector.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"

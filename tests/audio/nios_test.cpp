@@ -235,6 +235,8 @@ TEST_F(NiosTest, StartAndVersionAnswers) {
       {"nios.version = 02.0A.FF", true, "V", "ver. 2.10.255"},
       {"nios.answer_reads = 999", true, "V", "ver. 1.4.18"},
       {"nios.answer_reads = 1000", true, "V", "Timeout !!!"},
+      {"nios.status = 0x3C", true, "S", "Command start Failed, rc: 60"},
+      {"nios.status = 7", true, "V", "Error, sts: 7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scenario) + " " + c.key);
