@@ -273,6 +273,15 @@ constexpr KeyDef kKeys[] = {
     // The time-code inserter's field counter (module register 0x114C) misses its step at
     // every n-th field start after it was written; 0 never.
     {"codec.tc.skip", KeyKind::Number, "0", "", 0, 1000000},
+    // The encoder statistics of codec module 0 in its channel data area: every n-th field
+    // the time code steps by 2 with one picture (0 never); the primary picture size.
+    {"codec.n4mstat.skip", KeyKind::Number, "0", "", 0, 1000000},
+    {"codec.n4mstat.size", KeyKind::Number, "100000", "", 0, 0xFFFFFFFFL},
+    // The error counts of the links between the base-board FPGA and the modules at
+    // power-up, at both ends of a module's link: "<module>:<single>:<double>:<fatal>"
+    // entries in hexadecimal ("2:5:0:1").
+    {"codec.c4link.counts", KeyKind::List, "", "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckC4LinkCounts},
     // Codec module firmware: the version (command 16) of every module, per-module
     // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
     // blanks or commas), modules that report they have not finished booting, the
