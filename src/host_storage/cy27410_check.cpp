@@ -48,20 +48,18 @@ void CyDacSaw() {
 // 1: FS0 low and high, 10 ms each.
 void CyToggleFs0() {
   ClrScr();
-  plat::KeyCheck key;
   do {
     WrQmm8(CyReg(kCyFs0), 0);
     plat::SleepFixed(kCyStepMs);
     WrQmm8(CyReg(kCyFs0), 1);
     plat::SleepFixed(kCyStepMs);
-  } while (!key.Hit());
+  } while (plat::Inkey().empty());
 }
 
 // 2: four values through the register and back, one line a pass.
 void CyI2cLoop() {
   plat::Screen& s = plat::Scr();
   ClrScr();
-  plat::KeyCheck key;
   do {
     for (int32_t value : kI2cValues) {
       WrQmm8(CyReg(kCyI2cTest), value);
@@ -70,7 +68,7 @@ void CyI2cLoop() {
       else s.Print(read + " ");
       plat::SleepFixed(kCyStepMs);
     }
-  } while (!key.Hit());
+  } while (plat::Inkey().empty());
 }
 
 constexpr MenuKey<> kCyKeys[] = {

@@ -185,13 +185,12 @@ void ZlpReadWordLoop(ZlpState& st) {
 void ZlpReadLongLoop(ZlpState& st) {
   ZlpBlank(70);
   plat::Scr().Print("  Read long loop:");
-  plat::KeyCheck key;
   do {
     for (int i = 0; i < kLongLoopReads; ++i) {
       uint32_t v = 0;
       RdQmm32(st.Current() + kLongLoopFrom + uint32_t(i), v);
     }
-  } while (!key.Hit());
+  } while (plat::Inkey().empty());
 }
 
 int32_t ZlpAskValue(const char* prompt) {
@@ -229,18 +228,16 @@ void ZlpWriteWordLoop(ZlpState& st) {
 // M: the typed value takes no part; the longs 0 to 255 go to the address in turn.
 void ZlpWriteLongLoop(ZlpState& st) {
   ZlpLoopValue("  WrL Lp", "  Long WR LOOP ----->  ");
-  plat::KeyCheck key;
   do {
     for (int32_t v = 0; v < 256; ++v) WrQmm32(st.Current(), v);
-  } while (!key.Hit());
+  } while (plat::Inkey().empty());
 }
 
 void ZlpWriteCountLoop(ZlpState& st) {
   ZlpPut(kZlpMsgRow, 1, "  Write Byte 0-255 LOOP ----->  ");
-  plat::KeyCheck key;
   do {
     for (int32_t v = 0; v < 256; ++v) WrQmm8(st.Current(), v);
-  } while (!key.Hit());
+  } while (plat::Inkey().empty());
   ZlpBlank(64);
 }
 

@@ -185,7 +185,9 @@ void VscSwitch::Write(int reg, uint8_t value) {
         line_.clear();
         debug_ = false;
         ++resets_;
+        heldAtNs_ = now;
       } else if (!hold && held_) {
+        lastHoldNs_ = now - heldAtNs_;
         Boot(now);
       }
       held_ = hold;
@@ -426,14 +428,20 @@ std::string VscSwitch::VlanListing() const {
   std::string out;
   for (const auto& [vid, members] : vlans_)
     if (!members.empty()) out += "\r\nVLAN " + std::to_string(vid) + ": ports " + ListText(members);
+  // Ports set alike share a line, in the order of their first port.
+  std::vector<std::pair<std::string, std::set<int>>> groups;
   for (int p = 1; p <= kPorts; ++p) {
     const auto pvid = pvids_.find(p);
     const auto type = portTypes_.find(p);
     if (pvid == pvids_.end() && type == portTypes_.end()) continue;
-    out += "\r\nPort " + std::to_string(p) + ":";
-    if (pvid != pvids_.end()) out += " PVID " + (pvid->second ? std::to_string(pvid->second) : std::string("none"));
-    if (type != portTypes_.end()) out += " " + type->second;
+    std::string settings;
+    if (pvid != pvids_.end()) settings += " PVID " + (pvid->second ? std::to_string(pvid->second) : std::string("none"));
+    if (type != portTypes_.end()) settings += " " + type->second;
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == settings; });
+    if (same == groups.end()) groups.push_back({settings, {p}});
+    else same->second.insert(p);
   }
+  for (const auto& [settings, ports] : groups) out += "\r\nPorts " + ListText(ports) + ":" + settings;
   return out.empty() ? "\r\nNo VLAN configured" : out;
 }
 

@@ -27,8 +27,9 @@
 //        and "VLAN port type <ports> <unaware|c-port|s-port|s-custom-port>" fill the
 //        VLAN table (vids 1 to 4094, ports 1 to 10, lists such as "2-5,7-9"; a bad one
 //        gets "Invalid parameter" and changes nothing); "VLAN Configuration" lists it
-//        ("VLAN <vid>: ports <list>", then "Port <n>: PVID <vid|none> <type>" for the
-//        ports set, or "No VLAN configured"); "System Restore Default" empties it;
+//        ("VLAN <vid>: ports <list>", then "Ports <list>: PVID <vid|none> <type>" for
+//        the ports set, ports set alike on one line; or "No VLAN configured"); "System
+//        Restore Default" empties it;
 //      any other line gets the prompt alone.
 //    The address (vsc.mac) and the VLAN table are kept across resets; a reset leaves
 //    the debug level.
@@ -99,6 +100,8 @@ class VscSwitch {
   std::vector<uint8_t> Image(const std::string& area) const;
   int Erases() const { return erases_; }
   int Resets() const { return resets_; }
+  // How long the last reset held the switch (from the hold to the release).
+  int64_t LastHoldNs() const { return lastHoldNs_; }
   long Overflows() const { return overflows_; }
 
   // The MAC address it holds, and as "02-9A-3E-0A-00-0A" (of the lines taken by now).
@@ -186,6 +189,7 @@ class VscSwitch {
   std::vector<int> steps_;
   long early_ = 0, countReads_ = 0, overflows_ = 0;
   int erases_ = 0, resets_ = 0;
+  int64_t heldAtNs_ = 0, lastHoldNs_ = 0;
 };
 
 class VscSwitches final : public Model {
