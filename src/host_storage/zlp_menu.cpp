@@ -150,6 +150,7 @@ void ZlpAskAddress(ZlpState& st) { st.base = ZlpAskHex("  Select Address (hexa):
 void ZlpReadOnce(ZlpState& st) {
   const std::string key = UCase(MenuKeyPressed());
   const uint32_t at = st.Current();
+  ZlpBlank(70);
   std::string text;
   if (key == "R") {
     text = "  Read byte: " + Hex(uint32_t(RdQmm8(at)), 2);
@@ -162,7 +163,7 @@ void ZlpReadOnce(ZlpState& st) {
     RdQmm32(at, v);
     text = "  Read long: " + Hex(v, 8);
   }
-  ZlpBlank(70);
+  plat::Scr().Locate(kZlpMsgRow, 1);
   plat::Scr().Print(text);
   WaitKey();
 }
