@@ -514,6 +514,8 @@ FpgaModules::ModuleRegs* FpgaModules::CodecRegsOf(int module) {
 }
 
 void FpgaModules::Attach(Unit& unit) {
+  storageI2c_.Faults().SetModel("storage module I2C");
+  storageI2c_.Faults().BindTo(unit.Faults());
   unit_ = &unit;
   HostCpu* cpu = unit.Find<HostCpu>();
   CodecRegs* regs = unit.Find<CodecRegs>();

@@ -112,6 +112,8 @@ bool HostCpu::WroteAny(uint32_t first, uint32_t last) const {
 }
 
 void HostCpu::Attach(Unit& unit) {
+  i2c_.Faults().SetModel("host I2C");
+  i2c_.Faults().BindTo(unit.Faults());
   // The handshake, the live replies and the request bytes, so that every write of a
   // request is seen.
   unit.AttachRange(*this, kHandshake, kRequestLast);
