@@ -1,5 +1,7 @@
 #include "sim/host_cpu.h"
 
+#include <string>
+
 #include "sim/module_pic.h"
 #include "sim/scenario_lists.h"
 #include "sim/trace.h"

@@ -107,6 +107,7 @@ TEST_F(CodecOsdSimTest, StartsSetTheDirectionOfTheModuleThatPlaysOrRecords) {
 }
 
 TEST_F(CodecOsdSimTest, PictureMemoryEndsAtItsLastBurst) {
+  ExpectProtocolFaults({"runs past burst FFFFFFFF"});
   auto& hbuf = Sim().Find<sim::HostServices>()->Hbuf();
   auto move = [](int code, uint64_t burst, int count) {
     DprWrLe(2, uint32_t(count), 2);

@@ -97,6 +97,7 @@ TEST_F(HostServicesTest, Code0xA2IsADownloadStepOnlyWhenItsRequestWroteTheStep) 
 }
 
 TEST_F(HostServicesTest, DownloadStreams) {
+  ExpectProtocolFaults({"download end step without a download"});
   // The end step without an open stream is refused.
   Put(2, {0, 0, 0, 0, 1});
   EXPECT_EQ(Run(0xA2), sim::HostServices::kBadRequest);
@@ -142,6 +143,7 @@ TEST_F(HostServicesTest, TheEndStepIsAcknowledgedWhenTheScriptHasRun) {
 }
 
 TEST_F(HostServicesTest, BlocksPastTheBulkAreaAreRefusedAndMoveNothing) {
+  ExpectProtocolFaults({"runs past the mailbox"});
   struct Case {
     uint8_t code;
     std::vector<uint8_t> params;  // from byte 2
@@ -172,6 +174,7 @@ TEST_F(HostServicesTest, BlocksPastTheBulkAreaAreRefusedAndMoveNothing) {
 }
 
 TEST_F(HostServicesTest, AStartFormBeyond2IsUnknown) {
+  ExpectProtocolFaults({"start A0 of form 3"});
   Put(2, {1, 3});
   EXPECT_EQ(Run(0xA0), sim::HostCpu::kUnknownCommand);
   EXPECT_TRUE(Services().CodecStarts().empty());
