@@ -38,6 +38,13 @@
 // path at 308 and the script name at 564, each NUL-terminated in 256 bytes) and the file
 // from offset 1024. The script request checks that header, keeps the file under its
 // path and, for a package, runs the script it names (kAckBadHeader otherwise).
+//
+// Protocol faults (protocol_faults.h): every request refused with kAckRefused (an
+// unknown command or sub-code, a count or length the slot cannot hold, a width code 3,
+// an information mode other than 0), a block outside a transfer, a block whose sum does
+// not match, a transfer end without a name, a slot number above 31, wrong guard words,
+// and a script run on a stream without a valid header. A name no slot holds, a full
+// card and no free slot are answers, not faults.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -124,6 +131,9 @@ class CodecFirmware final : public Model {
   const std::array<uint8_t, kVersionLen>& BoardVersion() const { return boardVersion_; }
 
  private:
+  // Records a fault of module m's request and gives the ACK that refuses it.
+  uint8_t Refuse(int m, uint8_t ack, const std::string& text);
+  int Index(const Module& mod) const { return int(&mod - mods_.data()); }
   uint8_t Registers(int m, std::span<uint8_t> s);
   uint8_t FileCommand(Module& mod, std::span<uint8_t> s);
   uint8_t RunHeaderScript(Module& mod);
@@ -135,6 +145,7 @@ class CodecFirmware final : public Model {
   std::array<uint8_t, kVersionLen> boardVersion_{};
   std::array<uint8_t, 8> info_{};
   std::string defaultName_;
+  FaultPort faults_{"codec firmware"};
 };
 
 }  // namespace sim

@@ -147,6 +147,7 @@ TEST_F(ModuleFilesTest, AModuleThatStopsAcknowledgingEndsTheTransfer) {
 }
 
 TEST_F(ModuleFilesTest, AConfigurationGoesUnderItsIdWithEveryBlockSummed) {
+  ExpectProtocolFaults({"written after its command byte"});  // the fill from request byte 0 below
   EnterFolder("Sz");
   MakeRbf("N4M_E.rbf.gz", 0x1A2B3C4D, 0x00F0A000, "Sz", 1300);
   const std::string stored = "Sz^N4M_E^1A2B3C4D00F0A000.rbf.gz";

@@ -96,10 +96,14 @@ std::vector<std::string> Q3mTest::ProtocolFaults() const {
 
 void Q3mTest::CheckProtocolFaults() {
   if (!unitProtocolFaults) return;
+  bool unexpected = false;
   for (const std::string& fault : unitProtocolFaults(true)) {
     if (anyFaultExpected_) continue;
+    // The count of the faults not kept goes with the ones kept.
+    if (fault.starts_with("(") && !unexpected) continue;
     bool expected = false;
     for (const std::string& text : faultsExpected_) expected = expected || fault.find(text) != std::string::npos;
+    unexpected = unexpected || !expected;
     if (!expected)
       ADD_FAILURE() << "protocol fault: " << fault
                     << "\n(the program did what the board's protocol does not allow; a test that means to"
