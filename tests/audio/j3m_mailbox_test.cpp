@@ -96,6 +96,7 @@ TEST_F(J3mMailboxTest, FlashReadsAndWritesSplitTheirDataAcrossTwoPages) {
 }
 
 TEST_F(J3mMailboxTest, CommandBlocksFollowTheTable) {
+  ExpectProtocolFaults({"erase at 3670016 while the flash is locked", "unlock with another sequence"});  // the blocks alone
   Board().KeepLog(true);
   struct Case {
     std::function<void()> call;
