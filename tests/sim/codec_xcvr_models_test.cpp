@@ -65,6 +65,7 @@ TEST_F(CodecXcvrModelsTest, AnInputLocksAtTheModeAndRateOfItsSignal) {
 }
 
 TEST_F(CodecXcvrModelsTest, TheProcessorBusReachesRegistersInTheirWindowAndMemoryElsewhere) {
+  ExpectProtocolFaults({"channel select written"});  // register 0x1000 taken as any register
   Regs().BusWrite(kM, 0xFF201000u, 7);
   EXPECT_EQ(Rd(0x1000), 7u);
   for (uint32_t a : {0x1C000000u, 0xFFE00000u, 0xFF400000u}) {
