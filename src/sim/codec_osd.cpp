@@ -1,5 +1,7 @@
 #include "sim/codec_osd.h"
 
+#include <string>
+
 #include "sim/codec_modules.h"
 #include "sim/host_cpu.h"
 
@@ -86,7 +88,7 @@ void CodecOsd::PortByte(Unit& unit, int port, bool index, uint8_t value) {
     if (index)
       Index(f, value);
     else
-      Data(f, value);
+      Data(unit, m, f, value);
   }
 }
 
@@ -96,7 +98,7 @@ void CodecOsd::Index(Fpga& f, uint8_t reg) {
   if (f.loads.size() > kLoadLog) f.loads.pop_front();
 }
 
-void CodecOsd::Data(Fpga& f, uint8_t v) {
+void CodecOsd::Data(Unit& unit, int m, Fpga& f, uint8_t v) {
   if (!f.loads.empty()) {
     Load& load = f.loads.back();
     if (load.bytes.size() < kLoadBytes) load.bytes.push_back(v);
@@ -114,6 +116,9 @@ void CodecOsd::Data(Fpga& f, uint8_t v) {
       ++f.fontTaken;
     } else {
       ++f.fontDropped;
+      unit.ProtocolFault(Name(), "module " + std::to_string(m) + " font byte " +
+                                     (f.fontAddress < kFontBytes ? "while the character generator control is not 1"
+                                                                 : "past the font's end"));
     }
     return;
   }

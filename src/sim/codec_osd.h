@@ -18,6 +18,8 @@
 // them). Each FPGA also logs its register loads: an index write and the data bytes
 // that follow it, the last kLoadLog of them.
 //
+// Protocol faults: a font byte while the control is not 1 or past the font's end.
+//
 // FPGAs of modules that are not fitted (codec.modules) take nothing. The data byte of
 // port 0x330 is also the host processor's error acknowledge byte, which that model owns
 // and hands on here.
@@ -91,7 +93,7 @@ class CodecOsd final : public Model {
  private:
   Fpga& State(int module);
   void Index(Fpga& f, uint8_t reg);
-  void Data(Fpga& f, uint8_t value);
+  void Data(Unit& unit, int m, Fpga& f, uint8_t value);
 
   std::array<std::unique_ptr<Fpga>, 8> fpgas_;
 };

@@ -440,6 +440,12 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
                                              KwayEngine::kKwayCore, true, kwayLate_, kwayBadFrom_);
     regs.proxy = std::make_unique<KwayEngine>(space, base, KwayEngine::kProxy, *regs.cores, *regs.counters,
                                               KwayEngine::kProxyCore, false, kwayLate_, kwayBadFrom_);
+    regs.kway->Faults().SetModel("KWAY engine");
+    regs.proxy->Faults().SetModel("proxy engine");
+    if (unit_) {
+      regs.kway->Faults().BindTo(unit_->Faults());
+      regs.proxy->Faults().BindTo(unit_->Faults());
+    }
   } else {
     regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_);
   }
@@ -466,8 +472,11 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   regs.lock = std::make_unique<VideoInputLock>(space, base, *codecGx_[size_t(module)], signals);
   regs.outputs = std::make_unique<OutputPlls>(space, base, *codecTemp_[size_t(module)], outputsPll50_);
   regs.fpll = std::make_unique<CodecFpll>(space, base);
-  if (CodecRegs* r = unit_ ? unit_->Find<CodecRegs>() : nullptr)
+  if (CodecRegs* r = unit_ ? unit_->Find<CodecRegs>() : nullptr) {
     regs.dma = std::make_unique<CodecDma>(space, base, *r, module);
+    regs.dma->Faults().SetModel("codec module " + std::to_string(module) + " DMA");
+    regs.dma->Faults().BindTo(unit_->Faults());
+  }
 }
 
 std::unique_ptr<TempSensor> FpgaModules::MakeTempSensor(HostSpace& space, uint32_t base, int degrees, int module) {

@@ -55,6 +55,7 @@ TEST_F(CodecOsdSimTest, TextCellsTakeTheAttributeInForceAndAdvance) {
 }
 
 TEST_F(CodecOsdSimTest, TheCharacterGeneratorTakesFontBytesOnlyWhileItsControlIsOne) {
+  ExpectProtocolFaults({"font byte while the character generator control is not 1", "font byte past the font's end"});
   Reg(0x306, 0x61, {0});
   Reg(0x306, 0x60, {1, 2});
   EXPECT_EQ(Osd().Of(4).fontDropped, 2);

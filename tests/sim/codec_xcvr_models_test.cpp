@@ -77,6 +77,7 @@ TEST_F(CodecXcvrModelsTest, TheProcessorBusReachesRegistersInTheirWindowAndMemor
 }
 
 TEST_F(CodecXcvrModelsTest, TheBridgeTakesTheWordsOfItsCommandOnly) {
+  ExpectProtocolFaults({"bridge data word"});
   sim::CodecDma& dma = *Fpga().CodecRegsOf(kM)->dma;
   Wr(0x1088, 1);
   EXPECT_EQ(dma.BridgeDropped(), 1) << "no command yet";
