@@ -36,6 +36,7 @@ void HostRegFile::Attach(Unit& unit) {
   q_->pic.Faults().SetModel("TQ27Q module PIC");
   l_->pic.Faults().SetModel("TQ27L module PIC");
   q_->pic.Faults().BindTo(unit.Faults());
+  cdl_->Faults().BindTo(unit.Faults());
   l_->pic.Faults().BindTo(unit.Faults());
   if (HostCpu* cpu = unit.Find<HostCpu>(); cpu && present_) cpu->Space().Attach(Cdl::kRegs, Cdl::kRegs + 1, *cdl_);
 }

@@ -69,6 +69,7 @@ TEST_F(BoardsTest, AProcessorHeldInResetIgnoresTheDoorbellUntilReleased) {
 }
 
 TEST_F(BoardsTest, UnitControlBytes) {
+  ExpectProtocolFaults({"to the read-only host flag byte"});
   InstallSim("host.flags = 0xAB");
   auto& ctl = *Sim().Find<sim::UnitControl>();
   EXPECT_EQ(WinRd8(kHostFlagsByte), 0xAB);
