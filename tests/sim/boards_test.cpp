@@ -88,6 +88,7 @@ TEST_F(BoardsTest, UnitControlBytes) {
 }
 
 TEST_F(BoardsTest, TheGenlockBoardIdOrFloatingPorts) {
+  ExpectProtocolFaults({"to the read-only ID byte"});
   InstallSim("genlock.id = 0xD3");
   EXPECT_EQ(PortRd8(0x303), 0xD3);
   PortWr8(0x303, 0x00);
