@@ -472,6 +472,8 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   regs.lock = std::make_unique<VideoInputLock>(space, base, *codecGx_[size_t(module)], signals);
   regs.outputs = std::make_unique<OutputPlls>(space, base, *codecTemp_[size_t(module)], outputsPll50_);
   regs.fpll = std::make_unique<CodecFpll>(space, base);
+  regs.fpll->Faults().SetModel("codec module " + std::to_string(module) + " FPLL");
+  if (unit_) regs.fpll->Faults().BindTo(unit_->Faults());
   if (CodecRegs* r = unit_ ? unit_->Find<CodecRegs>() : nullptr) {
     regs.dma = std::make_unique<CodecDma>(space, base, *r, module);
     regs.dma->Faults().SetModel("codec module " + std::to_string(module) + " DMA");

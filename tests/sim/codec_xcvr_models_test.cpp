@@ -26,6 +26,7 @@ class CodecXcvrModelsTest : public SimTest {
 };
 
 TEST_F(CodecXcvrModelsTest, TheFpllClockFollowsItsCounters) {
+  ExpectProtocolFaults({"write of the read-only clock word"});
   EXPECT_EQ(Rd(0x1240), 297000u) << "M 32, N 1, C0 8 at power-up";
   EXPECT_EQ(Rd(0x1244), 0u);
   Wr(0x8000, 2);
