@@ -156,7 +156,10 @@ uint32_t TempSensor::Read(uint32_t address, int width) {
 
 void TempSensor::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t off = address - base_;
-  if (off >= kOffset) return;
+  if (off >= kOffset) {
+    faults_("write of the read-only sensor code");
+    return;
+  }
   const uint32_t shift = 8 * (off - kHistory);
   const uint32_t mask = (width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u) << shift;
   entry_ = (entry_ & ~mask) | (value << shift & mask);
@@ -483,6 +486,9 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
 
 std::unique_ptr<TempSensor> FpgaModules::MakeTempSensor(HostSpace& space, uint32_t base, int degrees, int module) {
   auto sensor = std::make_unique<TempSensor>(space, base, degrees, tempHistory_);
+  sensor->Faults().SetModel(module >= 0 ? "codec module " + std::to_string(module) + " temperature sensor"
+                                        : "temperature sensor");
+  if (unit_) sensor->Faults().BindTo(unit_->Faults());
   for (const auto& [m, codes] : tempHistories_)
     if (m == module) sensor->SetHistory(codes);
   return sensor;

@@ -270,6 +270,8 @@ class TempSensor final : public SpaceDevice {
   Codes Points();
   // Reads of the history register (of any width).
   long HistoryReads() const { return historyReads_; }
+  // A write of the sensor code, which is read only, is a protocol fault.
+  FaultPort& Faults() { return faults_; }
 
  private:
   // Records the points due by the clock.
@@ -284,6 +286,7 @@ class TempSensor final : public SpaceDevice {
   int recorded_ = 0;
   uint32_t entry_ = 0;  // as written
   long historyReads_ = 0;
+  FaultPort faults_{"temperature sensor"};
 };
 
 class SpiFlash {
