@@ -145,12 +145,15 @@ int BoardLinux::Exchange(Unit& unit, const UdpRequest& r, std::vector<uint8_t>& 
 }
 
 void BoardLinux::CheckRequest(Unit& unit, const Bytes& d, uint8_t status) const {
-  const std::string model = "Linux board " + std::to_string(address_ >> 24) + "." + std::to_string(address_ >> 16 & 0xFF) +
-                            "." + std::to_string(address_ >> 8 & 0xFF) + "." + std::to_string(address_ & 0xFF);
+  const bool badSize = d.size() < kMinDatagram || d.size() > kMaxDatagram, badHead = d.size() > 3 && d[3] != 0;
+  if (!badSize && !badHead && status != kUnknown && status != kRefused) return;  // (the usual case: no texts)
+  const std::string model = "Linux board " + std::to_string(address_ >> 24) + "." +
+                            std::to_string(address_ >> 16 & 0xFF) + "." + std::to_string(address_ >> 8 & 0xFF) + "." +
+                            std::to_string(address_ & 0xFF);
   const std::string cmd = "command " + (d.size() >= 2 ? Hex2(d[0]) + Hex2(d[1]) : std::string("?"));
-  if (d.size() < kMinDatagram || d.size() > kMaxDatagram)
+  if (badSize)
     unit.ProtocolFault(model, cmd + " in a datagram of " + std::to_string(d.size()) + " bytes, not 64 to 1476");
-  if (d.size() > 3 && d[3] != 0) unit.ProtocolFault(model, cmd + " with header byte 3 = " + Hex2(d[3]) + ", not 0");
+  if (badHead) unit.ProtocolFault(model, cmd + " with header byte 3 = " + Hex2(d[3]) + ", not 0");
   if (status == kUnknown) unit.ProtocolFault(model, "unknown " + cmd);
   if (status == kRefused) unit.ProtocolFault(model, cmd + " refused: a malformed request");
 }
