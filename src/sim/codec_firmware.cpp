@@ -315,18 +315,21 @@ uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
         return 0;
       }
       if (!mod.rbfOpen)
-        return Refuse(m, kAckNoTransfer, "configuration transfer control " + Hex2(uint32_t(control)) + " without a start");
+        return Refuse(m, kAckNoTransfer,
+                      "configuration transfer control " + Hex2(uint32_t(control)) + " without a start");
       if ((control & 7) == 0) {
         if (mod.cardFull) return kAckCardFull;
         const int length = int(Le(s, 4, 2));
         if (length > kRequestLen - kRbfData)
-          return Refuse(m, kAckRefused, "configuration block of " + std::to_string(length) + " bytes, more than the slot holds");
+          return Refuse(m, kAckRefused,
+                        "configuration block of " + std::to_string(length) + " bytes, more than the slot holds");
         const auto block = s.subspan(kRbfData, size_t(length));
         uint32_t sum = 0;
         for (uint8_t b : block) sum += b;
         if (sum != Le(s, 12, 4)) {
           ++mod.rbfBadSums;
-          return Refuse(m, kAckBadSum, "configuration block sum " + std::to_string(Le(s, 12, 4)) + ", not " + std::to_string(sum));
+          return Refuse(m, kAckBadSum,
+                        "configuration block sum " + std::to_string(Le(s, 12, 4)) + ", not " + std::to_string(sum));
         }
         if (!Place(mod.rbfIn.data, Le(s, 8, 4), block))
           return Refuse(m, kAckRefused, "configuration block at " + std::to_string(Le(s, 8, 4)) + " runs past 64 MB");

@@ -225,7 +225,8 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
   // A command that needs the write enable, or its address, and lacks it.
   const auto lacks = [&](bool enable, bool address) {
     if (enable && !wel_) faults_(name + " without the write enable");
-    else if (address && write.size() < head) faults_(name + " of " + std::to_string(write.size()) + " bytes, shorter than its address");
+    else if (address && write.size() < head)
+      faults_(name + " of " + std::to_string(write.size()) + " bytes, shorter than its address");
     else return false;
     return true;
   };

@@ -108,7 +108,8 @@ void Genlock::WriteRegister(Unit& unit, int index, uint8_t value) {
   control_.Write(index, value, Now());
   if (index != kRegOutStdLow) return;
   const GlkStandard* s = ByCode(value);
-  if (!s) unit.ProtocolFault(Name(), "output standard code " + std::to_string(value & 0x0F) + ", which names no standard");
+  if (!s)
+    unit.ProtocolFault(Name(), "output standard code " + std::to_string(value & 0x0F) + ", which names no standard");
   if (s && s != std_) {
     std_ = s;
     originUs_ = NowUs();

@@ -106,9 +106,11 @@ void NiosPlayer::SpaceWrite(uint32_t address, int width, uint32_t value) {
       Byte(off + uint32_t(i)) = uint8_t(value >> (8 * i));
     if (!InPlayer()) return;
     if (off == kCmd && width == 1 && (value == kNiosStart || value == kNiosVersion)) {
-      if (statusLeft_ >= 0) faults_("command " + std::to_string(value) + " while command " + std::to_string(pendingCmd_) + " runs");
+      if (statusLeft_ >= 0)
+        faults_("command " + std::to_string(value) + " while command " + std::to_string(pendingCmd_) + " runs");
       Command(int(value));
-    } else if (off == kCmd && width == 1 && value != 0 && value != (0x80 | kNiosStart) && value != (0x80 | kNiosVersion)) {
+    } else if (off == kCmd && width == 1 && value != 0 && value != (0x80 | kNiosStart) &&
+               value != (0x80 | kNiosVersion)) {
       // (129 and 130 head the command blocks the program writes before the command byte)
       faults_("command byte " + std::to_string(value) + ", not 1 (start) or 2 (version)");
     }

@@ -37,7 +37,8 @@ void Cdl::WritePort(int index, uint8_t value) {
     return;
   }
   if (phase_ != Phase::Loading || configured_) {
-    faults_(std::string("configuration byte ") + (configured_ ? "after the CDL is configured" : "outside a configuration"));
+    faults_(std::string("configuration byte ") +
+            (configured_ ? "after the CDL is configured" : "outside a configuration"));
     return;
   }
   received_.push_back(value);

@@ -47,7 +47,8 @@ SdiI2cBuses::SdiI2cBuses(const std::vector<SdiI2cPlace>& places, const SdiEeprom
                          const RetimerReadings& readings) {
   for (const SdiI2cPlace& p : places) {
     Entry& e = devices_[Key(p.bus, p.address)] = Entry{p.kind, MakeDevice(p, timing, readings)};
-    e.device->Faults().SetModel(e.device->Faults().Model() + " " + std::to_string(p.bus) + ":" + Hex2(uint32_t(p.address)));
+    FaultPort& port = e.device->Faults();
+    port.SetModel(port.Model() + " " + std::to_string(p.bus) + ":" + Hex2(uint32_t(p.address)));
     e.device->Faults().Under(faults_);
   }
 }

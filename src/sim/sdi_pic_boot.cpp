@@ -87,7 +87,8 @@ bool SdiBootloader::PageCommandAllowed(const char* what, int address) {
   const std::string cmd = std::string("\"") + what + "\"";
   if (address < 0) faults_(cmd + " outside the program memory");
   else if (address % kPage != 0) faults_(cmd + " of byte address " + std::to_string(address) + ": no page start");
-  else if (address < AppStart()) faults_(cmd + " of the bootloader's own page at byte address " + std::to_string(address));
+  else if (address < AppStart())
+    faults_(cmd + " of the bootloader's own page at byte address " + std::to_string(address));
   return address >= 0 && MayChange(address);
 }
 

@@ -307,7 +307,8 @@ VscSwitches::VscSwitches(const Scenario& s) : hostPresent_(s.Is("q4m", "present"
 void VscSwitches::Attach(Unit& unit) {
   unit.AttachPorts(*this, kPort, 2);
   for (size_t i = 0; i < switches_.size(); ++i) {
-    switches_[i]->Faults().SetModel(i == 0 ? "host board VSC7420 switch" : "base board " + std::to_string(i) + " VSC7420 switch");
+    switches_[i]->Faults().SetModel(i == 0 ? std::string("host board VSC7420 switch")
+                                           : "base board " + std::to_string(i) + " VSC7420 switch");
     switches_[i]->Faults().BindTo(unit.Faults());
   }
   if (CodecBaseBoards* boards = unit.Find<CodecBaseBoards>()) {

@@ -113,7 +113,8 @@ TEST_F(AudioBoardTest, ControlWritesAreRecordedAndAResetPulseRelocksTheFlash) {
 }
 
 TEST_F(AudioBoardTest, FlashTakesWritesAndErasesOnlyWhenUnlocked) {
-  ExpectProtocolFaults({"while the flash is locked", "unlock with another sequence", "flash write of 241 bytes", "runs past the flash"});
+  ExpectProtocolFaults(
+      {"while the flash is locked", "unlock with another sequence", "flash write of 241 bytes", "runs past the flash"});
   EXPECT_EQ(Write(0x10000, {0x0F}), sim::AudioBoard::kLocked);
   EXPECT_EQ(Command(5, Flash(0x10000, 0)), sim::AudioBoard::kLocked);
   std::vector<uint8_t> wrong = Key();
