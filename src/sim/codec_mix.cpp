@@ -1,0 +1,73 @@
+#include "sim/codec_mix.h"
+
+#include "sim/codec_regs.h"
+#include "sim/host_space.h"
+#include "sim/scenario.h"
+
+namespace sim {
+
+class CodecMix::Stage final : public SpaceDevice {
+ public:
+  struct Channel {
+    Table table{};
+    uint32_t index = 0;
+    long loads = 0;
+  };
+
+  void Attach(HostSpace& space) {
+    for (int c = 0; c < kChannels; ++c) {
+      const uint32_t at = kBlock + uint32_t(c) * kChannelStep;
+      space.Attach(at, at + kIndex + 3, *this);
+    }
+  }
+
+  uint32_t Read(uint32_t address, int width) override {
+    const Channel& ch = channels_[ChannelOf(address)];
+    const uint32_t at = OffsetOf(address);
+    const uint32_t word = at < kIndex ? ch.table[ch.index % kEntries] : ch.index;
+    const uint32_t byte = at % 4;
+    uint32_t v = 0;
+    for (int i = 0; i < width; ++i)
+      if (byte + uint32_t(i) < 4) v |= (word >> (8 * (byte + uint32_t(i))) & 0xFF) << (8 * i);
+    return v;
+  }
+
+  void Write(uint32_t address, int width, uint32_t value) override {
+    Channel& ch = channels_[ChannelOf(address)];
+    const uint32_t at = OffsetOf(address);
+    if (at == kIndex) {
+      ch.index = width == 4 ? value : value & ((1u << (8 * width)) - 1u);
+    } else if (at == kData && (ch.index & kLoad) != 0) {
+      ch.table[ch.index % kEntries] = value;
+      ++ch.loads;
+    }
+  }
+
+  const Channel& At(int channel) const { return channels_[size_t(channel & 3)]; }
+
+ private:
+  static size_t ChannelOf(uint32_t address) { return size_t((address - kBlock) / kChannelStep) & 3; }
+  static uint32_t OffsetOf(uint32_t address) { return (address - kBlock) % kChannelStep; }
+
+  std::array<Channel, kChannels> channels_{};
+};
+
+CodecMix::CodecMix(const Scenario& s) : single_(s.Is("fpga.wiring", "single")) {
+  for (auto& st : stages_) st = std::make_unique<Stage>();
+}
+
+CodecMix::~CodecMix() = default;
+
+void CodecMix::Attach(Unit& unit) {
+  CodecRegs* regs = unit.Find<CodecRegs>();
+  if (!regs) return;
+  for (int m = 0; m < (single_ ? 1 : kModules); ++m) stages_[size_t(m)]->Attach(regs->Space(m));
+}
+
+CodecMix::Stage& CodecMix::Of(int module) const { return *stages_[single_ ? 0 : size_t(module & 7)]; }
+
+const CodecMix::Table& CodecMix::MixTable(int module, int channel) const { return Of(module).At(channel).table; }
+
+long CodecMix::Loads(int module, int channel) const { return Of(module).At(channel).loads; }
+
+}  // namespace sim
