@@ -10,8 +10,13 @@ class CodecMix::Stage final : public SpaceDevice {
  public:
   struct Channel {
     Table table{};
-    uint32_t index = 0;
+    std::array<uint8_t, 8> bytes{};  // + 0x00 to + 0x07 as written
     long loads = 0;
+    uint32_t Word(uint32_t at) const {
+      uint32_t v = 0;
+      for (uint32_t i = 0; i < 4; ++i) v |= uint32_t(bytes[at + i]) << (8 * i);
+      return v;
+    }
   };
 
   void Attach(HostSpace& space) {
@@ -24,21 +29,20 @@ class CodecMix::Stage final : public SpaceDevice {
   uint32_t Read(uint32_t address, int width) override {
     const Channel& ch = channels_[ChannelOf(address)];
     const uint32_t at = OffsetOf(address);
-    const uint32_t word = at < kIndex ? ch.table[ch.index % kEntries] : ch.index;
-    const uint32_t byte = at % 4;
     uint32_t v = 0;
     for (int i = 0; i < width; ++i)
-      if (byte + uint32_t(i) < 4) v |= (word >> (8 * (byte + uint32_t(i))) & 0xFF) << (8 * i);
+      if (at + uint32_t(i) < ch.bytes.size()) v |= uint32_t(ch.bytes[at + uint32_t(i)]) << (8 * i);
     return v;
   }
 
   void Write(uint32_t address, int width, uint32_t value) override {
     Channel& ch = channels_[ChannelOf(address)];
     const uint32_t at = OffsetOf(address);
-    if (at == kIndex) {
-      ch.index = width == 4 ? value : value & ((1u << (8 * width)) - 1u);
-    } else if (at == kData && (ch.index & kLoad) != 0) {
-      ch.table[ch.index % kEntries] = value;
+    for (int i = 0; i < width; ++i)
+      if (at + uint32_t(i) < ch.bytes.size()) ch.bytes[at + uint32_t(i)] = uint8_t(value >> (8 * i));
+    const uint32_t index = ch.Word(kIndex);
+    if (at == kData && (index & kLoad) != 0) {
+      ch.table[index % kEntries] = ch.Word(kData);
       ++ch.loads;
     }
   }

@@ -1,10 +1,10 @@
 // The mix stage of each input channel of the codec modules: the mix table that shapes
 // the blend of a channel's main picture with its sister channel's (or a flat colour).
 // Channel c (0 to 3) has its mix block at module register 0x20C0 + c × 0x800:
-//   + 0x04  the table index: 0x80 + entry (0 to 63) opens the entry for loading; reads
-//           back what was written
+//   + 0x04  the table index: 0x80 + entry (0 to 63) opens the entry for loading
 //   + 0x00  the table data: a write while the index has bit 7 set loads the entry the
-//           index names; a read gives that entry
+//           index names
+// Both read back what was written, as plain registers do.
 // The block's other registers (+ 0x08 colour reference, + 0x2C effect control, + 0x30
 // mix level, + 0x34 wipe position) are plain registers of the module: they keep their
 // words.
