@@ -99,6 +99,9 @@ class CodecMailbox final : public Model {
   int Page() const { return page_; }
   int BoardSelect() const { return select_; }
   int Doorbells() const { return doorbells_; }
+  // A register of the common port's own (a control value the mailbox does not take), as
+  // last written.
+  uint8_t CommonReg(int index) const { return ownRegs_[size_t(index & 0xFF)]; }
   // Reads of a module's ACK byte so far.
   int64_t AckReads(int m) const { return ackReads_[size_t(m)]; }
   // Byte b (0 to 8191) of module m's mailbox memory, as stored.
