@@ -25,7 +25,8 @@ uint8_t ByteOf(uint32_t word, uint32_t i) { return uint8_t(word >> (8 * i)); }
 
 class CodecVideo::Block final : public SpaceDevice {
  public:
-  Block(DdrState ddr, long calReads) : ddr_(ddr), calReads_(calReads) {
+  Block(DdrState ddr, long calReads, int module, const ChannelFaults& faults, long heal, bool bufferError)
+      : ddr_(ddr), calReads_(calReads), channels_(module, faults, heal), buffer_(bufferError) {
     status_ = ddr == DdrState::Good ? kDdrCalibrated : ddr == DdrState::Failed ? kDdrFailed : kDdrIdle;
   }
 
@@ -36,6 +37,8 @@ class CodecVideo::Block final : public SpaceDevice {
     space.Attach(kDdrStatus, kDdrRequest, *this);
     space.Attach(kHold0, kHold1 + 3, *this);
     space.Attach(kGen, kGenEnd, *this);
+    channels_.Attach(space);
+    buffer_.Attach(space);
   }
 
   uint32_t Read(uint32_t address, int width) override {
@@ -52,7 +55,10 @@ class CodecVideo::Block final : public SpaceDevice {
 
   void Write(uint32_t address, int width, uint32_t value) override {
     if (InHold(address)) {
-      if (width == 4) SetHold(HoldIndex(address), value);
+      if (width == 4) {
+        channels_.RestartWord(value);
+        SetHold(HoldIndex(address), value);
+      }
       else if (inputs_) inputs_->Write(address, width, value);
       return;
     }
@@ -74,6 +80,8 @@ class CodecVideo::Block final : public SpaceDevice {
     return total - heldWrites_ - (held_ ? total - heldFrom_ : 0);
   }
   const std::vector<Generator>& Starts() const { return starts_; }
+  VideoChannels& Channels() { return channels_; }
+  VideoBuffer& Buffer() { return buffer_; }
 
  private:
   static bool InHold(uint32_t address) { return address >= kHold0 && address <= kHold1 + 3; }
@@ -90,7 +98,10 @@ class CodecVideo::Block final : public SpaceDevice {
     const bool held = hold_[0] == kHoldWord && hold_[1] == kHoldWord;
     const long total = gx_ ? gx_->Writes() : 0;
     if (held && !held_) heldFrom_ = total;
-    if (!held && held_) heldWrites_ += total - heldFrom_;
+    if (!held && held_) {
+      heldWrites_ += total - heldFrom_;
+      channels_.HoldCycle();
+    }
     held_ = held;
   }
 
@@ -139,15 +150,19 @@ class CodecVideo::Block final : public SpaceDevice {
   long heldFrom_ = 0, heldWrites_ = 0;
   std::array<uint8_t, 0x80> gen_{};
   std::vector<Generator> starts_;
+  VideoChannels channels_;
+  VideoBuffer buffer_;
 };
 
 CodecVideo::CodecVideo(const Scenario& s)
     : single_(s.Is("fpga.wiring", "single")), glkStatus_(int(s.Number("codec.glk_status"))) {
   const DdrState ddr = DdrStateOf(s);
-  const long modules = s.Number("codec.ddr.modules");
+  const long modules = s.Number("codec.ddr.modules"), bufferErrors = s.Number("codec.vidbuf.error");
+  const std::array<ChannelFaults, kModules> faults = ScenarioChannelFaults(s);
   for (int m = 0; m < kModules; ++m)
-    blocks_[size_t(m)] =
-        std::make_unique<Block>((modules >> m & 1) ? ddr : DdrState::Good, s.Number("codec.ddr.cal_reads"));
+    blocks_[size_t(m)] = std::make_unique<Block>((modules >> m & 1) ? ddr : DdrState::Good,
+                                                 s.Number("codec.ddr.cal_reads"), m, faults[size_t(m)],
+                                                 s.Number("codec.chan.heal"), (bufferErrors >> m & 1) != 0);
 }
 
 CodecVideo::~CodecVideo() = default;
@@ -171,5 +186,7 @@ uint32_t CodecVideo::HoldWord(int module, int which) const { return Of(module).H
 bool CodecVideo::Held(int module) const { return Of(module).Held(); }
 long CodecVideo::UnheldLaneWrites(int module) const { return Of(module).UnheldLaneWrites(); }
 const std::vector<CodecVideo::Generator>& CodecVideo::Starts(int module) const { return Of(module).Starts(); }
+VideoChannels& CodecVideo::Channels(int module) { return Of(module).Channels(); }
+VideoBuffer& CodecVideo::Buffer(int module) { return Of(module).Buffer(); }
 
 }  // namespace sim
