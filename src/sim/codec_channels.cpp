@@ -102,12 +102,12 @@ void VideoChannels::Write(uint32_t address, int width, uint32_t value) {
   if (off == kTcSelect && (value & 0xFF) == kTcFirst) ch_[size_t(c)].tcNext = 0;
 }
 
-void VideoChannels::RestartWord(uint32_t word) {
+void VideoChannels::RestartWord(int which, uint32_t word) {
   for (int c = 0; c < kChannels; ++c)
     if (word & kRestartBits[size_t(c)]) {
       ch_[size_t(c)].crc = 0;
       ch_[size_t(c)].error = false;
-      ++restarts_[size_t(c)];
+      ++restarts_[size_t(which & 1)][size_t(c)];
     }
 }
 

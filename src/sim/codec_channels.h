@@ -69,12 +69,15 @@ class VideoChannels final : public SpaceDevice {
   uint32_t Read(uint32_t address, int width) override;
   void Write(uint32_t address, int width, uint32_t value) override;
 
-  // A 32-bit word written to 0x1040 or 0x1044: the channels whose bits it holds restart.
-  void RestartWord(uint32_t word);
+  // A 32-bit word written to 0x1040 (which 0) or 0x1044 (1): the channels whose bits it
+  // holds restart.
+  void RestartWord(int which, uint32_t word);
   // The module's transceivers were held and released again.
   void HoldCycle();
   bool Healed() const { return healed_; }
-  int Restarts(int channel) const { return restarts_.at(size_t(channel)); }
+  long HoldCycles() const { return cycles_; }
+  // Restarts of a channel by the word of 0x1040 (which 0) or 0x1044 (1).
+  int Restarts(int channel, int which) const { return restarts_.at(size_t(which & 1)).at(size_t(channel)); }
   int StatusReads(int channel) const { return statusReads_.at(size_t(channel)); }
 
  private:
@@ -92,7 +95,8 @@ class VideoChannels final : public SpaceDevice {
   HostSpace* space_ = nullptr;
   std::array<SpaceDevice*, kChannels> under_{};  // what B + 0x140 passes its writes to
   std::array<Channel, kChannels> ch_{};
-  std::array<int, kChannels> restarts_{}, statusReads_{};
+  std::array<std::array<int, kChannels>, 2> restarts_{};
+  std::array<int, kChannels> statusReads_{};
 };
 
 class VideoBuffer final : public SpaceDevice {

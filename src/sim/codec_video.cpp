@@ -56,7 +56,7 @@ class CodecVideo::Block final : public SpaceDevice {
   void Write(uint32_t address, int width, uint32_t value) override {
     if (InHold(address)) {
       if (width == 4) {
-        channels_.RestartWord(value);
+        channels_.RestartWord(int(HoldIndex(address)), value);
         SetHold(HoldIndex(address), value);
       }
       else if (inputs_) inputs_->Write(address, width, value);
