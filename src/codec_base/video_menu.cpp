@@ -14,6 +14,7 @@
 #include "base/numtext.h"
 #include "codec_base/settings.h"
 #include "codec_base/tq27n_menus.h"
+#include "codec_base/video_channel_regs.h"
 #include "codec_base/video_status_monitor.h"
 #include "codec_base/video_tools.h"
 #include "console/keycodes.h"

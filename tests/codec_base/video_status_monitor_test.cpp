@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "codec_base_support.h"
+#include "console/keycodes.h"
 #include "sim/codec_video.h"
 
 namespace {
