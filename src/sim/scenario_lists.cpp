@@ -621,6 +621,30 @@ bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& b
   return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSlot(e, kAudioRecLastCount, s, v); });
 }
 
+bool ParseChannelFault(const std::string& entry, ChannelFault& fault) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t channel = 0;
+  if (p.size() < 3 || !ParseModule(p[0], fault.module) || !ParseHexEntry(p[1], 1, channel) || channel > 3)
+    return false;
+  fault.channel = int(channel);
+  fault.crc = 0;
+  if (p.size() == 3 && p[2] == "novideo") {
+    fault.kind = ChannelFault::kNoVideo;
+    return true;
+  }
+  if (p.size() == 3 && p[2] == "err") {
+    fault.kind = ChannelFault::kError;
+    return true;
+  }
+  fault.kind = ChannelFault::kCrc;
+  return p.size() == 4 && p[2] == "crc" && ParseHexEntry(p[3], 2, fault.crc) && fault.crc >= 1 && fault.crc <= 0x7F;
+}
+
+bool CheckChannelFaults(const std::vector<std::string>& entries, std::string& bad) {
+  ChannelFault f;
+  return Each(entries, bad, [&](const std::string& e) { return ParseChannelFault(e, f); });
+}
+
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, f = 0, l = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseZoveWindow(e, m, f, l); });

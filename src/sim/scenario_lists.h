@@ -132,6 +132,16 @@ bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
 // "<condition>:<value>", a byte and 24 bits ("01:380020"): audio.ru.state_c, _b, _a.
 bool ParseRuState(const std::string& entry, uint8_t& condition, uint32_t& value);
 
+// "<module>:<channel>:novideo", "<module>:<channel>:err" or "<module>:<channel>:crc:<n>",
+// the module 0 to 7, the channel 0 to 3, n 1 to 7F ("2:1:crc:50"): codec.chan.faults.
+struct ChannelFault {
+  enum Kind { kNoVideo, kError, kCrc };
+  int module = 0, channel = 0;
+  Kind kind = kNoVideo;
+  uint32_t crc = 0;
+};
+bool ParseChannelFault(const std::string& entry, ChannelFault& fault);
+
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad);
@@ -176,6 +186,7 @@ bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad
 bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDdrCheckErrors(const std::vector<std::string>& entries, std::string& bad);
+bool CheckChannelFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
 // Exactly one entry.
 bool CheckRuState(const std::vector<std::string>& entries, std::string& bad);
