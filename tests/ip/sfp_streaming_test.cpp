@@ -106,8 +106,12 @@ TEST_F(SfpStreamingTest, AnUnansweredResolutionIsCountedInPlaceTo2048) {
   EXPECT_EQ(Mod().cores->Writes(1, 0x14), 2048) << "the request and 2047 repeated ones";
   EXPECT_EQ(Mod().cores->Writes(0, 0x14), 2048);
   for (const auto& [address, value] : Log().Pairs()) {
-    if (address == 0x1354 || address == 0x1314) EXPECT_EQ(value, address == 0x1354 ? 3u : 4u);
-    if (address == 0x133C || address == 0x137C) EXPECT_EQ(value % 2, 0u) << "no start code";
+    if (address == 0x1354 || address == 0x1314) {
+      EXPECT_EQ(value, address == 0x1354 ? 3u : 4u);
+    }
+    if (address == 0x133C || address == 0x137C) {
+      EXPECT_EQ(value % 2, 0u) << "no start code";
+    }
   }
 }
 
