@@ -429,6 +429,10 @@ constexpr KeyDef kKeys[] = {
     // stream number must be written again before its destination is resolved (-1: never).
     {"fpga.ip.link", KeyKind::Choice, "up", "up|down"},
     {"fpga.ip.arp", KeyKind::Number, "0", "", -1, 1000000},
+    // Single codec module cores whose link is down all the same: "<module>:<core>"
+    // entries, the core 1 (at 0x1300, the first SFP cage) or 2 (at 0x1340, the second).
+    {"fpga.ip.down", KeyKind::List, "", "<module>:<core> entries, module 0 to 7, core 1 or 2", 0, 0, 0,
+     CheckModuleCores},
     // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
     // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
     // "<module>:<input>:<byte>" entries.

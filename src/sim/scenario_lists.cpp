@@ -277,6 +277,13 @@ bool ParseModulePreset(const std::string& entry, int& module, int& preset) {
   return true;
 }
 
+bool ParseModuleCore(const std::string& entry, int& module, int& core) {
+  if (entry.size() != 3 || entry[1] != ':' || !ParseModule(entry.substr(0, 1), module)) return false;
+  if (entry[2] != '1' && entry[2] != '2') return false;
+  core = entry[2] - '0';
+  return true;
+}
+
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes) {
   const size_t colon = entry.find(':');
   if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
@@ -514,6 +521,11 @@ bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, p = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseModulePreset(e, m, p); });
+}
+
+bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, c = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleCore(e, m, c); });
 }
 
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {

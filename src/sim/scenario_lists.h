@@ -70,6 +70,9 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes);
 // "<module>:<preset>", the preset 1 to 4 ("3:1"): fpga.eeprom.presets.
 bool ParseModulePreset(const std::string& entry, int& module, int& preset);
+// "<module>:<core>", the codec module 0 to 7, the stream core 1 (at 0x1300) or 2 (at
+// 0x1340) ("0:2"): fpga.ip.down.
+bool ParseModuleCore(const std::string& entry, int& module, int& core);
 // A read-only register's value preset by the scenario; module -1 is the host board's.
 struct RegPreset {
   int module = -1;
@@ -166,6 +169,7 @@ bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad
 bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad);
 // At most kFpgaSlots slot names ("-" an empty slot) of at most kFpgaNameMax characters.
 inline constexpr size_t kFpgaSlots = 32;
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
