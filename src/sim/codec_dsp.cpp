@@ -33,7 +33,7 @@ void CodecDsp::Attach(Unit& unit) {
   if (CodecTunnel* tunnel = unit.Find<CodecTunnel>()) tunnel->UseDsp(*this);
 }
 
-int64_t CodecDsp::FieldNow() const { return glk_ ? glk_->FieldsBegun() : 0; }
+int64_t CodecDsp::FieldNow() const { return glk_ ? glk_->Fields() : 0; }
 
 void CodecDsp::Update(int m) {
   LogState& log = logs_[size_t(m)];
@@ -54,33 +54,35 @@ uint32_t CodecDsp::Word(int m, int select, uint32_t wordAddress) const {
   return words_[size_t(m)][size_t(select & kDspSelectStore)].Read(wordAddress * 4u, 4);
 }
 
-bool CodecDsp::Execute(int m, std::span<const uint8_t> in, std::span<uint8_t> out) {
-  if (m < 0 || m >= kModules || in.empty()) return false;
+const char* CodecDsp::Execute(int m, std::span<const uint8_t> in, std::span<uint8_t> out) {
+  if (m < 0 || m >= kModules) return "a DSP frame for a module past 7";
+  if (in.empty()) return "an empty frame";
   if (in[0] == kWords) {
-    if (in.size() < size_t(kDspData)) return false;
+    if (in.size() < size_t(kDspData)) return "a codec buffer word frame shorter than 8 bytes";
     const uint8_t select = in[kDspSelect];
     const int count = in[kDspCountLess1] + 1;
-    if ((select & kDspSelectZero) != 0 || count > kMostWords) return false;
+    if ((select & kDspSelectZero) != 0) return "a codec buffer word frame with select bits 6-3 set";
+    if (count > kMostWords) return "a codec buffer word frame of more than 6 words";
     HostSpace& store = words_[size_t(m)][size_t(select & kDspSelectStore)];
     const uint32_t at = DspLe(in, kDspAddress) * 4u;
     if (select & kDspSelectWrite) {
-      if (in.size() < size_t(kDspData + 4 * count)) return false;
+      if (in.size() < size_t(kDspData + 4 * count)) return "a codec buffer word write shorter than its words";
       store.WritePlain(at, in.data() + kDspData, size_t(4 * count));
     } else {
       uint8_t bytes[4 * kMostWords];
       store.ReadPlain(at, bytes, size_t(4 * count));
       for (int k = 0; k < 4 * count; ++k) DspPut(out, kDspData + k, bytes[k]);
     }
-    return true;
+    return nullptr;
   }
-  if (in[0] != kLog) return false;
+  if (in[0] != kLog) return "an operation the DSP does not know";
   LogState& log = logs_[size_t(m)];
   if (in.size() == kDspSwitchLen && in[kDspSub] == 0) {
-    if (in[kDspSwitch] > 1) return false;
+    if (in[kDspSwitch] > 1) return "a DSP log switch other than 0 or 1";
     Update(m);
     if (in[kDspSwitch] == 1 && !log.on) log.lastField = FieldNow();
     log.on = in[kDspSwitch] == 1;
-    return true;
+    return nullptr;
   }
   if (in.size() == kDspGetLen && in[kDspSub] == 1) {
     Update(m);
@@ -89,9 +91,9 @@ bool CodecDsp::Execute(int m, std::span<const uint8_t> in, std::span<uint8_t> ou
     const int n = int(std::min<size_t>(kMostChars, log.text.size() - from));
     DspPut(out, kDspLogCount, uint8_t(n > 0 && (overcount_ >> m & 1) ? kOvercount : n));
     for (int k = 0; k < n; ++k) DspPut(out, kDspLogChars + k, uint8_t(log.text[from + size_t(k)]));
-    return true;
+    return nullptr;
   }
-  return false;
+  return "a DSP log frame neither a 4-byte switch nor an 8-byte read";
 }
 
 }  // namespace sim

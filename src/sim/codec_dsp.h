@@ -12,7 +12,7 @@
 //         log holds nothing there yet), the characters from byte 3. While the log is on,
 //         the DSP adds the line "DSP <module> field <n>" and CR LF at every start of a
 //         genlock field (of a frame in the progressive standards), n counting the fields
-//         the genlock board has begun (Genlock::FieldsBegun); switched on, it starts with
+//         the genlock board has begun (Genlock::Fields); switched on, it starts with
 //         the next field. A log keeps at most kLogMax characters; switching it on again
 //         goes on after what it holds.
 // Other frames of these codes are refused.
@@ -48,8 +48,8 @@ class CodecDsp final : public Model {
 
   // Carries out a frame of code 0x2F or 0x34 for module m: the request in, the reply
   // (already holding the request, cut to the reply length) in out; bytes beyond the
-  // reply are dropped. False when the frame is malformed.
-  bool Execute(int m, std::span<const uint8_t> in, std::span<uint8_t> out);
+  // reply are dropped. Why it refuses the frame (malformed), null when it carried it out.
+  const char* Execute(int m, std::span<const uint8_t> in, std::span<uint8_t> out);
 
   // The log of module m as it stands now, and whether it is on.
   const std::string& Log(int m);

@@ -59,7 +59,7 @@ class CodecTimecode::Inserter final : public SpaceDevice {
     return v;
   }
   // The fields (frames when progressive) the genlock board has begun since it started.
-  int64_t Field() const { return glk_ ? glk_->FieldsBegun() : 0; }
+  int64_t Field() const { return glk_ ? glk_->Fields() : 0; }
 
   HostSpace& space_;
   const Genlock* glk_;

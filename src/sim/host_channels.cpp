@@ -4,10 +4,13 @@
 #include <string>
 
 #include "sim/codec_modules.h"
+#include "sim/codec_regs.h"
+#include "sim/genlock.h"
 #include "sim/host_cpu.h"
 #include "sim/host_services.h"
 #include "sim/scenario.h"
 #include "sim/scenario_lists.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -24,13 +27,23 @@ constexpr uint8_t kExtLcBit = 0x20;
 constexpr uint32_t kSlotExt = 0x4000, kSlot = 0x1000;  // bursts
 constexpr int kRecForms = 3;
 constexpr int kDualForm = 2;
+// Encoder statistics of codec module 0 and the register that hands bytes 0x300 to 0x303
+// to the generation-3 field counter.
+constexpr int kStatModule = 0;
+constexpr int kStatLct = 0x0C, kStatLevel = 0x301, kStatPrimary = 0x302, kStatSecondary = 0x303;
+constexpr int kStatSize = 0x304, kStatTc = 0x3B4, kStatLcm = 0x3E4;
+constexpr uint32_t kStatLctValue = 0x4000, kStatLcmValue = 0x5000;
+constexpr uint8_t kStatLevelValue = 64;
+constexpr uint32_t kGen3Control = 0x1C06, kGen3FieldCount = 0x8000;
 
 }  // namespace
 
 HostChannels::HostChannels(const Scenario& scenario)
     : busyAnswers_(scenario.Number("host.mdprv.busy")),
       recordBytes_(size_t(scenario.Number("codec.record.bytes"))),
-      flipChannel_(int(scenario.Number("codec.record.flip.channel"))) {
+      flipChannel_(int(scenario.Number("codec.record.flip.channel"))),
+      statSkip_(scenario.Number("codec.n4mstat.skip")),
+      statSize_(uint32_t(scenario.Number("codec.n4mstat.size"))) {
   int module = 0;
   uint32_t n = 0;
   for (const std::string& e : ListEntries(scenario.Value("codec.record.flip")))
@@ -203,7 +216,11 @@ uint8_t HostChannels::WriteBlock(Unit& u) {
   const int module = Byte(u, 2);
   if (!Fitted(u, module)) return kNoModule;
   const int at = Byte(u, 3) * kBlockBytes + Byte(u, 4), n = Byte(u, 5);
-  if (at + n > kAreaBytes) return kBadRequest;
+  if (at + n > kAreaBytes) {
+    u.ProtocolFault(Name(), "channel data write of " + std::to_string(n) + " bytes at " + std::to_string(at) +
+                                " runs past the area's 8192");
+    return kBadRequest;
+  }
   Area& area = ChannelArea(module);
   for (int i = 0; i < n; ++i) area[size_t(at + i)] = Byte(u, kChannelData + uint32_t(i));
   return 0;
@@ -213,10 +230,31 @@ uint8_t HostChannels::WriteBlock(Unit& u) {
 uint8_t HostChannels::ReadBlock(Unit& u) {
   const int module = Byte(u, 2);
   if (!Fitted(u, module)) return kNoModule;
+  if (module == kStatModule) EncoderStats(u);
   const Area& area = ChannelArea(module);
   const int at = Byte(u, 4) * kBlockBytes;
   for (int i = 0; i < kBlockBytes; ++i) u.Poke(kChannelData + uint32_t(i), 1, area[size_t(at + i)]);
   return 0;
+}
+
+void HostChannels::EncoderStats(Unit& u) {
+  const Genlock* glk = u.Find<Genlock>();
+  const int64_t field = glk ? glk->Fields() : 0;
+  const uint32_t tc = uint32_t(field + (statSkip_ > 0 ? field / statSkip_ : 0));
+  Area& a = ChannelArea(kStatModule);
+  auto put = [&a](int at, uint32_t value, int n, bool highFirst) {
+    for (int k = 0; k < n; ++k) a[size_t(at + (highFirst ? n - 1 - k : k))] = uint8_t(value >> (8 * k));
+  };
+  put(kStatLct, kStatLctValue, 2, false);
+  put(kStatSize, statSize_, 4, false);
+  put(kStatSize + 4, 0, 4, false);
+  put(kStatTc, tc, 4, true);
+  put(kStatLcm, kStatLcmValue, 2, false);
+  const CodecRegs* regs = u.Find<CodecRegs>();
+  if (regs && (regs->Reg(kStatModule, kGen3Control, 2) & kGen3FieldCount)) return;
+  a[size_t(kStatLevel)] = kStatLevelValue;
+  a[size_t(kStatPrimary)] = uint8_t(field);
+  a[size_t(kStatSecondary)] = 0;
 }
 
 // 2: channel index; 4-5: first entry; 64 entries of 8 bytes from 256.
@@ -244,7 +282,10 @@ uint8_t HostChannels::ReadTable(Unit& u) {
 // 2: channel index; 3: 0 read, 1 write; 4: selector; 5: count; records from 256.
 uint8_t HostChannels::RecordTable(Unit& u) {
   const int write = Byte(u, 3);
-  if (write > 1) return HostCpu::kUnknownCommand;
+  if (write > 1) {
+    u.ProtocolFault(Name(), "record table command with byte 3 = " + Hex2(uint32_t(write)) + ", not 0 or 1");
+    return HostCpu::kUnknownCommand;
+  }
   std::vector<Record>& table = Records(Byte(u, 2), Byte(u, 4));
   const size_t count = Byte(u, 5);
   if (write == 1 && table.size() < count) table.resize(count);
@@ -270,13 +311,23 @@ uint8_t HostChannels::MDprv(Unit& u) {
     u.Poke(2, 1, busy ? 1 : 0);
     return 0;
   }
-  if (kind != kQueueSend0 && kind != kQueueSend1) return HostCpu::kUnknownCommand;
+  if (kind != kQueueSend0 && kind != kQueueSend1) {
+    u.ProtocolFault(Name(), "module DPRAM command with byte 2 = " + Hex2(kind) + ", not 0, 1 or 2");
+    return HostCpu::kUnknownCommand;
+  }
   const uint32_t length = u.Peek(4, 2);
-  if (kQueue + length > kBulkEnd) return kBadRequest;
+  if (kQueue + length > kBulkEnd) {
+    u.ProtocolFault(Name(), "module DPRAM queue of " + std::to_string(length) + " bytes runs past the mailbox");
+    return kBadRequest;
+  }
   std::vector<uint8_t> q(length);
   for (uint32_t i = 0; i < length; ++i) q[i] = Byte(u, kQueue + i);
   const uint8_t status = RunQueue(u, q);
-  if (status != 0) return status;
+  if (status != 0) {
+    u.ProtocolFault(Name(), "module DPRAM queue of " + std::to_string(length) +
+                                " bytes refused: a group runs past the queue or register 2047, or names lane 4 to 6");
+    return status;
+  }
   queues_.push_back({kind, std::move(q)});
   busyLeft_ = busyAnswers_;
   return 0;

@@ -5,9 +5,12 @@
 #include "sim/board_linux.h"
 #include "sim/codec_audio_units.h"
 #include "sim/codec_base_boards.h"
+#include "sim/codec_c4_links.h"
 #include "sim/codec_dsp.h"
 #include "sim/codec_firmware.h"
+#include "sim/codec_hps_dpr.h"
 #include "sim/codec_mailbox.h"
+#include "sim/codec_mix.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_osd.h"
@@ -50,9 +53,11 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecAudioUnits>(s));  // after FpgaModules: over its aliases
-  unit.Add(std::make_unique<CodecVideo>(s));      // after FpgaModules: over its inputs and aliases
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecTimecode>(s));   // after CodecRegs, FpgaModules and Genlock
+  // After FpgaModules: over its inputs and aliases; after CodecTimecode: over its digit word.
+  unit.Add(std::make_unique<CodecVideo>(s));
+  unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks
   unit.Add(std::make_unique<CodecDsp>(s));        // after CodecTunnel and Genlock
   unit.Add(std::make_unique<CodecXferLists>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecOsd>(s));
@@ -60,6 +65,8 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
+  unit.Add(std::make_unique<CodecC4Links>(s));    // after the base boards and CodecRegs
+  unit.Add(std::make_unique<CodecHpsDpr>(s));     // after CodecRegs
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules
   unit.Add(std::make_unique<NiosPlayer>(s));     // after FpgaModules: over the host module's registers
   unit.Add(std::make_unique<SdiIoBoards>(s));    // after FpgaModules and BoardLinuxNet

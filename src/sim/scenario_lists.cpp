@@ -277,6 +277,13 @@ bool ParseModulePreset(const std::string& entry, int& module, int& preset) {
   return true;
 }
 
+bool ParseModuleCore(const std::string& entry, int& module, int& core) {
+  if (entry.size() != 3 || entry[1] != ':' || !ParseModule(entry.substr(0, 1), module)) return false;
+  if (entry[2] != '1' && entry[2] != '2') return false;
+  core = entry[2] - '0';
+  return true;
+}
+
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes) {
   const size_t colon = entry.find(':');
   if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
@@ -324,6 +331,14 @@ bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uin
   module = int(f[0]);
   address = f[1];
   mask = uint8_t(f[2]);
+  return true;
+}
+
+bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7) return false;
+  module = int(f[0]);
+  for (size_t k = 0; k < counts.size(); ++k) counts[k] = uint8_t(f[k + 1]);
   return true;
 }
 
@@ -394,6 +409,15 @@ bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& las
   }
   first = int(f);
   last = int(l);
+  return true;
+}
+
+bool ParseDdrCheckErrors(const std::string& entry, int& module, int& check, uint32_t& errors) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  if (p.size() != 3 || !ParseModule(p[0], module) || !ParseHexEntry(p[2], 8, errors)) return false;
+  if (p[1] == "D" || p[1] == "d") check = 0;
+  else if (p[1] == "U" || p[1] == "u") check = 1;
+  else return false;
   return true;
 }
 
@@ -504,9 +528,20 @@ bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad) {
   return Each(entries, bad, [&](const std::string& e) { return ParseCbufFlip(e, m, a, k); });
 }
 
+bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  std::array<uint8_t, 3> c{};
+  return Each(entries, bad, [&](const std::string& e) { return ParseC4LinkCounts(e, m, c); });
+}
+
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, p = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseModulePreset(e, m, p); });
+}
+
+bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, c = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleCore(e, m, c); });
 }
 
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {
@@ -614,9 +649,39 @@ bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& b
   return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSlot(e, kAudioRecLastCount, s, v); });
 }
 
+bool ParseChannelFault(const std::string& entry, ChannelFault& fault) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t channel = 0;
+  if (p.size() < 3 || !ParseModule(p[0], fault.module) || !ParseHexEntry(p[1], 1, channel) || channel > 3)
+    return false;
+  fault.channel = int(channel);
+  fault.crc = 0;
+  if (p.size() == 3 && p[2] == "novideo") {
+    fault.kind = ChannelFault::kNoVideo;
+    return true;
+  }
+  if (p.size() == 3 && p[2] == "err") {
+    fault.kind = ChannelFault::kError;
+    return true;
+  }
+  fault.kind = ChannelFault::kCrc;
+  return p.size() == 4 && p[2] == "crc" && ParseHexEntry(p[3], 2, fault.crc) && fault.crc >= 1 && fault.crc <= 0x7F;
+}
+
+bool CheckChannelFaults(const std::vector<std::string>& entries, std::string& bad) {
+  ChannelFault f;
+  return Each(entries, bad, [&](const std::string& e) { return ParseChannelFault(e, f); });
+}
+
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, f = 0, l = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseZoveWindow(e, m, f, l); });
+}
+
+bool CheckDdrCheckErrors(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, c = 0;
+  uint32_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseDdrCheckErrors(e, m, c, n); });
 }
 
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad) {

@@ -66,9 +66,9 @@ TEST_F(CodBufMenuTest, ModuleKeysAndTheRegisterKeys) {
   RunUntilWait({"x"});
   EXPECT_EQ(Trimmed(Row(1)), "Test Menu CodBuf       Fpga Rd:") << "shown once";
 
-  Run({"Ctrl-F5", "w", "2000", "Enter", "DEADBEEF", "Enter", "W", "2004", "Enter", "Enter", "W", "Enter"});
-  EXPECT_EQ(Regs().Reg(7, 0x2000, 4), 0xDEADBEEFu);
-  EXPECT_EQ(Regs().Reg(7, 0x2004, 4), 0u) << "no data, no write";
+  Run({"Ctrl-F5", "w", "1180", "Enter", "DEADBEEF", "Enter", "W", "1184", "Enter", "Enter", "W", "Enter"});
+  EXPECT_EQ(Regs().Reg(7, 0x1180, 4), 0xDEADBEEFu);
+  EXPECT_EQ(Regs().Reg(7, 0x1184, 4), 0u) << "no data, no write";
   RunUntilWait({"R", "Enter"});
   EXPECT_EQ(Trimmed(Row(1)), "Test Menu CodBuf       Fpga Rd:");
   VSelMod(kVSelAll);

@@ -2,7 +2,7 @@
 // both roads (tunnel 0x0C and 0x0D, mailbox 12 and 13) and its end, the scenario's
 // flipped bits, the DSP's codec buffer words and serial log, and the host transfer lists.
 #include <gtest/gtest.h>
-
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,7 +74,12 @@ TEST_F(CodecMemoryTest, BothRoadsReachOneCodecBufferThatEndsAt512MB) {
   EXPECT_EQ(Regs().Reg(2, 0x10, 4), 0u);
   EXPECT_EQ(DdrRead(1, 0x10, 4), (Bytes{0x0D, 0, 4, 0, 0x10, 0, 0, 0, 0, 0, 0, 0})) << "another module's buffer";
 
-  // The last bytes of 512 MB, and one past them.
+  // The last bytes of 512 MB, and one past them; refused blocks are the program's fault.
+  const std::initializer_list<std::string> refusals = {"a codec buffer read reaching past the buffer",
+                                                       "byte block of 1 bytes at 536870912 reaches past",
+                                                       "a codec buffer block of more than 504 bytes",
+                                                       "a codec buffer write shorter than its byte count"};
+  ExpectProtocolFaults(refusals);
   ASSERT_EQ(Mailbox(2, Cat(Cat({12, 0xFF, 4, 0}, Le4(0x1FFFFFFC)), {9, 8, 7, 6})), 0);
   EXPECT_EQ(Bytes(DdrRead(2, 0x1FFFFFFC, 4)).back(), 6);
   EXPECT_EQ(DdrRead(2, 0x1FFFFFFD, 4)[1], sim::CodecRegs::kAckRefused);
@@ -85,6 +90,10 @@ TEST_F(CodecMemoryTest, BothRoadsReachOneCodecBufferThatEndsAt512MB) {
   EXPECT_EQ(DdrRead(3, 0, 504)[1], 0);
   EXPECT_EQ(DdrRead(3, 0, 505)[1], sim::CodecRegs::kAckRefused);
   EXPECT_EQ(Tunnel(3, Cat({0x0C, 0xFF, 8, 0}, Le4(0)), 2)[1], sim::CodecRegs::kAckRefused) << "data missing";
+  const std::vector<std::string> faults = ProtocolFaults();
+  for (const std::string& text : refusals)
+    EXPECT_TRUE(std::ranges::any_of(faults, [&](const std::string& f) { return f.find(text) != std::string::npos; }))
+        << text;
 }
 
 TEST_F(CodecMemoryTest, FlippedBitsShowOnTheReadsOfBothRoadsOnly) {
@@ -125,11 +134,11 @@ TEST_F(CodecMemoryTest, TheDspLogGrowsByALinePerFieldWhileItIsOn) {
   EXPECT_EQ(Dsp(3, get0, 32)[2], 0) << "nothing while off";
   EXPECT_EQ(Tunnel(3, {0x34, 0xFF, 0, 1}, 2), (Bytes{0x34, 0}));
   EXPECT_TRUE(Dsp().LogOn(3));
-  const int64_t on = Glk().FieldsBegun();
+  const int64_t on = Glk().Fields();
   ASSERT_EQ(Dsp().Log(3), "");
   Clock().Advance(100000);  // five fields of 625i
   const std::string log = Dsp().Log(3);
-  const int64_t now = Glk().FieldsBegun();
+  const int64_t now = Glk().Fields();
   EXPECT_GE(now - on, 5);
   std::string lines;
   for (int64_t f = on + 1; f <= now; ++f) lines += "DSP 3 field " + std::to_string(f) + "\r\n";
