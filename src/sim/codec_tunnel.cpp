@@ -58,6 +58,8 @@ class Frame {
       if (at + i < int(out_.size())) out_[size_t(at + i)] = uint8_t(value >> (8 * i));
   }
 
+  const std::vector<uint8_t>& Bytes() const { return in_; }
+
  private:
   const std::vector<uint8_t>& in_;
   std::vector<uint8_t>& out_;
@@ -130,7 +132,7 @@ bool Execute(CodecRegs& regs, int m, Frame& f) {
       return true;
     }
     default:
-      return false;
+      return CodecIpCommands::IsIpOpcode(f.At(0)) && regs.Ip(m).Take(f.Bytes());
   }
 }
 
@@ -146,6 +148,16 @@ std::vector<uint8_t> FrameAt(Unit& u, uint32_t lenOffset) {
 void NoteAck(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
   if (ack != CodecRegs::kAckGood && u.Tracing())
     u.Event("CODEC " + std::to_string(module) + " op " + Hex2(frame.empty() ? 0 : frame[0]) + " ack " + Hex2(ack));
+}
+
+// An IP command taken is noted in the trace with its stream.
+void NoteIp(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
+  if (ack != CodecRegs::kAckGood || !u.Tracing() || frame.size() < 3 || !CodecIpCommands::IsIpOpcode(frame[0]))
+    return;
+  const int stream = CodecIpCommands::StreamOf(frame);
+  u.Event("CODEC " + std::to_string(module) + " IP " + Hex2(frame[0]) + "/" + Hex2(frame[2]) +
+          (stream == CodecIpCommands::kNoStream ? "" : " stream " + std::to_string(stream)) + ", " +
+          std::to_string(frame.size()) + " bytes");
 }
 
 }  // namespace
@@ -198,6 +210,7 @@ uint8_t CodecTunnel::RunMulti(Unit& u) {
       ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen)[1];
       ++frames_;
       NoteAck(u, m, frame, ack);
+      NoteIp(u, m, frame, ack);
     }
     u.Poke(kMultiErrors + uint32_t(m), 1, ack);
   }
@@ -212,7 +225,10 @@ uint8_t CodecTunnel::Run(Unit& u) {
   const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr);
   for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
   ++frames_;
-  if (nr > 1) NoteAck(u, module, frame, reply[1]);
+  if (nr > 1) {
+    NoteAck(u, module, frame, reply[1]);
+    NoteIp(u, module, frame, reply[1]);
+  }
   return 0;
 }
 

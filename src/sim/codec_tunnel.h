@@ -18,7 +18,8 @@
 // acknowledge of module m at byte 16 + m (0xFF for a module that is not fitted, 0 for
 // the modules outside the mask). Besides the tunnel's operations the modules take the
 // codec commands that only this road carries: 41 (codec command with its start word)
-// and 43 (codec stop).
+// and 43 (codec stop). Both roads carry the IP commands of the modules' firmware
+// (codec_ip_cmds.h); each one taken is an event of the trace.
 #pragma once
 #include <cstdint>
 #include <vector>
