@@ -41,7 +41,7 @@ class CodecIpCommands {
   // The last LR target size command; null when none came.
   const std::vector<uint8_t>* LrTargetSize() const { return lrTarget_.empty() ? nullptr : &lrTarget_; }
   // Commands taken since the unit was built.
-  int Taken() const { return taken_; }
+  long Taken() const { return taken_; }
 
   // A command's stream as the store keys it (kNoStream for commands without one).
   static int StreamOf(const std::vector<uint8_t>& command);
@@ -49,7 +49,7 @@ class CodecIpCommands {
  private:
   std::map<std::tuple<int, int, int>, std::vector<uint8_t>> last_;
   std::vector<uint8_t> lrTarget_;
-  int taken_ = 0;
+  long taken_ = 0;
 };
 
 }  // namespace sim

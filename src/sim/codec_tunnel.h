@@ -47,14 +47,14 @@ class CodecTunnel final : public Model {
   uint8_t Run(Unit& unit);
   uint8_t RunMulti(Unit& unit);
   // Frames passed so far.
-  int Frames() const { return frames_; }
+  long Frames() const { return frames_; }
 
  private:
   bool Fitted(int module) const;
 
   CodecRegs* regs_ = nullptr;
   CodecModules* modules_ = nullptr;
-  int frames_ = 0;
+  long frames_ = 0;
 };
 
 }  // namespace sim

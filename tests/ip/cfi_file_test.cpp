@@ -234,6 +234,12 @@ TEST_F(CfiFileTest, NumbersAndTokens) {
     EXPECT_EQ(ok, d.ok) << d.text;
   }
 
+  // No parameter takes a 16-bit number low byte first; the kind stores the low 16 bits.
+  Cfi_SetParam("H123456", kCfiWordLoHi, 1, 4, CfiCmd(), "X", 2);
+  EXPECT_EQ(CfiCmd()(1, 4), 0x56);
+  EXPECT_EQ(CfiCmd()(1, 5), 0x34);
+  EXPECT_EQ(CfiCmd()(1, 6), 0);
+
   std::string line = "A\t=B=C,  X ";
   Cfi_CleanLine(line);
   EXPECT_EQ(line, "A =B=C   X ");

@@ -93,7 +93,7 @@ TEST_F(CfiMenuTest, RangesThatSelectNoAllowedModuleSendNothing) {
   InstallSim();  // every module fitted
   G.gModAct = 0xFF;
   ASSERT_EQ(Decode({"#N4MIPCONFIG", "#AUDINDIS NMOD=5-0", "#AUDINDIS NMOD=0-7", "#AUDINDIS NMOD=6-7"}), 3);
-  const int frames = Sim().Find<sim::CodecTunnel>()->Frames();
+  const long frames = Sim().Find<sim::CodecTunnel>()->Frames();
   Cfi_Apply(G.gModAllowMask, CfiCmd(), 3);
   EXPECT_EQ(Text(1, 15, 6), "000000");
   EXPECT_EQ(Text(2, 15, 6), "111111");
@@ -105,7 +105,7 @@ TEST_F(CfiMenuTest, RangesThatSelectNoAllowedModuleSendNothing) {
 TEST_F(CfiMenuTest, NoRowsClearPauseAndSendNothing) {
   Modules();
   PrintAt(5, 1, 7, 0, "old screen");
-  const int frames = Sim().Find<sim::CodecTunnel>()->Frames();
+  const long frames = Sim().Find<sim::CodecTunnel>()->Frames();
   const int64_t start = NowMs();
   Cfi_Apply(0x3F, CfiCmd(), 0);
   EXPECT_EQ(NowMs() - start, 200);

@@ -229,6 +229,7 @@ TEST_F(SimCodecTunnelTest, ModulesKeepTheLastIpCommandPerStream) {
   std::vector<std::string> lines = TraceLines("t.trc");
   EXPECT_NE(std::find(lines.begin(), lines.end(), "# CODEC 1 IP 31/00 stream 5, 32 bytes"), lines.end());
   EXPECT_NE(std::find(lines.begin(), lines.end(), "# CODEC 0 IP 38/02, 4 bytes"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "# CODEC 2 IP 30/03, 56 bytes"), lines.end()) << "refused";
 }
 
 }  // namespace
