@@ -5,5 +5,6 @@ void InitSharedVars(SharedVars& g) {
   g.gPicListFin = "N4mTulp_Pic.dat";
   g.gQ4mIoBase = 0x350;
   g.gTulpPresence = 0x3FF;
+  g.gTulpRescan = 1;
   g.gSfpTestLoop = -1;
 }
