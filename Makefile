@@ -15,8 +15,10 @@ deps:
 	@scripts/install-deps.sh
 
 # Everything, for development: the program, the unit and end-to-end tests, benchmarks.
+# File by file (no unity groups), so a file that uses what it does not include fails here.
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON -DQ3M_BENCH=ON >/dev/null
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNITY=OFF -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON \
+	  -DQ3M_BENCH=ON >/dev/null
 	cmake --build build -j $(JOBS)
 
 # The test tree: the program, the unit and the end-to-end tests, all under the sanitizers

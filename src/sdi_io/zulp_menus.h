@@ -23,3 +23,8 @@ void Zulp_GS_Menu(int& Sx, int& info, std::string& key);
 void Zulp_GS_UnitMenu(int& Sx, int& unit, int& value1, int& value2, std::string& text, int& value3);
 // The "ZULP VE410 Menu" on the retimer at the I2C bus and address.
 void Zulp_VE410_Menu(int& Sx, int& bus, int& address);
+// The top menu of the TULP SDI I/O boards.
+void Tulp_Menu();
+// The register, eye and microcontroller editor of the cable drivers and equalisers of
+// an SDI I/O board unit.
+void Tulp_GsEditMenu(int& unit);

@@ -136,8 +136,9 @@ constexpr KeyDef kKeys[] = {
     // The host board's audio player (sim/nios_player.h): reads of the command status that
     // still show pending after a command, the version bytes it answers, reads of the
     // processed counter before a posted mailbox counts as processed (-1: never), and its
-    // four dropped-mailbox counters.
+    // four dropped-mailbox counters; the status its commands end with (0 good).
     {"nios.answer_reads", KeyKind::Number, "3", "", 0, 100000000},
+    {"nios.status", KeyKind::Number, "0", "", 0, 254},
     {"nios.version", KeyKind::Bytes, "01.04.12", "", 0, 0, 3},
     {"nios.process_reads", KeyKind::Number, "2", "", -1, 100000000},
     {"nios.dropped.too_long", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
@@ -218,6 +219,9 @@ constexpr KeyDef kKeys[] = {
     // with zeros).
     {"codec.record.flip", KeyKind::List, "", "<module>:<offset> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckModuleNumbers},
+    // The one input whose recordings codec.record.flip spoils: channel 0 (input A) or 1
+    // (input B); -1 both.
+    {"codec.record.flip.channel", KeyKind::Number, "-1", "", -1, 1},
     {"codec.record.length", KeyKind::List, "", "<module>:<bytes> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckModuleNumbers},
     // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
@@ -244,6 +248,17 @@ constexpr KeyDef kKeys[] = {
     {"codec.mbx.slow", KeyKind::Number, "0", "", 0, 255},
     {"codec.mbx.slow_reads", KeyKind::Number, "0", "", 0, 100000000},
     {"codec.mbx.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+    // The mailbox memory of a codec module (its host pages as its registers 0x4000 to
+    // 0x5FFF): "<module>:<offset>:<mask>" entries in hexadecimal, reads of that byte by
+    // the module itself come back with the bits of the mask inverted.
+    {"codec.dpr.flip", KeyKind::List, "", "<module>:<offset>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckDprFlips},
+    // Codec modules (bit n = module n) whose FPGA port register 0xFF reads with bit 0
+    // inverted.
+    {"codec.port.flip", KeyKind::Number, "0", "", 0, 255},
+    // The time-code inserter's field counter (module register 0x114C) misses its step at
+    // every n-th field start after it was written; 0 never.
+    {"codec.tc.skip", KeyKind::Number, "0", "", 0, 1000000},
     // Codec module firmware: the version (command 16) of every module, per-module
     // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
     // blanks or commas), modules that report they have not finished booting, the

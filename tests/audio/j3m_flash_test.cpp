@@ -261,6 +261,31 @@ TEST_F(J3mFlashTest, CommandsThatFailCountInThePassesErrors) {
   EXPECT_EQ(Keys().Left(), 0u) << "nine time-outs and the error line took a key each";
 }
 
+TEST_F(J3mFlashTest, BytesTheFlashCouldNotTakeAreTheBoardsWriteErrors) {
+  // A flash byte can only lose bits: 0xFF written over 0x00 reads back wrong, once.
+  J3MCmd_Unlock(1);
+  Board().SetFlash(0x7C0010, 0x00);
+  const std::vector<int32_t> data{0xFF, 0x00};
+  CmdJ3M_EpcsWr(0x7C0010, 2, data);
+  int value = -1;
+  CmdJ3M_EpcsStatusRes(value);
+  EXPECT_EQ(value, 1);
+  CmdJ3M_EpcsStatusRes(value);
+  EXPECT_EQ(value, 0) << "the board counts afresh after each report";
+
+  // A pass whose sector erase is refused: the byte left at 0x00 under the image counts
+  // beside the refused erase.
+  const Bytes image = Counting(1000);
+  Write("x.bin", image);
+  Install("audio.fault_sub = 5");
+  Board().SetFlash(0x780000 + 32 + 8, 0x00);
+  PressAt(NowMs() + 60000, "x");
+  EXPECT_TRUE(J3mSpiFlashWrVerify("x.bin", 0x780000, 0, 1, 0, 1));
+  EXPECT_EQ(errors_->shown, std::vector<std::string>{"CmdJ3M_EpcsErase - Bad Ack 21"});
+  EXPECT_TRUE(ShownFault("Error during SPI Flash Write - Ner: 2"));
+  EXPECT_EQ(Stored(0x780020, 1000)[9], image[9]) << "the bytes around it written";
+}
+
 TEST_F(J3mFlashTest, ALoopDownloadRepeatsWriteAndVerifyWithOneStampUntilEsc) {
   Write("u_1_0_0_1.bin", Counting(300));
   Press({"Down", "Enter", "Enter"});  // BIN slot 2
