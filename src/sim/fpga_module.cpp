@@ -307,6 +307,7 @@ FpgaModules::FpgaModules(const Scenario& s)
       xcvrStuck_(s.Is("fpga.xcvr", "stuck")),
       i2cNak_(s.Is("fpga.i2c", "nak")),
       eeprom_(s.Value("fpga.eeprom")),
+      tempRecords_(s.Is("fpga.eeprom.temp_records", "burnt")),
       eepromBusy_(s.Number("fpga.eeprom.busy_probes")),
       eepromStuckBit_(int(s.Number("fpga.eeprom.stuck_bit"))),
       eepromStuckLevel_(int(s.Number("fpga.eeprom.stuck_level"))),
@@ -363,6 +364,7 @@ FpgaModules::FpgaModules(const Scenario& s)
   }
   take("fpga.counters.host", ParseHostCounter, counters_);
   take("fpga.counters.codec", ParseCodecCounter, counters_);
+  take("storage.regs", ParseHostCounter, storageRegs_);
   take("fpga.inputs.errors", ParseInputByte, inputErrors_);
   take("fpga.inputs.status", ParseInputByte, inputStatus_);
   for (const std::string& entry : ListEntries(s.Value("fpga.inputs.signals"))) {
@@ -471,6 +473,10 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
   } else if (eeprom_ == "shipped") {
     bytes = ShippedIdRecord(product, ShippedSerial(product, module));
     std::copy(bytes.begin(), bytes.end(), e.Cells().begin());
+    for (int number = 1; tempRecords_ && number <= 2; ++number) {
+      bytes = ShippedTempRecord(number);
+      std::copy(bytes.begin(), bytes.end(), e.Cells().begin() + TempRecordAddress(number));
+    }
   }
   if (product != IdProduct::Codec) return;
   for (const auto& [m, preset] : eepromPresets_) {
@@ -543,6 +549,7 @@ void FpgaModules::Attach(Unit& unit) {
   storageTemp_ = MakeTempSensor(storageSpace_, 0, temp_, -1);
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
   storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
+  for (const RegPreset& p : storageRegs_) storageSpace_.SetPlain(p.offset, 4, p.value);
   storageI2c_.SetNak(i2cNak_);
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);
   if (cpu) {

@@ -84,7 +84,8 @@
 //
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
 // ("<bus>:<address>" in hexadecimal, as host.i2c); storage.fpga.version is what the
-// storage board module's register 0x1058 holds. Faults: fpga.xcvr = stuck (the busy
+// storage board module's register 0x1058 holds, storage.regs presets others of its plain
+// registers (boards wiring). Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
 // ignores every command but the status read), fpga.spi.stuck_sector (a 64 KB sector
 // of the flash whose data bit 0 always reads 0), fpga.i2c = nak (no device on the modules'
@@ -414,6 +415,7 @@ class FpgaModules final : public Model {
   bool xcvrStuck_;
   bool i2cNak_;
   std::string eeprom_;
+  bool tempRecords_;  // a shipped EEPROM holds its temperature records
   std::vector<std::pair<int, std::string>> eepromImages_;
   long eepromBusy_;
   int eepromStuckBit_, eepromStuckLevel_;
@@ -438,6 +440,7 @@ class FpgaModules final : public Model {
   uint32_t storageVersion_;
   int ptpSilent_, ptpStuckBit_, ptpStuckLevel_;
   std::vector<RegPreset> counters_, inputErrors_, inputStatus_;  // module -1: the host board's
+  std::vector<RegPreset> storageRegs_;  // plain registers of the storage board's module
   uint32_t gxbType_, gxbInfo_;
   bool ipLinkUp_;
   long ipArp_;

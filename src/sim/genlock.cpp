@@ -84,6 +84,14 @@ GlkControl::Timing Genlock::Now() const {
   return {t * std_->rateNum * std_->lines / (std_->rateDen * 1000000), std_};
 }
 
+int64_t Genlock::Fields() const {
+  if (!present_) return 0;
+  const GlkControl::Timing t = Now();
+  const int64_t lines = t.std->lines;
+  const int64_t frames = t.linesElapsed / lines, into = t.linesElapsed % lines;
+  return t.std->interlaced ? 2 * frames + (into >= (lines + 1) / 2 ? 1 : 0) : frames;
+}
+
 uint8_t Genlock::Register(int index) const {
   int line = 0, field = 0;
   uint8_t v = 0;

@@ -71,6 +71,13 @@ constexpr KeyDef kKeys[] = {
     {"host.hbuf.size", KeyKind::Number, "16384", "", 1, 524288},
     {"host.hbuf.faults", KeyKind::List, "", "<burst>:<word>:<bits> entries in hexadecimal, word 0 to 1F, bits not 0", 0,
      0, 0, CheckHbufFaults},
+    // A data bit of every word of the picture memory (0 to 31 of the word as moved, whose
+    // first byte is its most significant; -1 none) that reads at the level stuck_level,
+    // and a byte-address bit (0 to 38; -1 none) that the memory does not decode, so that
+    // the addresses with it set reach those without it.
+    {"host.hbuf.stuck_bit", KeyKind::Number, "-1", "", -1, 31},
+    {"host.hbuf.stuck_level", KeyKind::Number, "0", "", 0, 1},
+    {"host.hbuf.address_line", KeyKind::Number, "-1", "", -1, 38},
     {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
     // Time the host board's Linux takes to run the script of a download before it
     // acknowledges the end step, in ms of the program's handshake polls.
@@ -82,14 +89,21 @@ constexpr KeyDef kKeys[] = {
     // command byte that still show a command running, and an erase; the firmware numbers
     // of its version block (bytes 0 to 15: processor revision major, minor, build,
     // revision, build date, FPGA identifier, PCB, RBF and microcode versions); the flash
-    // IDs (CID, SID); the sequence it expects before it takes flash writes and erases.
+    // IDs (CID, SID); the sequence it expects before it takes flash writes and erases;
+    // its flash as shipped (every slot holding an image behind a valid descriptor) or
+    // erased (all 0xFF).
     {"audio", KeyKind::Choice, "running", "running|silent"},
+    // The host board's audio FPGA (the ZOVE FPGA) as its window's bytes 254, 253 and 252
+    // show it at the detection: revision, extension revision (the program manages 0A
+    // alone) and second extension; a first byte FE says that no such FPGA is fitted.
+    {"audio.fpga.revision", KeyKind::Bytes, "21.0A.05", "", 0, 0, 3},
     {"audio.fault_sub", KeyKind::Number, "-1", "", -1, 255},
     {"audio.status", KeyKind::Number, "0x21", "", 1, 255},
     {"audio.busy_reads", KeyKind::Number, "0", "", 0, 100000000},
     {"audio.erase_reads", KeyKind::Number, "0", "", 0, 100000000},
-    {"audio.firmware", KeyKind::Bytes, "02.05.11.03.19.06.25.4A.33.4D.01.02.03.04.05.06", "", 0, 0, 16},
+    {"audio.firmware", KeyKind::Bytes, "02.05.11.03.13.06.19.4A.33.4D.01.02.03.04.05.06", "", 0, 0, 16},
     {"audio.flash_id", KeyKind::Bytes, "20.16", "", 0, 0, 2},
+    {"audio.flash", KeyKind::Choice, "shipped", "shipped|erased"},
     {"audio.unlock", KeyKind::Bytes, "4A.33.4D.2D.45.50.43.53.2D.55.4E.4C.4F.43.4B.21.A5.5A", "", 0, 0, 18},
     // The audio path behind the host board's status command 0x9A (sim/audio_path.h):
     // the inputs hear their outputs looped back (on) or nothing (off); an offset added to
@@ -259,6 +273,15 @@ constexpr KeyDef kKeys[] = {
     // The time-code inserter's field counter (module register 0x114C) misses its step at
     // every n-th field start after it was written; 0 never.
     {"codec.tc.skip", KeyKind::Number, "0", "", 0, 1000000},
+    // The encoder statistics of codec module 0 in its channel data area: every n-th field
+    // the time code steps by 2 with one picture (0 never); the primary picture size.
+    {"codec.n4mstat.skip", KeyKind::Number, "0", "", 0, 1000000},
+    {"codec.n4mstat.size", KeyKind::Number, "100000", "", 0, 0xFFFFFFFFL},
+    // The error counts of the links between the base-board FPGA and the modules at
+    // power-up, at both ends of a module's link: "<module>:<single>:<double>:<fatal>"
+    // entries in hexadecimal ("2:5:0:1").
+    {"codec.c4link.counts", KeyKind::List, "", "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckC4LinkCounts},
     // Codec module firmware: the version (command 16) of every module, per-module
     // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
     // blanks or commas), modules that report they have not finished booting, the
@@ -335,13 +358,16 @@ constexpr KeyDef kKeys[] = {
     {"fpga.spi.stuck_sector", KeyKind::Number, "-1", "", -1, 255},
     {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
     // The ID EEPROM of every module (8192 bytes on I2C bus 1, device 0xA0): holding its
-    // production record as shipped, blank (all 0xFF), or not fitted; raw image files
+    // production record as shipped, blank (all 0xFF), or not fitted; a shipped EEPROM's
+    // temperature records (sim/id_eeprom.h), burnt behind it in production or blank (a
+    // module never calibrated); raw image files
     // (at most 8192 bytes from offset 0, the rest blank) for single modules, as
     // "<module>:<file>" entries, module 0 to 7, Q (the host board's) or L (the storage
     // board's), a relative name starting from the current folder when the unit is built;
     // the transfers after each write that the EEPROMs do not acknowledge (-1: they never
     // leave their write cycle); a data bit (0 to 7, -1 none) that reads at a fixed level.
     {"fpga.eeprom", KeyKind::Choice, "shipped", "shipped|blank|absent"},
+    {"fpga.eeprom.temp_records", KeyKind::Choice, "burnt", "burnt|blank"},
     {"fpga.eeprom.images", KeyKind::List, "",
      "<module>:<file> entries, module 0 to 7, Q or L, each module once, no blanks or commas in the names", 0, 0, 0,
      CheckEepromImages},
@@ -442,6 +468,29 @@ constexpr KeyDef kKeys[] = {
     // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
     // generation: 0x9A110007 is the current code, older ones ask for the update).
     {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
+    // Plain registers of the storage board's module preset, "<offset>:<value>" entries in
+    // hexadecimal ("2FF8:9A410008").
+    {"storage.regs", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0, CheckHostCounters},
+    // The storage board's DDR (the memory of its UDP DDR commands and of the transfer
+    // engine): its size in MB (addresses wrap at it), a data bit of every 32-bit word (0 to
+    // 31 of the word as the DDR commands carry it, most significant byte first; -1 none)
+    // that reads at stuck_level, a byte-address bit it does not decode (-1 none), and
+    // words whose given bits read inverted ("<word address>:<bits>" in hexadecimal, the
+    // word address that of the DDR commands).
+    {"storage.ddr.size", KeyKind::Number, "4096", "", 1, 4096},
+    {"storage.ddr.stuck_bit", KeyKind::Number, "-1", "", -1, 31},
+    {"storage.ddr.stuck_level", KeyKind::Number, "0", "", 0, 1},
+    {"storage.ddr.address_line", KeyKind::Number, "-1", "", -1, 31},
+    {"storage.ddr.faults", KeyKind::List, "", "<word address>:<bits> entries in hexadecimal, bits not 0", 0, 0, 0,
+     CheckSdramFaults},
+    // The transfer engine between the host board's module and the storage board's: every
+    // storage.link.fault.every-th packet on the link between them lost as a CRC error or
+    // a packet (header) error; the reads of a status register after a transfer's end
+    // before its flags show; parity words written with bit 0 inverted (bad).
+    {"storage.link.fault", KeyKind::Choice, "none", "none|crc|header"},
+    {"storage.link.fault.every", KeyKind::Number, "50", "", 1, 100000000},
+    {"storage.engine.late", KeyKind::Number, "0", "", 0, 1000000},
+    {"storage.engine.parity", KeyKind::Choice, "good", "good|bad"},
 
     // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
     // entries separated by blanks or commas, the module being what the board's FPGA

@@ -48,6 +48,10 @@ constexpr int64_t kStartDate = 1767268800;
 
 class TempHistTest : public TempLogTest {
  protected:
+  // Modules on the production bench: not calibrated yet, their records blank.
+  void Start(const std::string& scenario, int modules) {
+    TempLogTest::Start("fpga.eeprom.temp_records = blank\n" + scenario, modules);
+  }
   void SetTamb(const std::string& text) { std::ofstream(progDir_ + "/Tamb.dat", std::ios::binary) << text << "\r\n"; }
   Lines Tamb() { return FileLines(progDir_ + "/Tamb.dat"); }
 };
