@@ -6,16 +6,15 @@ key opens "ZULP Top Menu" (title in white) on selector 2 with its values; "s" li
 board (label in grey, the rest in green), "S" adds the channel status in yellow; Esc
 returns to the main menu and "s" opens the same screen.
 
-With a program folder whose PIC folder lists the boards' build and holds its HEX file (one
-page at 0x800, which no board holds): "K" says of each of the ten boards that it needs a
-reflash; "F" answered "y" flashes nothing; "F" answered "Y" reflashes all ten, reads them
+With a PIC folder in the program folder (the root of the mapped drive C:) that lists the
+boards' build and holds its HEX file (one page at 0x800, which no board holds): "K" says
+of each of the ten boards that it needs a reflash; "F" answered "y" flashes nothing; "F" answered "Y" reflashes all ten, reads them
 back ("Compare OK") and, after a key, the board list of the update returns without one;
 "V" then reads all ten back again.
 
 Usage: zulp_top_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
 import re
-import shutil
 import sys
 
 import tmux_pane
@@ -81,7 +80,9 @@ def foregrounds():
 
 
 def menu_shown(lines):
-    return row(lines, 1).startswith("ZULP Top Menu")
+    """The whole menu drawn: its title and its last row with the list file."""
+    return (row(lines, 1).startswith("ZULP Top Menu")
+            and row(lines, 17).startswith(" <T> PicLst: N4mTulp_Pic.dat"))
 
 
 def check_menu(lines, what):
@@ -143,19 +144,15 @@ def board_lines(lines, verdict):
 
 
 def firmware(tmp):
-    prog = os.path.join(tmp, "prog")
-    os.makedirs(os.path.join(prog, "PIC"))
-    try:
-        os.link(Q3M, os.path.join(prog, "q3m"))
-    except OSError:
-        shutil.copy2(Q3M, os.path.join(prog, "q3m"))
-    with open(os.path.join(prog, "PIC", "N4mTulp_Pic.dat"), "wb") as f:
+    pic = os.path.join(tmp, "c", "PIC")  # the program folder follows the mapped drive C:
+    os.makedirs(pic)
+    with open(os.path.join(pic, "N4mTulp_Pic.dat"), "wb") as f:
         f.write(f"{KEY}\r\n".encode())
     data = bytes(range(0x10, 0x20))  # eight words of 14 bits
     rec = bytes([len(data), 0x08, 0x00, 0]) + data
-    with open(os.path.join(prog, "PIC", KEY + ".hex"), "wb") as f:
+    with open(os.path.join(pic, KEY + ".hex"), "wb") as f:
         f.write(f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}\r\n:00000001FF\r\n".encode())
-    to_main_menu(os.path.join(prog, "q3m"), tmp)
+    to_main_menu(Q3M, tmp)
 
     keys("S")
     check_menu(wait_for(menu_shown, '"S" did not open the top menu', 30.0), "with the list")
