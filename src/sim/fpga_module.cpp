@@ -152,7 +152,15 @@ uint32_t TempSensor::Read(uint32_t address, int width) {
 
 void TempSensor::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t off = address - base_;
-  if (off >= kOffset) return;
+  if (off >= kOffset) {
+    if (off != kOffset || width != 4) return;
+    const int v = int(value & 0xFFF);
+    if (dacWrites_ > 0 && std::abs(v - dacValue_) != 1) ++dacJumps_;
+    ++dacWrites_;
+    dacValue_ = v;
+    dacPeak_ = std::max(dacPeak_, v);
+    return;
+  }
   const uint32_t shift = 8 * (off - kHistory);
   const uint32_t mask = (width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u) << shift;
   entry_ = (entry_ & ~mask) | (value << shift & mask);
@@ -416,6 +424,7 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
                                              KwayEngine::kKwayCore, true, kwayLate_, kwayBadFrom_);
     regs.proxy = std::make_unique<KwayEngine>(space, base, KwayEngine::kProxy, *regs.cores, *regs.counters,
                                               KwayEngine::kProxyCore, false, kwayLate_, kwayBadFrom_);
+    regs.clockGen = std::make_unique<ClockGenLines>(space, base);
   } else {
     regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_);
   }

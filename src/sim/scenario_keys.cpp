@@ -523,6 +523,8 @@ constexpr KeyDef kKeys[] = {
     // missing (the switches then sit in their loaders from power-up).
     {"vsc", KeyKind::Choice, "answering", "answering|silent"},
     {"vsc.firmware", KeyKind::Choice, "valid", "valid|missing"},
+    // The MAC address every Ethernet switch holds at first (serial number 100's).
+    {"vsc.mac", KeyKind::Bytes, "02-9A-3E-0A-00-0A", "", 0, 0, 6},
 
     // SDI I/O boards by link: bits 0-7 the boards of codec modules 0-7 (on the UARTs of
     // the module's FPGA; fitted only with their module), bit 8 the host board's SDTI
