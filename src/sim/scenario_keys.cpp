@@ -212,6 +212,11 @@ constexpr KeyDef kKeys[] = {
     {"codec.ddr", KeyKind::Choice, "good", "good|cold|never|failed"},
     {"codec.ddr.modules", KeyKind::Number, "0xFF", "", 0, 255},
     {"codec.ddr.cal_reads", KeyKind::Number, "3", "", 0, 1000000},
+    // Errors the DDR checks of the codec modules find per read of their counter while
+    // they run: "<module>:D:<n>" (DDRD) or "<module>:U:<n>" (DDRU) entries, n in
+    // hexadecimal; none by default.
+    {"codec.ddr.check_errors", KeyKind::List, "", "<module>:<D or U>:<errors> entries in hexadecimal, module 0 to 7", 0,
+     0, 0, CheckDdrCheckErrors},
     // Codec modules whose PICs stay silent from the codec.lost_after-th restart of the
     // modules on (a release of the unit reset or a switch of the module power to on).
     {"codec.lost", KeyKind::Number, "0", "", 0, 255},

@@ -415,6 +415,15 @@ bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& las
   return true;
 }
 
+bool ParseDdrCheckErrors(const std::string& entry, int& module, int& check, uint32_t& errors) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  if (p.size() != 3 || !ParseModule(p[0], module) || !ParseHexEntry(p[2], 8, errors)) return false;
+  if (p[1] == "D" || p[1] == "d") check = 0;
+  else if (p[1] == "U" || p[1] == "u") check = 1;
+  else return false;
+  return true;
+}
+
 bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases) {
   const std::vector<std::string> p = Parts(entry, '/');
   if (p.size() != phases.size()) return false;
@@ -644,6 +653,12 @@ bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& b
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, f = 0, l = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseZoveWindow(e, m, f, l); });
+}
+
+bool CheckDdrCheckErrors(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, c = 0;
+  uint32_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseDdrCheckErrors(e, m, c, n); });
 }
 
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad) {

@@ -129,6 +129,9 @@ bool ParseAudioRecSlot(const std::string& entry, int max, int& slot, int& value)
 // phases 0 to F ("*:5:9"): codec.zove.window.
 constexpr int kEveryCodecModule = -1;
 bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last);
+// "<module>:<check>:<errors>", the module 0 to 7, the check D (DDRD, check 0) or U (DDRU,
+// check 1), the errors per read 1 to 8 hexadecimal digits ("1:D:3"): codec.ddr.check_errors.
+bool ParseDdrCheckErrors(const std::string& entry, int& module, int& check, uint32_t& errors);
 // Six hexadecimal bytes separated by "/" ("B/0/1/B/0/1"): audio.link_phases.
 bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
 // "<condition>:<value>", a byte and 24 bits ("01:380020"): audio.ru.state_c, _b, _a.
@@ -179,6 +182,7 @@ bool CheckAudioRecSamples(const std::vector<std::string>& entries, std::string& 
 bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
+bool CheckDdrCheckErrors(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
 // Exactly one entry.
 bool CheckRuState(const std::vector<std::string>& entries, std::string& bad);

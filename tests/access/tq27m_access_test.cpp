@@ -102,6 +102,7 @@ TEST_F(Tq27mAccessTest, EachAccessorTakesItsPathsRoad) {
 }
 
 TEST_F(Tq27mAccessTest, EachPathReachesItsBoardsModule) {
+  ExpectProtocolFaults({"channel select written"});  // register 0x1000 taken as any register
   Tq27m_Wr32(0x0001, 0x1000, 0x12345678);
   EXPECT_EQ(Host().Space().Read(0xFF201000, 4), 0x12345678u) << "path 1: host address 0xFF200000 + offset";
 

@@ -66,6 +66,7 @@ TEST_F(SimCodecTunnelTest, AFittedModuleAnswersThroughTheMailbox) {
 }
 
 TEST_F(SimCodecTunnelTest, TheMultiModuleCommandReachesEveryModuleOfTheMask) {
+  ExpectProtocolFaults({"a 32-bit write shorter than 12 bytes"});
   InstallSim("codec.modules = 0x7F\ncodec.bad_ack = 0x04\ncodec.bad_ack.code = 0x5C");
   for (uint32_t m = 0; m < 8; ++m) WinWr8(16 + m, 0xEE);  // stale bytes
   const Bytes write32 = {19, 0, 1, 0, 0x00, 0x01, 0, 0, 0x0D, 0x0C, 0x0B, 0x0A};
@@ -92,6 +93,7 @@ TEST_F(SimCodecTunnelTest, AnAbsentModuleLeavesAllOnesBehindTheOperation) {
 }
 
 TEST_F(SimCodecTunnelTest, AnotherTunnelKindIsNotKnown) {
+  ExpectProtocolFaults({"command 74 with byte 3 = 01"});
   EXPECT_EQ(Tunnel(0, {10, 0, 1, 0, 0x10, 0, 0x33}, 2, 1), sim::HostCpu::kUnknownCommand);
   EXPECT_EQ(Regs().Reg(0, 0x10, 1), 0u);
 }

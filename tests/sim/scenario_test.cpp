@@ -273,6 +273,12 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.zove.window = *:5:10",
        "Scenario my.scn line 2: codec.zove.window = \"*:5:10\" - expected <module>:<first>:<last> entries in "
        "hexadecimal, module 0 to 7 or *; \"*:5:10\" is not one"},
+      {"codec.ddr.check_errors = 1:D:3 1:X:3",
+       "Scenario my.scn line 2: codec.ddr.check_errors = \"1:D:3 1:X:3\" - expected <module>:<D or U>:<errors> "
+       "entries in hexadecimal, module 0 to 7; \"1:X:3\" is not one"},
+      {"codec.ddr.check_errors = 8:U:1",
+       "Scenario my.scn line 2: codec.ddr.check_errors = \"8:U:1\" - expected <module>:<D or U>:<errors> "
+       "entries in hexadecimal, module 0 to 7; \"8:U:1\" is not one"},
       {"codec.dpr.flip = 0:200:01 1:2000:01",
        "Scenario my.scn line 2: codec.dpr.flip = \"0:200:01 1:2000:01\" - expected <module>:<offset>:<mask> entries "
        "in hexadecimal, module 0 to 7; \"1:2000:01\" is not one"},
