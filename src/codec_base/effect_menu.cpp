@@ -12,7 +12,7 @@
 #include "base/text.h"
 #include "codec_base/mix_regs.h"
 #include "codec_base/settings.h"
-#include "codec_base/test_point_select.h"
+#include "codec_base/video_tools.h"
 #include "codec_base/tq27n_menus.h"
 #include "codec_base/ucase_keys.h"
 #include "console/keycodes.h"

@@ -38,7 +38,9 @@ class CodecVideo::Block final : public SpaceDevice {
     std::vector<uint32_t> writes;
   };
 
-  Block(DdrState ddr, long calReads, const std::array<uint32_t, 2>& checkErrors) : ddr_(ddr), calReads_(calReads) {
+  Block(DdrState ddr, long calReads, const std::array<uint32_t, 2>& checkErrors, int module, const ChannelFaults& faults,
+        long heal, bool bufferError)
+      : ddr_(ddr), calReads_(calReads), channels_(module, faults, heal), buffer_(bufferError) {
     status_ = ddr == DdrState::Good ? kDdrCalibrated : ddr == DdrState::Failed ? kDdrFailed : kDdrIdle;
     for (size_t i = 0; i < checks_.size(); ++i) checks_[i].perRead = checkErrors[i];
   }
@@ -52,6 +54,8 @@ class CodecVideo::Block final : public SpaceDevice {
     space.Attach(kDdrCheckD, kDdrCheckD + 3, *this);
     space.Attach(kHold0, kHold1 + 3, *this);
     space.Attach(kGen, kGenEnd, *this);
+    channels_.Attach(space);
+    buffer_.Attach(space);
   }
 
   uint32_t Read(uint32_t address, int width) override {
@@ -73,7 +77,10 @@ class CodecVideo::Block final : public SpaceDevice {
       return;
     }
     if (InHold(address)) {
-      if (width == 4) SetHold(HoldIndex(address), value);
+      if (width == 4) {
+        channels_.RestartWord(int(HoldIndex(address)), value);
+        SetHold(HoldIndex(address), value);
+      }
       else if (inputs_) inputs_->Write(address, width, value);
       return;
     }
@@ -96,6 +103,8 @@ class CodecVideo::Block final : public SpaceDevice {
   }
   const std::vector<Generator>& Starts() const { return starts_; }
   const Check& CheckOf(DdrCheck which) const { return checks_[which == kDdrU ? 1 : 0]; }
+  VideoChannels& Channels() { return channels_; }
+  VideoBuffer& Buffer() { return buffer_; }
 
  private:
   Check* CheckAt(uint32_t address) {
@@ -142,7 +151,10 @@ class CodecVideo::Block final : public SpaceDevice {
     const bool held = hold_[0] == kHoldWord && hold_[1] == kHoldWord;
     const long total = gx_ ? gx_->Writes() : 0;
     if (held && !held_) heldFrom_ = total;
-    if (!held && held_) heldWrites_ += total - heldFrom_;
+    if (!held && held_) {
+      heldWrites_ += total - heldFrom_;
+      channels_.HoldCycle();
+    }
     held_ = held;
   }
 
@@ -192,21 +204,26 @@ class CodecVideo::Block final : public SpaceDevice {
   std::array<uint8_t, 0x80> gen_{};
   std::vector<Generator> starts_;
   std::array<Check, 2> checks_{};  // DDRD, DDRU
+  VideoChannels channels_;
+  VideoBuffer buffer_;
 };
 
 CodecVideo::CodecVideo(const Scenario& s)
     : single_(s.Is("fpga.wiring", "single")), glkStatus_(int(s.Number("codec.glk_status"))) {
   const DdrState ddr = DdrStateOf(s);
-  const long modules = s.Number("codec.ddr.modules");
+  const long modules = s.Number("codec.ddr.modules"), bufferErrors = s.Number("codec.vidbuf.error");
   std::array<std::array<uint32_t, 2>, kModules> checkErrors{};
   for (const std::string& entry : ListEntries(s.Value("codec.ddr.check_errors"))) {
     int module = 0, check = 0;
     uint32_t perRead = 0;
     if (ParseDdrCheckErrors(entry, module, check, perRead)) checkErrors[size_t(module)][size_t(check)] = perRead;
   }
+  const std::array<ChannelFaults, kModules> faults = ScenarioChannelFaults(s);
   for (int m = 0; m < kModules; ++m)
     blocks_[size_t(m)] = std::make_unique<Block>((modules >> m & 1) ? ddr : DdrState::Good,
-                                                 s.Number("codec.ddr.cal_reads"), checkErrors[size_t(m)]);
+                                                 s.Number("codec.ddr.cal_reads"), checkErrors[size_t(m)], m,
+                                                 faults[size_t(m)], s.Number("codec.chan.heal"),
+                                                 (bufferErrors >> m & 1) != 0);
 }
 
 CodecVideo::~CodecVideo() = default;
@@ -235,5 +252,7 @@ uint32_t CodecVideo::HoldWord(int module, int which) const { return Of(module).H
 bool CodecVideo::Held(int module) const { return Of(module).Held(); }
 long CodecVideo::UnheldLaneWrites(int module) const { return Of(module).UnheldLaneWrites(); }
 const std::vector<CodecVideo::Generator>& CodecVideo::Starts(int module) const { return Of(module).Starts(); }
+VideoChannels& CodecVideo::Channels(int module) { return Of(module).Channels(); }
+VideoBuffer& CodecVideo::Buffer(int module) { return Of(module).Buffer(); }
 
 }  // namespace sim

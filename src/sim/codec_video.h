@@ -25,6 +25,9 @@
 //  - Video generator, 0x1800 to 0x187F: the registers keep what was written; a 16-bit
 //    write of kGenStart to 0x1810 starts the generator with the set-up standing in them
 //    then (Generator).
+//  - The video input channels and the video buffer (codec_channels.h): 32-bit writes to
+//    0x1040 and 0x1044 restart the channels whose bits they hold, and every release of
+//    the held transceivers counts towards codec.chan.heal.
 // The genlock status bits (0x1002, a plain register) start as codec.glk_status.
 // In the single wiring (fpga.wiring) module 0's block answers for every module.
 #pragma once
@@ -33,6 +36,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/codec_channels.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -67,7 +71,8 @@ class CodecVideo final : public Model {
   explicit CodecVideo(const Scenario& scenario);
   ~CodecVideo() override;
   const char* Name() const override { return "codec video"; }
-  // Over the register files and the video inputs' error bytes (after FpgaModules).
+  // Over the register files and the video inputs' error bytes (after FpgaModules), and
+  // over the time-code inserter's digit word (after CodecTimecode).
   void Attach(Unit& unit) override;
 
   uint32_t DdrStatus(int module) const;
@@ -81,6 +86,8 @@ class CodecVideo final : public Model {
   bool Held(int module) const;
   long UnheldLaneWrites(int module) const;
   const std::vector<Generator>& Starts(int module) const;
+  VideoChannels& Channels(int module);
+  VideoBuffer& Buffer(int module);
 
  private:
   class Block;

@@ -415,6 +415,10 @@ FpgaModules::FpgaModules(const Scenario& s)
     LaneEyeEntry e;
     if (ParseLaneEye(entry, e)) eyes_.push_back(e);
   }
+  for (const std::string& entry : ListEntries(s.Value("fpga.ip.down"))) {
+    int module = 0, core = 0;
+    if (ParseModuleCore(entry, module, core)) ipDown_.emplace_back(module, core);
+  }
   for (const std::string& entry : ListEntries(s.Value("fpga.link.status"))) {
     uint32_t word = 0;
     if (ParseHexEntry(entry, 8, word)) linkStatus_.push_back(word);
@@ -469,6 +473,9 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);
   if (module < 0) return;
+  regs.cores->FitLoopCable();
+  for (const auto& [m, core] : ipDown_)
+    if (m == module) regs.cores->SetLink(core - 1, false);
   regs.window->SetReg(0, gxbType_);
   regs.window->SetReg(1, gxbInfo_);
   if (Unit* u = unit_)

@@ -57,7 +57,9 @@
 // module and those of the storage board's module lead to it.
 //
 // Each module also has its two UDP/IP stream cores (stream_cores.h; fpga.ip.link, their
-// links, fpga.ip.arp, the rewrites an address resolution takes) and the registers of
+// links, fpga.ip.down, single codec module cores whose link is down all the same,
+// fpga.ip.arp, the rewrites an address resolution takes; on the codec modules the loop
+// cable joins the two, the module's SFP cages) and the registers of
 // fpga_module_regs.h: the indirect register window (on the codec modules words 0 and 1
 // of the FPGA information memory preset from fpga.gxb.type and fpga.gxb.info; every
 // indirect register write traced as "FPGA <module> IND <index> = <value>"),
@@ -470,6 +472,7 @@ class FpgaModules final : public Model {
   uint32_t gxbType_, gxbInfo_;
   bool ipLinkUp_;
   long ipArp_;
+  std::vector<std::pair<int, int>> ipDown_;  // codec module, core 1 or 2
   std::vector<std::pair<int, int>> eepromPresets_;  // module, preset
   std::vector<std::pair<int, VideoInputLock::Signal>> inputSignals_;  // by module
   uint8_t outputsPll50_;

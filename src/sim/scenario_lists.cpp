@@ -296,6 +296,13 @@ bool ParseModulePreset(const std::string& entry, int& module, int& preset) {
   return true;
 }
 
+bool ParseModuleCore(const std::string& entry, int& module, int& core) {
+  if (entry.size() != 3 || entry[1] != ':' || !ParseModule(entry.substr(0, 1), module)) return false;
+  if (entry[2] != '1' && entry[2] != '2') return false;
+  core = entry[2] - '0';
+  return true;
+}
+
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes) {
   const size_t colon = entry.find(':');
   if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
@@ -535,6 +542,11 @@ bool CheckModulePresets(const std::vector<std::string>& entries, std::string& ba
   return Each(entries, bad, [&](const std::string& e) { return ParseModulePreset(e, m, p); });
 }
 
+bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, c = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleCore(e, m, c); });
+}
+
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseInputByte(e, p); });
@@ -648,6 +660,30 @@ bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad
 bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad) {
   int s = 0, v = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSlot(e, kAudioRecLastCount, s, v); });
+}
+
+bool ParseChannelFault(const std::string& entry, ChannelFault& fault) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t channel = 0;
+  if (p.size() < 3 || !ParseModule(p[0], fault.module) || !ParseHexEntry(p[1], 1, channel) || channel > 3)
+    return false;
+  fault.channel = int(channel);
+  fault.crc = 0;
+  if (p.size() == 3 && p[2] == "novideo") {
+    fault.kind = ChannelFault::kNoVideo;
+    return true;
+  }
+  if (p.size() == 3 && p[2] == "err") {
+    fault.kind = ChannelFault::kError;
+    return true;
+  }
+  fault.kind = ChannelFault::kCrc;
+  return p.size() == 4 && p[2] == "crc" && ParseHexEntry(p[3], 2, fault.crc) && fault.crc >= 1 && fault.crc <= 0x7F;
+}
+
+bool CheckChannelFaults(const std::vector<std::string>& entries, std::string& bad) {
+  ChannelFault f;
+  return Each(entries, bad, [&](const std::string& e) { return ParseChannelFault(e, f); });
 }
 
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {

@@ -75,6 +75,9 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes);
 // "<module>:<preset>", the preset 1 to 4 ("3:1"): fpga.eeprom.presets.
 bool ParseModulePreset(const std::string& entry, int& module, int& preset);
+// "<module>:<core>", the codec module 0 to 7, the stream core 1 (at 0x1300) or 2 (at
+// 0x1340) ("0:2"): fpga.ip.down.
+bool ParseModuleCore(const std::string& entry, int& module, int& core);
 // A read-only register's value preset by the scenario; module -1 is the host board's.
 struct RegPreset {
   int module = -1;
@@ -137,6 +140,16 @@ bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
 // "<condition>:<value>", a byte and 24 bits ("01:380020"): audio.ru.state_c, _b, _a.
 bool ParseRuState(const std::string& entry, uint8_t& condition, uint32_t& value);
 
+// "<module>:<channel>:novideo", "<module>:<channel>:err" or "<module>:<channel>:crc:<n>",
+// the module 0 to 7, the channel 0 to 3, n 1 to 7F ("2:1:crc:50"): codec.chan.faults.
+struct ChannelFault {
+  enum Kind { kNoVideo, kError, kCrc };
+  int module = 0, channel = 0;
+  Kind kind = kNoVideo;
+  uint32_t crc = 0;
+};
+bool ParseChannelFault(const std::string& entry, ChannelFault& fault);
+
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
 bool CheckBusAddresses(const std::vector<std::string>& entries, std::string& bad);
@@ -161,6 +174,7 @@ bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad
 bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad);
 // At most kFpgaSlots slot names ("-" an empty slot) of at most kFpgaNameMax characters.
 inline constexpr size_t kFpgaSlots = 32;
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
@@ -183,6 +197,7 @@ bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad
 bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDdrCheckErrors(const std::vector<std::string>& entries, std::string& bad);
+bool CheckChannelFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
 // Exactly one entry.
 bool CheckRuState(const std::vector<std::string>& entries, std::string& bad);

@@ -186,8 +186,10 @@ TEST_F(EffectMenuTest, PromptKeys) {
   EXPECT_TRUE(Shown("Data for write (hexa)? "));
   EXPECT_EQ(Trimmed(Row(21)), "") << "the screen cleared after the prompts";
 
-  Run({"T", "q"});
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"Tq27n_SelTestPoint"});
+  // "T" is the video menu's test-point selection, on the module shown.
+  Run({"T", "14", "Enter", "2b", "Enter", "7", "Enter", "q"});
+  EXPECT_EQ(Regs().Reg(7, 0x1004, 1), 14u);
+  EXPECT_EQ(Regs().Reg(7, 0x187C, 1), 7u);
 
   sim::CodecVideo& video = *Sim().Find<sim::CodecVideo>();
   G.gOutNewStd = 4;  // a standard the generators know

@@ -288,6 +288,9 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.c4link.counts = 2:5:0:1 3:100:0:0",
        "Scenario my.scn line 2: codec.c4link.counts = \"2:5:0:1 3:100:0:0\" - expected "
        "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7; \"3:100:0:0\" is not one"},
+      {"fpga.ip.down = 0:2 3:0",
+       "Scenario my.scn line 2: fpga.ip.down = \"0:2 3:0\" - expected <module>:<core> entries, module 0 to 7, core 1 "
+       "or 2; \"3:0\" is not one"},
       {"codec.c4link.counts = 8:1:1:1",
        "Scenario my.scn line 2: codec.c4link.counts = \"8:1:1:1\" - expected <module>:<single>:<double>:<fatal> "
        "entries in hexadecimal, module 0 to 7; \"8:1:1:1\" is not one"},
