@@ -7,4 +7,5 @@ void InitSharedVars(SharedVars& g) {
   g.gTulpPresence = 0x3FF;
   g.gTulpRescan = 1;
   g.gSfpTestLoop = -1;
+  g.gModAllowMask = 0x3F;
 }
