@@ -16,12 +16,14 @@ constexpr int kBlStatusWait = 200;
 
 }  // namespace
 
+bool BlToCodeFolder(const char* menu, const BlCodeFile& code) {
+  if (plat::ChDir(code.folder)) return true;
+  ErrMsg(std::string(menu) + " - Path not found: " + code.folder);
+  return false;
+}
+
 bool BlLoadCode(const char* menu, const BlCodeFile& code, int ByteWide) {
-  if (!plat::ChDir(code.folder)) {
-    ErrMsg(std::string(menu) + " - Path not found: " + code.folder);
-    return false;
-  }
-  return GetHexCode(code.file, ByteWide);
+  return BlToCodeFolder(menu, code) && GetHexCode(code.file, ByteWide);
 }
 
 void BlVerifyScreen(const char* menu, const BlCodeFile& code, int ByteWide, const std::function<int()>& verify,

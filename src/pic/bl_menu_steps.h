@@ -15,10 +15,13 @@ struct BlCodeFile {
   std::string folder, file;
 };
 
+// The folder made current; a folder that is not there is named ("<menu> - Path not
+// found: " + folder) and false returned.
+bool BlToCodeFolder(const char* menu, const BlCodeFile& code);
 // The folder made current and the file loaded (byte-wide when ByteWide is not 0). A
-// folder that is not there is named ("<menu> - Path not found: " + folder) and nothing is
-// loaded, rather than a file of the same name taken from wherever the program stands.
-// True only when the image loaded whole (GetHexCode names its faults).
+// folder that is not there is named and nothing is loaded, rather than a file of the
+// same name taken from wherever the program stands. True only when the image loaded
+// whole (GetHexCode names its faults).
 bool BlLoadCode(const char* menu, const BlCodeFile& code, int ByteWide);
 
 // Clears the screen: "Read HexCode", the load, "Start Verify", then verify() for the
