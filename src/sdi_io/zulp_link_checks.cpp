@@ -115,7 +115,9 @@ void Zulp_ChkLinkMenu(int& Sx) {
     LkAt(1, 60, StrT(n));
     if (LkKeyEnds()) return;
     const int seed = LkSeed();
-    LkAt(4, 1, " Seed Nbr: " + StrT(seed));
+    // Blanks behind it, as in the single-link loop: a shorter seed leaves no digit of the
+    // one before.
+    LkAt(4, 1, " Seed Nbr: " + StrT(seed) + std::string(7, ' '));
     Zulp_LinkSend(Sx, seed);
     plat::SleepFixed(kLkSettleMs);
     int N4m1 = 0, N4m2 = 0;

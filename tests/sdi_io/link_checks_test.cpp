@@ -120,6 +120,15 @@ TEST_F(LinkChecksTest, SeedsFollowTheSecondsTimer) {
   const int seed = std::stoi(f.shots.back().RowText(4).substr(11));
   EXPECT_EQ(seed, int(std::llround(start * 1000.0) & 0xFFFF));
   EXPECT_EQ(Pgm(1).Sent(), Pattern(1 + seed)) << "the seed shown is the one used";
+
+  // Past 65535 ms the seed starts again from 0: no digit of the longer seed stays.
+  Unit("sdi.loop = pairs");
+  Clock().Advance((65536 - 5 - NowMs() % 65536) * 1000);
+  Frames& g = RunUntilKeyAt(15, [this] { Zulp_ChkLinkMenu(Sx_); });
+  EXPECT_TRUE(g.Shown(4, 1, " Seed Nbr: 65531 ", 7, 0));
+  const std::string last = g.shots.back().RowText(4);
+  EXPECT_LT(std::stoi(last.substr(11)), 100) << last;
+  EXPECT_EQ(last.find_last_not_of(' '), last.find_first_of(' ', 11) - 1) << last;
 }
 
 TEST_F(LinkChecksTest, SingleLoopShowsEachPassAndCountsFailedPasses) {
