@@ -113,6 +113,9 @@ class Unit {
   // microsecond add up over calls); under the real clock time passes by itself and
   // nothing is charged.
   void ChargeReadNs(int64_t ns = kDefaultReadNs);
+  // The same, giving the virtual clock's time after the charge in microseconds (-1 under
+  // the real clock): a model that answers from the time looks at the clock once a read.
+  int64_t ChargeRead(int64_t ns);
 
   // Trace of accesses and events (the scenario's "trace" file, or one opened by tests).
   Trace& Tracer() { return trace_; }
