@@ -14,9 +14,16 @@ FUZZ_SECONDS ?= 10
 deps:
 	@scripts/install-deps.sh
 
+# The desk of "make run": drive C: of the program (and so its program folder), outside the
+# build trees, so that "make clean" keeps the operator's settings and files. Each build of
+# the plain tree writes the files it is missing (scripts/make_desk.py).
+DESK := $(CURDIR)/desk
+
 # Everything, for development: the program, the unit and end-to-end tests, benchmarks.
+# File by file (no unity groups), so a file that uses what it does not include fails here.
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON -DQ3M_BENCH=ON >/dev/null
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNITY=OFF -DQ3M_UNIT_TESTS=ON -DQ3M_E2E=ON \
+	  -DQ3M_BENCH=ON -DQ3M_DESK=$(DESK) >/dev/null
 	cmake --build build -j $(JOBS)
 
 # The test tree: the program, the unit and the end-to-end tests, all under the sanitizers
@@ -33,20 +40,18 @@ build-asan: deps
 
 # The plain program, to run (and its end-to-end tests).
 build-program: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=ON -DQ3M_BENCH=OFF >/dev/null
+	@# A desk that earlier builds kept in the build tree moves out of it first.
+	@if [ -d build/desk ] && [ ! -e $(DESK) ]; then mv build/desk $(DESK); fi
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=ON -DQ3M_BENCH=OFF \
+	  -DQ3M_DESK=$(DESK) >/dev/null
 	cmake --build build -j $(JOBS)
 
-# The desk's drive C: is build/desk, whose settings folder gets the code sub-folder file
-# (naming the sub-folder ".\Codec" of the program folder, as the update menu writes it;
-# a file of earlier desks that named it without ".\" is written again) and an empty
-# parameter file the first time. The build puts the display fonts beside the program.
-DESK_CFG := build/desk/Q3MConfig/Q3MCfg.cfg
+# The program on the simulated unit, on the desk: drive C: is desk/ (the settings folder
+# C:\Q3MConfig, the program folder with its code sub-folder, batch files and logs), drive
+# M: is desk/M (the audio board's image folder). The display fonts and help files lie
+# beside the program, where the build writes them.
 run: build-program
-	@mkdir -p build/desk/Q3MConfig
-	@if ! test -f $(DESK_CFG) || grep -qx '@CODECSUBDIR:Sz:Codec.\?' $(DESK_CFG); then \
-	  printf '@CODECSUBDIR:Sz:.\\Codec\r\n' > $(DESK_CFG); fi
-	@test -f build/desk/Q3MConfig/Q3MParam.prm || : > build/desk/Q3MConfig/Q3MParam.prm
-	Q3M_DRIVE_C=$(CURDIR)/build/desk ./build/src/q3m /SIM
+	Q3M_DRIVE_C=$(DESK) Q3M_DRIVE_M=$(DESK)/M ./build/src/q3m /SIM
 
 # The entries carry their suites as labels (ctest -L); their time summary is left out, so
 # that the run ends with its verdict.

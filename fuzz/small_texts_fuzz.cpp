@@ -1,9 +1,11 @@
 // Short texts taken from files and from the operator: dotted IP addresses, the lines of
-// the audio sample files and the hexadecimal answers typed at the I2C and retimer screens.
+// the audio sample files, the hexadecimal answers typed at the I2C and retimer screens
+// and the numbers typed into the mailbox memory editor.
 #include <cstdint>
 #include <string>
 
 #include "audio/hbuf_fill.h"
+#include "codec_base/dpr_tools.h"
 #include "fpga_module/i2c_hex_answer.h"
 #include "fuzz_console.h"
 #include "ip/ip_cores.h"
@@ -15,5 +17,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Udp_Str2IP(text, value);
   SplBufSample(text);
   HexValueAnswer(text, value);
+  DprTypedNumber(text);
   return 0;
 }

@@ -111,7 +111,7 @@ void SelAudInPhase(int& start) {
     DprSend(HostCmd::AudCmd9A);
     PrintPhaseRow(5, "Rd: " + HexByte(DprRd8(AudStatusReply::kAtfgirAt)) + "-" +
                          HexByte(DprRd8(AudStatusReply::kIwphAt)));
-    plat::SleepKey(kInPhasePassMs);
+    // No pause: the status command paces the passes.
     const plat::KeyCode key = UCase(plat::Inkey());
     if (key == "Q") return;
     if (key == "I") inph = TypedPhase("INPH (New Value):");

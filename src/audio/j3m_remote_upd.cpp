@@ -62,19 +62,20 @@ void RemoteUpdQuit(J3mRemoteUpdState& st) {
   plat::ChDir(st.entryFolder);
 }
 
+// Plain text, as the audio test menu draws its rows: no key letters in colour.
 constexpr MenuRow kRemoteUpdRows[] = {
     {1, 1, "  Remote Update "},
     {2, 1, " ---------------"},
-    {4, 1, "<V> Version Manager                   <D> Define DPRAM map", "<V>                                   <D>"},
-    {5, 1, "<U> Dump EPCS memory                  <R> Run Mode", "<U>                                   <R>"},
-    {7, 1, "<f> Download FPGA in Flash            <F> Download FPGA Loop", "<f>                                   <F>"},
-    {8, 1, "<k> Verify FPGA with Flash            <K> Verify FPGA Loop", "<k>                                   <K>"},
-    {9, 1, "<c> Download Microcode in Flash       <C> Download uC Loop", "<c>                                   <C>"},
-    {10, 1, "<y> Verify Microcode with Flash       <Y> Verify uC Loop", "<y>                                   <Y>"},
-    {12, 1, "<P> Pll phase adjust                  <M> MDR phase", "<P>                                   <M>"},
-    {14, 1, "<S> Save full Flash                   <L> Load full Flash", "<S>                                   <L>"},
-    {15, 1, "<E> Erase Flash Block", "<E>"},
-    {17, 1, "<T> Repeat Flash Read", "<T>"},
+    {4, 1, "<V> Version Manager                   <D> Define DPRAM map"},
+    {5, 1, "<U> Dump EPCS memory                  <R> Run Mode"},
+    {7, 1, "<f> Download FPGA in Flash            <F> Download FPGA Loop"},
+    {8, 1, "<k> Verify FPGA with Flash            <K> Verify FPGA Loop"},
+    {9, 1, "<c> Download Microcode in Flash       <C> Download uC Loop"},
+    {10, 1, "<y> Verify Microcode with Flash       <Y> Verify uC Loop"},
+    {12, 1, "<P> Pll phase adjust                  <M> MDR phase"},
+    {14, 1, "<S> Save full Flash                   <L> Load full Flash"},
+    {15, 1, "<E> Erase Flash Block"},
+    {17, 1, "<T> Repeat Flash Read"},
 };
 
 constexpr MenuKey<J3mRemoteUpdState> kRemoteUpdKeys[] = {

@@ -167,7 +167,7 @@ void AdjJ3mN3mPllPhase(int& checkMode, int& playGroups) {
     ShowJ3mRow(l);
     ShowN3mRow(l);
     ShowAudLevelMeters(0, l.checkMode, l.playGroups, result);
-    plat::SleepKey(kLinkPassMs);
+    // No pause: the register accesses and the meters pace the passes.
     const plat::KeyCode key = UCase(plat::Inkey());
     if (!key.empty() && !LinkKey(l, key)) return;
   }

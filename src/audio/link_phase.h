@@ -13,10 +13,9 @@
 // (0 to 35, auto off), A auto; Up, Down and R step and reset the codec modules' PLL
 // (0x1463), - and + their output phase (0x1465, 0 to 15), written only on generation 3.
 // Q or Esc returns with the meter screen still open; the caller switches back to text.
-// checkMode and playGroups go to the meters. Passes are paced by a short sleep that a
-// key ends at once.
+// checkMode and playGroups go to the meters. Passes follow one another without a
+// pause; a key is taken after each.
 void AdjJ3mN3mPllPhase(int& checkMode, int& playGroups);
-inline constexpr int kLinkPassMs = 20;
 inline constexpr int kLinkAveragePasses = 20;
 
 // "Loop Write/Read in J3M Dpr SWO area": writes byte i AND 0xFF to audio register 400 +

@@ -29,11 +29,16 @@ void NiosPadTo(std::string& s, size_t column) {
 
 int NiosFieldLines(int rate) { return rate == 50 ? kNiosLines50 : kNiosLines60; }
 
-void PackNiosBlock(std::span<const int32_t> slots, std::span<uint32_t> longs) {
+void PackNiosBlock(std::span<const int32_t> slots, std::span<uint32_t> longs, NiosTail how) {
   const size_t whole = slots.size() / 4;
   PackAud24(slots.first(whole * 4), longs);
   const size_t rest = slots.size() - whole * 4;
   if (rest == 0) return;
+  if (how == NiosTail::kOwnLong) {
+    for (size_t i = 0; i < rest && whole * 3 + i < longs.size(); ++i)
+      longs[whole * 3 + i] = (uint32_t(slots[whole * 4 + i]) & 0xFFFFFF) << 8;
+    return;
+  }
   std::array<int32_t, 4> tail{};
   std::copy(slots.begin() + std::ptrdiff_t(whole * 4), slots.end(), tail.begin());
   std::array<uint32_t, 3> packed{};
@@ -60,14 +65,18 @@ std::vector<int32_t> UnpackNiosBlock(std::span<const uint32_t> longs) {
   return samples;
 }
 
-void FillHbufWave(const std::string& wave) {
+namespace {
+
+// The tone's blocks from the first line on, after clearing the lines before it in
+// blocks of 23 lines.
+void FillNiosTone(const std::string& wave, int firstLine, NiosTail tail) {
   const std::array<int32_t, kNiosLines50 * kNiosLineLongs> zeros{};
-  for (int line = 0; line < kNiosFirstLine; line += kNiosLines50) WrHbuf(uint32_t(line), kNiosLines50, zeros);
+  for (int line = 0; line < firstLine; line += kNiosLines50) WrHbuf(uint32_t(line), kNiosLines50, zeros);
   G.gNios.phase = 0;
   WaveTblRewind();
   std::array<int32_t, kNiosMaxSlots> slots{};
   std::array<uint32_t, kNiosLines50 * kNiosLineLongs> longs{};
-  int line = kNiosFirstLine;
+  int line = firstLine;
   for (int k = 0; k < kNiosBlocks; ++k) {
     int lines = kNiosLines50, count = kNios960;
     double hz = kNiosHz50;
@@ -79,13 +88,19 @@ void FillHbufWave(const std::string& wave) {
     }
     if (!GenWaveTbl(slots, 0, hz, count, wave)) return;
     longs.fill(0);
-    PackNiosBlock(std::span<const int32_t>(slots).first(size_t(count) + 1), longs);
+    PackNiosBlock(std::span<const int32_t>(slots).first(size_t(count) + 1), longs, tail);
     std::array<int32_t, kNiosLines50 * kNiosLineLongs> words{};
     std::transform(longs.begin(), longs.end(), words.begin(), [](uint32_t v) { return int32_t(v); });
     WrHbuf(uint32_t(line), lines, words);
     line += lines;
   }
 }
+
+}  // namespace
+
+void FillHbufWave(const std::string& wave) { FillNiosTone(wave, kNiosFirstLine, NiosTail::kGrouped); }
+
+void FillHbufWaveOld(const std::string& wave) { FillNiosTone(wave, kNiosOldFirstLine, NiosTail::kOwnLong); }
 
 std::string NiosCsvLine(int number, int32_t value) {
   std::string s = NiosNumText(number);

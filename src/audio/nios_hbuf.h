@@ -18,8 +18,12 @@ inline constexpr const char* kNiosCsvFile = "hbuff.csv";
 // Lines of one field at the player's rate (50: 23, else 19).
 int NiosFieldLines(int rate);
 
+// How the one or two slots after the last whole group of four are packed: as the first
+// longs of a group, or each in bits 31-8 of a long of its own (the older fill's way).
+enum class NiosTail { kGrouped, kOwnLong };
 // Packs the slots (header first) into longs; the longs past the block stay as they are.
-void PackNiosBlock(std::span<const int32_t> slots, std::span<uint32_t> longs);
+void PackNiosBlock(std::span<const int32_t> slots, std::span<uint32_t> longs,
+                   NiosTail tail = NiosTail::kGrouped);
 // The samples of a block read back: the header's count, but never more than the block's
 // lines hold; each sample sign-extended from bit 23.
 std::vector<int32_t> UnpackNiosBlock(std::span<const uint32_t> longs);
@@ -29,6 +33,11 @@ std::vector<int32_t> UnpackNiosBlock(std::span<const uint32_t> longs);
 // lines; otherwise 800 samples every fifth field and 801 in the others, of a 1090 Hz
 // wave in 19 lines. "Sine" gives a sine, anything else a square wave.
 void FillHbufWave(const std::string& wave);
+// The older fill (no menu key uses it): the same blocks, but only lines 0 to 22 cleared,
+// the first block at line 23, and the slots after the last whole group each in bits 31-8
+// of a long of its own.
+void FillHbufWaveOld(const std::string& wave);
+inline constexpr int kNiosOldFirstLine = 23;
 
 // The samples of the fields from the line address, one field's lines each, written to
 // "hbuff.csv" in the current folder whatever name is given: "x;y", then per sample its

@@ -96,6 +96,17 @@ int NiosCmdWait(int reads, int limit, bool& timeout) {
   return RdQmm8(kNiosCmdSts);
 }
 
+// The four dropped counters, little-endian, from the window as selected.
+void ReadDropped() {
+  int32_t bytes[16] = {};
+  RdModBlk8(kNiosDropped, 0, 16, bytes);
+  for (int c = 0; c < 4; ++c) {
+    uint32_t v = 0;
+    for (int i = 0; i < 4; ++i) v |= uint32_t(bytes[c * 4 + i] & 0xFF) << (8 * i);
+    G.gNios.dropped[size_t(c)] = v;
+  }
+}
+
 }  // namespace
 
 uint32_t NiosPlayWord(const NiosMbx& m, int e, int w) { return MbxWord(m, PlayAt(e, w)); }
@@ -151,19 +162,27 @@ void NiosPostMbx(int target) {
   WrQmm8(kNiosPosted, p.index);
 }
 
+void NiosPostMbxIndex(int target, int index) {
+  NiosPlayVars& p = G.gNios;
+  const int i = index & 1;
+  SelectPlayer(target);
+  WrModBlkT(i == 0 ? kNiosMbx0 : kNiosMbx1, 0, kNiosMbxBytes, p.img[size_t(i)]);
+  WrQmm8(kNiosOption, p.option);
+  p.lastPosted = i;
+  WrQmm8(kNiosPosted, i);
+}
+
 void NiosToggleMbx() { G.gNios.index ^= 1; }
 
-void NiosRdStats(int target) {
-  NiosPlayVars& p = G.gNios;
+void NiosRdDropped(int target) {
   SelectPlayer(target);
-  p.processed = uint32_t(RdQmm8(kNiosProcCnt));
-  int32_t bytes[16] = {};
-  RdModBlk8(kNiosDropped, 0, 16, bytes);
-  for (int c = 0; c < 4; ++c) {
-    uint32_t v = 0;
-    for (int i = 0; i < 4; ++i) v |= uint32_t(bytes[c * 4 + i] & 0xFF) << (8 * i);
-    p.dropped[size_t(c)] = v;
-  }
+  ReadDropped();
+}
+
+void NiosRdStats(int target) {
+  SelectPlayer(target);
+  G.gNios.processed = uint32_t(RdQmm8(kNiosProcCnt));
+  ReadDropped();
 }
 
 void NiosRdProcCnt(int target) {

@@ -34,11 +34,16 @@ int NiosStartAudio(int target);
 void NiosGetVersion(int target, std::string& text);
 // Writes the image of the current index to its mailbox and announces the index.
 void NiosPostMbx(int target);
+// The other post (no menu key uses it): the image of the index given (0 or 1) to that
+// mailbox, then the option byte (0xFF205BA3), then the index announced (0xFF205BA2).
+// The current index is left as it is.
+void NiosPostMbxIndex(int target, int index);
 void NiosToggleMbx();
 // The processed count (its byte) and the four dropped counters; the processed count as
-// a 32-bit word.
+// a 32-bit word; the four dropped counters alone (no menu key uses it).
 void NiosRdStats(int target);
 void NiosRdProcCnt(int target);
+void NiosRdDropped(int target);
 
 // Keys 0 to 9: the preset into both images; its message (row 22 of the menu).
 const char* NiosPresetMessage(int preset);

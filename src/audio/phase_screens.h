@@ -25,10 +25,9 @@ std::span<const MenuKey<AudOutPhaseState>> SelAudOutPhaseKeys();
 // value is not changed). Every pass asks the host board for its audio status (command
 // 0x9A) and shows its bytes "Atfgir" and "Iwph", takes a key if one came (+ and - 1, Up
 // and Down 16, PgUp and PgDn 256, I a typed value; Q leaves) and writes INPH, kept at 0
-// or more, to audio registers 2 (low byte) and 3. Passes are paced by a short sleep that
-// a key ends at once.
+// or more, to audio registers 2 (low byte) and 3. Passes follow one another without a
+// pause.
 void SelAudInPhase(int& start);
-inline constexpr int kInPhasePassMs = 20;
 
 // "CODEC DPRAM": the audio FPGA's 256-byte control window at gCodVidCtlBase, whose lower
 // half shows one of the 32 pages of the audio board's DPRAM (the page register at offset

@@ -46,6 +46,17 @@ void CdAt(int row, int col, const std::string& text) {
   s.Print(text);
 }
 
+// The viewer draws over its caller's screen without clearing it: a line that ends with a
+// value is written out to the end of the row, so that nothing of the screen below (or of
+// a longer value before) stays beside it.
+void CdLine(int row, int col, const std::string& text) {
+  const size_t width = size_t(80 - col + 1);
+  CdAt(row, col, text.size() < width ? text + std::string(width - text.size(), ' ') : text);
+}
+
+// The largest integer not above a / b (b > 0): a negative phase steps down a line.
+int CdFloorDiv(int a, int b) { return a >= 0 ? a / b : -((-(a + 1)) / b) - 1; }
+
 void GlkWr(int index, int value) {
   PortIdxWr8(G.gGlkIoBase, uint8_t(index));
   PortWr8(G.gGlkIoBase, uint8_t(value));
@@ -66,7 +77,7 @@ void DrawView(CdView& v) {
   plat::Screen& s = plat::Scr();
   const int bg = s.Bg();
   s.SetColor(7, bg);
-  CdAt(1, 1, "CODEC DPRAM, Page:" + HexByte(v.page) + "    <0-3><P><B><+><-><HOME><END>" + "   Disp Sync:" +
+  CdLine(1, 1, "CODEC DPRAM, Page:" + HexByte(v.page) + "    <0-3><P><B><+><-><HOME><END>" + "   Disp Sync:" +
                  Hex(uint32_t(v.sync)) + " <F1/F2/F3>");
   std::string cols = Hex(uint32_t((v.page >> 6) * 0x800), 4) + "  ";
   for (int c = 0; c < 16; ++c) cols += HexByte(c) + " ";
@@ -90,9 +101,9 @@ void DrawView(CdView& v) {
   }
   s.SetColor(7, bg);
   const bool whole = v.first == G.gMod0 && v.last == G.gMod1;
-  CdAt(3, kCdRightCol, "<L> Dump lp Enb: " + std::to_string(v.live));
-  CdAt(4, kCdRightCol, "<M> nMod for WR: " + (whole ? std::string("*") : Hex(uint32_t(v.first))));
-  CdAt(6, kCdRightCol, "<A>  Ad for WR: x" + Hex(uint32_t(v.address), 4));
+  CdLine(3, kCdRightCol, "<L> Dump lp Enb: " + std::to_string(v.live));
+  CdLine(4, kCdRightCol, "<M> nMod for WR: " + (whole ? std::string("*") : Hex(uint32_t(v.first))));
+  CdLine(6, kCdRightCol, "<A>  Ad for WR: x" + Hex(uint32_t(v.address), 4));
   static constexpr struct {
     int row;
     const char* text;
@@ -100,7 +111,7 @@ void DrawView(CdView& v) {
                  {10, "<Pd> Set Ad WR"},    {12, "<W>  WR data"},     {13, "<Up> WR data inc"},
                  {14, "<Dw> WR data dec"},  {16, "<H> Adj GLK HD Ph"}, {17, "<S> Adj GLK SD Ph"},
                  {18, "<R> Cod Reinit Ch"}, {19, "<Q> Quit"},          {21, "F4=LOCR F5=LOCP F6"}};
-  for (const auto& l : kLabels) CdAt(l.row, kCdRightCol, l.text);
+  for (const auto& l : kLabels) CdLine(l.row, kCdRightCol, l.text);
 }
 
 // The write keys reach the DPRAM only below 0x2000: the host would take the address
@@ -116,7 +127,7 @@ void SdPhase() {
   s.Cls();
   const int value = int(ValLng(plat::Input("SD Phase:")));
   const int length = G.g50Hz == 1 ? 1728 : 1716;
-  const int lines = value / length, offset = value - lines * length;
+  const int lines = CdFloorDiv(value, length), offset = value - lines * length;
   GlkWr(kGlkSdLines, lines & 0xFF);
   GlkWr(kGlkSdHigh, (offset >> 8) & 7);
   GlkWr(kGlkSdLow, offset & 0xFF);
@@ -124,7 +135,7 @@ void SdPhase() {
 }
 
 void WrHdPhase(int phase) {
-  GlkWr(kGlkHdHigh, (phase / 256) & 0xFF);
+  GlkWr(kGlkHdHigh, CdFloorDiv(phase, 256) & 0xFF);
   GlkWr(kGlkHdLow, phase & 0xFF);
 }
 

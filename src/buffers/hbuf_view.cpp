@@ -91,7 +91,7 @@ bool HandleKey(const plat::KeyCode& key, int32_t& address) {
   if (key == "Z") {
     ClearPage(address);
   } else if (key == "H") {
-    ViewTxtFile(kHelpFile);
+    ViewHelpFile(kHelpFile);
   } else if (key == KeyPgUp) {
     address = address < 0x20 ? 0 : address - 0x20;
   } else if (key == "-") {

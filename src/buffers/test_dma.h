@@ -41,6 +41,9 @@ void TdNextChan(TestDmaState& st);       // raw "c"
 void TdAllChans(TestDmaState& st);       // raw "C", Shift-F2
 void TdNextModule(TestDmaState& st);     // F1
 void TdNextChanWrap(TestDmaState& st);   // F2
+// Raw "o": the restore selector; its F1 to F6 and shifted F1 to F3 set the ranges, the
+// freeze mode, the sync mode and the field parity, Enter or Insert restores, Esc leaves.
+void TdRestoreSelector(TestDmaState& st);
 // A range as the menu shows it, 1-based hexadecimal: "3  " or "1-8".
 std::string TdRangeText(int first, int last);
 

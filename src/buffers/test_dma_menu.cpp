@@ -171,6 +171,8 @@ void TdSave(TestDmaState& st) {
   SaveF3m(name, uint32_t(st.firstCh) * kTdChannelStep + st.grabBase, st.grabMod, st.grabCh, entry, lc, 0);
 }
 
+}  // namespace
+
 void TdRestoreSelector(TestDmaState& st) {
   std::string name = G.gFiSav + ".f3m";
   for (;;) {
@@ -183,7 +185,11 @@ void TdRestoreSelector(TestDmaState& st) {
     st.fileName = name;
     if (key == KeyEsc) return;
     if (key == KeyF1) TdNextModule(st);
-    else if (key == KeyShiftF1) TdAllModules(st);
+    else if (key == KeyShiftF1) {
+      // All modules; the channel range stays as chosen.
+      st.firstMod = G.gMod0;
+      st.lastMod = G.gMod1;
+    }
     else if (key == KeyF2) TdNextChanWrap(st);
     else if (key == KeyShiftF2) TdAllChans(st);
     else if (key == KeyF3) TdNextModOrChan(st);
@@ -199,6 +205,8 @@ void TdRestoreSelector(TestDmaState& st) {
     }
   }
 }
+
+namespace {
 
 void TdSequenceSelector(TestDmaState& st) {
   std::string name = G.gFiSav + ".f3m";

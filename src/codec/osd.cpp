@@ -27,14 +27,15 @@ void SetReg(int port, int reg, int value) {
   Data(port, value);
 }
 
-// The font file, whole, or nothing after the report of why not.
+// The font file, whole, or nothing after the report of why not. The fonts come with the
+// program: they lie beside the program file, also where the program folder is a desk's.
 bool ReadFont(const std::string& name, std::vector<uint8_t>& font) {
-  const std::string where = plat::ExePath() + "\\" + name;
-  if (!plat::FileExists(name)) {
+  const std::string where = plat::OwnFilesPath() + "\\" + name;
+  if (!plat::FileExists(where)) {
     ErrMsg("Osd_LoadFont - File not found " + where);
     return false;
   }
-  if (!plat::ReadBytes(name, font) || font.size() < size_t(kOsdFontBytes)) {
+  if (!plat::ReadBytes(where, font) || font.size() < size_t(kOsdFontBytes)) {
     ErrMsg("Osd_LoadFont - File too short " + where);
     return false;
   }

@@ -165,7 +165,8 @@ void ShowLines(VcodMenuState& st) { ShowChanLcLines(st.infoOn, st.infoModule, kL
 void TakeKey(VcodMenuState& st) {
   plat::Screen& s = plat::Scr();
   st.rawKey = MenuKeyPressed();
-  st.key = UCase(st.rawKey);
+  // Only a character is upper-cased: an extended key's scan code stays as read.
+  st.key = st.rawKey.size() == 1 ? UCase(st.rawKey) : std::string(st.rawKey);
   static constexpr std::string_view kLineOff[] = {"A", "B", "P", "1", "2", "5", "6", "7", "Y"};
   for (std::string_view k : kLineOff) {
     if (st.key != k) continue;
@@ -209,13 +210,11 @@ constexpr MenuKey<VcodMenuState> kVcodKeys[] = {
     VCOD_KEY(MenuKeyList({"3", "4"}), VcodSeqInf),
     VCOD_KEY(MenuKeyList({"5", "6"}), VcodSeqEx),
     VCOD_KEY(MenuKeyList({"7"}), VcodDebugRecPly),
-    // The tools (the menu compares upper-cased keys: Ctrl-PgDn and Ctrl-Home read as
-    // Shift-F3 and Shift-F4).
+    // The tools. Ctrl-PgDn and Ctrl-Home only redraw: upper-casing their scan codes would
+    // make them Shift-F3 and Shift-F4, which write codec registers.
     VCOD_KEY(MenuKeyList({KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF7, KeyF8, KeyF9, KeyCtrlF1, KeyCtrlF2, KeyCtrlF3}),
              VcodToolKey),
-    VCOD_KEY(MenuKeyList({KeyShiftF3, KeyShiftF4, KeyShiftF5, KeyShiftF6, KeyShiftF7, KeyShiftF8, KeyCtrlPgDn,
-                          KeyCtrlHome}),
-             VcodToolKey),
+    VCOD_KEY(MenuKeyList({KeyShiftF3, KeyShiftF4, KeyShiftF5, KeyShiftF6, KeyShiftF7, KeyShiftF8}), VcodToolKey),
     VCOD_KEY(MenuKeyList({"d", "D", "g", "G", "t", "T", "y", "Y", "z", "Z", "j", "J", "k", "K"}), VcodToolKey),
     VCOD_KEY(MenuKeyList({".", "!", "*", "#", "/"}), VcodToolKey),
 };

@@ -1,6 +1,6 @@
 // Routines of the codec base board tools that other parts of the program already call;
 // each says so on the error line and returns as when nothing was counted and no key ended it.
-#include "codec_base/n4m_base_menu.h"
+#include "codec_base/tq27n_menus.h"
 #include "codec_base/video_status_monitor.h"
 #include "console/not_built_line.h"
 
@@ -10,4 +10,16 @@ void Tq27n_VidStatMon(const std::string&, int&, int, int& reinitCount, plat::Key
   key.clear();
 }
 
-void N4mBase_Menu() { NotBuilt("N4mBase_Menu"); }
+void Tq27n_VideoMenu() { NotBuilt("Tq27n_VideoMenu"); }
+void Tq27n_VidBufMenu() { NotBuilt("Tq27n_VidBufMenu"); }
+void Tq27n_ChkDdr() { NotBuilt("Tq27n_ChkDdr"); }
+void Tq27n_AudioMenu() { NotBuilt("Tq27n_AudioMenu"); }
+void Tq27n_EffectMenu() { NotBuilt("Tq27n_EffectMenu"); }
+void Tq27n_Menu2022() { NotBuilt("Tq27n_Menu2022"); }
+void Tq27n_MemAccessMenu() { NotBuilt("Tq27n_MemAccessMenu"); }
+void Tq27n_HpsLwMenu() { NotBuilt("Tq27n_HpsLwMenu"); }
+void Tq27n_C4LinkMenu(int&) { NotBuilt("Tq27n_C4LinkMenu"); }
+void Tq27n_CodBufMenu() { NotBuilt("Tq27n_CodBufMenu"); }
+void Tq27n_CodecMenu() { NotBuilt("Tq27n_CodecMenu"); }
+void Tq27n_CodecUncMenu() { NotBuilt("Tq27n_CodecUncMenu"); }
+void Tq27n_LowResMenu() { NotBuilt("Tq27n_LowResMenu"); }

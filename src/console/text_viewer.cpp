@@ -125,3 +125,10 @@ void ViewTxtFile(const std::string& name) {
   }
   ViewTxtArray("File: " + name, txt, n);
 }
+
+void ViewHelpFile(const std::string& name) {
+  const std::string back = plat::CurDir();
+  plat::ChDir(plat::OwnFilesPath());
+  ViewTxtFile(name);
+  plat::ChDir(back);
+}

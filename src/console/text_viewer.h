@@ -12,3 +12,6 @@ void ViewTxtArray(const std::string& title, const BArr<std::string>& txt, int co
 // Shows a text file (its first 10000 lines, trailing blanks removed) under the title
 // "File: " and the name; a missing file shows nothing.
 void ViewTxtFile(const std::string& name);
+// A help file that comes with the program, shown as ViewTxtFile shows it: found beside
+// the program file (plat::OwnFilesPath), the current folder left as it was.
+void ViewHelpFile(const std::string& name);

@@ -1,7 +1,9 @@
 // q3m: the composition root. Brings the shared settings to their defaults and loads the
-// transceiver tables, refuses a command line with an unknown switch, prepares the
-// console, chooses what answers the PCIe window (the device, or the simulated unit with
-// /SIM), maps it and hands over to the program start.
+// transceiver tables; refuses, before it takes the terminal, a command line with an
+// unknown switch, a standard input that is no terminal (no key wait could be answered)
+// and a scenario the simulated unit cannot run; chooses what answers the PCIe window (the
+// device, or the simulated unit with /SIM), prepares the console, maps the window and
+// hands over to the program start.
 #include <exception>
 #include <string>
 
@@ -25,19 +27,21 @@ int main(int argc, char** argv) {
   const std::string cmd = UpperCommandLine(argc, argv);
   if (const std::string wrong = UnknownSwitch(argc, argv); !wrong.empty())
     plat::EndProgramFailed("unknown switch " + wrong + " (the switches: " + kKnownSwitches + ")");
+  if (!plat::StdinIsTerminal()) plat::EndProgramFailed(plat::kStdinNotTerminal);
+  // A scenario file named with /SIM is looked for where the program was started.
+  SelectWindowBackend(cmd);
   try {
     plat::InstallTerminal();
   } catch (const std::exception& e) {
     plat::EndProgramFailed(e.what());
   }
+  ShowBackendTitle();
   plat::Screen& s = plat::Scr();
   s.SetColor(7, 0);
   s.Cls();
   s.Locate(1, 1);
   s.ShowCursor(false);
-  // A scenario file named with /SIM is looked for where the program was started; the
-  // program itself works from its own folder.
-  SelectWindowBackend(cmd);
+  // The program itself works from its own folder.
   plat::ChDir(plat::ExePath());
   Pcie_Init();
   StartUp(cmd);

@@ -3,24 +3,21 @@
 #include <memory>
 
 #include "access/pcie_libs.h"
-#include "console/msgline.h"
 #include "entry/sim_unit.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 #include "platform/program_end.h"
 #include "sim/scenario.h"
+#include "sim/sim_libraries.h"
 #include "sim/unit.h"
 
 namespace {
 
 constexpr const char* kSimSwitch = "/SIM";
 
-[[noreturn]] void Refuse(const std::string& why) {
-  plat::Scr().PrintLine(why);
-  plat::KeyCode key;
-  WaitKey(key);
-  plat::EndProgramFailed(why);
-}
+// The terminal is not taken yet: nothing is drawn and no key awaited, the reason goes to
+// standard error alone.
+[[noreturn]] void Refuse(const std::string& why) { plat::EndProgramFailed(why); }
 
 }  // namespace
 
@@ -56,6 +53,9 @@ bool SelectWindowBackend(const std::string& cmd) {
   if (unit->TraceFailed()) Refuse("Trace file cannot be written: " + scenario.Value("trace"));
   if (!unit->Refusal().empty()) Refuse(unit->Refusal());
   UseSimulatedUnit(std::move(unit));
-  plat::SetTitle("q3m - simulated unit");
   return true;
+}
+
+void ShowBackendTitle() {
+  if (sim::Active()) plat::SetTitle("q3m - simulated unit");
 }

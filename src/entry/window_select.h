@@ -7,11 +7,14 @@
 #pragma once
 #include <string>
 
-// Returns true when the simulated unit was selected. A scenario file that is missing
-// or holds a mistake, or a trace file that cannot be written, is refused: the reason is
-// printed as a line at the cursor, a key is awaited and the program ends as a failed run
-// with the same reason on standard error.
+// Runs before the program takes the terminal. Returns true when the simulated unit was
+// selected. A scenario file that is missing or holds a mistake, or a trace file that
+// cannot be written, is refused at once: nothing is drawn and no key awaited, the program
+// ends as a failed run with the reason on standard error.
 bool SelectWindowBackend(const std::string& upperCommandLine);
+
+// Once the terminal is taken: its title names the simulated unit when that answers.
+void ShowBackendTitle();
 
 // The scenario file named after "/SIM=", "" when none.
 std::string SimScenarioName(const std::string& upperCommandLine);

@@ -56,7 +56,9 @@ bool IdRecordSound(int Sx) {
   return ok != 0;
 }
 
-int AskIdSerial(const std::string& what) { return RoundedSerial(plat::Input(what + " - Select Serial Number: ")); }
+int AskIdSerial(const std::string& what, bool starting) {
+  return RoundedSerial(plat::Input(what + (starting ? " - Select Starting Serial Number: " : " - Select Serial Number: ")));
+}
 
 bool BurnBatchSerial(int Sx, IdBatchInUse& b, int serial) {
   if (serial < b.first || serial > b.last) {

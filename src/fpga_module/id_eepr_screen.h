@@ -34,8 +34,9 @@ bool ShowIdRecordLine(int Sx, int row, int col, int& serial);
 // Whether the module's record is sound.
 bool IdRecordSound(int Sx);
 
-// Prints what + " - Select Serial Number: " and reads a decimal number, rounded.
-int AskIdSerial(const std::string& what);
+// Prints what + " - Select Serial Number: " (or, for the first of a run of modules,
+// " - Select Starting Serial Number: ") and reads a decimal number, rounded.
+int AskIdSerial(const std::string& what, bool starting = false);
 // Burns the batch into the module with the serial number when it lies in the batch's
 // range; else shows "<serial> is a invalid serial number for production batch <batch>"
 // and returns false.

@@ -78,13 +78,27 @@ void ReadTrailer(std::FILE* f, uint32_t& crc, uint32_t& size) {
   size = uint32_t(t[4]) | uint32_t(t[5]) << 8 | uint32_t(t[6]) << 16 | uint32_t(t[7]) << 24;
 }
 
-// Whether a name the module's Linux takes as a path or runs as a script holds only
-// letters, digits, ".", "_", "-", "+" (and "/" in a path) and no ".."; otherwise the
-// error line names it.
+// Whether a name can go to the module's Linux as a path or a script at all: not empty,
+// no "..", no control character (NUL and line ends among them), and a "/" only in a
+// path. Anything else is quoted for its shell (ShellWordOf); otherwise the error line
+// names it.
 bool SafeName(const std::string& routine, const std::string& name, bool path) {
-  if (BoardNameOk(name, path)) return true;
+  bool ok = !name.empty() && name.find("..") == std::string::npos;
+  for (char c : name) ok = ok && uint8_t(c) >= 0x20 && c != 0x7F && (path || c != '/');
+  if (ok) return true;
   ErrMsg(routine + " - Invalid name: " + name);
   return false;
+}
+
+// The name as one word of the module's shell: as it is when it holds only letters,
+// digits, ".", "_", "-", "+" and "/"; otherwise in single quotes, each quote in it
+// written as '\'' (close, an escaped quote, open again).
+std::string ShellWordOf(const std::string& name) {
+  const bool plain = BoardNameOk(name, true);
+  if (plain) return name;
+  std::string word = "'";
+  for (char c : name) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
 }
 
 // The two halves of the header, mode 1 at offset 0 and mode 0 at offset 512.
@@ -212,13 +226,14 @@ int LdUpdScript(const std::string& name, int reboot) {
   ClrScr();
   VFileHdr hdr;
   hdr.command = VFileHdr::kPackage;
-  hdr.path = "/tmp/" + name;
-  hdr.script = UpdScriptName(name);
-  FilesSay("Script name: " + hdr.script);
+  const std::string script = UpdScriptName(name);
+  FilesSay("Script name: " + script);
   FilesSay("Using  file: " + name);
   FilesSay("");
-  if (!FitsField("LdUpdScript", hdr.path, name) || !FitsField("LdUpdScript", hdr.script, name) ||
-      !SafeName("LdUpdScript", name, false))
+  if (!SafeName("LdUpdScript", name, false)) return kXferNameRefused;
+  hdr.path = ShellWordOf("/tmp/" + name);
+  hdr.script = ShellWordOf(script);
+  if (!FitsField("LdUpdScript", hdr.path, name) || !FitsField("LdUpdScript", hdr.script, name))
     return kXferNameRefused;
   int result = 0;
   std::FILE* f = OpenFile(name, result);
@@ -232,13 +247,14 @@ int LdUpdScript(const std::string& name, int reboot) {
 int UpdFile(const std::string& source, const std::string& target, uint32_t command) {
   ClrScr();
   FilesSay("Updating file " + source + " to " + target);
-  if (!FitsField("UpdFile", target, source) || !SafeName("UpdFile", target, true)) return kXferNameRefused;
+  if (!SafeName("UpdFile", target, true) || !FitsField("UpdFile", ShellWordOf(target), source))
+    return kXferNameRefused;
   int result = 0;
   std::FILE* f = OpenFile(source, result);
   if (!f) return result;
   VFileHdr hdr;
   hdr.command = command;
-  hdr.path = target;
+  hdr.path = ShellWordOf(target);
   result = SendWithHeader(f, hdr, 0);
   std::fclose(f);
   return result;

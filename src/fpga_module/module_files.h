@@ -7,8 +7,11 @@
 // module, all present ones or a mask), with the codec boards selected (VSelCod 1);
 // each request is acknowledged by every selected module before the next one goes.
 // File names are names in the current folder. A name that goes to the module's Linux as
-// a path or a script holds only letters, digits, ".", "_", "-", "+" (and "/" in a path)
-// and no "..", and fits its header field; others are refused before anything is sent.
+// a path or a script is one word of its shell: as it is when it holds only letters,
+// digits, ".", "_", "-", "+" (and "/" in a path), else in single quotes with each quote
+// in it written as '\'' ("upd (1).tar.gz" goes as '/tmp/upd (1).tar.gz'). A name with
+// "..", a control character (NUL among them) or a "/" where no path is meant, or one
+// whose word does not fit its header field, is refused before anything is sent.
 //
 // A transfer stops at the first request that a module did not acknowledge (the mailbox
 // layer has shown which): no script is run, no reboot or end request follows, and the

@@ -52,7 +52,10 @@ class InProgramFolder {
 
 std::string JoinCodes(const int (&codes)[3], bool degrees) {
   std::string s;
-  for (int i = 0; i < 3; ++i) s += (i ? "/" : "") + (degrees ? StrZ(TempFromCode(codes[i]), 2) : Hex(uint32_t(codes[i]), 3));
+  // Three hexadecimal digits a code (a 10-bit sensor code fits; a blank record's 0xFFFF
+  // shows FFF), so that the line keeps within a screen row.
+  for (int i = 0; i < 3; ++i)
+    s += (i ? "/" : "") + (degrees ? StrZ(TempFromCode(codes[i]), 2) : Hex(uint32_t(codes[i]) & 0xFFF, 3));
   return s;
 }
 

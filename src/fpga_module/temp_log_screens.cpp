@@ -11,6 +11,7 @@
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "fpga_module/fpga_module_menus.h"
+#include "fpga_module/id_eeprom_records.h"
 #include "fpga_module/settings.h"
 #include "fpga_module/temp_logs.h"
 #include "fpga_module/temp_sensor.h"

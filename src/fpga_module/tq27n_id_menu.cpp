@@ -65,7 +65,7 @@ void BurnTQ27nModule(TQ27nIdEeprState& st) {
 // Consecutive serial numbers from the one typed, in module order; the first number
 // outside the batch stops the burn.
 void BurnAllTQ27n(TQ27nIdEeprState& st) {
-  int serial = AskIdSerial("All Module");
+  int serial = AskIdSerial("All Module", true);
   for (int m = 0; m < kCodecModules; ++m) {
     if (!TQ27nShown(m)) continue;
     if (!BurnBatchSerial(TQ27nSelector(st.Sx, m), st.batch, serial)) return;

@@ -1,6 +1,7 @@
 // Routines of the host and storage board tests that other parts of the program already
 // call; each says so on the error line and does what a refusal does.
 #include "console/not_built_line.h"
+#include "host_storage/basic_term.h"
 #include "host_storage/dimm_test_menu.h"
 #include "host_storage/host_storage_menus.h"
 #include "host_storage/vsc_switch.h"
@@ -21,3 +22,4 @@ void ShowQ4mTestMenu() { NotBuilt("ShowQ4mTestMenu"); }
 void Q4m_GenericTestMenu() { NotBuilt("Q4m_GenericTestMenu"); }
 void Q4m_I2cTestMenu() { NotBuilt("Q4m_I2cTestMenu"); }
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }
+void BasicTerm(int) { NotBuilt("BasicTerm"); }

@@ -10,6 +10,7 @@
 #include "pic/sdi_debug.h"
 #include "pic/sdi_link.h"
 #include "pic/tulp_com.h"
+#include "platform/io.h"
 #include "platform/screen.h"
 
 namespace {

@@ -45,7 +45,13 @@ void SaveEprImage(const EprFileTarget& t, int first, int last, const std::string
     LinkEprRd(t.i2c, t.address, t.size, int(at), n, block);
     for (int i = 0; i < n; ++i) bytes.push_back(uint8_t(block[size_t(i)]));
   }
-  if (!plat::WriteBytes(file, bytes)) ErrMsg(std::string(t.screen) + " - File cannot be written: " + file);
+  if (!plat::WriteBytes(file, bytes)) {
+    ErrMsg(std::string(t.screen) + " - File cannot be written: " + file);
+    return;
+  }
+  // The file then ends at the device's last byte, short of the range typed: say so.
+  if (int64_t(last) > to)
+    ErrMsg(std::string(t.screen) + " - Range cut at the EEPROM's end: 0x" + Hex(uint32_t(to), 4));
 }
 
 void EprSaveDialog(const EprFileTarget& t) {

@@ -15,7 +15,9 @@ struct EprFileTarget {
 };
 
 // Bytes first to last (held within 0 to size - 1) into a new file (an existing one is
-// replaced); empty when last is below first.
+// replaced); empty when last is below first. An end past the device is cut at its last
+// byte, and the error line says so ("<screen> - Range cut at the EEPROM's end: 0x" and
+// that offset).
 void SaveEprImage(const EprFileTarget& t, int first, int last, const std::string& file);
 // The save dialog of the file selector (F1 start, F2 end, F3 the program's folder).
 void EprSaveDialog(const EprFileTarget& t);

@@ -32,6 +32,7 @@ std::map<char, std::string>& Drives() {
   return drives;
 }
 
+// The program folder set by a test, "" when it follows the rules of ExePath.
 std::string& ExeFolder() {
   static std::string folder;
   return folder;
@@ -210,18 +211,31 @@ std::string CurDir() {
 
 bool ChDir(std::string_view folder) { return chdir(HostPath(folder).c_str()) == 0; }
 
-std::string ExePath() {
-  if (ExeFolder().empty()) {
+namespace {
+
+// The host folder of the program file.
+const std::string& ProgramFileFolder() {
+  static const std::string folder = [] {
     char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n > 0) {
-      std::string exe(buf, static_cast<size_t>(n));
-      ExeFolder() = exe.substr(0, exe.find_last_of('/'));
-      if (ExeFolder().empty()) ExeFolder() = "/";
-    }
-  }
-  return WinPath(ExeFolder());
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string("/");
+    const std::string exe(buf, static_cast<size_t>(n));
+    const std::string dir = exe.substr(0, exe.find_last_of('/'));
+    return dir.empty() ? std::string("/") : dir;
+  }();
+  return folder;
 }
+
+}  // namespace
+
+std::string ExePath() {
+  if (!ExeFolder().empty()) return WinPath(ExeFolder());
+  const std::string driveC = DriveRoot('C');
+  if (!driveC.empty() && driveC != "/") return WinPath(driveC);
+  return WinPath(ProgramFileFolder());
+}
+
+std::string OwnFilesPath() { return WinPath(ExeFolder().empty() ? ProgramFileFolder() : ExeFolder()); }
 
 void SetExePath(const std::string& hostFolder) { ExeFolder() = StripSlash(hostFolder); }
 

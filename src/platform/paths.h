@@ -35,11 +35,20 @@ std::string HostPath(std::string_view name);
 // The program's form of a host path: drive letter and backslashes.
 std::string WinPath(std::string_view hostPath);
 
-// Current folder and program folder, in the program's form.
+// Current folder, in the program's form.
 std::string CurDir();
 bool ChDir(std::string_view folder);
+// The program folder, in the program's form: where the program keeps and looks for the
+// operator's files (the code sub-folder, batch files, firmware folders, dumps, logs). It
+// is the folder of the program file, unless drive C: is mapped to a folder of its own
+// (Q3M_DRIVE_C): then it is the root of that drive, so that a desk's files and the logs
+// written "in the program folder" stay on the desk's drive and not among built files.
 std::string ExePath();
-// Tests and the start-up code name the program folder.
+// The folder of the program file itself, in the program's form: where the build puts the
+// files that come with the program (the display fonts, the help files).
+std::string OwnFilesPath();
+// Tests name the program folder, which then holds the program's own files too; "" goes
+// back to the folders above.
 void SetExePath(const std::string& hostFolder);
 
 bool FileExists(std::string_view name);  // an ordinary file (not a folder)

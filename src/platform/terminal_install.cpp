@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <stdexcept>
 
 #include "platform/io.h"
 #include "platform/terminal_key_source.h"
@@ -42,7 +43,10 @@ class ConsolePresenter final : public Presenter {
 
 }  // namespace
 
+bool StdinIsTerminal() { return isatty(STDIN_FILENO) == 1; }
+
 void InstallTerminal() {
+  if (!StdinIsTerminal()) throw std::runtime_error(kStdinNotTerminal);
   auto presenter = std::make_unique<ConsolePresenter>();
   auto keys = std::make_unique<TerminalKeys>(STDIN_FILENO);
   keys->SetFeed(&presenter->Window());

@@ -10,3 +10,8 @@ void Zulp_TopMenu(int& Sx);
 void Zulp_GS_UnitMenu(int& Sx, int& unit, int& value1, int& value2, std::string& text, int& value3);
 // The "ZULP VE410 Menu".
 void Zulp_VE410_Menu(int& Sx, int& value1, int& value2);
+// The top menu of the TULP SDI I/O boards.
+void Tulp_Menu();
+// The register, eye and microcontroller editor of the cable drivers and equalisers of
+// an SDI I/O board unit.
+void Tulp_GsEditMenu(int& unit);

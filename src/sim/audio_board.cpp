@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/io.h"
+#include "sim/audio_flash_images.h"
 #include "sim/host_cpu.h"
 #include "sim/scenario_lists.h"
 
@@ -38,6 +39,7 @@ AudioBoard::AudioBoard(const Scenario& s)
       busyReads_(s.Number("audio.busy_reads")),
       eraseReads_(s.Number("audio.erase_reads")),
       firmware_(s.Bytes("audio.firmware")),
+      fpgaRevision_(s.Bytes("audio.fpga.revision")),
       flashId_(s.Bytes("audio.flash_id")),
       unlockSeq_(s.Bytes("audio.unlock")),
       ruCause_(uint8_t(s.Number("audio.ru.status"))),
@@ -46,6 +48,9 @@ AudioBoard::AudioBoard(const Scenario& s)
       stuck0_(uint8_t(s.Number("audio.dpram.stuck0"))),
       stuck1_(uint8_t(s.Number("audio.dpram.stuck1"))) {
   lastControl_.fill(kReleased);
+  if (s.Is("audio.flash", "shipped"))
+    for (const AudioFlashRun& run : ShippedAudioFlash())
+      for (size_t i = 0; i < run.bytes.size(); ++i) SetFlash(run.address + uint32_t(i), run.bytes[i]);
   for (size_t i = 0; i < kRuStateKeys.size(); ++i)
     ParseRuState(s.Value(kRuStateKeys[i]), ruCond_[i], ruValue_[i]);
   const std::vector<std::string> words = ListEntries(s.Value("audio.ru.watchdog"));
@@ -68,6 +73,9 @@ void AudioBoard::Attach(Unit& unit) {
   space_ = &cpu->Space();
   window_ = std::make_unique<Window>(*this);
   space_->Attach(kWindow, kWindow + 255, *window_);
+  // The audio FPGA's revision bytes, read by the detection at 254, 253 and 252.
+  for (size_t i = 0; i < fpgaRevision_.size(); ++i)
+    space_->SetPlain(kWindow + uint32_t(kBoardReset - int(i)), 1, fpgaRevision_[i]);
 }
 
 uint8_t& AudioBoard::Register(int address) {
@@ -166,7 +174,7 @@ uint8_t AudioBoard::ReadByte(int offset) {
 
 void AudioBoard::WriteByte(int offset, uint8_t value) {
   if (offset >= kNiosReset) {
-    space_->SetPlain(kWindow + uint32_t(offset), 1, value);
+    // The control bytes act; what they read stays the FPGA's own (its revision bytes).
     Control(offset, value);
     return;
   }

@@ -1,5 +1,7 @@
 // The audio FPGA's window onto the audio board (J3M), and the board behind it: its 4 KB
-// DPRAM, its processor running the command mailbox, and its 8 MB boot flash.
+// DPRAM, its processor running the command mailbox, and its 8 MB boot flash (as shipped,
+// every slot holding an image behind a valid descriptor, sim/audio_flash_images.h; or
+// erased: audio.flash).
 //
 // Window, in the host processor's space from 0xFF230100 (256 bytes):
 //   0..127    one 128-byte page of the DPRAM: byte page x 128 + offset
@@ -9,8 +11,9 @@
 //             255 processor run). Every write is recorded; a 0 followed by another value
 //             is a pulse, and a pulse of 252 or 254 restarts the processor (the flash
 //             locked again, a running command dropped). The page register takes the low
-//             5 bits (32 pages). The four bytes read what the space holds there (the
-//             FPGA's revision bytes at 252 to 254 for the detection, or the last write).
+//             5 bits (32 pages). Writes do not change what the four bytes read: the
+//             FPGA's revision bytes at 254, 253 and 252 (audio.fpga.revision), what
+//             the space holds at 255.
 // The audio registers that the host commands 0x92 and 0x9B write are DPRAM bytes 1024 +
 // register (Register); registers beyond the DPRAM are kept apart.
 //
@@ -189,7 +192,7 @@ class AudioBoard final : public Model {
   int faultSub_;
   uint8_t faultStatus_;
   long busyReads_, eraseReads_;
-  std::vector<uint8_t> firmware_, flashId_, unlockSeq_;
+  std::vector<uint8_t> firmware_, fpgaRevision_, flashId_, unlockSeq_;
 
   bool unlocked_ = false;
   int writeErrors_ = 0;

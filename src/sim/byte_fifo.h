@@ -4,6 +4,7 @@
 // UARTs check first, to flag the overflow).
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace sim {

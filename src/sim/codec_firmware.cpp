@@ -5,6 +5,7 @@
 
 #include "sim/codec_regs.h"
 #include "sim/scenario_lists.h"
+#include "sim/shell_word.h"
 
 namespace sim {
 
@@ -239,6 +240,15 @@ uint8_t CodecFirmware::RunHeaderScript(Module& mod) {
   if (h[0] != 1 || Le(h, 2, 2) != uint32_t(kHeaderLen) || !HeaderName(h, kPathAt, path) ||
       !HeaderName(h, kScriptAt, script) || path.empty())
     return kAckBadHeader;
+  // The module's shell takes both names as one word each, quotes removed; a name it
+  // would split or act on is no name.
+  std::string taken;
+  if (!ShellWord(path, taken) || taken.empty()) return kAckBadHeader;
+  path = taken;
+  if (!script.empty()) {
+    if (!ShellWord(script, taken) || taken.empty()) return kAckBadHeader;
+    script = taken;
+  }
   if (word == kWordPackage) {
     if (script.empty()) return kAckBadHeader;
   } else if (word != kWordFile || !script.empty()) {

@@ -37,7 +37,10 @@
 // 1024, bytes 4-7 the command word: 12 an update package, 5 a single file; the target
 // path at 308 and the script name at 564, each NUL-terminated in 256 bytes) and the file
 // from offset 1024. The script request checks that header, keeps the file under its
-// path and, for a package, runs the script it names (kAckBadHeader otherwise).
+// path and, for a package, runs the script it names (kAckBadHeader otherwise). Path and
+// script reach the module's shell: each is read as one shell word (ShellWord), so a
+// quoted name arrives without its quotes and a name the shell would split or act on is
+// refused (kAckBadHeader).
 #pragma once
 #include <array>
 #include <cstdint>

@@ -6,6 +6,10 @@
 #include "sim/codec_base_boards.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_modules.h"
+#include "sim/codec_regs.h"
+#include "sim/host_space.h"
+#include "sim/scenario.h"
+#include "sim/scenario_lists.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -19,13 +23,65 @@ constexpr int kBoardVersionAt = 2, kBoardVersionLen = 5;
 
 }  // namespace
 
+// Module m's registers kDprRegs to kDprRegs + 8191: its mailbox memory. An access that
+// runs past the end takes the plain registers beyond.
+class CodecMailbox::DprWindow final : public SpaceDevice {
+ public:
+  DprWindow(CodecMailbox& mbx, HostSpace& space, int module) : mbx_(mbx), space_(space), module_(module) {
+    space.Attach(kDprRegs, kDprRegs + kDprBytes - 1, *this);
+  }
+  uint32_t Read(uint32_t address, int width) override {
+    uint32_t v = 0;
+    for (int i = 0; i < width; ++i) {
+      const uint32_t a = address + uint32_t(i);
+      const uint32_t b = a - kDprRegs;
+      uint32_t byte = 0;
+      if (b < uint32_t(kDprBytes)) {
+        byte = mbx_.DprByte(module_, int(b));
+        if (!mbx_.flips_.empty()) {
+          const auto f = mbx_.flips_.find(module_ * kDprBytes + int(b));
+          if (f != mbx_.flips_.end()) byte ^= f->second;
+        }
+      } else {
+        byte = space_.Plain(a, 1);
+      }
+      v |= byte << (8 * i);
+    }
+    return v;
+  }
+  void Write(uint32_t address, int width, uint32_t value) override {
+    for (int i = 0; i < width; ++i) {
+      const uint32_t a = address + uint32_t(i);
+      const uint32_t b = a - kDprRegs;
+      const uint8_t byte = uint8_t(value >> (8 * i));
+      if (b < uint32_t(kDprBytes))
+        mbx_.mem_[mbx_.At(int(b) / kSlotLen, SlotAddr(module_) + int(b) % kSlotLen)] = byte;
+      else
+        space_.SetPlain(a, 1, byte);
+    }
+  }
+
+ private:
+  CodecMailbox& mbx_;
+  HostSpace& space_;
+  int module_;
+};
+
 CodecMailbox::CodecMailbox(const Scenario& s)
     : readNs_(s.Number("codec.mbx.read_ns")),
       silent_(int(s.Number("codec.mbx.silent"))),
       slow_(int(s.Number("codec.mbx.slow"))),
       slowReads_(s.Number("codec.mbx.slow_reads")) {
   mem_.assign(size_t(kPages) * kSpan, 0);
+  for (const std::string& entry : ListEntries(s.Value("codec.dpr.flip"))) {
+    int m = 0;
+    uint32_t offset = 0;
+    uint8_t mask = 0;
+    if (ParseDprFlip(entry, m, offset, mask)) flips_[m * kDprBytes + int(offset)] ^= mask;
+  }
 }
+
+CodecMailbox::~CodecMailbox() = default;
 
 void CodecMailbox::Attach(Unit& unit) {
   bases_ = unit.Find<CodecBaseBoards>();
@@ -33,6 +89,11 @@ void CodecMailbox::Attach(Unit& unit) {
   modules_ = unit.Find<CodecModules>();
   unit.AttachPorts(*this, CodecBaseBoards::kPort1, 4);       // 0x310 to 0x313
   unit.AttachPorts(*this, CodecBaseBoards::kCommonPort, 2);  // 0x31E, 0x31F
+  // Over the modules' own registers and the aliases of a single module: each module
+  // reaches its own mailbox memory.
+  if (CodecRegs* regs = unit.Find<CodecRegs>())
+    for (int m = 0; m < CodecModules::kModules; ++m)
+      windows_[size_t(m)] = std::make_unique<DprWindow>(*this, regs->Space(m), m);
 }
 
 uint8_t CodecMailbox::Byte(int page, int address) const {
@@ -214,17 +275,23 @@ void CodecMailbox::Serve(Unit& unit, int m, uint8_t command, bool sharedParams, 
     return;
   }
   // The request as the module sees it: its slot's (or the shared area's) 32 bytes of
-  // each of the pages 1 to 32, copied a page's part at a time.
+  // each of the pages 1 to 32, copied a page's part at a time; a request of the shared
+  // area is first copied into the module's slot.
   std::array<uint8_t, kSlotBytes>& image = image_;
   const int from = sharedParams ? 0 : slot;
-  for (int part = 0; part < kSlotBytes / kSlotLen; ++part)
+  for (int part = 0; part < kSlotBytes / kSlotLen; ++part) {
     std::memcpy(&image[size_t(part * kSlotLen)], &mem_[At(kRequestPage + part, from)], kSlotLen);
+    if (from != slot) std::memcpy(&mem_[At(kRequestPage + part, slot)], &image[size_t(part * kSlotLen)], kSlotLen);
+  }
   image[0] = command;
+  asTaken_ = image;
   const uint8_t ack = firmware_ ? firmware_->Execute(m, image) : uint8_t(0xFE);
-  if (sharedCommand) image[0] = uint8_t(command | kSharedMark);
-  image[1] = ack;
-  for (int part = 0; part < kSlotBytes / kSlotLen; ++part)
-    std::memcpy(&mem_[At(kRequestPage + part, slot)], &image[size_t(part * kSlotLen)], kSlotLen);
+  // The reply: the bytes the module answered (it may have written its mailbox memory
+  // as registers meanwhile), then the command mark and the ACK.
+  for (int k = 2; k < kSlotBytes; ++k)
+    if (image[size_t(k)] != asTaken_[size_t(k)]) mem_[At(kRequestPage + k / kSlotLen, slot + k % kSlotLen)] = image[size_t(k)];
+  SetByte(kRequestPage, slot, sharedCommand ? uint8_t(command | kSharedMark) : command);
+  SetByte(kRequestPage, slot + 1, ack);
   if ((slow_ >> m & 1) && slowReads_ > 0) {
     final_[mi] = ack;
     hold_[mi] = slowReads_;

@@ -32,12 +32,22 @@
 // version request (16) in the shared area is also answered by the codec board itself:
 // its version on shared addresses 2 to 6 of page 1.
 //
+// Mailbox memory: the 256 pages of a module's slot are an 8 KB memory the module itself
+// reaches as its registers 0x4000 + b (CodecRegs): page p, slot byte j is byte 32 p + j,
+// so the request and reply bytes (pages 1 to 32) are bytes 32 to 1055 of it. What either
+// side writes the other reads. A module's reply touches only the bytes it answers, so
+// that a request that writes the module's own mailbox memory keeps what it wrote. The
+// module's reads of a byte of codec.dpr.flip come back with the bits of its mask
+// inverted (the PC's reads are true).
+//
 // A port of a board that is not fitted floats (reads 0xFF, writes are lost). Every read
 // of these ports costs codec.mbx.read_ns of bus time (Unit::ChargeReadNs).
 #pragma once
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -63,7 +73,12 @@ class CodecMailbox final : public Model {
   static constexpr uint8_t kVersionCmd = 16;
   static constexpr uint8_t kSharedMark = 0x80;
 
+  // The module's registers that hold its mailbox memory.
+  static constexpr uint32_t kDprRegs = 0x4000;
+  static constexpr int kDprBytes = kPages * kSlotLen;
+
   explicit CodecMailbox(const Scenario& scenario);
+  ~CodecMailbox() override;
   const char* Name() const override { return "codec-board mailbox"; }
   void Attach(Unit& unit) override;
   uint32_t Read(Unit& unit, uint32_t off, int width) override;
@@ -80,6 +95,8 @@ class CodecMailbox final : public Model {
   int Doorbells() const { return doorbells_; }
   // Reads of a module's ACK byte so far.
   int64_t AckReads(int m) const { return ackReads_[size_t(m)]; }
+  // Byte b (0 to 8191) of module m's mailbox memory, as stored.
+  uint8_t DprByte(int m, int b) const { return Byte(b / kSlotLen, SlotAddr(m) + b % kSlotLen); }
 
  private:
   enum PortKind { kBase1, kBase2, kCommon, kNone };
@@ -94,6 +111,11 @@ class CodecMailbox final : public Model {
   void Serve(Unit& unit, int m, uint8_t command, bool sharedParams, bool sharedCommand);
   size_t At(int page, int address) const { return size_t(page & 0xFF) * kSpan + size_t(address & 0x3FF); }
   static size_t PortIdx(int port) { return size_t(port & 0xF) >> 1; }
+
+  // The mailbox memory as one module's registers.
+  class DprWindow;
+  std::array<std::unique_ptr<DprWindow>, 8> windows_;
+  std::map<int, uint8_t> flips_;  // by module × kDprBytes + byte: the mask
 
   CodecBaseBoards* bases_ = nullptr;
   CodecFirmware* firmware_ = nullptr;
@@ -118,6 +140,7 @@ class CodecMailbox final : public Model {
   std::array<uint8_t, 8> final_{};        // the ACK after the hold
   std::array<int64_t, 8> ackReads_{};
   std::array<uint8_t, kSlotBytes> image_{};  // the request a module works on
+  std::array<uint8_t, kSlotBytes> asTaken_{};  // the same before the module answered
 };
 
 }  // namespace sim

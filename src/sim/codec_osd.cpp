@@ -26,13 +26,17 @@ int ChannelBank(int channel) { return channel >= 1 && channel <= 4 ? channel : 0
 
 }  // namespace
 
+CodecOsd::CodecOsd(const Scenario& scenario) : portFlip_(int(scenario.Number("codec.port.flip"))) {}
+
 void CodecOsd::Attach(Unit& unit) {
+  mods_ = unit.Find<CodecModules>();
   unit.AttachPorts(*this, kCommonPort, 2);
   HostCpu* host = unit.Find<HostCpu>();
   for (int port : kPorts) {
     if (host && kLegacyIo + uint32_t(port) == HostCpu::kErrorAck) {
       unit.AttachPorts(*this, port + 1, 1);
       host->OnErrorAckByte([this, port](Unit& u, uint8_t b) { PortByte(u, port, false, b); });
+      host->OnErrorAckRead([this, port](Unit& u, uint8_t b) { return DataRead(u, port, b); });
     } else {
       unit.AttachPorts(*this, port, 2);
     }
@@ -69,6 +73,31 @@ std::vector<uint8_t> CodecOsd::LastLayout(int module) {
   return {};
 }
 
+uint32_t CodecOsd::Read(Unit& unit, uint32_t off, int width) {
+  uint32_t v = Model::Read(unit, off, width);
+  for (int i = 0; i < width; ++i) {
+    const int port = int(off + uint32_t(i) - kLegacyIo);
+    if (port & 1) continue;
+    const uint32_t shift = 8 * uint32_t(i);
+    v = (v & ~(0xFFu << shift)) | uint32_t(DataRead(unit, port, uint8_t(v >> shift))) << shift;
+  }
+  return v;
+}
+
+uint8_t CodecOsd::DataRead(Unit&, int port, uint8_t written) {
+  const uint8_t fitted = mods_ ? mods_->Fitted() : 0;
+  for (int m = 0; m < 8; ++m) {
+    if (port != kPorts[size_t(m)] || !(fitted >> m & 1)) continue;
+    Fpga& f = State(m);
+    if (f.index != kPortCheck) return written;
+    uint8_t v = f.firstRead ? f.before : f.regs[kPortCheck];
+    f.firstRead = false;
+    if (portFlip_ >> m & 1) v ^= 1;
+    return v;
+  }
+  return written;
+}
+
 void CodecOsd::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   Model::Write(unit, off, width, value);
   for (int i = 0; i < width; ++i) {
@@ -77,9 +106,8 @@ void CodecOsd::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   }
 }
 
-void CodecOsd::PortByte(Unit& unit, int port, bool index, uint8_t value) {
-  const CodecModules* mods = unit.Find<CodecModules>();
-  const uint8_t fitted = mods ? mods->Fitted() : 0;
+void CodecOsd::PortByte(Unit&, int port, bool index, uint8_t value) {
+  const uint8_t fitted = mods_ ? mods_->Fitted() : 0;
   for (int m = 0; m < 8; ++m) {
     if (!(fitted >> m & 1) || (port != kCommonPort && port != kPorts[size_t(m)])) continue;
     Fpga& f = State(m);
@@ -91,6 +119,10 @@ void CodecOsd::PortByte(Unit& unit, int port, bool index, uint8_t value) {
 }
 
 void CodecOsd::Index(Fpga& f, uint8_t reg) {
+  if (reg == kPortCheck) {
+    f.before = f.index;
+    f.firstRead = true;
+  }
   f.index = reg;
   f.loads.push_back({reg, 0, {}});
   if (f.loads.size() > kLoadLog) f.loads.pop_front();

@@ -18,9 +18,14 @@
 // them). Each FPGA also logs its register loads: an index write and the data bytes
 // that follow it, the last kLoadLog of them.
 //
+// Register 0xFF is each FPGA's port check: once 0xFF is chosen, the first read of the
+// data byte gives the register chosen before it, each later one the byte last written
+// to 0xFF. The modules of codec.port.flip read it with bit 0 inverted. The data byte of
+// every other register reads what was last written at the port.
+//
 // FPGAs of modules that are not fitted (codec.modules) take nothing. The data byte of
 // port 0x330 is also the host processor's error acknowledge byte, which that model owns
-// and hands on here.
+// and hands on here (its writes and reads).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -32,6 +37,8 @@
 #include "sim/unit.h"
 
 namespace sim {
+
+class CodecModules;
 
 class CodecOsd final : public Model {
  public:
@@ -63,8 +70,11 @@ class CodecOsd final : public Model {
     std::vector<uint8_t> bytes;  // the first kLoadBytes of them
   };
   static constexpr size_t kLoadBytes = 16;
+  static constexpr uint8_t kPortCheck = 0xFF;
   struct Fpga {
     uint8_t index = 0;
+    uint8_t before = 0;    // the register chosen before the port check
+    bool firstRead = false;  // the port check's first read is still to come
     std::array<uint8_t, 256> regs{};
     std::vector<uint8_t> font = std::vector<uint8_t>(kFontBytes, 0);
     int fontAddress = 0;
@@ -73,9 +83,10 @@ class CodecOsd final : public Model {
     std::deque<Load> loads;
   };
 
-  explicit CodecOsd(const Scenario&) {}
+  explicit CodecOsd(const Scenario& scenario);
   const char* Name() const override { return "codec OSD"; }
   void Attach(Unit& unit) override;
+  uint32_t Read(Unit& unit, uint32_t off, int width) override;
   void Write(Unit& unit, uint32_t off, int width, uint32_t value) override;
   // One byte written at a port's data (index false) or index byte.
   void PortByte(Unit& unit, int port, bool index, uint8_t value);
@@ -92,6 +103,11 @@ class CodecOsd final : public Model {
   Fpga& State(int module);
   void Index(Fpga& f, uint8_t reg);
   void Data(Fpga& f, uint8_t value);
+  // A read of a port's data byte that last held written.
+  uint8_t DataRead(Unit& unit, int port, uint8_t written);
+
+  int portFlip_;
+  const CodecModules* mods_ = nullptr;
 
   std::array<std::unique_ptr<Fpga>, 8> fpgas_;
 };

@@ -307,6 +307,7 @@ FpgaModules::FpgaModules(const Scenario& s)
       xcvrStuck_(s.Is("fpga.xcvr", "stuck")),
       i2cNak_(s.Is("fpga.i2c", "nak")),
       eeprom_(s.Value("fpga.eeprom")),
+      tempRecords_(s.Is("fpga.eeprom.temp_records", "burnt")),
       eepromBusy_(s.Number("fpga.eeprom.busy_probes")),
       eepromStuckBit_(int(s.Number("fpga.eeprom.stuck_bit"))),
       eepromStuckLevel_(int(s.Number("fpga.eeprom.stuck_level"))),
@@ -471,6 +472,10 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
   } else if (eeprom_ == "shipped") {
     bytes = ShippedIdRecord(product, ShippedSerial(product, module));
     std::copy(bytes.begin(), bytes.end(), e.Cells().begin());
+    for (int number = 1; tempRecords_ && number <= 2; ++number) {
+      bytes = ShippedTempRecord(number);
+      std::copy(bytes.begin(), bytes.end(), e.Cells().begin() + TempRecordAddress(number));
+    }
   }
   if (product != IdProduct::Codec) return;
   for (const auto& [m, preset] : eepromPresets_) {

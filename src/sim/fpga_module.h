@@ -414,6 +414,7 @@ class FpgaModules final : public Model {
   bool xcvrStuck_;
   bool i2cNak_;
   std::string eeprom_;
+  bool tempRecords_;  // a shipped EEPROM holds its temperature records
   std::vector<std::pair<int, std::string>> eepromImages_;
   long eepromBusy_;
   int eepromStuckBit_, eepromStuckLevel_;

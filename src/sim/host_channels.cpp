@@ -28,7 +28,9 @@ constexpr int kDualForm = 2;
 }  // namespace
 
 HostChannels::HostChannels(const Scenario& scenario)
-    : busyAnswers_(scenario.Number("host.mdprv.busy")), recordBytes_(size_t(scenario.Number("codec.record.bytes"))) {
+    : busyAnswers_(scenario.Number("host.mdprv.busy")),
+      recordBytes_(size_t(scenario.Number("codec.record.bytes"))),
+      flipChannel_(int(scenario.Number("codec.record.flip.channel"))) {
   int module = 0;
   uint32_t n = 0;
   for (const std::string& e : ListEntries(scenario.Value("codec.record.flip")))
@@ -149,7 +151,9 @@ std::vector<uint8_t> HostChannels::Received(Unit& u, int module, int channel, ui
       bytes[size_t(i)] = services->Hbuf().Byte(uint32_t(from + i / PictureMemory::kBurst), uint32_t(i % PictureMemory::kBurst));
   }
   if (auto l = lengths_.find(module); l != lengths_.end()) bytes.resize(l->second);
-  if (auto fl = flips_.find(module); fl != flips_.end() && fl->second < bytes.size()) bytes[fl->second] ^= 0xFF;
+  if (auto fl = flips_.find(module);
+      fl != flips_.end() && fl->second < bytes.size() && (flipChannel_ < 0 || flipChannel_ == channel))
+    bytes[fl->second] ^= 0xFF;
   return bytes;
 }
 

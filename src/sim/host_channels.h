@@ -38,7 +38,8 @@
 //   part the length in 32-bit words. Fields past the table's 256 entries, and those that
 //   would run past picture memory, are not recorded. A module of codec.record.length
 //   records fields of its length (cut, or padded with zeros), and one of
-//   codec.record.flip has the byte at its offset inverted in every field.
+//   codec.record.flip has the byte at its offset inverted in every field (of the
+//   channel codec.record.flip.channel only, when it is 0 or 1).
 // - Record tables are kept per channel index (byte 2) and table selector (byte 4), in
 //   the mailbox's order; a read of more records than were written gives zeros for the
 //   rest. Byte 3 other than 0 or 1 is an unknown command.
@@ -154,6 +155,7 @@ class HostChannels final : public Model {
   long busyLeft_ = 0;
   int statusRequests_ = 0;
   size_t recordBytes_;
+  int flipChannel_;  // the channel codec.record.flip spoils, -1 every channel
   uint32_t fieldCount_ = 0;
   std::map<int, Play> plays_;
   std::map<int, uint32_t> flips_, lengths_;  // by module

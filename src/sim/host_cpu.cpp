@@ -129,6 +129,10 @@ uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
     }
   }
   uint32_t v = unit.Peek(off, width);
+  if (errorAckRead_ && off <= kErrorAck && kErrorAck < off + uint32_t(width)) {
+    const uint32_t shift = 8 * (kErrorAck - off);
+    v = (v & ~(0xFFu << shift)) | uint32_t(errorAckRead_(unit, uint8_t(v >> shift))) << shift;
+  }
   if (off <= kHandshake && kHandshake < off + uint32_t(width) && busyLeft_ > 0 && --busyLeft_ == 0)
     Finish(unit, busyCode_, busyStatus_);
   return v;

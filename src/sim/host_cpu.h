@@ -96,6 +96,9 @@ class HostCpu final : public Model {
   // FPGA of module 6); whoever models that port hears every byte written there.
   using ByteListener = std::function<void(Unit&, uint8_t)>;
   void OnErrorAckByte(ByteListener listener) { errorAckByte_ = std::move(listener); }
+  // ... and answers its reads, given the byte last written there.
+  using ByteSource = std::function<uint8_t(Unit&, uint8_t written)>;
+  void OnErrorAckRead(ByteSource source) { errorAckRead_ = std::move(source); }
 
   // Teaches one form of a code with two meanings: a request that matches is served by
   // command; forms are tried in the order taught, then the code's own command, if any.
@@ -152,6 +155,7 @@ class HostCpu final : public Model {
   std::map<uint8_t, Command> commands_;
   std::map<uint8_t, LoopStep> loops_;
   ByteListener errorAckByte_;
+  ByteSource errorAckRead_;
   std::map<uint8_t, std::vector<Form>> forms_;
   // The request number that last wrote each mailbox byte; the request being served is
   // request_ (so a new request needs no clearing).

@@ -55,6 +55,24 @@ std::vector<uint8_t> ShippedIdRecord(IdProduct product, int serial) {
 
 int ShippedSerial(IdProduct product, int module) { return product == IdProduct::Codec ? 100 + module : 100; }
 
+int TempRecordAddress(int number) { return 256 + (number - 1) * kTempRecordSize; }
+
+std::vector<uint8_t> ShippedTempRecord(int number) {
+  std::vector<uint8_t> r(kTempRecordSize, 0);
+  PutRecordBe(r, 4, 4, kSignature);
+  PutRecordBe(r, 8, 2, 0xDA00 + uint32_t(number));
+  PutRecordBe(r, 10, 2, uint32_t(kTempRecordSize));
+  PutRecordBe(r, 12, 4, 0x60C89640);  // 2021-06-15 12:00:00
+  PutRecordBe(r, 16, 2, 24 * 256);
+  PutRecordBe(r, 18, 2, 427);
+  PutRecordBe(r, 20, 2, 428);
+  PutRecordBe(r, 22, 2, 430);
+  uint32_t sum = 0;
+  for (size_t i = 4; i < r.size(); ++i) sum += r[i];
+  PutRecordBe(r, 0, 4, sum);
+  return r;
+}
+
 int GxPresetAddress(int lane, int preset) { return preset * 128 + (lane == 17 ? 176 : 240); }
 
 std::vector<uint8_t> ShippedGxPreset(int module, int lane, int preset) {

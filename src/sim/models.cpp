@@ -12,6 +12,7 @@
 #include "sim/codec_osd.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_split_fifo.h"
+#include "sim/codec_timecode.h"
 #include "sim/codec_tunnel.h"
 #include "sim/codec_video.h"
 #include "sim/fpga_module.h"
@@ -48,6 +49,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecAudioUnits>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecVideo>(s));      // after FpgaModules: over its inputs and aliases
   unit.Add(std::make_unique<Genlock>(s));
+  unit.Add(std::make_unique<CodecTimecode>(s));   // after CodecRegs, FpgaModules and Genlock
   unit.Add(std::make_unique<CodecOsd>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs

@@ -13,7 +13,9 @@ constexpr int kNiosStart = 1, kNiosVersion = 2;
 }  // namespace
 
 NiosPlayer::NiosPlayer(const Scenario& scenario)
-    : answerReads_(scenario.Number("nios.answer_reads")), processReads_(scenario.Number("nios.process_reads")) {
+    : answerReads_(scenario.Number("nios.answer_reads")),
+      processReads_(scenario.Number("nios.process_reads")),
+      status_(uint8_t(scenario.Number("nios.status"))) {
   const std::vector<uint8_t> v = scenario.Bytes("nios.version");
   for (size_t i = 0; i < version_.size() && i < v.size(); ++i) version_[i] = v[i];
   Bytes& player = pages_[kPlayerSelect];
@@ -83,8 +85,8 @@ uint32_t NiosPlayer::SpaceRead(uint32_t address, int width) {
         return kNiosPending;
       }
       statusLeft_ = -1;
-      Byte(kSts) = 0;
-      if (pendingCmd_ == kNiosVersion)
+      Byte(kSts) = status_;
+      if (pendingCmd_ == kNiosVersion && status_ == 0)
         for (uint32_t i = 0; i < 3; ++i) Byte(kData + i) = version_[i];
     }
     if (InPlayer() && off == kProcessed) CounterRead();
@@ -109,7 +111,7 @@ void NiosPlayer::SpaceWrite(uint32_t address, int width, uint32_t value) {
       const int index = int(value & 1);
       const Bytes& page = Selected();
       const uint32_t at = kMbx0 + uint32_t(index) * kMbxBytes;
-      posts_.push_back({index, Bytes(page.begin() + at, page.begin() + at + kMbxBytes)});
+      posts_.push_back({index, Bytes(page.begin() + at, page.begin() + at + kMbxBytes), page[kOption]});
       if (queued_++ == 0) counterLeft_ = processReads_;
     }
     return;

@@ -8,11 +8,13 @@
 // Page 7 of target 1 is the player's own area (window offsets):
 //   0x1B00  command byte: a write of 1 (start) or 2 (version) runs the command, if
 //           processor 0 runs; the status byte 0x1B01 then reads 0xFF (as the command
-//           block wrote it) for nios.answer_reads more reads, then 0. Start keeps the
-//           rate byte at 0x1B02 (Rate); version answers nios.version at 0x1B02-0x1B04.
+//           block wrote it) for nios.answer_reads more reads, then nios.status (0 good).
+//           Start keeps the rate byte at 0x1B02 (Rate); version answers nios.version at
+//           0x1B02-0x1B04 when its status is 0.
 //           With processor 0 stopped nothing answers.
 //   0x1BA2  a byte written here posts the mailbox of that index (0 at 0x1BF8, 1 at
-//           0x1DFC), kept in Posts with the mailbox as it stood. While processor 0 runs
+//           0x2DFC), kept in Posts with the mailbox as it stood and the option byte
+//           (0x1BA3) as it was written before the post. While processor 0 runs
 //           the posted mailbox is processed after nios.process_reads reads of the
 //           processed counter (-1: never): the counter at 0x1BA4, read as a byte or as
 //           a 32-bit word, goes up by one for each processed mailbox.
@@ -34,12 +36,13 @@ class NiosPlayer final : public Model {
   static constexpr uint32_t kWindow = 0xFF204000, kPageBytes = 16384;
   static constexpr uint32_t kPlayerSelect = 0x71;
   static constexpr uint32_t kCmd = 0x1B00, kSts = 0x1B01, kData = 0x1B02;
-  static constexpr uint32_t kPosted = 0x1BA2, kProcessed = 0x1BA4, kDropped = 0x1BA8;
+  static constexpr uint32_t kPosted = 0x1BA2, kOption = 0x1BA3, kProcessed = 0x1BA4, kDropped = 0x1BA8;
   static constexpr uint32_t kMbx0 = 0x1BF8, kMbxBytes = 4612;
 
   struct Post {
     int index;
     std::vector<uint8_t> mailbox;
+    uint8_t option;
   };
 
   explicit NiosPlayer(const Scenario& scenario);
@@ -82,6 +85,7 @@ class NiosPlayer final : public Model {
 
   Port port_{*this};
   long answerReads_, processReads_;
+  uint8_t status_;  // what a command ends with (nios.status)
   std::array<uint8_t, 3> version_{};
   HostSpace* space_ = nullptr;
   uint32_t runCtl_ = 0, select_ = 0;

@@ -82,14 +82,21 @@ constexpr KeyDef kKeys[] = {
     // command byte that still show a command running, and an erase; the firmware numbers
     // of its version block (bytes 0 to 15: processor revision major, minor, build,
     // revision, build date, FPGA identifier, PCB, RBF and microcode versions); the flash
-    // IDs (CID, SID); the sequence it expects before it takes flash writes and erases.
+    // IDs (CID, SID); the sequence it expects before it takes flash writes and erases;
+    // its flash as shipped (every slot holding an image behind a valid descriptor) or
+    // erased (all 0xFF).
     {"audio", KeyKind::Choice, "running", "running|silent"},
+    // The host board's audio FPGA (the ZOVE FPGA) as its window's bytes 254, 253 and 252
+    // show it at the detection: revision, extension revision (the program manages 0A
+    // alone) and second extension; a first byte FE says that no such FPGA is fitted.
+    {"audio.fpga.revision", KeyKind::Bytes, "21.0A.05", "", 0, 0, 3},
     {"audio.fault_sub", KeyKind::Number, "-1", "", -1, 255},
     {"audio.status", KeyKind::Number, "0x21", "", 1, 255},
     {"audio.busy_reads", KeyKind::Number, "0", "", 0, 100000000},
     {"audio.erase_reads", KeyKind::Number, "0", "", 0, 100000000},
-    {"audio.firmware", KeyKind::Bytes, "02.05.11.03.19.06.25.4A.33.4D.01.02.03.04.05.06", "", 0, 0, 16},
+    {"audio.firmware", KeyKind::Bytes, "02.05.11.03.13.06.19.4A.33.4D.01.02.03.04.05.06", "", 0, 0, 16},
     {"audio.flash_id", KeyKind::Bytes, "20.16", "", 0, 0, 2},
+    {"audio.flash", KeyKind::Choice, "shipped", "shipped|erased"},
     {"audio.unlock", KeyKind::Bytes, "4A.33.4D.2D.45.50.43.53.2D.55.4E.4C.4F.43.4B.21.A5.5A", "", 0, 0, 18},
     // The audio path behind the host board's status command 0x9A (sim/audio_path.h):
     // the inputs hear their outputs looped back (on) or nothing (off); an offset added to
@@ -136,8 +143,9 @@ constexpr KeyDef kKeys[] = {
     // The host board's audio player (sim/nios_player.h): reads of the command status that
     // still show pending after a command, the version bytes it answers, reads of the
     // processed counter before a posted mailbox counts as processed (-1: never), and its
-    // four dropped-mailbox counters.
+    // four dropped-mailbox counters; the status its commands end with (0 good).
     {"nios.answer_reads", KeyKind::Number, "3", "", 0, 100000000},
+    {"nios.status", KeyKind::Number, "0", "", 0, 254},
     {"nios.version", KeyKind::Bytes, "01.04.12", "", 0, 0, 3},
     {"nios.process_reads", KeyKind::Number, "2", "", -1, 100000000},
     {"nios.dropped.too_long", KeyKind::Number, "0", "", 0, 0xFFFFFFFFL},
@@ -218,6 +226,9 @@ constexpr KeyDef kKeys[] = {
     // with zeros).
     {"codec.record.flip", KeyKind::List, "", "<module>:<offset> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckModuleNumbers},
+    // The one input whose recordings codec.record.flip spoils: channel 0 (input A) or 1
+    // (input B); -1 both.
+    {"codec.record.flip.channel", KeyKind::Number, "-1", "", -1, 1},
     {"codec.record.length", KeyKind::List, "", "<module>:<bytes> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckModuleNumbers},
     // I2C devices on the codec modules: "<module>:<bus>:<address>" entries in
@@ -244,6 +255,17 @@ constexpr KeyDef kKeys[] = {
     {"codec.mbx.slow", KeyKind::Number, "0", "", 0, 255},
     {"codec.mbx.slow_reads", KeyKind::Number, "0", "", 0, 100000000},
     {"codec.mbx.read_ns", KeyKind::Number, "893", "", 0, 1000000},
+    // The mailbox memory of a codec module (its host pages as its registers 0x4000 to
+    // 0x5FFF): "<module>:<offset>:<mask>" entries in hexadecimal, reads of that byte by
+    // the module itself come back with the bits of the mask inverted.
+    {"codec.dpr.flip", KeyKind::List, "", "<module>:<offset>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckDprFlips},
+    // Codec modules (bit n = module n) whose FPGA port register 0xFF reads with bit 0
+    // inverted.
+    {"codec.port.flip", KeyKind::Number, "0", "", 0, 255},
+    // The time-code inserter's field counter (module register 0x114C) misses its step at
+    // every n-th field start after it was written; 0 never.
+    {"codec.tc.skip", KeyKind::Number, "0", "", 0, 1000000},
     // Codec module firmware: the version (command 16) of every module, per-module
     // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
     // blanks or commas), modules that report they have not finished booting, the
@@ -320,13 +342,16 @@ constexpr KeyDef kKeys[] = {
     {"fpga.spi.stuck_sector", KeyKind::Number, "-1", "", -1, 255},
     {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
     // The ID EEPROM of every module (8192 bytes on I2C bus 1, device 0xA0): holding its
-    // production record as shipped, blank (all 0xFF), or not fitted; raw image files
+    // production record as shipped, blank (all 0xFF), or not fitted; a shipped EEPROM's
+    // temperature records (sim/id_eeprom.h), burnt behind it in production or blank (a
+    // module never calibrated); raw image files
     // (at most 8192 bytes from offset 0, the rest blank) for single modules, as
     // "<module>:<file>" entries, module 0 to 7, Q (the host board's) or L (the storage
     // board's), a relative name starting from the current folder when the unit is built;
     // the transfers after each write that the EEPROMs do not acknowledge (-1: they never
     // leave their write cycle); a data bit (0 to 7, -1 none) that reads at a fixed level.
     {"fpga.eeprom", KeyKind::Choice, "shipped", "shipped|blank|absent"},
+    {"fpga.eeprom.temp_records", KeyKind::Choice, "burnt", "burnt|blank"},
     {"fpga.eeprom.images", KeyKind::List, "",
      "<module>:<file> entries, module 0 to 7, Q or L, each module once, no blanks or commas in the names", 0, 0, 0,
      CheckEepromImages},

@@ -309,6 +309,15 @@ bool ParseCodecCounter(const std::string& entry, RegPreset& preset) {
   return true;
 }
 
+bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8_t& mask) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 4, 2}, f) || f[0] > 7 || f[1] >= kDprMemoryBytes || f[2] == 0) return false;
+  module = int(f[0]);
+  offset = f[1];
+  mask = uint8_t(f[2]);
+  return true;
+}
+
 bool ParseInputByte(const std::string& entry, RegPreset& preset) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2}, f) || f[0] > 7 || f[1] >= uint32_t(VideoInputErrors::kInputs)) return false;
@@ -470,6 +479,13 @@ bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseCodecCounter(e, p); });
+}
+
+bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  uint32_t o = 0;
+  uint8_t k = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseDprFlip(e, m, o, k); });
 }
 
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad) {

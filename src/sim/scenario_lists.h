@@ -79,6 +79,10 @@ struct RegPreset {
 bool ParseHostCounter(const std::string& entry, RegPreset& preset);
 // "<module>:<offset>:<value>" of a codec module: fpga.counters.codec.
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
+// "<module>:<offset>:<mask>", the module 0 to 7, the offset of a byte of the module's
+// mailbox memory 0 to 1FFF, the mask 1 to FF ("0:200:01"): codec.dpr.flip.
+inline constexpr uint32_t kDprMemoryBytes = 0x2000;
+bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8_t& mask);
 // "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
 bool ParseInputByte(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<channel>:<flags>", input 0 to 13, channel 0 to 3F ("0:0:14:10"):
@@ -138,6 +142,7 @@ bool CheckModuleTemps(const std::vector<std::string>& entries, std::string& bad)
 bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& bad);
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
+bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.
 bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);

@@ -16,6 +16,7 @@
 #include "pic/sdi_bridge.h"
 #include "pic/sdi_debug.h"
 #include "platform/io.h"
+#include "transceiver/gx_link_db.h"
 #include "transceiver/settings.h"
 
 namespace {
@@ -105,7 +106,8 @@ void UpdPrint(int fg, const std::string& text) {
 void Zulp_N4mIP_HUpd_GXDB(int Sx, const ModEnPat& pat, int preset, int toolsVersion, BArr3<int32_t>& GpDB,
                           BArr3<int32_t>& FdfeDB, BArr3<int32_t>& TulpDB, BArr3<int32_t>& FpmaDB, int& errSum) {
   int sum = 0;
-  TQ27m_N4m1719_GxDB_RdEepr(Sx, preset, GpDB, FdfeDB, TulpDB, FpmaDB, 0, sum);
+  // The modules of the lane masks only: another module may hold no preset at all.
+  GxDbRdEeprMods(Sx, pat[0] | pat[1], preset, GpDB, FdfeDB, TulpDB, FpmaDB, 0, sum);
   errSum = sum;
   if (sum != 0) {
     ErrMsg("Zulp_N4mIP_HUpd_GXDB: TQ27m_N4m1719_GxDB_RdEepr Error");

@@ -22,7 +22,8 @@ void Zulp_2U2S_GXDB_IPini(int Sx, const ModEnPat& pat, int speed, BArr3<int32_t>
 // on confirmation writes the preset to the EEPROMs in the write mode (1 verify, 2 write,
 // 3 write then verify, also recorded as the tools version).
 void Zulp_SelGxcCfg(int Sx, const ModEnPat& pat, int& preset, int mode);
-// Compares the stored preset of each selected lane with the DFE, SDI I/O board channel and
+// Reads the stored preset of the modules of the lane masks (only those: another module
+// may hold none) and compares each selected lane with the DFE, SDI I/O board channel and
 // PMA settings the hardware holds, shows "-" (equal), "X" (differs: the hardware's value
 // is taken) or "?" (an adaptive CTLE, not compared) per value, and on confirmation writes
 // the lanes that differ back as the preset (tools id 2). errSum: the fault levels of the

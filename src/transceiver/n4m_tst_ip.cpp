@@ -12,6 +12,7 @@
 #include "console/screen_draw.h"
 #include "fpga_module/gx_db.h"
 #include "fpga_module/i2c_dump.h"
+#include "fpga_module/id_eeprom.h"
 #include "fpga_module/id_eeprom_records.h"
 #include "fpga_module/tq27m_indirect.h"
 #include "ip/ip_cores.h"

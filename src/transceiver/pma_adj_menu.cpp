@@ -286,7 +286,7 @@ void PmaWrite(PmaAdjState& st, int value) {
 
 void PmaHelp(PmaAdjState& st) {
   ClrScr();
-  ViewTxtFile("SubA10_PMA_Adj.hlp");
+  ViewHelpFile("SubA10_PMA_Adj.hlp");
   ScreenInit();
   PmaFullRedraw(st);
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "base/numtext.h"
+#include "base/text.h"
 #include "console/file_selector.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
@@ -10,6 +11,7 @@
 #include "fpga_module/id_eeprom_records.h"
 #include "platform/io.h"
 #include "platform/paths.h"
+#include "transceiver/gx_link_db.h"
 #include "transceiver/gx_link_lanes.h"
 #include "transceiver/gx_preset_update.h"
 #include "transceiver/settings.h"
@@ -96,7 +98,10 @@ void TstIpBringUp(TstIpState& st) {
   if (mode != kTstIp12G5Pr1 && mode != kTstIp12G5Pr2) return;
   k.preset = mode - 1;
   int errSum = 0;
-  TQ27m_N4m1719_GxDB_RdEepr(st.Sx, k.preset, k.work.GpDB, k.work.FdfeDB, k.work.TulpDB, k.work.FpmaDB, 0, errSum);
+  // The modules of the lane masks only, as the start-up's set-up reads them: a module
+  // left out may hold no preset and must not stop the others.
+  GxDbRdEeprMods(st.Sx, k.pat[0] | k.pat[1], k.preset, k.work.GpDB, k.work.FdfeDB, k.work.TulpDB, k.work.FpmaDB,
+                 0, errSum);
   if (errSum != 0) {
     ErrMsg("TQ27m_N4m1719_GxDB_RdEepr - Error: " + StrT(errSum));
     return;

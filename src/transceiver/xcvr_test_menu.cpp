@@ -1,5 +1,6 @@
 #include "transceiver/xcvr_test_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -105,7 +106,7 @@ void TmTemperature() {
 void TmStdPattern() {
   TmPromptRow();
   const int standard =
-      XcvrAskHex("Standard (0=525i59,1=625i50,8=1080i59,9=1080i50,6=1080p59,7=1080p50,a=720p59,b=720p50):");
+      XcvrAskHexDigit("Standard (0=525i59,1=625i50,8=1080i59,9=1080i50,6=1080p59,7=1080p50,a=720p59,b=720p50):");
   const int pattern = XcvrAskDec("Pattern (0=CB100% 1=CB75% 2=PATHO 4=BLACK 8=GREY100% 9=GREY75%):");
   Xcvr_WrByte(kTmStdPattern, (pattern * 16 + standard) & 0xFF);
 }
@@ -221,6 +222,11 @@ int XcvrAskHex(std::string_view prompt) {
   uint32_t v = 0;
   for (size_t i = 0; i < answer.size() && HexDigit(answer[i]) >= 0; ++i) v = v << 4 | uint32_t(HexDigit(answer[i]));
   return int(v);
+}
+
+int XcvrAskHexDigit(std::string_view prompt) {
+  const std::string answer = LTrim(TmAsk(prompt));
+  return answer.empty() ? 0 : std::max(HexDigit(answer[0]), 0);
 }
 
 int XcvrAskDec(std::string_view prompt) { return TmDecOf(TmAsk(prompt)); }

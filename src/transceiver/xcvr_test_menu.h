@@ -38,4 +38,7 @@ void Xcvr_DmaTest();
 // The menu's answers, read as one line at the cursor: hexadecimal as "&H" and the text
 // (digits up to the first other character, their low 32 bits), or decimal (none: 0).
 int XcvrAskHex(std::string_view prompt);
+// One hexadecimal digit: the answer's first character ("1A" gives 1; none or another
+// character: 0).
+int XcvrAskHexDigit(std::string_view prompt);
 int XcvrAskDec(std::string_view prompt);

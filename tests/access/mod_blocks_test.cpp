@@ -10,6 +10,7 @@
 #include "frames.h"
 #include "access/host_mailbox.h"
 #include "access/settings.h"
+#include "sim/audio_board.h"
 #include "sim/host_blocks.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
@@ -149,6 +150,9 @@ TEST_F(ModBlocksTest, TwoRangeReadsSetThePageThenReturnWhatWritesStored) {
       {[&](auto& d) { WrModBlk2A32M1(page, 1, window, 4, d); },
        [&](auto& d) { RdModBlk2A32M1(page, 0x21, window, 4, d); }, 0xB2, 0xF2, {0x21, 0, 0, 0}},
   };
+  // The page register does not read back what was written (the FPGA's revision bytes
+  // stand there): the board's log shows the write.
+  sim::AudioBoard& board = *Sim().Find<sim::AudioBoard>();
   int32_t fill = 0x40;
   for (const Case& c : cases) {
     const std::vector<int32_t> out = {fill, fill + 1, fill + 2, fill + 3};
@@ -156,10 +160,22 @@ TEST_F(ModBlocksTest, TwoRangeReadsSetThePageThenReturnWhatWritesStored) {
     EXPECT_EQ(DprRd8(2), c.writeTarget);
     std::vector<int32_t> in(4, -1);
     for (uint32_t o = 18; o < 30; ++o) DprWr8(o, 0xEE);
+    board.KeepLog(true);
+    board.ClearLog();
+    const size_t controls = board.ControlWrites().size();
     c.read(in);
+    board.KeepLog(false);
     EXPECT_EQ(DprRd8(2), c.readTarget) << "a read is marked as one";
     EXPECT_EQ(in, out);
-    EXPECT_EQ(Memory(Space(), page, int(c.pageBytes.size())), c.pageBytes) << "the read set the page first";
+    ASSERT_EQ(board.Log().size(), 5u);
+    EXPECT_TRUE(board.Log()[0].write && board.Log()[0].address == -1) << "the read set the page first";
+    EXPECT_EQ(board.Log()[0].value, c.pageBytes[0]);
+    for (size_t i = 1; i < 5; ++i) EXPECT_FALSE(board.Log()[i].write);
+    // A 32-bit page value goes on into the control bytes 254 and 255, and past the window.
+    std::vector<int> rest;
+    for (size_t i = controls; i < board.ControlWrites().size(); ++i) rest.push_back(board.ControlWrites()[i].value);
+    if (c.pageBytes.size() == 4) rest.push_back(Memory(Space(), page + 3, 1)[0]);
+    EXPECT_EQ(rest, std::vector<int>(c.pageBytes.begin() + 1, c.pageBytes.end()));
     fill += 0x10;
   }
 }

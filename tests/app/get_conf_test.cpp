@@ -76,6 +76,12 @@ TEST_F(GetConfTest, TheHardwareDetectScreen) {
 }
 
 TEST_F(GetConfTest, ZoveRevision) {
+  GetConf(0, 0);
+  EXPECT_EQ(std::vector<int>({G.gRevA, G.gRevAe, G.gRevAe2}), std::vector<int>({0x21, 0x0A, 0x05}))
+      << "the unit's audio FPGA, of the extension revision the program manages";
+  Install("audio.fpga.revision = FE.0A.05");
+  GetConf(0, 0);
+  EXPECT_EQ(std::vector<int>({G.gRevA, G.gRevAe, G.gRevAe2}), std::vector<int>({0, 0, 0})) << "none fitted";
   SetZove(0x00FE3456);
   G.gRevA = G.gRevAe = G.gRevAe2 = 9;
   GetConf(0, 0);

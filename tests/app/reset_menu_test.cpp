@@ -365,11 +365,14 @@ TEST_F(ResetMenuTest, ModResetTestTogglesTheControlRegisterAndResetsModuleUarts)
 TEST_F(ResetMenuTest, DirectMenuSetsUpTheTransceiversBeforeTheCodecBoardMenu) {
   Install("");
   G.gEnGxRcfg = 0;
+  Press({"q"});
   N4mDirectMenu();
   auto& regs = *Sim().Find<sim::CodecRegs>();
   ASSERT_NE(G.gOutNewStd & 0xFF, 0) << "the standard the genlock check found";
   for (int m = 0; m < 8; ++m) EXPECT_EQ(int(regs.Reg(m, 0x1804, 1)), G.gOutNewStd & 0xFF) << "module " << m;
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"N4mBase_Menu"});
+  EXPECT_EQ(FindRow("  <Sp> Detect HW"), "  <Sp> Detect HW       <5> DDRD test         <0> TQ27N PSU off")
+      << "the codec base board menu, left with its own key";
+  EXPECT_TRUE(NotBuiltCalls().empty());
 }
 
 TEST_F(ResetMenuTest, KeysReachTheirRoutines) {

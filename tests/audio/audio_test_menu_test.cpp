@@ -16,6 +16,7 @@
 #include "console/not_built_line.h"
 #include "menu_checks.h"
 #include "sim/audio_board.h"
+#include "sim/codec_base_boards.h"
 #include "sim/codec_regs.h"
 #include "sim/host_channels.h"
 
@@ -263,7 +264,9 @@ TEST_F(AudioMenuTest, TheAutomaticTestReturnsOnlyWhenThePeaksPass) {
     EXPECT_EQ(mode, c.mode);
     ASSERT_GE(shownAt, 0);
     EXPECT_EQ(Showed(1, 1, "Test Audio DizaV"), c.menu);
-    if (!c.menu) EXPECT_GE(NowMs() - shownAt, 2000);
+    if (!c.menu) {
+      EXPECT_GE(NowMs() - shownAt, 2000);
+    }
     EXPECT_EQ(Keys().Left(), 0u);
     EXPECT_EQ(Screen().Rows(), 25);
     EXPECT_EQ(Screen().Cols(), 80);
@@ -334,6 +337,73 @@ TEST_F(AudioMenuTest, KeysWriteWhatTheyOffer) {
   EXPECT_EQ(asrc, (std::vector<std::string>{"16", "0"}));
 }
 
+TEST_F(AudioMenuTest, RegisterKeysWriteTheirRegisters) {
+  auto& regs = *Sim().Find<sim::CodecRegs>();
+  auto& bases = *Sim().Find<sim::CodecBaseBoards>();
+  auto& audio = *Sim().Find<sim::HostAudio>();
+  const size_t controlsBefore = Board().ControlWrites().size();
+  auto controls = [&](int offset) {
+    std::vector<int> out;
+    for (size_t i = controlsBefore; i < Board().ControlWrites().size(); ++i)
+      if (Board().ControlWrites()[i].offset == offset) out.push_back(Board().ControlWrites()[i].value);
+    return out;
+  };
+  // Register 11 of base boards 1 and 2, then the clock word's registers 9 and 10 of each.
+  auto reg11 = [&] {
+    return std::vector<int>{bases.Written(1, 11), bases.Written(2, 11), bases.Written(1, 9),
+                            bases.Written(1, 10), bases.Written(2, 9),  bases.Written(2, 10)};
+  };
+  struct Case {
+    std::vector<std::string> keys;
+    std::function<std::vector<int>()> seen;
+    std::vector<int> expected;
+  } cases[] = {
+      // 0x10F to 0x1810 of modules 0 to 3, 1 to 0x1818 of modules 2 and 3, module-DPRAM
+      // register 0 = 8 on every module.
+      {{"F3"},
+       [&] {
+         std::vector<int> v;
+         for (int m = 0; m < 4; ++m) v.push_back(int(regs.Reg(m, 0x1810, 4)));
+         for (int m = 0; m < 4; ++m) v.push_back(int(regs.Reg(m, 0x1818, 4)));
+         for (int m = 0; m < 8; ++m) v.push_back(DprReg(m, 0));
+         return v;
+       },
+       {0x10F, 0x10F, 0x10F, 0x10F, 0, 0, 1, 1, 8, 8, 8, 8, 8, 8, 8, 8}},
+      // The value at window byte 127 of page 0x1D.
+      {{"M", "5A", "Enter"}, [&] { return std::vector<int>{Board().Dpram(0x1D * 128 + 127)}; }, {0x5A}},
+      {{"D", "77", "Enter"}, [&] { return std::vector<int>{Reg(20)}; }, {77}},
+      {{"F7", "1F0", "Enter", "C3", "Enter"}, [&] { return std::vector<int>{Reg(0x1F0)}; }, {0xC3}},
+      {{"R", "1", "Enter", "5", "Enter", "3", "Enter"},
+       [&] { return std::vector<int>{audio.Modes().mode, audio.Modes().firstMask, audio.Modes().secondMask}; },
+       {0xC1, 5, 3}},
+      {{"R", "2", "Enter"},  // the masks as last typed
+       [&] { return std::vector<int>{audio.Modes().mode, audio.Modes().firstMask, audio.Modes().secondMask}; },
+       {0xC2, 5, 3}},
+      // gZove_Cfg 1 with eight modules: 0x04 and 0x06; the clock word 0x881B.
+      {{"2"}, reg11, {0x04, 0x06, 0x1B, 0x88, 0x1B, 0x88}},
+      // Back to 0 (0x04 and 0x00), the first value changed to 0x3A, the second kept.
+      {{"@", "3A", "Enter", "Enter", "Enter"}, reg11, {0x3A, 0x00, 0x1B, 0x88, 0x1B, 0x88}},
+      {{"F8"}, [&] { return controls(252); }, {3, 0, 3}},
+      {{"F9"}, [&] { return controls(255); }, {3, 0, 3}},
+  };
+  // What each key left, looked at when the menu waits again.
+  std::vector<std::vector<int>> seen;
+  int waits = 0;
+  shots_->watch = [&](const plat::Screen& s) {
+    if (Keys().Queued() != 0 || s.Rows() != 25 || !s.RowText(1).starts_with("Test Audio DizaV") ||
+        s.CsrLin() != 10 || s.Pos() != 45)
+      return;
+    if (waits++ > 0 && seen.size() < std::size(cases)) seen.push_back(cases[seen.size()].seen());
+  };
+  std::vector<std::vector<std::string>> steps;
+  for (const Case& c : cases) steps.push_back(c.keys);
+  steps.push_back({"q"});
+  Run(steps);
+  ASSERT_EQ(seen.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(seen[i], cases[i].expected) << cases[i].keys[0];
+  EXPECT_EQ(G.gZove_Cfg, 0);
+}
+
 TEST_F(AudioMenuTest, StatusScreenStepsAndWritesTheOutputPhase) {
   struct Case {
     int pho;
@@ -361,6 +431,15 @@ TEST_F(AudioMenuTest, StatusScreenStepsAndWritesTheOutputPhase) {
     EXPECT_EQ(Fg(4, 32), colour) << pho;
     EXPECT_EQ(Reg(4), 100) << "Esc writes nothing";
   }
+}
+
+TEST_F(AudioMenuTest, StatusScreenAsDrawn) {
+  Use("audio.lock = 5A.A5.3C.C3\naudio.rx_status = 0:11 3F:EE");
+  Board().Register(4) = 123;  // the elastic buffers stand at 4 x 123
+  int record = 24, play = 24, groups = 48, rwComBuf = 0, done = 0, contRes = 0, pho = 123, page = 0;
+  Press({"Esc"});
+  AudStatusScreen(record, play, groups, rwComBuf, done, contRes, pho, page);
+  EXPECT_TRUE(MatchesSnapshot(Screen(), "audio/snapshots/aud_status_screen.txt"));
 }
 
 TEST_F(AudioMenuTest, GainScreenClampsAndRewritesTheGainTable) {

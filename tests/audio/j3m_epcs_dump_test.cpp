@@ -85,7 +85,9 @@ TEST_F(EpcsDumpTest, WRewritesTheBlockOfOneByteInsideAnUnlock) {
   EXPECT_EQ(Ops(), (std::vector<std::string>{"W001200:128"}));
   EXPECT_EQ(Board().Flash(0x1234), 0x5A);
   for (uint32_t i = 0; i < 128; ++i)
-    if (i != 0x34) EXPECT_EQ(Board().Flash(0x1200 + i), i) << i;
+    if (i != 0x34) {
+      EXPECT_EQ(Board().Flash(0x1200 + i), i) << i;
+    }
   EXPECT_EQ(Board().Runs(8), 2) << "unlock 1 and 0";
   EXPECT_FALSE(Board().Unlocked());
   EXPECT_EQ(Board().WriteErrors(), 0);

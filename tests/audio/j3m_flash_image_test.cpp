@@ -56,7 +56,9 @@ TEST(J3mFlashImageTest, BitReversalTableAndSlots) {
     const int32_t end = s.start + s.sectors * kJ3mSector;
     EXPECT_EQ(s.image + s.capacity, s.desc == s.start ? end : s.desc) << k;
     EXPECT_EQ(s.image, s.desc == s.start ? s.start + J3mSlotDesc::kBytes : s.start) << k;
-    if (k + 1 < kJ3mSlots.size()) EXPECT_EQ(end, kJ3mSlots[k + 1].start) << k;
+    if (k + 1 < kJ3mSlots.size()) {
+      EXPECT_EQ(end, kJ3mSlots[k + 1].start) << k;
+    }
     EXPECT_EQ(J3mSlotAt(s.start), &s);
   }
   EXPECT_EQ(kJ3mSlots.back().start + kJ3mSlots.back().sectors * kJ3mSector, kJ3mFlashBytes);
@@ -84,6 +86,7 @@ TEST(J3mFlashImageTest, VersionFromTheFileName) {
       {"J3M_1_2_30_4.jic", {1, 2, 30, 4}},
       {"noversion.bin", {0, 0, 0, 0}},
       {"v12_7", {2, 7, 0, 0}},  // "1" follows a letter; "2" follows a digit and ends field 0
+      {"fpga2_1_0_3_4.jic", {0, 1, 0, 3}},  // "2" follows a letter: not taken, but it ends field 0
       {"a_1__2", {1, 2, 0, 0}},  // a second "_" opens no further field
       {"_1_2_3_4_5_6", {1, 2, 3, 4}},
       {"_1_2_3_4_5_6_", {1, 2, 3, 4}},

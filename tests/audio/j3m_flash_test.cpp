@@ -13,6 +13,7 @@
 #include "base/text_split.h"
 #include "j3m_support.h"
 #include "platform/scripted_keys.h"
+#include "sim/audio_flash_images.h"
 
 namespace {
 
@@ -62,6 +63,22 @@ class J3mFlashTest : public J3mTest {
   bool ShownFault(const std::string& text) const { return frames_->Shown(18, 1, text, 12, 0); }
   bool Blank(int row) const { return Row(row).substr(0, 70) == std::string(70, ' '); }
 };
+
+// A board as shipped: every slot verifies against the image file it was written from (an
+// FPGA slot's file: the image, then the run of 0xFF that ends a JIC file).
+TEST_F(J3mFlashTest, AShippedBoardsSlotsVerifyAgainstTheirFiles) {
+  const std::vector<sim::AudioFlashSlot>& slots = sim::ShippedAudioSlots();
+  ASSERT_EQ(slots.size(), 6u);
+  for (size_t k = 0; k < slots.size(); ++k) {
+    Bytes file = sim::AudioSlotImage(int(k));
+    if (slots[k].fpga) file.insert(file.end(), 1024, 0xFF);
+    Write(slots[k].file, file);
+    frames_->shots.clear();
+    EXPECT_TRUE(J3mSpiFlashWrVerify(slots[k].file, slots[k].start, slots[k].stamp, 1, slots[k].fpga ? 1 : 0, 0));
+    EXPECT_TRUE(ShownOk("SPI Flash Verify OK")) << slots[k].file;
+  }
+  EXPECT_TRUE(errors_->shown.empty());
+}
 
 TEST_F(J3mFlashTest, ABinFileGoesIntoItsSlotBehindItsDescriptorAndVerifies) {
   const Bytes image = Counting(1000);
@@ -226,7 +243,7 @@ TEST_F(J3mFlashTest, QAtTheSlotChoiceEndsTheRoutine) {
 TEST_F(J3mFlashTest, CommandsThatFailCountInThePassesErrors) {
   Write("x.bin", Counting(1000));
   // A board that expects another unlock sequence refuses every erase and write.
-  Install("audio.unlock = 00.01.02.03.04.05.06.07.08.09.0A.0B.0C.0D.0E.0F.10.11");
+  Install("audio.unlock = 00.01.02.03.04.05.06.07.08.09.0A.0B.0C.0D.0E.0F.10.11\naudio.flash = erased");
   PressAt(NowMs() + 60000, "x");  // each brief status line takes a key that waits
   EXPECT_TRUE(J3mSpiFlashWrVerify("x.bin", 0x780000, 0, 1, 0, 1));
   EXPECT_TRUE(ShownFault("Error during SPI Flash Write - Ner: 11")) << "unlock, erase and nine writes";
@@ -236,7 +253,7 @@ TEST_F(J3mFlashTest, CommandsThatFailCountInThePassesErrors) {
   EXPECT_TRUE(Ops().empty());
 
   // A board that times out an erase: the pass goes on and still ends with the error line.
-  Install("audio.erase_reads = 200000");
+  Install("audio.erase_reads = 200000\naudio.flash = erased");
   Press({"x"});
   PressAt(NowMs() + 60000, "x");
   EXPECT_TRUE(J3mSpiFlashWrVerify("x.bin", 0x780000, 0, 1, 0, 1));
@@ -259,6 +276,31 @@ TEST_F(J3mFlashTest, CommandsThatFailCountInThePassesErrors) {
       << "the same line each time, and no bad status: the bytes come back right";
   EXPECT_TRUE(ShownFault("Error during SPI Flash Verify - Ner: 9"));
   EXPECT_EQ(Keys().Left(), 0u) << "nine time-outs and the error line took a key each";
+}
+
+TEST_F(J3mFlashTest, BytesTheFlashCouldNotTakeAreTheBoardsWriteErrors) {
+  // A flash byte can only lose bits: 0xFF written over 0x00 reads back wrong, once.
+  J3MCmd_Unlock(1);
+  Board().SetFlash(0x7C0010, 0x00);
+  const std::vector<int32_t> data{0xFF, 0x00};
+  CmdJ3M_EpcsWr(0x7C0010, 2, data);
+  int value = -1;
+  CmdJ3M_EpcsStatusRes(value);
+  EXPECT_EQ(value, 1);
+  CmdJ3M_EpcsStatusRes(value);
+  EXPECT_EQ(value, 0) << "the board counts afresh after each report";
+
+  // A pass whose sector erase is refused: the byte left at 0x00 under the image counts
+  // beside the refused erase.
+  const Bytes image = Counting(1000);
+  Write("x.bin", image);
+  Install("audio.fault_sub = 5\naudio.flash = erased");
+  Board().SetFlash(0x780000 + 32 + 8, 0x00);
+  PressAt(NowMs() + 60000, "x");
+  EXPECT_TRUE(J3mSpiFlashWrVerify("x.bin", 0x780000, 0, 1, 0, 1));
+  EXPECT_EQ(errors_->shown, std::vector<std::string>{"CmdJ3M_EpcsErase - Bad Ack 21"});
+  EXPECT_TRUE(ShownFault("Error during SPI Flash Write - Ner: 2"));
+  EXPECT_EQ(Stored(0x780020, 1000)[9], image[9]) << "the bytes around it written";
 }
 
 TEST_F(J3mFlashTest, ALoopDownloadRepeatsWriteAndVerifyWithOneStampUntilEsc) {

@@ -33,7 +33,9 @@ class J3mTest : public SimTest {
   }
   void TearDown() override {
     // No routine reaches past the DPRAM half of the window.
-    if (sim::Active()) EXPECT_EQ(Board().WindowFaults(), 0);
+    if (sim::Active()) {
+      EXPECT_EQ(Board().WindowFaults(), 0);
+    }
     SimTest::TearDown();
   }
   void Install(const std::string& scenario) {

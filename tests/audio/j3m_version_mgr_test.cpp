@@ -41,7 +41,7 @@ class J3mVersionMgrTest : public J3mTest {
 TEST_F(J3mVersionMgrTest, TheScreenShowsTheVersionBlockAndTheSlots) {
   Install(
       "audio.ru.mode = 0\naudio.ru.status = 8\naudio.ru.state_c = 12:380020\naudio.ru.state_b = 9A:BC00F0\n"
-      "audio.ru.state_a = 01:020004\naudio.ru.watchdog = 1234 ABCD 0 FFFF");
+      "audio.ru.state_a = 01:020004\naudio.ru.watchdog = 1234 ABCD 0 FFFF\naudio.flash = erased");
   WriteSlot("img_1_2_30_4.bin");
   EXPECT_EQ(Run({"q"}), 0);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "audio/snapshots/j3m_version_mgr.txt"));
@@ -50,6 +50,20 @@ TEST_F(J3mVersionMgrTest, TheScreenShowsTheVersionBlockAndTheSlots) {
   EXPECT_EQ(Text(19, 44, 24), "6956704B  01/01/26 13:02");
   EXPECT_EQ(Text(19, 70, 6), " 1000 ");
   for (int row : {15, 16, 17, 18, 20}) EXPECT_EQ(Text(row, 12, 8), "Bad CRC ") << "erased slot on row " << row;
+  EXPECT_TRUE(errors_->shown.empty());
+}
+
+// A board as shipped: every slot holds an image behind a descriptor whose CRC checks.
+TEST_F(J3mVersionMgrTest, AShippedBoardShowsEverySlot) {
+  EXPECT_EQ(Run({"q"}), 0);
+  const char* versions[] = {"V 1. 0. 4. 2 ", "V 3. 4. 2. 7 ", "V 3. 3. 1. 5 ",
+                            "V 3. 2. 0. 8 ", "V 5. 6. 1. 0 ", "V 5. 5. 0. 2 "};
+  for (int k = 0; k < 6; ++k) {
+    EXPECT_EQ(Text(15 + k, 12, 10), k < 4 ? "0x40A5A5A5" : "0xA5A5A5A5") << "slot P" << k;
+    EXPECT_EQ(Text(15 + k, 25, 13), versions[k]) << "slot P" << k;
+  }
+  EXPECT_EQ(Text(15, 44, 24), "60C89640  15/06/21 12:00");
+  EXPECT_EQ(Text(3, 46, 9), "19/ 6/ 25") << "the processor firmware's build date";
   EXPECT_TRUE(errors_->shown.empty());
 }
 

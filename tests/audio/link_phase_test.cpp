@@ -85,6 +85,14 @@ TEST_F(LinkPhaseTest, TheFirstPassShowsTheLinkPhasesAndUnknownControls) {
   EXPECT_EQ(Written(45), std::vector<int>{0});
 }
 
+TEST_F(LinkPhaseTest, PassesFollowOneAnotherWithoutAPause) {
+  const int64_t start = NowMs();
+  PressAt(start + 1, "Q");
+  int check = 0, play = 24;
+  AdjJ3mN3mPllPhase(check, play);
+  EXPECT_GE(Board().LinkPasses(), 20) << "in 1 ms: passes paced only by their accesses and the meters";
+}
+
 TEST_F(LinkPhaseTest, TwentyPassesGiveTheFoldedAverageAndAutoSetsTheInputPhase) {
   struct Case {
     int linkMode;

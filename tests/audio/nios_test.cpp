@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -182,6 +183,44 @@ TEST_F(NiosTest, TheToneFillsBlocksFromLine115) {
   }
 }
 
+TEST_F(NiosTest, TheOlderFillStartsAtLine23AndGivesEachTailSlotALong) {
+  struct Case {
+    int rate, lines, period;
+  };
+  for (const Case& c : {Case{50, 23, 48}, Case{60, 19, 44}}) {
+    SCOPED_TRACE(c.rate);
+    const std::vector<int32_t> junk(115 * 32, 0x5A5A5A5A);
+    for (uint32_t line = 0; line < 115; line += 23) WrHbuf(line, 23, std::span(junk).subspan(line * 32, 23 * 32));
+    const std::vector<int32_t> after(23 * 32, 0x3C3C3C3C);
+    const uint32_t end = 23 + 513 * uint32_t(c.lines);
+    WrHbuf(end, 23, after);
+    G.gNios.rate = c.rate;
+    G.gNios.phase = 3;
+    FillHbufWaveOld("Sine");
+    for (uint32_t v : Longs(0, 23)) ASSERT_EQ(v, 0u) << "lines 0 to 22 cleared";
+    const std::vector<uint32_t> all = Longs(23, 513 * c.lines);
+    int wavePos = 0;
+    for (int k = 0; k < 513; ++k) {
+      const std::vector<uint32_t> block(all.begin() + k * c.lines * 32, all.begin() + (k + 1) * c.lines * 32);
+      const uint32_t n = c.rate == 50 ? 960 : k % 5 == 4 ? 800 : 801;
+      ASSERT_EQ(Slot(block, 0), n) << "block " << k;
+      // The slots of whole groups of four as the newer fill packs them; each slot after
+      // them in bits 31-8 of a long of its own.
+      const uint32_t grouped = (n + 1) / 4 * 4;
+      for (uint32_t j = 1; j <= n; ++j) {
+        const uint32_t slot = j < grouped ? Slot(block, j) : block[grouped / 4 * 3 + (j - grouped)] >> 8;
+        ASSERT_EQ(int32_t(slot << 8) >> 8, Wave((wavePos + int(j) - 1) % c.period, c.period))
+            << "block " << k << " sample " << j - 1;
+        if (j >= grouped) {
+          EXPECT_EQ(block[grouped / 4 * 3 + (j - grouped)] & 0xFFu, 0u);
+        }
+      }
+      wavePos = (wavePos + int(n)) % c.period;
+    }
+    EXPECT_EQ(Longs(end, 1)[0], 0x3C3C3C3Cu) << "nothing after the last block";
+  }
+}
+
 TEST_F(NiosTest, StartAndVersionAnswers) {
   struct Case {
     const char* scenario;
@@ -196,6 +235,8 @@ TEST_F(NiosTest, StartAndVersionAnswers) {
       {"nios.version = 02.0A.FF", true, "V", "ver. 2.10.255"},
       {"nios.answer_reads = 999", true, "V", "ver. 1.4.18"},
       {"nios.answer_reads = 1000", true, "V", "Timeout !!!"},
+      {"nios.status = 0x3C", true, "S", "Command start Failed, rc: 60"},
+      {"nios.status = 7", true, "V", "Error, sts: 7"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.scenario) + " " + c.key);
@@ -288,6 +329,43 @@ TEST_F(NiosTest, FiveFieldsPlayWhileThePlayerProcesses) {
     EXPECT_EQ(Player().Posts().size(), 1u) << "the sequence ends at the first field";
     EXPECT_FALSE(log_->With("Timeout!!!").empty());
   }
+}
+
+TEST_F(NiosTest, TheOtherPostSendsTheOptionByteBeforeTheIndex) {
+  NiosStart(1);
+  NiosFillPreset(0);
+  G.gNios.img[1][0] = 0xAB;
+  G.gNios.option = 0x5C;
+  NiosPostMbxIndex(1, 1);
+  ASSERT_EQ(Player().Posts().size(), 1u);
+  EXPECT_EQ(Player().Posts()[0].index, 1);
+  EXPECT_EQ(Player().Posts()[0].option, 0x5C) << "the option byte is in place when the index announces the post";
+  EXPECT_EQ(Player().Posts()[0].mailbox, std::vector<uint8_t>(G.gNios.img[1].begin(), G.gNios.img[1].end()));
+  EXPECT_EQ(Player().Selects().back(), 0x71u);
+  EXPECT_EQ(G.gNios.lastPosted, 1);
+  EXPECT_EQ(G.gNios.index, 0) << "the current index stays";
+
+  // Mailbox 0 likewise; the menu's post leaves the option byte as it stands.
+  G.gNios.option = 0;
+  NiosPostMbxIndex(1, 0);
+  ASSERT_EQ(Player().Posts().size(), 2u);
+  EXPECT_EQ(Player().Posts()[1].index, 0);
+  EXPECT_EQ(Player().Posts()[1].option, 0);
+  EXPECT_EQ(Player().Posts()[1].mailbox[0], G.gNios.img[0][0]);
+  G.gNios.option = 0x77;
+  NiosPostMbx(1);
+  EXPECT_EQ(Player().Posts()[2].option, 0);
+}
+
+TEST_F(NiosTest, TheCountersAloneLeaveTheProcessedCount) {
+  InstallSim(
+      "nios.dropped.too_long = 7\nnios.dropped.dma_in_timeout = 0x101\nnios.dropped.dma_in_bad = 0xABCDEF01\n"
+      "nios.dropped.dma_out_timeout = 0x12345678");
+  G.gNios.processed = 99;
+  NiosRdDropped(1);
+  EXPECT_EQ(G.gNios.dropped, (std::array<uint32_t, 4>{7, 0x101, 0xABCDEF01, 0x12345678}));
+  EXPECT_EQ(G.gNios.processed, 99u);
+  EXPECT_EQ(Player().Selects(), std::vector<uint32_t>{0x71});
 }
 
 TEST_F(NiosTest, ACountPastOneByteStillHoldsTheFirstField) {

@@ -108,7 +108,9 @@ TEST_F(OutMatrixTest, TheToggleAlternatesOutput32EachFieldUntilAKey) {
   ASSERT_GE(writes.size(), 8u);
   for (size_t i = 0; i < writes.size(); ++i) {
     EXPECT_EQ(writes[i].second, i % 2 == 0 ? 246 : 251) << i;
-    if (i > 0) EXPECT_NEAR(double(writes[i].first - writes[i - 1].first), 20.0, 1.0) << "one field apart";
+    if (i > 0) {
+      EXPECT_NEAR(double(writes[i].first - writes[i - 1].first), 20.0, 1.0) << "one field apart";
+    }
   }
   EXPECT_EQ(Screen().Cols(), 80) << "the screen stays as it was";
 }

@@ -110,7 +110,11 @@ TEST_F(PhaseScreensTest, InputPhaseWritesItsCopyOnEveryPassAndShowsTheStatusByte
     Board().Register(2) = 0xEE;
     Board().Register(3) = 0xEE;
     for (const std::string& k : c.keys) Press({k});
-    PressAt(NowMs() + 300, "Q");
+    // In the first case Q comes 1 ms after the keys typed ahead: the passes between are
+    // those of the status command alone, without a pause. Elsewhere it is typed ahead.
+    const bool timed = &c == &cases[0];
+    if (timed) PressAt(NowMs() + 1, "Q");
+    else Press({"Q"});
     const long status = Cpu().Runs(0x9A), writes = Cpu().Runs(0x9B);
     int start = c.from;
     SelAudInPhase(start);
@@ -120,8 +124,9 @@ TEST_F(PhaseScreensTest, InputPhaseWritesItsCopyOnEveryPassAndShowsTheStatusByte
     EXPECT_EQ(Text(4, 1, int(std::string(c.shown).size())), c.shown);
     EXPECT_EQ(Text(5, 1, 10), "Rd: 5A-C3 ");
     const long passes = Cpu().Runs(0x9A) - status;
-    EXPECT_GE(passes, 10) << "it keeps polling while no key comes";
-    EXPECT_LE(passes, 20) << "a short sleep a pass";
+    if (timed) {
+      EXPECT_GE(passes, 50) << "it keeps polling while no key comes, without a pause between passes";
+    }
     EXPECT_EQ(Cpu().Runs(0x9B) - writes, 2 * (passes - 1)) << "both registers on every pass but the last (Q)";
   }
   EXPECT_EQ(Row(1).substr(0, 25), "Select Audio Input phase:");

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "frames.h"
+#include "install_presenter.h"
+#include "platform/io.h"
+#include "platform/scripted_keys.h"
 #include "settings/global_vars.h"
 #include "sim/codec_regs.h"
 #include "sim/genlock.h"
@@ -15,6 +18,19 @@
 #include "sim_fixture.h"
 
 namespace {
+
+// Types x, then q, once the screen's first row starts with four dots.
+class KeyWhenShown final : public plat::Presenter {
+ public:
+  void Present(const plat::Screen& s) override {
+    if (typed || !s.RowText(1).starts_with("....")) return;
+    keys->Type("x");
+    keys->Type("q");
+    typed = true;
+  }
+  plat::ScriptedKeys* keys = nullptr;
+  bool typed = false;
+};
 
 class CodDpramViewTest : public SimTest {
  protected:
@@ -102,9 +118,33 @@ TEST_F(CodDpramViewTest, WritesReachTheRangeAndNoneAboveTheDpram) {
   EXPECT_EQ(ByteOfModules(0x123)[3], 0x5B);
 }
 
+TEST_F(CodDpramViewTest, ValuesCoverTheCallersScreenToTheEndOfTheRow) {
+  // The caller's screen stays under the viewer: digits everywhere.
+  for (int row = 1; row <= 24; ++row) {
+    Screen().Locate(row, 1);
+    Screen().Print(std::string(80, '8'));
+  }
+  Run({});
+  EXPECT_EQ(Text(1, 66, 15), "0 <F1/F2/F3>   ");
+  EXPECT_EQ(Text(3, 57, 24), "<L> Dump lp Enb: 1      ");
+  EXPECT_EQ(Text(4, 57, 24), "<M> nMod for WR: *      ");
+  EXPECT_EQ(Text(6, 57, 24), "<A>  Ad for WR: x0000   ");
+  EXPECT_EQ(Text(21, 57, 24), "F4=LOCR F5=LOCP F6      ");
+}
+
 TEST_F(CodDpramViewTest, SdAndHdPhaseGoToTheGenlockRegisters) {
   Run({"S", "3000", "Enter"});
   EXPECT_EQ(Glk().Control().Phase(), 0x0104F8) << "registers 2, 1, 0 = 01, 04, F8";
+  // A negative phase steps back a whole line: -1 is line 0xFF, offset 1727 (0x6BF).
+  // The board keeps 7 bits of the line count (0xFF reads 0x7F).
+  const struct {
+    const char* typed;
+    int phase;
+  } negative[] = {{"-1", 0x7F06BF}, {"-1729", 0x7E06BF}, {"-1728", 0x7F0000}};
+  for (const auto& c : negative) {
+    Run({"S", c.typed, "Enter"});
+    EXPECT_EQ(Glk().Control().Phase(), c.phase) << c.typed;
+  }
 
   Sim().Find<sim::CodecRegs>()->SetReg(0, 0x2070, 4, 0x00050064);
   Run({"H", "+", "q"});
@@ -114,6 +154,62 @@ TEST_F(CodDpramViewTest, SdAndHdPhaseGoToTheGenlockRegisters) {
   EXPECT_TRUE(ShownAt(15, 1, "00050064"));
   EXPECT_TRUE(ShownAt(4, 15, "00100  00064"));
   EXPECT_TRUE(ShownAt(11, 15, "5-0"));
+}
+
+TEST_F(CodDpramViewTest, FunctionKeysSetTheOutputAndRegister3E3AndF7LoadsItsRegistersUntilAKey) {
+  G.gNmmNbrDpr = 2;
+  auto reg3E3 = [&] {
+    std::vector<int> out;
+    for (int m = 0; m < 8; ++m)
+      for (int d = 0; d < 2; ++d) out.push_back(Channels().DprReg(m, d, 0x3E3));
+    return out;
+  };
+  struct Case {
+    const char* key;
+    int outCtrl, value3E3;
+  } cases[] = {{"F4", 0x70, 0x84}, {"F5", 0x50, 0x80}, {"F4", 0x70, 0x84}, {"F6", 0, 0x80}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Run({c.key});
+    EXPECT_EQ(Channels().OutCtrl(0xFF), c.outCtrl);
+    EXPECT_EQ(reg3E3(), std::vector<int>(16, c.value3E3));
+  }
+  // F7: registers 0x420 to 0x42F of every module and channel hold 0 to 15, sent and sent
+  // again, a dot each, until a key (typed once four dots stand).
+  const size_t queues = Channels().Queues().size();
+  auto& keyAfterDots = InstallPresenter<KeyWhenShown>();
+  keyAfterDots.keys = &Keys();
+  Press({"F7"});
+  CodDpramView(page_, address_);
+  EXPECT_EQ(Keys().Left(), 0u);
+  EXPECT_EQ(Channels().Queues().size() - queues, 4u);
+  for (int m = 0; m < 8; ++m)
+    for (int d = 0; d < 2; ++d)
+      for (int k = 0; k < 16; ++k) ASSERT_EQ(Channels().DprReg(m, d, 0x420 + k), k) << m << " " << d << " " << k;
+}
+
+TEST_F(CodDpramViewTest, TheFrameSyncLineOfAChannelOnEitherGeneration) {
+  auto& regs = *Sim().Find<sim::CodecRegs>();
+  // Generation 4, channel 1 of module 5: the word at 0x800 + 0x2070 after 0 is written to
+  // 0x800 + 0x205C. 0x0BB8 = 3000 counts, x 0.646 = 1938; fields 0x1A: 2 and 3.
+  regs.SetReg(5, 0x285C, 1, 0xFF);
+  regs.SetReg(5, 0x2870, 4, 0x001A0BB8);
+  DisVitfSbuf(5, 1, 6);
+  EXPECT_EQ(regs.Reg(5, 0x285C, 1), 0u);
+  EXPECT_EQ(Text(15, 1, 8), "001A0BB8");
+  EXPECT_EQ(Text(6, 15, 12), "03000  01938");
+  EXPECT_EQ(Text(6 + 2 + 2, 15, 5), "2-3  ");
+
+  // Generation 3, channel 1 of module 2: 16-bit registers from 0x200 + 0x102C, each
+  // cleared before it is read.
+  G.gEnN4M = 0;
+  plat::Scr().Cls();
+  regs.SetReg(2, 0x122C, 4, 0xFFFFFFFF);
+  DisVitfSbuf(2, 1, 4);
+  EXPECT_EQ(regs.Reg(2, 0x122C, 4), 0u);
+  EXPECT_EQ(regs.Reg(0, 0x102C, 4), 0u);
+  EXPECT_EQ(Text(4, 15, 12), "00000  00000");
+  EXPECT_EQ(Text(6, 15, 3), "0-0");
 }
 
 }  // namespace

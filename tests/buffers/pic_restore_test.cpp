@@ -62,6 +62,11 @@ class PicRestoreTest : public SimTest {
     return t[size_t(8 * e + 4)] << 8 | t[size_t(8 * e + 5)];
   }
   bool ErrorShown(const std::string& text) const { return frames_->Shown(24, 3, text, 15, 12); }
+  std::string ScreenText() const {
+    std::string out;
+    for (int r = 1; r <= 25; ++r) out += Row(r) + "\n";
+    return out;
+  }
 
   Frames* frames_ = nullptr;
 };
@@ -92,12 +97,99 @@ TEST_F(PicRestoreTest, OneModuleWritesItsOwnTableAndARangeEveryActiveModulesTabl
     }
     std::vector<int> plays;
     for (const Start& s : Starts(0xA1, before)) {
-      if (s.At(3) != 2 || s.At(6) != 1 || s.At(4) < 0) continue;
+      if (s.At(3) != 2 || s.At(6) != 1) continue;
       if (uint32_t(s.At(8) | s.At(9) << 8 | s.At(10) << 16 | s.At(11) << 24) != c.base) continue;
       plays.push_back(s.At(4));
     }
     EXPECT_EQ(plays, c.plays);
   }
+}
+
+// A start as the tests compare it: the form (byte 3), the source (byte 2), the target
+// (byte 4), the fields (bytes 6-7 of a play, 4-5 of a recording), the base and the mode
+// byte of the old layout (12) or the freeze count of the dual-channel play (18-19).
+std::vector<int> StartFields(const Start& s) {
+  const bool play = s.code == 0xA1, dual = s.At(3) == 2;
+  const int fields = play ? s.At(6) | s.At(7) << 8 : s.At(4) | s.At(5) << 8;
+  const int base = s.At(8) | s.At(9) << 8 | s.At(10) << 16 | s.At(11) << 24;
+  return {s.At(3), s.At(2), play ? s.At(4) : -1, fields, base, dual ? s.At(18) | s.At(19) << 8 : s.At(12)};
+}
+
+TEST_F(PicRestoreTest, TheEffectRestoreFillsOneTableAndPlaysEverySecondModule) {
+  PutPicture("e.f3m", std::string(800, 'e'));  // LC 100
+  G.gMod1 = 7;
+  const size_t before = Services().CodecStarts().size();
+  RestorePic2("e.f3m", 2, -1, 3, 7, 1);
+  // Module 3 AND 1 = 1 is the source: its channel 1 table, its picture at 0x180000 +
+  // the channel step 0x800000.
+  for (int m = 0; m < 8; ++m) EXPECT_EQ(TableLc(m, 1), m == 1 ? 100 : 0) << m;
+  EXPECT_EQ(TableLc(1, 0), 0);
+  EXPECT_EQ(Services().Hbuf().Byte(0x980000, 0), 'e');
+  EXPECT_EQ(Services().Hbuf().Byte(0x180000, 0), 0);
+  EXPECT_NE(ScreenText().find("Restore:e.f3m @ add:00980000"), std::string::npos);
+  std::vector<std::vector<int>> plays;
+  for (const Start& s : Starts(0xA1, before))
+    if (s.At(4) == 3 || s.At(4) == 5 || s.At(4) == 7 || s.At(2) == 1) plays.push_back(StartFields(s));
+  // Form 2, source channel 0 of module 1, freeze count 2; the second address value is
+  // the channel step.
+  const std::vector<std::vector<int>> want{
+      {2, 1, 3, 1, 0x180000, 2}, {2, 1, 5, 1, 0x180000, 2}, {2, 1, 7, 1, 0x180000, 2}};
+  ASSERT_GE(plays.size(), 3u);
+  EXPECT_EQ(std::vector<std::vector<int>>(plays.end() - 3, plays.end()), want);
+  for (const Start& s : Starts(0xA1, before)) {
+    if (s.At(2) == 1) {
+      EXPECT_EQ(s.At(12) | s.At(13) << 8 | s.At(14) << 16, 0x800000);
+    }
+  }
+
+  // Only the dual-channel layout has it.
+  G.gQ3mTDCh = 0;
+  const size_t starts = Services().CodecStarts().size();
+  Channels().Table(0x11).written.fill(0);
+  RestorePic2("e.f3m", 2, -1, 3, 7, 1);
+  EXPECT_EQ(Services().CodecStarts().size(), starts);
+  EXPECT_EQ(TableLc(1, 1), 0);
+}
+
+TEST_F(PicRestoreTest, TheOldLayoutRestoresAndGrabsWithThePlainCommands) {
+  PutPicture("p.f3m", std::string(800, 'x'));  // LC 100
+  G.gQ3mTDCh = 0;
+  G.gCodLpMd = 3;
+  G.gCodSyncMd = 1;
+  struct Case {
+    int first, last;
+    std::vector<int> tables;
+    uint32_t base;
+  } cases[] = {{2, 2, {2}, 0x130000}, {1, 2, {0, 1, 2, 3}, 0x100000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.first);
+    for (int m = 0; m < 8; ++m) Channels().Table(m).written.fill(0);
+    const size_t before = Services().CodecStarts().size();
+    RestorePic("p.f3m", 0, -1, c.first, c.last, 0, 0);
+    for (int m = 0; m < 8; ++m)
+      EXPECT_EQ(TableLc(m, 0), std::count(c.tables.begin(), c.tables.end(), m) ? 100 : 0) << m;
+    EXPECT_EQ(Services().Hbuf().Byte(c.base, 0), 'x');
+    std::vector<std::vector<int>> plays, want;
+    for (const Start& s : Starts(0xA1, before)) plays.push_back(StartFields(s));
+    for (int m = c.first; m <= c.last; ++m) want.push_back({0, m, m, 1, int(c.base), 3});
+    EXPECT_EQ(plays, want);
+  }
+
+  // The grab records on the first module of the list with the loop bit clear, then
+  // plays the recording on the others.
+  G.gRecc = "0123";
+  const size_t before = Services().CodecStarts().size();
+  int lc = 0, module = -1;
+  GrabFrameRec1(0x20000, 0, lc, module);
+  EXPECT_EQ(module, 0);
+  EXPECT_EQ(lc, 100) << "module 0 records what its partner plays: the picture restored last";
+  std::vector<std::vector<int>> starts;
+  for (size_t i = before; i < Services().CodecStarts().size(); ++i)
+    starts.push_back(StartFields(Services().CodecStarts()[i]));
+  EXPECT_EQ(starts, (std::vector<std::vector<int>>{{0, 0, -1, 1, 0x20000, 2},
+                                                   {0, 0, 1, 1, 0x20000, 3},
+                                                   {0, 0, 2, 1, 0x20000, 3},
+                                                   {0, 0, 3, 1, 0x20000, 3}}));
 }
 
 TEST_F(PicRestoreTest, ASequenceTakesSixtyFourPicturesAndRefusesTheNextUntilANewOne) {
@@ -205,6 +297,18 @@ TEST_F(D8MixTest, AByteFaultFailsItsModuleAndOnlyALowerCaseKeyWaits) {
     const size_t at = Line(2).find(bad);
     ASSERT_NE(at, std::string::npos) << Line(2);
     EXPECT_TRUE(Coloured(4 + 4, int(at) + 1, int(bad.size()), 12, Screen().At(8, 1).bg));
+  }
+}
+
+TEST_F(D8MixTest, AFaultOnOneInputFailsOnlyTheCheckOfThatInput) {
+  InstallSim("codec.record.flip = 1:300\ncodec.record.flip.channel = 1\n");  // input B of module 1
+  PutReference();
+  for (const char* key : {"A", "L", "B"}) {
+    SCOPED_TRACE(key);
+    const bool b = key == std::string("B");
+    EXPECT_EQ(Check(key), b ? 1 : 0);
+    for (int m = 0; m < 4; ++m)
+      EXPECT_NE(Line(m).find(b && m == 1 ? "Bad Dat, Ner= 1" : "Ok"), std::string::npos) << Line(m);
   }
 }
 

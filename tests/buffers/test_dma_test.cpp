@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "access/host_buffer.h"
 #include "buffers/buffer_tests.h"
 #include "console/keycodes.h"
 #include "frames.h"
@@ -187,6 +188,16 @@ TEST_F(TestDmaTest, RangeKeysStepModulesAndChannels) {
   }
 }
 
+TEST_F(TestDmaTest, TheRestoreSelectorsShiftF1TakesAllModulesAndKeepsTheChannels) {
+  G.gNmmChPerModPly = 4;
+  TestDmaState st = TestDmaStart();
+  TdNextModOrChan(st);
+  TdNextModOrChan(st);  // module 1, channel 4 alone
+  Press({"Shift-F1", "Esc"});
+  TdRestoreSelector(st);
+  EXPECT_EQ(TdRangeText(st.firstMod, st.lastMod) + "/" + TdRangeText(st.firstCh, st.lastCh), "1-8/4  ");
+}
+
 TEST_F(TestDmaTest, FillModeOneVerifiesCleanAndAFaultyWordIsFoundByVerifyAndTheSimmsTest) {
   TestDmaState st = TestDmaStart();
   EXPECT_EQ(st.simmsMb, 0x4000);
@@ -212,6 +223,56 @@ TEST_F(TestDmaTest, FillModeOneVerifiesCleanAndAFaultyWordIsFoundByVerifyAndTheS
   EXPECT_TRUE(ShownAnywhere("First 256K Failed!    1"));
   EXPECT_TRUE(ShownAnywhere("First 256K Fail! "));
   EXPECT_TRUE(ShownAnywhere("Test 512B each 256K ok"));
+}
+
+TEST_F(TestDmaTest, TheOtherFillModesWriteTheirPatterns) {
+  TestDmaState st = TestDmaStart();
+  auto word = [](uint32_t burst, int i) {
+    std::vector<int32_t> w(32);
+    RdHbuf(burst, 1, w);
+    return uint32_t(w[size_t(i)]);
+  };
+  auto burst = [](uint32_t b) {
+    std::vector<int32_t> w(32);
+    RdHbuf(b, 1, w);
+    return w;
+  };
+  auto fill = [&](std::initializer_list<std::string> typed) {
+    for (const std::string& k : typed) Press({k, "Enter"});
+    TdFillHbuf(st);
+  };
+  // 0: a count running over the whole fill, at the typed offset (in bursts).
+  fill({"0", "100"});
+  EXPECT_TRUE(OnScreen("Offset = 100"));
+  EXPECT_EQ(word(0x100, 0), 0u);
+  EXPECT_EQ(word(0x105, 3), 32u * 5 + 3);
+  EXPECT_EQ(word(0x80FF, 31), 32u * 0x7FFF + 31);
+  EXPECT_EQ(word(0xFF, 31), 0u) << "below the offset";
+  // 2: at the offset of the last mode-0 fill. Burst 0x1A5: bytes 0xA0 + i, 3, 1 << 4, 0;
+  // burst 0x4C: bytes 0x80 + i, 0, 0, 1 << (9 - 8).
+  fill({"2"});
+  EXPECT_EQ(word(0x100 + 0x1A5, 2), 0x001003A2u);
+  EXPECT_EQ(word(0x100 + 0x4C, 0), 0x02000080u);
+  // 6: bytes v to v + 3 of v = 32 b + i, each modulo 256.
+  fill({"6"});
+  EXPECT_EQ(word(7, 30), 0x0100FFFEu);
+  EXPECT_EQ(word(0x7FFF, 31), 0x020100FFu);
+  // 8: the four transition words over words 0 to 15.
+  fill({"8"});
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(word(0x1234, i), (std::vector<uint32_t>{0x5555AAA5u, 0x55AAA555u, 0xAAAA555Au, 0xAA555AAAu}[size_t(i % 4)]))
+        << i;
+  // 9 seeds once, 7 at every 64th burst: both start alike, only 7 repeats.
+  fill({"9"});
+  const std::vector<int32_t> first = burst(1), later = burst(65);
+  EXPECT_NE(first, later);
+  fill({"7"});
+  EXPECT_EQ(burst(1), first);
+  EXPECT_EQ(burst(65), first) << "8192 bytes on";
+  EXPECT_NE(burst(33), first) << "not 4096";
+  // Another number fills nothing.
+  fill({"3"});
+  EXPECT_EQ(burst(65), first);
 }
 
 TEST_F(TestDmaTest, ClearAndTheCpuLoopReachPictureMemoryThroughTheirFlaggedAddresses) {

@@ -158,7 +158,6 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
                                    {KeyCtrlF3, "VcodToolKey"},
                                    {KeyShiftF3, "VcodToolKey"},
                                    {KeyShiftF8, "VcodToolKey"},
-                                   {KeyCtrlPgDn, "VcodToolKey"},  // upper-cased: Shift-F3
                                    {"d", "VcodToolKey"},
                                    {"G", "VcodToolKey"},
                                    {"t", "VcodToolKey"},
@@ -171,8 +170,11 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
                                    {"*", "VcodToolKey"},
                                    {"#", "VcodToolKey"},
                                    {"/", "VcodToolKey"},
-                                   // Keys that only redraw.
+                                   // Keys that only redraw (Ctrl-PgDn and Ctrl-Home are not
+                                   // Shift-F3 and Shift-F4 upper-cased).
                                    {KeyEsc, ""},
+                                   {KeyCtrlPgDn, ""},
+                                   {KeyCtrlHome, ""},
                                    {KeyCtrlF4, ""},
                                    {KeyShiftF1, ""},
                                    {"W", ""},
@@ -180,7 +182,7 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
 }
 
 TEST_F(VcodMenuTest, ToolKeysReachTheirStandInAndEscAndCtrlF4OnlyRedraw) {
-  Script({"F4", "Esc", "Ctrl-F4", "y", "/", "q"}, 1500);
+  Script({"F4", "Esc", "Ctrl-F4", "Ctrl-PgDn", "Ctrl-Home", "y", "/", "q"}, 1500);
   Run();
   EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"VcodToolKey", "VcodToolKey", "VcodToolKey"}));
   EXPECT_EQ(Text(1, 1, 12), "Video Codec:");
@@ -352,6 +354,28 @@ TEST_F(VcodMenuTest, WithoutTrueDualChannelARecordsOnTheFirstModuleAndPlaysOnThe
     EXPECT_EQ(plays[i].At(4), 0);
     EXPECT_EQ(Le32(plays[i], 8), 0x10000u);
   }
+}
+
+// Generation 3 without true dual channel: the loop mode goes out with its bit 0 clear.
+TEST_F(VcodMenuTest, KeyOneOnGeneration3RecordsOnAllWithoutTheLoopBit) {
+  G.gEnN4M = 0;
+  Script({"1", "2", "Enter"}, 1500);
+  PressAt(NowMs() + 10000, "q");  // after the dot wait
+  const size_t first = Services().CodecStarts().size();
+  Run();
+  ASSERT_EQ(G.gCodLpMd, 3) << "as the channels' re-initialisation on entry left it";
+  const std::vector<Start> starts = Starts(0xA0, first);
+  std::vector<std::vector<int>> recs;  // module, form, fields, base, mode byte
+  for (const Start& s : starts)
+    recs.push_back({s.At(2), s.At(3), s.At(4) | s.At(5) << 8, int(Le32(s, 8)), s.At(12)});
+  EXPECT_EQ(recs, (std::vector<std::vector<int>>{{0, 0, 5, 0x20000, 2},
+                                                  {1, 0, 5, 0x20000, 2},
+                                                  {2, 0, 5, 0x20000, 2},
+                                                  {3, 0, 5, 0x20000, 2},
+                                                  {2, 1, 100, 0x40000, 2}}));
+  ASSERT_FALSE(starts.empty());
+  EXPECT_EQ(starts.back().At(13), 2) << "NGop = (100 - 30) / 24";
+  EXPECT_TRUE(ShownAt(1, 16, "<1> Rec 1X on all Mod 2 + NGop:2", 10));
 }
 
 TEST_F(VcodMenuTest, KeyTwoPlaysOnEveryModuleOfTheListFromTheTypedSource) {

@@ -15,6 +15,7 @@
 #include "fixture.h"
 #include "frames.h"
 #include "host_files.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 

@@ -5,9 +5,11 @@
   block shows the locked genlock and the code sub-folder, the display fonts lie beside the
   program, a parameter restore shows no message, a file name that climbs with ".." is
   saved inside drive C:, and "q" ends with exit code 0;
-- a start that fails (an unknown switch, a refused scenario file, no device) ends with a
-  non-zero exit code and its reason on standard error, written to the terminal after the
-  program gave it back (so the line stays on the normal screen), with the terminal whole.
+- a start that fails (an unknown switch, a refused or missing scenario file, standard
+  input that is no terminal, no device) ends with a non-zero exit code and its reason on
+  standard error, written to the terminal after the program gave it back (so the line
+  stays on the normal screen), with the terminal whole; all but the missing device are
+  refused before the terminal is taken, within a second and without a key wait.
 
 Usage: start_end_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import glob
@@ -35,9 +37,10 @@ def desk(tmp):
 
 
 def start(tmp, command):
-    """Runs the command in the pane; after it the exit code and whether the terminal
-    modes are those from before it."""
-    shell = (f"stty -g > {tmp}/before; {command}; echo EXIT $?; "
+    """Runs the command in the pane; after it the exit code, the milliseconds it took and
+    whether the terminal modes are those from before it."""
+    shell = (f"stty -g > {tmp}/before; s=$(date +%s%N); {command}; rc=$?; e=$(date +%s%N); "
+             "echo EXIT $rc MS $(( (e - s) / 1000000 )); "
              f"stty -g > {tmp}/after; cmp -s {tmp}/before {tmp}/after && echo TTY-SAME || echo TTY-CHANGED; "
              "exec sleep 600")
     tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25", "sh", "-c", shell)
@@ -46,7 +49,7 @@ def start(tmp, command):
 def ended(what, code):
     """Waits for the end; checks the exit code and that the terminal is whole."""
     lines = wait_for(has("TTY-"), f"{what}: the program did not end", 30.0)
-    if f"EXIT {code}" not in lines:
+    if not any(l.startswith(f"EXIT {code} MS ") for l in lines):
         raise Failed(f"{what}: expected exit code {code}:\n" + "\n".join(lines))
     if "TTY-SAME" not in lines:
         raise Failed(f"{what}: the terminal modes differ from before the program:\n" + "\n".join(lines))
@@ -57,14 +60,18 @@ def ended(what, code):
     return lines
 
 
-def failed_start(tmp, args, shown, reason, env=""):
-    """A start that fails: what it shows (None: nothing, it ends at once; else a key is
-    answered), then exit code 1 and the reason on the normal screen."""
-    start(tmp, f"{env} '{Q3M}' {args}")
+def failed_start(tmp, args, shown, reason, env="", stdin=""):
+    """A start that fails: what it shows (None: nothing, it ends within a second without
+    a key; else a key is answered), then exit code 1 and the reason on the normal screen."""
+    start(tmp, f"{env} '{Q3M}' {args} {stdin}")
     if shown:
         wait_for(has(shown), f"{args}: the reason was not shown", 30.0)
         tmux("send-keys", "-t", "e2e", "-l", "x")
     lines = ended(args, 1)
+    if shown is None:
+        took = next(int(l.split()[3]) for l in lines if l.startswith("EXIT "))
+        if took >= 1000:
+            raise Failed(f"{args} {stdin}: the refusal took {took} ms")
     want = "q3m: " + reason
     # A line longer than the pane goes on in the next row.
     if want not in "".join(lines):
@@ -78,8 +85,16 @@ def unknown_switch(tmp):
 def refused_scenario(tmp):
     with open(os.path.join(tmp, "bad.scn"), "w") as f:
         f.write("genlock = present\nhost.cpux = silent\n")
-    failed_start(tmp, f"/SIM={tmp}/bad.scn", "line 2: unknown key",
+    failed_start(tmp, f"/SIM={tmp}/bad.scn", None,
                  f'Scenario {tmp.upper()}/BAD.SCN line 2: unknown key "host.cpux"')
+
+
+def missing_scenario(tmp):
+    failed_start(tmp, "/SIM=missing.scn", None, "Scenario file not found: MISSING.SCN")
+
+
+def stdin_not_a_terminal(tmp):
+    failed_start(tmp, "/SIM", None, "standard input is not a terminal", stdin="< /dev/null")
 
 
 def missing_device(tmp):
@@ -159,6 +174,8 @@ def main():
     return run_cases([("healthy desk: main menu, restore, save and quit", healthy_desk),
                       ("an unknown switch", unknown_switch),
                       ("a refused scenario file", refused_scenario),
+                      ("a missing scenario file", missing_scenario),
+                      ("standard input not a terminal", stdin_not_a_terminal),
                       ("no device", missing_device)])
 
 

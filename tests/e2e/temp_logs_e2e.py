@@ -3,7 +3,7 @@
 pane of 80x25: main-menu key "5" shows "Temp Monitoring" with the codec module rows and
 their temperatures, and Esc brings the main menu back; the hidden key ">" shows the
 calibration lines and both record screens, then asks "Write dummy data [N]" on row 24,
-where "N" leaves the (blank) records as they were; "a" opens "N4M Generic Test Menu" and
+where "N" leaves the records (burnt in production) as they were; "a" opens "N4M Generic Test Menu" and
 Q returns.
 
 Usage: temp_logs_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
@@ -36,22 +36,22 @@ def monitoring():
 
 def record_check():
     keys(">")
-    # The shipped EEPROMs hold no temperature records: no calibration.
+    # The shipped EEPROMs hold the records production burnt: every module calibrated.
     lines = wait_for(has("Press any key to continue"), "no calibration lines", 20.0)
-    if not row(lines, 1).startswith(" 0             0"):
+    if not all(row(lines, n).startswith(" 6144          109184") for n in range(1, 9)):
         raise Failed("the calibration lines are missing:\n" + "\n".join(lines))
     for title in ("#1", "#2"):
         keys("x")
         lines = wait_for(has(f"Get N4M History Temperature Data {title} from EEPR:"), f"no record screen {title}", 20.0)
-        if not row(lines, 3).startswith("Mod1: SN00100 Er3 "):
-            raise Failed(f"record screen {title} does not show the blank record:\n" + "\n".join(lines))
+        if not row(lines, 3).startswith(f"Mod1: SN00100 Er0 Sz24 LyDA0{title[1]} "):
+            raise Failed(f"record screen {title} does not show the sound record:\n" + "\n".join(lines))
     keys("x")
     wait_for(lambda ls: "Write dummy data [N]" in row(ls, 24), "no question on row 24", 20.0)
     keys("N")
     for title in ("#1", "#2"):
         lines = wait_for(lambda ls: any(f"Data {title} from EEPR:" in l for l in ls) and "Write dummy" not in row(ls, 24),
                          f"no record screen {title} after the answer", 20.0)
-        if not row(lines, 3).startswith("Mod1: SN00100 Er3 "):
+        if not row(lines, 3).startswith(f"Mod1: SN00100 Er0 Sz24 LyDA0{title[1]} 15/06/21 12:00 Ta24.0 "):
             raise Failed("N changed the records:\n" + "\n".join(lines))
         keys("x")
     wait_for(main_menu_shown, "the main menu did not come back after the record check", 20.0)

@@ -5,8 +5,8 @@ K shows the configuration's id (its CRC and size as gzip -lv gives them) and tha
 module holds or runs it; G uploads it, selects it and reboots the modules; K then shows
 every module holding and running it; Q returns to the main menu and q ends the program.
 
-The program runs from a folder of its own (a link to the built program and its fonts),
-as the code sub-folder lies below the program's folder.
+The code sub-folder lies below the program folder, which follows drive C: where that is
+mapped: the desk's root.
 
 Usage: update_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import gzip
@@ -22,15 +22,6 @@ from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, wai
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
-FONTS = ("CG1612.BIN", "CG2412.BIN")
-
-
-def place(src, dst):
-    """A hard link where the file system allows one, else a copy."""
-    try:
-        os.link(src, dst)
-    except OSError:
-        shutil.copy2(src, dst)
 
 
 def gzip_id(path):
@@ -50,25 +41,21 @@ def send(key):
 
 
 def run(tmp):
-    prog = os.path.join(tmp, "prog")
-    os.makedirs(os.path.join(prog, "Codec"))
-    place(Q3M, os.path.join(prog, "q3m"))
-    for font in FONTS:
-        if os.path.exists(os.path.join(os.path.dirname(Q3M), font)):
-            place(os.path.join(os.path.dirname(Q3M), font), os.path.join(prog, font))
-    rbf = os.path.join(prog, "Codec", "N4M.rbf.gz")
+    drive = os.path.join(tmp, "c")
+    os.makedirs(os.path.join(drive, "Codec"))
+    rbf = os.path.join(drive, "Codec", "N4M.rbf.gz")
     with gzip.open(rbf, "wb") as f:
         f.write(bytes((i * 7 + i // 251) & 0xFF for i in range(300000)))
     ident = "Codec^N4M^" + gzip_id(rbf)
 
-    settings = os.path.join(tmp, "c", "Q3MConfig")
+    settings = os.path.join(drive, "Q3MConfig")
     os.makedirs(settings)
     with open(os.path.join(settings, "Q3MCfg.cfg"), "wb") as f:
         f.write(b"@CODECSUBDIR:Sz:.\\Codec\r\n")
     open(os.path.join(settings, "Q3MParam.prm"), "w").close()
-    tmux_pane.ENV["Q3M_DRIVE_C"] = os.path.join(tmp, "c")
+    tmux_pane.ENV["Q3M_DRIVE_C"] = drive
     tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
-         "sh", "-c", f"cd '{prog}' && ./q3m /SIM; echo EXIT $?; exec sleep 600")
+         "sh", "-c", f"'{Q3M}' /SIM; echo EXIT $?; exec sleep 600")
     wait_for(main_menu_shown, "the main menu did not come", 60.0)
 
     send("*")

@@ -33,6 +33,8 @@ TEST_F(WindowSelectTest, WithoutTheSwitchTheRealDeviceIsUsedAndNeverTheSimulatio
 TEST_F(WindowSelectTest, TheSwitchSelectsTheBuiltInHealthyUnit) {
   EXPECT_TRUE(SelectWindowBackend("/DEBUG /SIM /BOOT"));
   ASSERT_NE(sim::Active(), nullptr);
+  EXPECT_EQ(Title(), "");  // the terminal is not taken yet
+  ShowBackendTitle();
   EXPECT_EQ(Title(), "q3m - simulated unit");
   Pcie_Init();
   EXPECT_EQ(G.gPcieBase, sim::Active()->Memory());
@@ -51,6 +53,8 @@ TEST_F(WindowSelectTest, AScenarioFileIsFoundWhateverTheCaseOfItsUpperCasedName)
   EXPECT_TRUE(sim::Active()->Scn().Is("genlock", "absent"));
 }
 
+// Refused before the terminal is taken: nothing drawn, no key awaited (none is scripted:
+// a wait would fail the test), the reason goes to standard error alone.
 TEST_F(WindowSelectTest, AFaultyScenarioIsRefusedAtStart) {
   std::ofstream(progDir_ + "/bad.scn") << "# unit\ngenlock = absent\nhost.cpux = silent\n";
   struct Case {
@@ -63,26 +67,22 @@ TEST_F(WindowSelectTest, AFaultyScenarioIsRefusedAtStart) {
   };
   for (const Case& c : cases) {
     Screen().Cls();
-    Press({"a"});
     EXPECT_PROGRAM_FAILS(SelectWindowBackend(c.cmd), c.line);
-    EXPECT_EQ(Row(1).substr(0, std::string(c.line).size()), c.line);
-    EXPECT_EQ(Keys().Left(), 0u);
+    EXPECT_EQ(Row(1), std::string(80, ' '));
     EXPECT_EQ(sim::Active(), nullptr);
   }
 }
 
 TEST_F(WindowSelectTest, ATraceFileThatCannotBeWrittenIsRefused) {
   std::ofstream(progDir_ + "/t.scn") << "trace = no/such/folder/t.trc\n";
-  Press({"a"});
   EXPECT_PROGRAM_FAILS(SelectWindowBackend("/SIM=T.SCN"), "Trace file cannot be written: no/such/folder/t.trc");
-  EXPECT_EQ(Row(1).substr(0, 51), "Trace file cannot be written: no/such/folder/t.trc ");
+  EXPECT_EQ(Row(1), std::string(80, ' '));
 }
 
 TEST_F(WindowSelectTest, AnEepromImageThatCannotBeTakenIsRefused) {
   std::ofstream(progDir_ + "/e.scn") << "fpga.eeprom.images = 2:ids/m2.bin\n";
-  Press({"a"});
   EXPECT_PROGRAM_FAILS(SelectWindowBackend("/SIM=E.SCN"), "EEPROM image file not found: ids/m2.bin");
-  EXPECT_EQ(Row(1).substr(0, 43), "EEPROM image file not found: ids/m2.bin    ");
+  EXPECT_EQ(Row(1), std::string(80, ' '));
   EXPECT_EQ(sim::Active(), nullptr);
 
   std::filesystem::create_directories(progDir_ + "/ids");

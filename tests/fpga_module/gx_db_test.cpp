@@ -88,6 +88,7 @@ TEST_F(GxDbTest, AssignmentsReachTheSelectedLanesOfEveryModule) {
   EXPECT_EQ(fpma_(3, 1, 5), 0) << "#MOD counts from 1";
 
   std::string header, line;
+  Install("fpga.eeprom.temp_records = blank");  // modules never calibrated
   KeysFor(1);
   TQ27m_GXC_Gp_Str(kCodec2, 2, 17, gp_, header, line);
   EXPECT_EQ(line.substr(4, 5), "T7/R7");
@@ -213,6 +214,7 @@ TEST_F(GxDbTest, TheLaneLinesShowEachPart) {
 }
 
 TEST_F(GxDbTest, TheGpLineShowsTheStampCalibratedByTheModulesRecord) {
+  Install("fpga.eeprom.temp_records = blank");  // only module 2 gets a record
   int size = 24, version = 0xDA01, ambient = 6144, h1 = 420, h2 = 425, h3 = 430, status = 0;
   int64_t date = 0;
   TQ27m_BurnEepr_TempInf1(kCodec2, kEeprWrite, size, version, date, ambient, h1, h2, h3, 256, status);

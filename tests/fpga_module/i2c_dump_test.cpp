@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "eeprom_support.h"
+#include "frames.h"
 #include "menu_checks.h"
 
 namespace {
@@ -223,10 +224,12 @@ TEST_F(I2cDumpTest, EepromDumpWritesAByteAndSavesAndLoadsThroughFiles) {
   RunEpr({"L", "Enter", "100", "Enter", "x", "Q"});  // the key after "Load EEprom" is taken
   EXPECT_EQ(cells, before);
 
-  // Aborted: an empty start, or one Hex2Int would not take.
+  // Aborted: an empty start, or one Hex2Int would not take; the line says so.
   std::fill(cells.begin() + 0x100, cells.begin() + 0x140, 0xFF);
+  Frames& frames = Frames::Install();
   RunEpr({"L", "Enter", "", "Enter", "x", "L", "Enter", "123456789", "Enter", "x", "S", "Ins", "gone", "Enter",
           "123456789", "Enter", "Q"});
+  EXPECT_TRUE(frames.Shown(23, 3, "Load EEprom Aborted", 15, 12));
   EXPECT_EQ(cells[0x100], 0xFF);
   EXPECT_FALSE(std::filesystem::exists(progDir_ + "/gone.bin"));
   // X, U and N go back to the caller.

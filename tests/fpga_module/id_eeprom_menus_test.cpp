@@ -109,6 +109,7 @@ TEST_F(IdEeprMenuTest, BurnAllGivesThePresentModulesConsecutiveSerialNumbers) {
   EXPECT_EQ(Codec(2)[45], 0xFF) << "absent modules take no number";
   for (int row : {5, 6, 8, 9}) EXPECT_EQ(Fg(row, 5), 10) << "sound record lines in green on row " << row;
   EXPECT_EQ(Text(9, 25, 5), "00103");
+  EXPECT_TRUE(Showed(24, " All Module - Select Starting Serial Number: ? 100"));
   EXPECT_TRUE(Errors().empty());
 
   Start("fpga.eeprom = blank", 0x1B);

@@ -13,8 +13,13 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// On modules never calibrated: their temperature records are blank.
 class TempInfTest : public EepromTest {
  protected:
+  void SetUp() override {
+    EepromTest::SetUp();
+    Install("fpga.eeprom.temp_records = blank");
+  }
   struct Rec {
     int size = 24, version = 0xDA01;
     int64_t date = 0;

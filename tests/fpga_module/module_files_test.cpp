@@ -76,6 +76,43 @@ TEST_F(ModuleFilesTest, APackageGoesWithItsHeaderThenItsScriptAndAReboot) {
     EXPECT_TRUE(OnScreen(line)) << line;
 }
 
+TEST_F(ModuleFilesTest, NamesWithBlanksAndOtherCharactersGoQuotedForTheModulesShell) {
+  struct Case {
+    const char* package;
+    const char* pathField;    // as the header carries them
+    const char* scriptField;
+    const char* script;       // as the module's shell takes it
+  } cases[] = {
+      {"upd (1).tar.gz", "'/tmp/upd (1).tar.gz'", "'upd (1).sh'", "upd (1).sh"},
+      {"a b;c_1.tar.gz", "'/tmp/a b;c_1.tar.gz'", "'a b;c.sh'", "a b;c.sh"},
+      {"it's $x_2.tar.gz", "'/tmp/it'\\''s $x_2.tar.gz'", "'it'\\''s $x.sh'", "it's $x.sh"},
+      {"plain_1.tar.gz", "/tmp/plain_1.tar.gz", "plain.sh", "plain.sh"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.package);
+    Install("");
+    const std::vector<uint8_t> file = MakeFile(c.package, 600);
+    VSelMod(3);
+    EXPECT_EQ(LdUpdScript(c.package, 0), 0);
+    const auto& mod = Fw().Mod(3);
+    EXPECT_EQ(Field(mod.file, 308), c.pathField);
+    EXPECT_EQ(Field(mod.file, 564), c.scriptField);
+    ASSERT_EQ(mod.files.count(std::string("/tmp/") + c.package), 1u) << "the name arrives intact";
+    EXPECT_EQ(mod.files.at(std::string("/tmp/") + c.package), file);
+    EXPECT_EQ(mod.scripts, std::vector<std::string>{c.script});
+    EXPECT_TRUE(OnScreen(std::string("Script name: ") + c.script));
+    EXPECT_TRUE(Errors().empty());
+  }
+
+  // A single file's target path likewise.
+  MakeFile("app.bin", 100);
+  VSelMod(1);
+  EXPECT_EQ(UpdFile("app.bin", "data/app/my app (2).bin", 5), 0);
+  EXPECT_EQ(Field(Fw().Mod(1).file, 308), "'data/app/my app (2).bin'");
+  EXPECT_EQ(Fw().Mod(1).files.count("data/app/my app (2).bin"), 1u);
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(ModuleFilesTest, BlocksOfAtMost512AndTheCountEvenOfAnEmptyFile) {
   struct Case {
     size_t size;
@@ -186,15 +223,19 @@ TEST_F(ModuleFilesTest, NamesTooLongForTheirFieldsAndMissingFilesSendNothing) {
                                                 "TfFpgaRbf - Id name too long: " + std::string(40, 'r') + ".rbf.gz"}));
   EXPECT_EQ(Mbx().Doorbells(), 0);
 
-  // Names a module's shell or file system could take for more than a name.
-  MakeFile("a b;c_1.tar.gz", 10, "Sz");
+  // Names no quoting makes safe: a way up the module's folders, a control character
+  // (NUL, a line end), a folder in a package's name.
   MakeFile("ok_1.tar.gz", 10, "Sz");
-  KeysFor(2);
-  EXPECT_EQ(LdUpdScript("a b;c_1.tar.gz", 1), kXferNameRefused);
+  KeysFor(4);
   EXPECT_EQ(UpdFile("ok_1.tar.gz", "data/../etc/ok_1.tar.gz", 5), kXferNameRefused);
-  EXPECT_EQ(std::vector<std::string>(Errors().end() - 2, Errors().end()),
-            (std::vector<std::string>{"LdUpdScript - Invalid name: a b;c_1.tar.gz",
-                                      "UpdFile - Invalid name: data/../etc/ok_1.tar.gz"}));
+  EXPECT_EQ(LdUpdScript(std::string("ok\0x_1.tar.gz", 14), 1), kXferNameRefused);
+  EXPECT_EQ(UpdFile("ok_1.tar.gz", "data/app/a\nb", 5), kXferNameRefused);
+  EXPECT_EQ(LdUpdScript("sub/ok_1.tar.gz", 1), kXferNameRefused);
+  EXPECT_EQ(std::vector<std::string>(Errors().end() - 4, Errors().end()),
+            (std::vector<std::string>{"UpdFile - Invalid name: data/../etc/ok_1.tar.gz",
+                                      "LdUpdScript - Invalid name: " + std::string("ok\0x_1.tar.gz", 14),
+                                      "UpdFile - Invalid name: data/app/a\nb",
+                                      "LdUpdScript - Invalid name: sub/ok_1.tar.gz"}));
   EXPECT_EQ(Mbx().Doorbells(), 0);
 
   // 64 bytes with the extension still fit, whole.

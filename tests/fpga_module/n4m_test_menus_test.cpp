@@ -83,7 +83,7 @@ TEST_F(N4mTestMenusTest, KeysReachTheirRoutines) {
 }
 
 TEST_F(N4mTestMenusTest, ScreenSnapshots) {
-  Start("fpga.temps = 0:9 3:10 4:60 7:61", 0xFF);
+  Start("fpga.temps = 0:9 3:10 4:60 7:61\nfpga.eeprom.temp_records = blank", 0xFF);
   WriteRecord(0, 1, 0xDA01, 6144, 420, 425, 430);
   EXPECT_THROW(N4m_GenericTestMenu(), plat::KeysExhausted);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "fpga_module/snapshots/n4m_generic_test_menu.txt"));
@@ -97,7 +97,7 @@ TEST_F(N4mTestMenusTest, ScreenSnapshots) {
 }
 
 TEST_F(N4mTestMenusTest, TemperaturesStandAtTheirModulesInTheirColours) {
-  Start("fpga.temps = 0:9 3:10 4:60 7:61\nfpga.temp = 25", 0xFF);
+  Start("fpga.temps = 0:9 3:10 4:60 7:61\nfpga.temp = 25\nfpga.eeprom.temp_records = blank", 0xFF);
   Press({"Esc"});
   TempMonitoring();
   const struct {
@@ -121,7 +121,7 @@ TEST_F(N4mTestMenusTest, TemperaturesStandAtTheirModulesInTheirColours) {
 }
 
 TEST_F(N4mTestMenusTest, TheModesCycleAndTheOffsetsShowOnlyCalibrated) {
-  Start("", 0x03);
+  Start("fpga.eeprom.temp_records = blank", 0x03);
   WriteRecord(0, 1, 0xDA01, 6144, 420, 425, 430);
   Press({"M", "M", "M", "Esc"});
   TempMonitoring();
@@ -137,8 +137,22 @@ TEST_F(N4mTestMenusTest, TheModesCycleAndTheOffsetsShowOnlyCalibrated) {
   EXPECT_EQ(Keys().Left(), 0u);
 }
 
+// A shipped unit: every module calibrated in production, its history in yellow.
+TEST_F(N4mTestMenusTest, OnAShippedUnitEveryModuleIsCalibrated) {
+  Start("", 0xFF);
+  Press({"Esc"});
+  TempMonitoring();
+  for (int m = 0; m < 8; ++m) {
+    const int row = 21 - 3 * (m / 2) - m / 4, history = m % 2 ? 60 : 39;
+    EXPECT_EQ(Text(row - 1, history, 5), "+00.4") << "module " << m << "'s offset";
+    EXPECT_EQ(Fg(row, history), 14) << "module " << m << "'s history";
+  }
+  for (int row : {4, 7}) EXPECT_EQ(Fg(row, 39), 14) << "the storage and host board modules' history, row " << row;
+  EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(N4mTestMenusTest, LowestAndHighestRestartOnlyWithARedraw) {
-  Start("fpga.temp = 25", 0x03);
+  Start("fpga.temp = 25\nfpga.eeprom.temp_records = blank", 0x03);  // uncalibrated degrees
   int step = 0;
   log_->watch = [&](const plat::Screen& s) {
     const std::string lowHigh = s.RowText(21).substr(26, 6);
@@ -157,7 +171,7 @@ TEST_F(N4mTestMenusTest, LowestAndHighestRestartOnlyWithARedraw) {
 }
 
 TEST_F(N4mTestMenusTest, WithoutStorageAndHostBoardPathsOnlyTheCodecRowsChange) {
-  Start("", 0x01);
+  Start("fpga.eeprom.temp_records = blank", 0x01);
   G.gPath1Avail = G.gPath3Avail = 0;
   Press({"Esc"});
   TempMonitoring();
@@ -303,7 +317,8 @@ TEST_F(N4mTestMenusTest, GenericMenuSavesBothRecordsToTheLogFile) {
   std::ifstream in(progDir_ + "/TempLogInfo.dat", std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
-  EXPECT_NE(text.find("\r\nModule 3: SN00102 Er3 SzEE LyFFFF "), std::string::npos);
+  EXPECT_NE(text.find("\r\nModule 3: SN00102 Er0 Sz24 LyDA02 15/06/21 12:00 Ta24.0 1AB/1AC/1AE 24/25/26\r\n"),
+            std::string::npos);
   EXPECT_TRUE(ShowedRow("Save Secondary Temperature Log data in file"));
 }
 

@@ -75,7 +75,9 @@ TEST_F(RbfConfigTest, TheFolderKindComesFromItsFiles) {
   for (const Case& c : cases) {
     EXPECT_EQ(Kind(c.folder), c.kind) << c.folder;
     const std::string name = std::string(c.folder).substr(c.folder[0] == '.' ? 2 : 0);
-    if (c.kind >= 0) EXPECT_EQ(plat::CurDir(), plat::WinPath(progDir_) + "\\" + name) << "the folder stays current";
+    if (c.kind >= 0) {
+      EXPECT_EQ(plat::CurDir(), plat::WinPath(progDir_) + "\\" + name) << "the folder stays current";
+    }
   }
   EXPECT_EQ(Errors(), (std::vector<std::string>{"N4m_Check_DualRbf - No valid RBF file name in selected path",
                                                 "N4m_Check_DualRbf - RBF Path does not exist: Nope"}));
@@ -106,9 +108,13 @@ TEST_F(RbfConfigTest, DiscoveryOfADualFolderReportsWhatEachModuleHoldsAndRuns) {
     EXPECT_TRUE(OnScreen(line)) << line;
   EXPECT_FALSE(OnScreen("nMod5")) << "not fitted";
   EXPECT_FALSE(OnScreen("nMod7")) << "not enabled";
-  for (int r = 1; r <= 25; ++r)
-    if (Row(r).rfind("Dual Rbf", 0) == 0) EXPECT_EQ(Fg(r, 30), 14);
-    else if (Row(r).rfind("Rbf not", 0) == 0) EXPECT_EQ(Fg(r, 30), 12);
+  for (int r = 1; r <= 25; ++r) {
+    if (Row(r).rfind("Dual Rbf", 0) == 0) {
+      EXPECT_EQ(Fg(r, 30), 14);
+    } else if (Row(r).rfind("Rbf not", 0) == 0) {
+      EXPECT_EQ(Fg(r, 30), 12);
+    }
+  }
   EXPECT_EQ(Fw().Mod(2).selected, Fw().DefaultName()) << "discovery selects nothing";
 }
 
@@ -176,8 +182,12 @@ TEST_F(RbfConfigTest, OnlyAMissingConfigurationIsUploadedAndWithoutRebootNothing
   for (int m = 0; m < 8; ++m) {
     const auto& mod = Fw().Mod(m);
     for (const auto& slot : mod.slots) {
-      if (slot.name == kDec + ".rbf.gz") EXPECT_TRUE(slot.data.empty()) << m;
-      if (slot.name == kEnc + ".rbf.gz") EXPECT_EQ(slot.data.size(), 108u) << m;
+      if (slot.name == kDec + ".rbf.gz") {
+        EXPECT_TRUE(slot.data.empty()) << m;
+      }
+      if (slot.name == kEnc + ".rbf.gz") {
+        EXPECT_EQ(slot.data.size(), 108u) << m;
+      }
     }
     EXPECT_EQ(mod.reboots, 0) << m;
     EXPECT_EQ(Running(m), Fw().DefaultName()) << m;

@@ -48,6 +48,10 @@ constexpr int64_t kStartDate = 1767268800;
 
 class TempHistTest : public TempLogTest {
  protected:
+  // Modules on the production bench: not calibrated yet, their records blank.
+  void Start(const std::string& scenario, int modules) {
+    TempLogTest::Start("fpga.eeprom.temp_records = blank\n" + scenario, modules);
+  }
   void SetTamb(const std::string& text) { std::ofstream(progDir_ + "/Tamb.dat", std::ios::binary) << text << "\r\n"; }
   Lines Tamb() { return FileLines(progDir_ + "/Tamb.dat"); }
 };
@@ -291,12 +295,13 @@ TEST_F(TempHistTest, RecordLinesOnTheScreensAndInTheLogFile) {
   EXPECT_EQ(Trimmed(Row(3)), "Mod1: " + sound + " " + TempCalOfsStr(6003, TempCalCompute(420, 425)));
   EXPECT_EQ(Trimmed(Row(3)).substr(72), " +05.9");
   EXPECT_EQ(Fg(3, 1), 10);
-  EXPECT_EQ(Row(4).substr(0, 30), "Mod2: SN00101 Er3 SzEE LyFFFF ") << "a blank record";
+  // A blank record: its codes read 0xFFFF, shown in three digits each.
+  EXPECT_EQ(Trimmed(Row(4)), "Mod2: SN00101 Er3 SzEE LyFFFF 07/02/06 06:28 TaEE.E FFF/FFF/FFF EE/EE/EE -EE.E");
   EXPECT_EQ(Fg(4, 1), 12);
-  // The blank record's line is longer than a row.
-  EXPECT_EQ(Trimmed(Row(6)), "Mod3: Not Present");
-  EXPECT_EQ(Fg(6, 1), 14);
-  EXPECT_EQ(Trimmed(Row(11)), "Mod8: Not Present");
+  // The blank record's line fits its row: the next module's line follows at once.
+  EXPECT_EQ(Trimmed(Row(5)), "Mod3: Not Present");
+  EXPECT_EQ(Fg(5, 1), 14);
+  EXPECT_EQ(Trimmed(Row(10)), "Mod8: Not Present");
   EXPECT_EQ(Screen().Fg(), 7);
 
   // Saving twice appends the same lines twice; the program's folder stays current.
@@ -307,7 +312,7 @@ TEST_F(TempHistTest, RecordLinesOnTheScreensAndInTheLogFile) {
   Lines lines = FileLines(progDir_ + "/TempLogInfo.dat");
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "Module 1: " + sound);
-  EXPECT_EQ(lines[1].substr(0, 34), "Module 2: SN00101 Er3 SzEE LyFFFF ");
+  EXPECT_EQ(lines[1], "Module 2: SN00101 Er3 SzEE LyFFFF 07/02/06 06:28 TaEE.E FFF/FFF/FFF EE/EE/EE");
   EXPECT_EQ(lines[2], lines[0]);
   EXPECT_EQ(lines[3], lines[1]);
 

@@ -237,7 +237,11 @@ TEST_F(TempSensorTest, TheCalibrationComesOnlyFromASoundPrimaryRecord) {
   }
   int ref = -1, cal = -1, ok = -1;
   TQ27m_GetTempCal(0x0001, 0xDA01, 24, 256, ref, cal, ok);
-  EXPECT_EQ(std::vector<int>({ref, cal, ok}), (std::vector<int>{0, 0, 0})) << "a module shipped without one";
+  EXPECT_EQ(std::vector<int>({ref, cal, ok}), (std::vector<int>{6144, 109184, 1}))
+      << "a shipped module, calibrated at 24.0 degrees from codes 427 and 428";
+  Install("fpga.eeprom.temp_records = blank");
+  TQ27m_GetTempCal(0x0001, 0xDA01, 24, 256, ref, cal, ok);
+  EXPECT_EQ(std::vector<int>({ref, cal, ok}), (std::vector<int>{0, 0, 0})) << "a module never calibrated";
   EXPECT_TRUE(Errors().empty());
 }
 

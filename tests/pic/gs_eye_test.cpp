@@ -68,11 +68,14 @@ TEST_F(GsEyeTest, CentringTurnsTheClosedRunToRowZero) {
   struct Case {
     int first, last;  // rows (round the 64) with counts at the three centre offsets
     int a;
+    int count = 15;  // at each of those offsets
   } cases[] = {
-      {13, 16, 15},  // closed 10 to 19: open from 0 for 10, + 10 / 2
-      {63, 2, 1},    // closed 60 to 5: closed from 0 for 6, - 10 / 2
-      {0, -1, 0},    // nothing closed: unchanged
-      {0, 63, 32},   // every row closed: turned by 32
+      {13, 16, 15},    // closed 10 to 19: open from 0 for 10, + 10 / 2
+      {63, 2, 1},      // closed 60 to 5: closed from 0 for 6, - 10 / 2
+      {0, -1, 0},      // nothing closed: unchanged
+      {0, 63, 32},     // every row closed: turned by 32
+      {0, 63, 0, 2},   // every window sums to 7 x 3 x 2 = 42: all open, unchanged
+      {0, 63, 32, 3},  // every window sums to 63: all closed
   };
   for (const Case& c : cases) {
     EyeMap map;
@@ -80,7 +83,7 @@ TEST_F(GsEyeTest, CentringTurnsTheClosedRunToRowZero) {
     for (int j = 0; j < 64; ++j) map(j, 20) = 100 + j;
     const int rows = c.last < 0 ? 0 : (c.last - c.first + 64) % 64 + 1;
     for (int k = 0; k < rows; ++k)
-      for (int off = -1; off <= 1; ++off) map((c.first + k) % 64, off) = 15;
+      for (int off = -1; off <= 1; ++off) map((c.first + k) % 64, off) = c.count;
     Zulp_GS_EyeCentre(map);
     for (int j = 0; j < 64; ++j) ASSERT_EQ(map(j, 20), 100 + (c.a + j) % 64) << "a " << c.a << ", row " << j;
   }

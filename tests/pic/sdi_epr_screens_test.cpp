@@ -134,10 +134,13 @@ TEST_F(SdiEprScreensTest, ASaveWritesTheRangeInBlocksOfThirtyTwoWithinTheDevice)
   RunDump(kEpr256, 0x100,
           {"S", "F1", "10", "Enter", "F2", "2f", "Enter", "F1", "", "Enter", "Ins", "part", "Enter", "Q"});
   EXPECT_EQ(ReadImage("part.bin"), Bytes(cells.begin() + 0x10, cells.begin() + 0x30));
-  // Beyond the device's end the range is held at it; an end below the start saves
-  // nothing; Esc saves nothing.
-  RunDump(kEpr256, 0x100, {"S", "F1", "f0", "Enter", "F2", "FFFFFF", "Enter", "Ins", "tail", "Enter", "Q"});
+  EXPECT_TRUE(Shown().empty());
+  // Beyond the device's end the range is held at it, and the error line says so; an end
+  // below the start saves nothing; Esc saves nothing.
+  RunDump(kEpr256, 0x100, {"S", "F1", "f0", "Enter", "F2", "FFFFFF", "Enter", "Ins", "tail", "Enter", "x", "Q"});
   EXPECT_EQ(ReadImage("tail.bin"), Bytes(cells.begin() + 0xF0, cells.end()));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"I2CEprDump - Range cut at the EEPROM's end: 0x00FF"});
+  ClearShown();
   RunDump(kEpr256, 0x100, {"S", "F1", "20", "Enter", "F2", "10", "Enter", "Ins", "none", "Enter", "Q"});
   EXPECT_EQ(ReadImage("none.bin"), Bytes{});
   RunDump(kEpr256, 0x100, {"S", "Esc", "Q"});

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/numtext.h"
 #include "menu_checks.h"
 #include "platform/paths.h"
 #include "sdi_bridge_support.h"

@@ -28,6 +28,24 @@ TEST_F(PathsTest, WinPathIsTheInverseOfHostPath) {
   EXPECT_EQ(plat::HostPath(plat::ExePath()), progDir_);
 }
 
+// The program folder follows a mapped drive C: (a desk's files and logs stay on the desk);
+// the files that come with the program stay beside the program file.
+TEST_F(PathsTest, TheProgramFolderFollowsAMappedDriveC) {
+  plat::SetExePath("");
+  const std::string programFile = fs::read_symlink("/proc/self/exe").parent_path().string();
+  EXPECT_EQ(plat::ExePath(), "C:\\");
+  EXPECT_EQ(plat::HostPath(plat::ExePath()), driveC_);
+  EXPECT_EQ(plat::HostPath(plat::OwnFilesPath()), programFile);
+
+  plat::SetDriveRoot('C', "/");  // not mapped: both are the program file's folder
+  EXPECT_EQ(plat::HostPath(plat::ExePath()), programFile);
+  EXPECT_EQ(plat::HostPath(plat::OwnFilesPath()), programFile);
+
+  plat::SetExePath(progDir_);  // a test's program folder holds both
+  EXPECT_EQ(plat::HostPath(plat::ExePath()), progDir_);
+  EXPECT_EQ(plat::HostPath(plat::OwnFilesPath()), progDir_);
+}
+
 TEST_F(PathsTest, DotDotStopsAtTheRootOfTheDrive) {
   fs::create_directories(settingsDir_ + "/Sub");
   struct Case {

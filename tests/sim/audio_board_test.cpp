@@ -1,6 +1,7 @@
 // The simulated audio board behind the audio FPGA's window: paging, control bytes,
 // window faults, the command mailbox and its flash.
 #include "sim/audio_board.h"
+#include "sim/audio_flash_images.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,7 @@ TEST_F(AudioBoardTest, TheWindowShowsOnePageAndFaultsPastItsHalf) {
 }
 
 TEST_F(AudioBoardTest, ControlWritesAreRecordedAndAResetPulseRelocksTheFlash) {
+  EXPECT_EQ(Space().Read(kWin + 252, 3), 0x210A05u) << "audio.fpga.revision, from byte 254 down";
   Space().SetPlain(kWin + 252, 4, 0x00123456);  // the FPGA's revision bytes
   EXPECT_EQ(Space().Read(kWin + 252, 4), 0x00123456u) << "the detection reads them";
   EXPECT_EQ(Unlock(Key(), 1), 0);
@@ -108,7 +110,41 @@ TEST_F(AudioBoardTest, ControlWritesAreRecordedAndAResetPulseRelocksTheFlash) {
   ASSERT_EQ(Board().ControlWrites().size(), 6u);
   EXPECT_EQ(Board().ControlWrites()[3].offset, 254);
   EXPECT_EQ(Board().ControlWrites()[4].value, 0);
-  EXPECT_EQ(Space().Read(kWin + 254, 1), 3u);
+  Page(7);
+  EXPECT_EQ(Space().Read(kWin + 252, 4), 0x00123456u) << "the writes leave what the bytes read";
+}
+
+// The flash as shipped: every slot's descriptor and image CRC-32 (JAMCRC, over the bytes
+// before their bit reversal) check, and the images lie where the descriptors say.
+TEST_F(AudioBoardTest, AShippedFlashHoldsSoundImagesInEverySlot) {
+  auto unreversed = [&](uint32_t address, uint32_t n) {
+    std::vector<uint8_t> out;
+    for (uint32_t i = 0; i < n; ++i) {
+      uint8_t b = Board().Flash(address + i), r = 0;
+      for (int bit = 0; bit < 8; ++bit)
+        if (b & (1 << bit)) r = uint8_t(r | (0x80 >> bit));
+      out.push_back(r);
+    }
+    return out;
+  };
+  auto le32 = [](const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+  };
+  const uint32_t descriptors[] = {0x170000, 0x180000, 0x380000, 0x580000, 0x780000, 0x7C0000};
+  const uint32_t images[] = {0x000000, 0x180020, 0x380020, 0x580020, 0x780020, 0x7C0020};
+  for (int k = 0; k < 6; ++k) {
+    const std::vector<uint8_t> d = unreversed(descriptors[k], 32);
+    EXPECT_EQ(std::vector<uint8_t>(d.begin(), d.begin() + 4),
+              (std::vector<uint8_t>{0xA5, 0xA5, 0xA5, uint8_t(k < 4 ? 0x40 : 0xA5)}));
+    EXPECT_EQ(le32(d, 28), sim::AudioCrc32(d.data(), 28)) << "slot P" << k << "'s descriptor";
+    const std::vector<uint8_t> image = unreversed(images[k], le32(d, 12));
+    EXPECT_EQ(le32(d, 16), sim::AudioCrc32(image.data(), image.size())) << "slot P" << k << "'s image";
+    EXPECT_EQ(image, sim::AudioSlotImage(k));
+  }
+  EXPECT_EQ(sim::AudioCrc32(reinterpret_cast<const uint8_t*>("abc"), 3), 0xCADBBE3Du);
+
+  InstallSim("audio.flash = erased");
+  for (uint32_t at : descriptors) EXPECT_EQ(Board().Flash(at), 0xFF);
 }
 
 TEST_F(AudioBoardTest, FlashTakesWritesAndErasesOnlyWhenUnlocked) {
@@ -170,7 +206,8 @@ TEST_F(AudioBoardTest, CommandsRunAfterTheirBusyReadsAndScenarioFaults) {
 }
 
 TEST_F(AudioBoardTest, TheVersionBlockComesFromTheBoardsState) {
-  InstallSim("audio.firmware = 01.02.03.04.05.06.07.08.09.0A.0B.0C.0D.0E.0F.10\naudio.flash_id = 20.17");
+  InstallSim("audio.firmware = 01.02.03.04.05.06.07.08.09.0A.0B.0C.0D.0E.0F.10\naudio.flash_id = 20.17\n"
+             "audio.flash = erased");
   Board().SetFlash(0x170000, 0xA1);
   Board().SetFlash(0x18001F, 0xB2);
   Board().SetFlash(0x7C0000, 0xC3);

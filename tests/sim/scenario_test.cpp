@@ -265,6 +265,12 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.zove.window = *:5:10",
        "Scenario my.scn line 2: codec.zove.window = \"*:5:10\" - expected <module>:<first>:<last> entries in "
        "hexadecimal, module 0 to 7 or *; \"*:5:10\" is not one"},
+      {"codec.dpr.flip = 0:200:01 1:2000:01",
+       "Scenario my.scn line 2: codec.dpr.flip = \"0:200:01 1:2000:01\" - expected <module>:<offset>:<mask> entries "
+       "in hexadecimal, module 0 to 7; \"1:2000:01\" is not one"},
+      {"codec.dpr.flip = 0:200:0",
+       "Scenario my.scn line 2: codec.dpr.flip = \"0:200:0\" - expected <module>:<offset>:<mask> entries in "
+       "hexadecimal, module 0 to 7; \"0:200:0\" is not one"},
       {"sdi.flash.refuse = 800 10000",
        "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
        "\"10000\" is not one"},

@@ -94,7 +94,9 @@ TEST_F(EyeDrawTest, KeepingNeverLowersAClassUntilANewAccumulationStarts) {
     for (int c = -31; c <= 31; c += 6) {
       EXPECT_EQ(EyeKept2x(3, r, c), EyeClass2x(bad(r, c)));
       EXPECT_EQ(EyeKept1x(3, r, c), EyeClass1x(bad(r, c)));
-      if (r != 32 && c != 0) EXPECT_EQ(Cell2x(10, 255, r, c), ClassColour(EyeClass2x(bad(r, c)))) << "still bad";
+      if (r != 32 && c != 0) {
+        EXPECT_EQ(Cell2x(10, 255, r, c), ClassColour(EyeClass2x(bad(r, c)))) << "still bad";
+      }
     }
   EXPECT_EQ(EyeKept2x(2, 5, 5), 0) << "another slot";
   DrawEye2x(10, 255, good, kEyeDrawOnly, 3);

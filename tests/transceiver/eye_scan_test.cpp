@@ -49,7 +49,7 @@ class EyeScanTest : public EyeTest {
 };
 
 TEST_F(EyeScanTest, TheCentreSearchFindsTheEyeAndCentresItsWindow) {
-  Install("fpga.eyes = Q:1:1-128:31 Q:2:10-71:5 Q:3:100-30:8 Q:4:10-72:5 Q:5:50-53:9 Q:6:closed");
+  Install("fpga.eyes = Q:1:1-128:31 Q:2:10-71:5 Q:3:100-30:8 Q:4:10-72:5 Q:5:50-53:9 Q:6:closed Q:7:10-74:5");
   struct Case {
     int lane;
     int s, left, right;
@@ -60,6 +60,7 @@ TEST_F(EyeScanTest, TheCentreSearchFindsTheEyeAndCentresItsWindow) {
       {4, 10, 128, 62},  // 63 steps: no eye
       {5, 32, 96, 96},  // a run of 4 is no run
       {6, 32, 96, 96},  // no error-free step
+      {7, 11, 127, 63},  // 65 steps: (64 - 65) / 2 rounds down to -1
   };
   for (const Case& c : cases) {
     int left = 0, right = 0, s = 0;
@@ -154,10 +155,14 @@ TEST_F(EyeScanTest, TheFastScanMeasuresAQuarterAndCopiesTheRest) {
     for (int k = 1; k <= 31; k += 2)
       for (int dir : {-1, 1}) {
         const int v = map_(r, dir * k);
-        if (v != 0xFFFF) EXPECT_EQ(uint32_t(v), std::min<uint32_t>(LaneCount(19 + r, dir * k), 0xFFFE)) << r;
+        if (v != 0xFFFF) {
+          EXPECT_EQ(uint32_t(v), std::min<uint32_t>(LaneCount(19 + r, dir * k), 0xFFFE)) << r;
+        }
         EXPECT_EQ(map_(r - 1, dir * k), v);
         EXPECT_EQ(map_(r + 1, dir * k), v);
-        if (k < 31) EXPECT_EQ(map_(r, dir * (k + 1)), v) << "the next even offset";
+        if (k < 31) {
+          EXPECT_EQ(map_(r, dir * (k + 1)), v) << "the next even offset";
+        }
       }
   for (int c = -31; c <= 31; ++c) {
     EXPECT_EQ(map_(63, c), c == 0 ? full(63, 0) : map_(61, c)) << "row 61 copied into row 63: " << c;

@@ -99,6 +99,16 @@ TEST_F(GxPresetUpdateTest, At12G5EachSelectedLaneSendsItsRecordFirst) {
   EXPECT_EQ(Params(3, 2)[0], -1);
 }
 
+TEST_F(GxPresetUpdateTest, AModuleOutsideTheLaneMasksNeedsNoPreset) {
+  TunedModule0();
+  G.gModAct = 0x03;  // module 1 is present but holds no preset
+  GxDB db;
+  Press({"a"});
+  EXPECT_EQ(HUpd(db), 0);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Row(6), PadCut(" Mod1 LCH17   ------------   --  --     -------------", 80));
+}
+
 TEST_F(GxPresetUpdateTest, AnUnchangedUnitShowsOnlyDashesAndAsksNothing) {
   TunedModule0();
   GxDB db;

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "host_files.h"
 #include "menu_checks.h"
 #include "platform/paths.h"
 #include "settings/global_vars.h"
@@ -41,6 +43,15 @@ class TstIpTest : public SfpTest {
     return {db.GpDB(m, lane, 3), db.FpmaDB(m, lane, 4)};
   }
   void Run(int& mask, int& mode) { Zulp_N4m_TstIP(0x0000, mask, mode); }
+  // A ".gxc" file in the program folder: 12.5G with the FPGA's VOD given.
+  void PutGxc(const std::string& name, int vod) {
+    WriteRaw(progDir_ + "/" + name,
+             "#GXData_V0\r\n#LCH 17,19\r\nGP_RX_LNK_SPEED = 7\r\nGP_TX_LNK_SPEED = 7\r\nTULP_RX_CLTE = 0xFF\r\n"
+             "TULP_TX_VOD = 5\r\nFPGA_DFE_NTAP = 3\r\nFPGA_TX_VOD = " +
+                 std::to_string(vod) + "\r\nFPGA_RX_DCG = 6\r\n");
+  }
+  // The speed byte of the parameter record of an SDI I/O board channel (-1 for none).
+  int ChannelSpeed(int m, int ch) { return Pic(m).ChannelParams(ch)[0]; }
 };
 
 TEST_F(TstIpTest, ScreenSnapshotAndKeys) {
@@ -106,6 +117,17 @@ TEST_F(TstIpTest, ModeThreeBringsTheLanesUpFromPresetTwoWithoutTheMenu) {
   EXPECT_EQ(Text(1, 1, 37), "ZULP N4M Test IP - Tools Version:0x01");
 }
 
+TEST_F(TstIpTest, The12G5BringUpReadsThePresetsOfTheMaskedModulesOnly) {
+  G.gModAct = 0x03;
+  StorePresets(0);  // module 1 is present but holds no preset
+  int mask = 0x01, mode = 2;
+  Run(mask, mode);
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_EQ(Ind(0).Reg(61), 0x71u) << "module 0 set up from preset 1";
+  EXPECT_EQ(Vod(0, 17), 24);
+  EXPECT_EQ(Ind(1).Reg(61), 0u) << "module 1 left alone";
+}
+
 TEST_F(TstIpTest, KeyOneBringsUp10GAtTheNextPassAndMaskZeroLeavesLane17) {
   G.gModAct = 0x01;
   int mask = 0xFF, mode = -1;
@@ -165,6 +187,78 @@ TEST_F(TstIpTest, SwapOfSoundPresetsShowsAllOkAndAnswerYDoesNothing) {
   EXPECT_TRUE(Showed("All OK"));
   EXPECT_EQ(Stored(0, 17, 1), std::make_pair(1, 30));
   EXPECT_EQ(Stored(0, 19, 2), std::make_pair(2, 25));
+}
+
+TEST_F(TstIpTest, TheFileRoutesBringUpAllOrOnlyTheSdiSide) {
+  PutGxc("link.gxc", 26);
+  struct Case {
+    const char* key;
+    int vod;       // of the FPGA's lane 17
+    int dfeMode;   // of lane 19
+  } cases[] = {{"F", 26, 0x02}, {"C", 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Install("");
+    G.gModAct = 0x01;
+    int mask = 0x01, mode = -1;
+    Press({c.key, "Enter", "Q"});
+    Run(mask, mode);
+    EXPECT_EQ(Ind(0).Reg(61), 0x73u) << "the file's link configuration";
+    EXPECT_EQ(ChannelSpeed(0, 3), 0x77) << "lane 19's SDI I/O board channel at 12.5G";
+    EXPECT_EQ(Vod(0, 17), c.vod);
+    EXPECT_EQ(DfeMode(0, 19), c.dfeMode);
+    EXPECT_EQ(Keys().Left(), 0u);
+    EXPECT_TRUE(Errors().empty());
+  }
+}
+
+TEST_F(TstIpTest, TheStandardPresetsAreSetUpSavedAndPresetOneBroughtUpAgain) {
+  PutGxc("GX12G5_HiR_STD.gxc", 26);
+  PutGxc("GX12G5_HiG_STD.gxc", 22);
+  G.gModAct = 0x01;
+  StoreTempCal(0);  // the log shows calibrated temperatures
+  int mask = 0x01, mode = -1;
+  Press({"P", "A", "x", "Q"});  // preset 2 selected first; a key after the log
+  Run(mask, mode);
+  EXPECT_EQ(mask, 0xFF) << "both lane masks set";
+  EXPECT_EQ(Stored(0, 17, 1), std::make_pair(1, 26));
+  EXPECT_EQ(Stored(0, 19, 2), std::make_pair(2, 22));
+  EXPECT_TRUE(Showed("Init pres #1 in 12G5 with data from File: GX12G5_HiR_STD.gxc  OK"));
+  EXPECT_TRUE(Showed("Init pres #2 in 12G5 with data from File: GX12G5_HiG_STD.gxc  OK"));
+  EXPECT_FALSE(Showed("Error"));
+  // The next pass brought the lanes up from preset 1, before the menu was drawn again.
+  EXPECT_EQ(Ind(0).Reg(61), 0x71u);
+  EXPECT_EQ(Vod(0, 17), 26);
+  EXPECT_EQ(Text(5, 33, 1), "1");
+  EXPECT_EQ(Keys().Left(), 0u);
+
+  // Without the second file: "Error" for preset 2; its records are still written, and
+  // preset 1 comes up again.
+  std::filesystem::remove(progDir_ + "/GX12G5_HiG_STD.gxc");
+  Install("");
+  G.gModAct = 0x01;
+  StoreTempCal(0);
+  Press({"A", "x", "x", "Q"});  // the reader's message takes a key
+  Run(mask, mode);
+  EXPECT_EQ(Errors().size(), 1u);
+  EXPECT_TRUE(Showed("Init pres #1 in 12G5 with data from File: GX12G5_HiR_STD.gxc  OK"));
+  EXPECT_TRUE(Showed("Init pres #2 in 12G5 with data from File: GX12G5_HiG_STD.gxc  Error"));
+  EXPECT_NE(Stored(0, 19, 2), std::make_pair(2, 22));
+  EXPECT_EQ(Stored(0, 17, 1), std::make_pair(1, 26));
+  EXPECT_EQ(Ind(0).Reg(61), 0x71u);
+  EXPECT_EQ(Text(5, 33, 1), "1");
+}
+
+TEST_F(TstIpTest, AnUnknownModeIsReportedAndOpensTheMenu) {
+  for (auto [mode, shown] : std::vector<std::pair<int, std::string>>{{0, "0"}, {4, "4"}, {-2, "FFFFFFFE"}}) {
+    int mask = 0xFF, m = mode;
+    Press({"x", "Q"});
+    Run(mask, m);
+    EXPECT_EQ(Errors().back(), "Zulp_N4m_TstIP - Invalid IniMode: 0x" + shown);
+    EXPECT_EQ(m, -1);
+    EXPECT_EQ(Text(1, 1, 18), "ZULP N4M Test IP -") << "the menu drawn";
+    EXPECT_EQ(Keys().Left(), 0u);
+  }
 }
 
 }  // namespace

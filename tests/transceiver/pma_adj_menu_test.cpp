@@ -3,6 +3,7 @@
 // runs, the board keys and what is kept from one call to the next.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,19 @@ TEST_F(PmaAdjMenuTest, SelectingEyesTakesTheCursorsRowsAsFarAsTheTableGoes) {
   TQ27m_PmaAdjMenu(-1, -1, -1, 1);
   EXPECT_EQ(Position(1), "# LCH=01 MOD=r") << "one position: the cursor's row";
   EXPECT_EQ(Position(0), "  LCH=22 MOD=r");
+}
+
+TEST(PmaAdjHelp, TheShippedHelpFitsTheScreensWidth) {
+  std::ifstream in(std::string(Q3M_TESTS_DIR) + "/../src/transceiver/SubA10_PMA_Adj.hlp", std::ios::binary);
+  ASSERT_TRUE(in);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    EXPECT_LE(line.size(), 80u) << "line " << number << ": " << line;
+  }
+  EXPECT_GT(number, 10);
 }
 
 TEST_F(PmaAdjMenuTest, HelpShowsItsFileAndComesBackToTheWholeScreen) {

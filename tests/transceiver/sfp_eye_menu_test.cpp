@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frames.h"
 #include "link_support.h"
 #include "menu_checks.h"
 #include "png_compare.h"
@@ -204,7 +205,9 @@ TEST_F(SfpEyeMenuTest, TheStatusAndTemperatureLinesByBoardTypeAndPath) {
     PressAt(NowMs() + 2000, "Tab");
     EXPECT_EQ(RunMenu(c.Sx), 1);
     EXPECT_EQ(At(24, 2, int(std::string(c.status).size())), c.status) << c.Sx << " " << c.type;
-    if (c.type == 5) EXPECT_NE(At(24, 7, 5), "     ") << "the channels' status";
+    if (c.type == 5) {
+      EXPECT_NE(At(24, 7, 5), "     ") << "the channels' status";
+    }
     if (*c.temp) {
       EXPECT_EQ(At(24, 21, 5), c.temp);
       const bool blank = std::string(c.scenario).find("blank") != std::string::npos;
@@ -225,6 +228,29 @@ TEST_F(SfpEyeMenuTest, ReturnCodesLeaveTheDebugModeAndTabKeepsTheGraphicsScreen)
     EXPECT_EQ(Run({}, c.key), c.ret) << c.key;
     EXPECT_EQ(Screen().Graphics(), c.graphics) << c.key;
     EXPECT_EQ(Pic(0).Mode(), sim::SdiPic::State::Application) << c.key;
+  }
+}
+
+TEST_F(SfpEyeMenuTest, UOffersTheConfigurationFilesForTheCurrentLaneOfTheModule) {
+  Frames& frames = Frames::Install();
+  const struct {
+    std::initializer_list<std::string> keys;
+    const char* pattern;
+  } cases[] = {
+      {{"u", "Esc"}, "EnPat:00001000 00000000"},       // lane 17 of module 3
+      {{"x", "U", "Esc"}, "EnPat:00000000 00001000"},  // lane 19
+  };
+  for (const auto& c : cases) {
+    frames.shots.clear();
+    EXPECT_EQ(Run(c.keys, "Tab", 0x0302), 1);
+    bool offered = false;
+    for (const Frames::Shot& s : frames.shots)
+      for (int r = 1; r <= s.rows && !offered; ++r)
+        offered = s.RowText(r).find("Select Cfg File") != std::string::npos &&
+                  s.RowText(r).find(c.pattern) != std::string::npos;
+    EXPECT_TRUE(offered) << c.pattern;
+    EXPECT_EQ(Text(1, 1, 10), "SFP MOD-A ") << "the menu drawn again after the selector";
+    EXPECT_EQ(Text(5, 1, 20), " PO1 PO2 PR1 PR2 VO ");
   }
 }
 

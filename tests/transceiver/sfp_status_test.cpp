@@ -79,6 +79,49 @@ TEST_F(SfpStatusTest, TheReportAndTheLinkConfigurationShowTheirStates) {
   EXPECT_EQ(Text(14, 2, 6), "      ") << "no module of the second group shown";
 }
 
+TEST_F(SfpStatusTest, TheTemperatureRowKeepsItsExtremesAndTheKeysHintFollows) {
+  // Passes 8 (temperature) and 12 (hint) come round within a second of 30 ms passes.
+  auto run = [&](const std::string& scenario, std::initializer_list<std::string> keys = {}) {
+    Install(scenario);
+    G.gModAct = 0x01;
+    Press(keys);
+    PressAt(NowMs() + 1000, "Esc");
+    N4m_SfpStatus(0x0000, 0, 0x01);
+  };
+  // Uncalibrated (no temperature record): the sensor's code c gives ((693 c + 2) >> 2)
+  // - 67840 in 1/256 degree, rounded to whole degrees for the colour and the extremes.
+  struct Case {
+    int degrees;
+    std::string shown;  // from the module's column, row 4
+    int fg;
+  } cases[] = {
+      {60, "59.8\xF8 60-60 xxxxx", 10},  // code 480: 15320 / 256, 60 whole
+      {61, "61.2\xF8 60-61 xxxxx", 12},  // code 482: above 60, red
+      {10, "09.8\xF8 10-61 xxxxx", 10},  // code 406: 2500 / 256, 10 whole
+      {9, "09.1\xF8 09-61 xxxxx", 12},   // code 405: below 10, red
+  };
+  for (const Case& c : cases) {
+    run("fpga.eeprom = blank\nfpga.temps = 0:" + std::to_string(c.degrees));
+    EXPECT_EQ(Text(4, 9, int(c.shown.size())), c.shown) << c.degrees;
+    EXPECT_TRUE(Coloured(4, 9, 5, c.fg, Bg(4, 9))) << c.degrees;
+    EXPECT_TRUE(Coloured(4, 14, 12, 15, Bg(4, 14))) << "extremes and serial in white";
+  }
+  const std::string hint = "<Z>ReSta  <C>ResCnt  <F1>10G  <F2>13GPr1  <F3>13GPr2  <Y>Eyes  <I>Tx2110";
+  EXPECT_EQ(Text(24, 2, int(hint.size())), hint);
+  bool label = false;
+  for (size_t i = 0; i < hint.size(); ++i) {
+    label = label || hint[i] == '<';
+    EXPECT_EQ(Fg(24, 2 + int(i)), label ? 14 : 7) << "key labels in yellow, the rest grey: " << i;
+    label = label && hint[i] != '>';
+  }
+
+  // Z starts the extremes again; a shipped module shows its serial number.
+  run("fpga.temps = 0:30", {"Z"});
+  EXPECT_EQ(Text(4, 14, 7), " 30-30 ");
+  EXPECT_NE(Text(4, 21, 5), "xxxxx");
+  EXPECT_EQ(Text(4, 21, 5).find_first_not_of("0123456789"), std::string::npos) << Text(4, 21, 5);
+}
+
 TEST_F(SfpStatusTest, F1BringsTheLinksUpAt10GAndRedraws) {
   Status({"F1", "Esc"});
   EXPECT_EQ(Ind(0).Reg(61), 0x50u);

@@ -4,14 +4,23 @@
 // drawing and file over the module I2C.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "console/keycodes.h"
+#include "console/screen_draw.h"
+#include "frames.h"
 #include "menu_checks.h"
+#include "pic/eom_map.h"
 #include "platform/io.h"
+#include "platform/picture.h"
 #include "retimer_support.h"
 #include "settings/global_vars.h"
+#include "sim/i2c_bus.h"
 #include "transceiver/retimer_screens.h"
 
 namespace {

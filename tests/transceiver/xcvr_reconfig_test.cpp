@@ -56,7 +56,9 @@ TEST_F(XcvrReconfigTest, ParametersGoToTheirFieldsAndReadBack) {
     Xcvr_WrPmaParamLane(lane, number, value);
     EXPECT_EQ(Word(c.channelByte, c.word) & c.mask, c.field) << c.number << " " << c.value;
     EXPECT_EQ(Word(c.channelByte, c.word) & ~c.mask & 0xFFFFFF00u, 0xFFFFFF00u & ~c.mask) << c.number;
-    if (c.number <= XcvrParam::VGA) EXPECT_EQ(Read(kRcCh, c.number), c.value) << c.number;
+    if (c.number <= XcvrParam::VGA) {
+      EXPECT_EQ(Read(kRcCh, c.number), c.value) << c.number;
+    }
   }
   EXPECT_EQ(Word(kRcRx, 0x166) & 0x1E, 0x1Au) << "ACG goes into both registers";
   ExpectBracketed();

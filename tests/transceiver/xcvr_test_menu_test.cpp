@@ -133,7 +133,9 @@ TEST_F(XcvrTestMenuTest, StandardAndPatternFillTheGeneratorByte) {
   const struct {
     const char *standard, *pattern;
     uint32_t byte;
-  } cases[] = {{"a", "0", 0x0A}, {"B", "9", 0x9B}, {"8", "2", 0x28}, {"x", "x", 0x00}};
+  } cases[] = {{"a", "0", 0x0A}, {"B", "9", 0x9B}, {"8", "2", 0x28}, {"x", "x", 0x00},
+               {"1A", "4", 0x41},  // one digit: the standard is 1
+               {"", "8", 0x80}};
   for (const auto& c : cases) {
     Run({"p", c.standard, "Enter", c.pattern, "Enter"});
     EXPECT_EQ(Reg(0x1002, 1), c.byte) << c.standard;

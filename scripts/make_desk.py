@@ -1,0 +1,207 @@
+#!/usr/bin/env python3
+"""Makes the desk of "make run": the folder that drive C: stands for, and so the program
+folder (the program folder follows a mapped drive C:), holding what the program's screens
+look for on a sound unit. Only missing files are written: what the operator changed or
+saved on the desk stays (a code sub-folder file of an earlier desk that names the folder
+without ".\\" is the one exception: it is written again).
+
+What it holds (names as the program looks for them, without regard to case):
+- Q3MConfig/Q3MCfg.cfg, the code sub-folder file: "@CODECSUBDIR:Sz:.\\Codec"; and
+  Q3MConfig/Q3MParam.prm, the parameter file, empty at first (the program fills it);
+- Codec/N4M.rbf.gz: the codec modules' FPGA configuration that the update menu ("*")
+  and the dual boot ("b") upload, and Codec/UpdateN4m_1.tar.gz, an update package for
+  the update menu's script and file keys; CodecDual/ holds the pair N4M_D.rbf.gz and
+  N4M_E.rbf.gz, a code sub-folder of two configurations (the update menu's "*" selects
+  it);
+- Tamb.dat, the test room's ambient temperature (24 degrees C) for the temperature burn;
+- Tq27nID.dat, Tq27qID.dat and Tq27lID.dat, the ID batch files of the codec, host and
+  storage board modules: one batch each, the template of the simulated unit's modules;
+- picture dump files: D8-mix.f3m, the reference of the Test DMA menu's D8-MIX check (the
+  simulated codec modules' test picture, as sim::HostChannels::TestPicture makes it),
+  and the pictures its keys 0 to 5 restore, <C><S>-MIX.f3m, -CENY, -PATHO, -PIC1, -PIC2
+  and -PIC3, for the standard letters S 0 (525 lines) and 1 (625 lines), C the third
+  character of the code sub-folder (C of ".\\Codec");
+- SplBuf0.txt, SplBuf1.txt and SplBuf2.txt, the sample files of the audio test menu's
+  buffer fill from a file (1920 samples each);
+- M/: drive M: of "make run", with the audio board's image folder
+  "FOLBERN OWB/J3M/JTAG_Programmer/epcs_files" holding the files the simulated board's
+  flash slots were written from (sim/audio_flash_images.h), so that their verify passes.
+
+Usage: make_desk.py DESK_FOLDER."""
+import gzip
+import io
+import math
+import os
+import sys
+import tarfile
+
+CFG = b"@CODECSUBDIR:Sz:.\\Codec\r\n"
+OLD_CFG = b"@CODECSUBDIR:Sz:Codec"
+
+
+def write(path, data, force=False):
+    """Writes the file unless it is there already (force: write it whatever)."""
+    if os.path.exists(path) and not force:
+        return
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def text(lines):
+    return "".join(line + "\r\n" for line in lines).encode("ascii")
+
+
+def settings(desk):
+    cfg = os.path.join(desk, "Q3MConfig", "Q3MCfg.cfg")
+    old = os.path.exists(cfg) and open(cfg, "rb").read().rstrip(b"\r\n") == OLD_CFG
+    write(cfg, CFG, force=old)
+    write(os.path.join(desk, "Q3MConfig", "Q3MParam.prm"), b"")
+
+
+def rbf(seed, size=0x20000):
+    """A compressed FPGA configuration: a fixed mtime, so that a file made again is the same."""
+    data = bytes((i * 13 + seed * 101 + (i >> 9) * 7) & 0xFF for i in range(size))
+    return gzip.compress(data, mtime=0)
+
+
+def update_package():
+    """An update package for the codec modules: its script "UpdateN4m.sh" (the name before
+    the package's first "_"), which the module runs after unpacking it."""
+    script = b"#!/bin/sh\necho \"UpdateN4m: nothing to update\"\n"
+    buffer = io.BytesIO()
+    with tarfile.open(fileobj=buffer, mode="w", format=tarfile.USTAR_FORMAT) as tar:
+        info = tarfile.TarInfo("UpdateN4m.sh")
+        info.size, info.mode, info.mtime = len(script), 0o755, 0
+        tar.addfile(info, io.BytesIO(script))
+    return gzip.compress(buffer.getvalue(), mtime=0)
+
+
+def codec(desk):
+    write(os.path.join(desk, "Codec", "N4M.rbf.gz"), rbf(1))
+    write(os.path.join(desk, "Codec", "UpdateN4m_1.tar.gz"), update_package())
+    write(os.path.join(desk, "CodecDual", "N4M_D.rbf.gz"), rbf(2))
+    write(os.path.join(desk, "CodecDual", "N4M_E.rbf.gz"), rbf(3))
+
+
+# The modules' production records (sim/id_eeprom.cpp): product name, ID, MAC count, PCB,
+# batch, and the batch's serial numbers.
+MODULES = {
+    "Tq27nID.dat": ("TQ27N", 1, 8, 2, 3, (90, 1089), "codec modules"),
+    "Tq27qID.dat": ("TQ27Q", 2, 28, 1, 2, (86, 1085), "host board modules"),
+    "Tq27lID.dat": ("TQ27L", 3, 6, 1, 1, (90, 1089), "storage board modules"),
+}
+
+
+def id_batch(name, product_id, macs, pcb, batch, serials, kind):
+    """One batch: the template of the production record, serial numbers, MAC addresses
+    and checksum left 0 (the burn computes them)."""
+    size = 60 + 6 * macs
+    lines = [f"' ID EEPROM templates of the {kind} ({name})", f"#S{batch}",
+             f"#B{batch} {name} batch {batch} - desk unit", f"#N{serials[0]}-{serials[1]}"]
+    data = [("checksum", [0, 0, 0, 0]), ("signature", [0x1B, 0x51, 0x4F, 0x4C]), ("layout version", [0, 1]),
+            ("size", [size >> 8, size & 0xFF])]
+    at = 0
+    for comment, values in data:
+        for i, v in enumerate(values):
+            lines.append(f"{at:02X}: {v}" + (f"   ' {comment}" if i == 0 else ""))
+            at += 1
+    lines.append(f'{at:02X}: *32"{name}"')
+    at += 32
+    rest = [("product", [product_id]), ("serial number", [0, 0, 0]), ("PCB", [pcb]), ("batch", [batch]),
+            ("reserved", [0, 0]), ("feature", [0, 1, 0, 0]), ("component", [0, 0, 0, 1]),
+            ("MAC addresses", [0] * (6 * macs))]
+    for comment, values in rest:
+        for i, v in enumerate(values):
+            lines.append(f"{at:02X}: {v}" + (f"   ' {comment}" if i == 0 else ""))
+            at += 1
+    assert at == size
+    lines.append("#E")
+    return text(lines)
+
+
+def id_batches(desk):
+    for file, (name, product_id, macs, pcb, batch, serials, kind) in MODULES.items():
+        write(os.path.join(desk, file), id_batch(name, product_id, macs, pcb, batch, serials, kind))
+
+
+def test_picture(length):
+    """The simulated codec modules' test picture (sim::HostChannels::TestPicture)."""
+    return bytes((i * 7 + (i >> 8) * 3 + 0x10) & 0xFF for i in range(length))
+
+
+def f3m(picture):
+    """A one-field picture dump file: the field's entry (kind 0x5A, LC in 8-byte units),
+    then its records of 2048 bytes."""
+    lc = (len(picture) + 7) // 8
+    records = (lc + 255) // 256
+    entry = bytes([0x5A, 0, 0, 0, lc >> 8, lc & 0xFF, 0, 4])
+    return entry + picture.ljust(records * 2048, b"\0")
+
+
+def pictures(desk):
+    write(os.path.join(desk, "D8-mix.f3m"), f3m(test_picture(0x3000)))
+    lengths = {"MIX": 0x3000, "CENY": 0x2400, "PATHO": 0x1B00, "PIC1": 0x2800, "PIC2": 0x2C00, "PIC3": 0x3400}
+    for letter in "01":
+        for name, length in lengths.items():
+            write(os.path.join(desk, f"C{letter}-{name}.f3m"), f3m(test_picture(length)))
+
+
+def sample_files(desk):
+    """Sines of 4, 8 and 16 periods over the 1920 samples the buffer fill takes from a file,
+    24 bits, one sample a line as "0x" and six hexadecimal digits."""
+    for n, periods in ((0, 4), (1, 8), (2, 16)):
+        lines = []
+        for i in range(1920):
+            v = int(round(0x3FFFFF * math.sin(2 * math.pi * periods * i / 1920))) & 0xFFFFFF
+            lines.append(f"0x{v:06X}")
+        write(os.path.join(desk, f"SplBuf{n}.txt"), text(lines))
+
+
+# The audio board's flash slots (sim/audio_flash_images.h): file, FPGA image, length.
+AUDIO_SLOTS = [("J3M_Boot_1_0_4_2.jic", True, 0x3000), ("J3M_Appli_3_4_2_7.jic", True, 0x3000),
+               ("J3M_Appli_3_3_1_5.jic", True, 0x3000), ("J3M_Appli_3_2_0_8.jic", True, 0x3000),
+               ("J3M_Nios_5_6_1_0.bin", False, 0x800), ("J3M_Nios_5_5_0_2.bin", False, 0x800)]
+END_RUN = 255
+
+
+def audio_image_file(slot, fpga, length):
+    """The file a slot was written from: its data bytes (i x 37 + slot x 11 + i / 256); an
+    FPGA image file starts with the JIC header (FF 6A at 31 and 32, the bytes the download
+    patches left as the board holds them) and ends with a run of 0xFF."""
+    image = bytearray((i * 37 + slot * 11 + i // 256) & 0xFF for i in range(length))
+    if not fpga:
+        return bytes(image)
+    image[0:31] = bytes(31)
+    image[31], image[32] = 0xFF, 0x6A
+    image[41] |= 0x08
+    image[73], image[74] = 0, 0  # the download writes the header's CRC-16 here
+    image[length - END_RUN - 1] = 0
+    image[length - END_RUN:] = b"\xff" * END_RUN
+    return bytes(image) + b"\xff" * 1024
+
+
+def audio_images(desk):
+    folder = os.path.join(desk, "M", "FOLBERN OWB", "J3M", "JTAG_Programmer", "epcs_files")
+    for slot, (name, fpga, length) in enumerate(AUDIO_SLOTS):
+        write(os.path.join(folder, name), audio_image_file(slot, fpga, length))
+
+
+def main():
+    if len(sys.argv) != 2:
+        print("usage: make_desk.py DESK_FOLDER", file=sys.stderr)
+        return 2
+    desk = sys.argv[1]
+    os.makedirs(desk, exist_ok=True)
+    settings(desk)
+    codec(desk)
+    write(os.path.join(desk, "Tamb.dat"), text(["24"]))
+    id_batches(desk)
+    pictures(desk)
+    sample_files(desk)
+    audio_images(desk)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
