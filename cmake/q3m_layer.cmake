@@ -9,7 +9,8 @@
 # file (an unnamed namespace, static) need only differ from the other names of its
 # folder. Each folder's files compile with the usage requirements of LINKS and reuse the
 # precompiled header of PCH_FROM (a folder's target; the first folder of the first layer
-# names itself and is given the header by its caller).
+# names itself and is given the header by its caller). Folders named in
+# Q3M_OPTIMISED_FOLDERS compile with -O1 and without the shared header.
 function(q3m_layer name)
   cmake_parse_arguments(L "" "EXCLUDE;PCH_FROM" "FOLDERS;LINKS" ${ARGN})
   add_library(q3m_${name} STATIC)
@@ -29,7 +30,9 @@ function(q3m_layer name)
     add_library(${objects} OBJECT ${srcs})
     target_include_directories(${objects} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${objects} PUBLIC ${L_LINKS})
-    if(L_PCH_FROM AND NOT L_PCH_FROM STREQUAL objects)
+    if(folder IN_LIST Q3M_OPTIMISED_FOLDERS)
+      target_compile_options(${objects} PRIVATE -O1)
+    elseif(L_PCH_FROM AND NOT L_PCH_FROM STREQUAL objects)
       target_precompile_headers(${objects} REUSE_FROM ${L_PCH_FROM})
     endif()
     target_sources(q3m_${name} PRIVATE $<TARGET_OBJECTS:${objects}>)

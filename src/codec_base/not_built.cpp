@@ -16,9 +16,6 @@ void Tq27n_ChkDdr() { NotBuilt("Tq27n_ChkDdr"); }
 void Tq27n_AudioMenu() { NotBuilt("Tq27n_AudioMenu"); }
 void Tq27n_EffectMenu() { NotBuilt("Tq27n_EffectMenu"); }
 void Tq27n_Menu2022() { NotBuilt("Tq27n_Menu2022"); }
-void Tq27n_MemAccessMenu() { NotBuilt("Tq27n_MemAccessMenu"); }
-void Tq27n_HpsLwMenu() { NotBuilt("Tq27n_HpsLwMenu"); }
-void Tq27n_C4LinkMenu(int&) { NotBuilt("Tq27n_C4LinkMenu"); }
 void Tq27n_CodBufMenu() { NotBuilt("Tq27n_CodBufMenu"); }
 void Tq27n_CodecMenu() { NotBuilt("Tq27n_CodecMenu"); }
 void Tq27n_CodecUncMenu() { NotBuilt("Tq27n_CodecUncMenu"); }

@@ -7,6 +7,7 @@
 void TestZlp();
 // The PCIe loop and boot test; firstKey is acted on before any key is read ("" for none).
 void TestPcie(const std::string& firstKey);
+// "Gbe Switch Terminal": the host board switch's command line until F12.
 void GbeSwitchTerminal();
 // The "Test Q4M" menu.
 void ShowQ4mTestMenu();

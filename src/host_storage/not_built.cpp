@@ -1,25 +1,13 @@
 // Routines of the host and storage board tests that other parts of the program already
 // call; each says so on the error line and does what a refusal does.
 #include "console/not_built_line.h"
-#include "host_storage/basic_term.h"
 #include "host_storage/dimm_test_menu.h"
 #include "host_storage/host_storage_menus.h"
-#include "host_storage/vsc_switch.h"
 
-void ResetVsc7420(int) { NotBuilt("ResetVsc7420"); }
-void VSC_ChkMacAdd(std::string& mac, int& serial) {
-  NotBuilt("VSC_ChkMacAdd");
-  mac.clear();
-  serial = -1;
-}
-void VSC_WrMacAdd(const std::string&) { NotBuilt("VSC_WrMacAdd"); }
 void Q4m_DimmTestMenu(int&) { NotBuilt("Q4m_DimmTestMenu"); }
 void Q4mL4m_DimmTestMenu(int&, int&) { NotBuilt("Q4mL4m_DimmTestMenu"); }
-void TestZlp() { NotBuilt("TestZlp"); }
 void TestPcie(const std::string&) { NotBuilt("TestPcie"); }
-void GbeSwitchTerminal() { NotBuilt("GbeSwitchTerminal"); }
 void ShowQ4mTestMenu() { NotBuilt("ShowQ4mTestMenu"); }
 void Q4m_GenericTestMenu() { NotBuilt("Q4m_GenericTestMenu"); }
 void Q4m_I2cTestMenu() { NotBuilt("Q4m_I2cTestMenu"); }
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }
-void BasicTerm(int) { NotBuilt("BasicTerm"); }

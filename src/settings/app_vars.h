@@ -21,9 +21,6 @@ struct AppVars {
   int gModPicOkMask = 0;  // codec modules whose microcontroller answered the status query
   int gModValidMask = 0;  // codec modules both fitted and answering
 
-  // The host FPGA in the host processor's space (set by the host board detection).
-  int gPcDprBase = 0;      // its PC DPRAM
-  int gCodVidBase = 0;     // its codec video block
   int gQmmMemBase = 0;     // base address of the host processor memory tests
 
   // UDP.

@@ -18,6 +18,8 @@ struct SharedVars {
   int gQ4mIoBase = 0;     // legacy port of the Q4M host-board registers
   // The host FPGA in the host processor's space (set by the host board detection).
   int gFpgaHbufBase = 0;  // its host buffer and UART block
+  int gPcDprBase = 0;     // its PC DPRAM
+  int gCodVidBase = 0;    // its codec video block
   int gFpgaCtlReg = 0;    // its control register pair (data, then index)
   int gCodVidCtlBase = 0; // its codec video block's control bytes: the audio FPGA's window
 

@@ -77,6 +77,7 @@ BoardLinux::BoardLinux(uint32_t address, int module, const Scenario& s)
       bootLeft_(bootRequests_),
       odd16Aligned_(s.Is("linux.odd16", "aligned")) {
   PciDefaults();
+  if (module == kStorageModule) ddr_[0].TakeStorageFaults(s);
   const std::string& f = s.Value("linux.fault");
   const Fault fault = f == "silent"  ? Fault::Silent
                       : f == "error" ? Fault::Error
@@ -317,13 +318,14 @@ Bytes BoardLinux::DdrCmd(const Bytes& d) {
     at = 12;
   }
   if (count > kMaxData || (write && d.size() < at + count)) return Status(kRefused);
-  HostSpace& mem = ddr_[target];
+  BoardMemory& mem = ddr_[target];
   Bytes reply = Status(kGood);
-  for (size_t i = 0; i < count; ++i) {
-    if (write)
-      mem.Write(address + uint32_t(i), 1, d[at + i]);
-    else
-      reply.push_back(uint8_t(mem.Read(address + uint32_t(i), 1)));
+  if (write) {
+    mem.WriteBytes(address, d.data() + at, count);
+  } else {
+    const size_t head = reply.size();
+    reply.resize(head + count);
+    mem.ReadBytes(address, reply.data() + head, count);
   }
   return reply;
 }

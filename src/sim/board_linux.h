@@ -13,7 +13,8 @@
 //   the board's DDR memory.
 // - 0x0011 batches of 8- and 32-bit reads and writes on the same addresses.
 // - 0x8002 / 0x8003 DDR words and 0x0014 DDR bytes (target 0 is the same DDR, every
-//   other target a memory of its own); data as stored.
+//   other target a memory of its own); data as stored. The storage board's DDR (target
+//   0) has the faults of the storage.ddr keys (board_memory.h).
 // - 0x0005 I2C on the module's buses (a device that does not answer gives status 1),
 //   0x0007 SPI (recorded; the module's SPI port, FpgaModules::Flash, answers
 //   unless a test does).
@@ -54,6 +55,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/board_memory.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
 #include "sim/scenario_lists.h"
@@ -139,7 +141,7 @@ class BoardLinux {
   size_t LateReplies() const { return late_.size(); }
 
   // Memory and registers (little-endian accesses of 1 to 4 bytes).
-  HostSpace& Ddr(int target = 0) { return ddr_[target]; }
+  BoardMemory& Ddr(int target = 0) { return ddr_[target]; }
   uint32_t Read(Unit& unit, uint32_t address, int width);
   void Write(Unit& unit, uint32_t address, int width, uint32_t value);
   // A register block of the board's FPGA module that answers the register offsets
@@ -188,7 +190,7 @@ class BoardLinux {
   std::vector<Microcode> ucode_;
   bool odd16Aligned_;
   std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
-  std::map<int, HostSpace> ddr_;
+  std::map<int, BoardMemory> ddr_;  // target 0 of the storage board has its storage.ddr faults
   HostSpace fpga_;  // the FPGA registers when no codec register file is fitted
   // What Bind found: the module's registers (fpga_ before), I2C buses and SPI flash.
   HostSpace* fpgaSpace_ = &fpga_;

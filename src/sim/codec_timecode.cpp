@@ -59,13 +59,7 @@ class CodecTimecode::Inserter final : public SpaceDevice {
     return v;
   }
   // The fields (frames when progressive) the genlock board has begun since it started.
-  int64_t Field() const {
-    if (!glk_ || !glk_->Present()) return 0;
-    const GlkControl::Timing t = glk_->Now();
-    const int64_t lines = t.std->lines;
-    const int64_t frames = t.linesElapsed / lines, into = t.linesElapsed % lines;
-    return t.std->interlaced ? 2 * frames + (into >= (lines + 1) / 2 ? 1 : 0) : frames;
-  }
+  int64_t Field() const { return glk_ ? glk_->Fields() : 0; }
 
   HostSpace& space_;
   const Genlock* glk_;

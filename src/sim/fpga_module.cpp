@@ -152,7 +152,15 @@ uint32_t TempSensor::Read(uint32_t address, int width) {
 
 void TempSensor::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t off = address - base_;
-  if (off >= kOffset) return;
+  if (off >= kOffset) {
+    if (off != kOffset || width != 4) return;
+    const int v = int(value & 0xFFF);
+    if (dacWrites_ > 0 && std::abs(v - dacValue_) != 1) ++dacJumps_;
+    ++dacWrites_;
+    dacValue_ = v;
+    dacPeak_ = std::max(dacPeak_, v);
+    return;
+  }
   const uint32_t shift = 8 * (off - kHistory);
   const uint32_t mask = (width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u) << shift;
   entry_ = (entry_ & ~mask) | (value << shift & mask);
@@ -364,6 +372,7 @@ FpgaModules::FpgaModules(const Scenario& s)
   }
   take("fpga.counters.host", ParseHostCounter, counters_);
   take("fpga.counters.codec", ParseCodecCounter, counters_);
+  take("storage.regs", ParseHostCounter, storageRegs_);
   take("fpga.inputs.errors", ParseInputByte, inputErrors_);
   take("fpga.inputs.status", ParseInputByte, inputStatus_);
   for (const std::string& entry : ListEntries(s.Value("fpga.inputs.signals"))) {
@@ -415,6 +424,7 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
                                              KwayEngine::kKwayCore, true, kwayLate_, kwayBadFrom_);
     regs.proxy = std::make_unique<KwayEngine>(space, base, KwayEngine::kProxy, *regs.cores, *regs.counters,
                                               KwayEngine::kProxyCore, false, kwayLate_, kwayBadFrom_);
+    regs.clockGen = std::make_unique<ClockGenLines>(space, base);
   } else {
     regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_);
   }
@@ -548,6 +558,7 @@ void FpgaModules::Attach(Unit& unit) {
   storageTemp_ = MakeTempSensor(storageSpace_, 0, temp_, -1);
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
   storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
+  for (const RegPreset& p : storageRegs_) storageSpace_.SetPlain(p.offset, 4, p.value);
   storageI2c_.SetNak(i2cNak_);
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);
   if (cpu) {

@@ -44,7 +44,8 @@
 //  - the temperature sensor (TempSensor) at offset 0x1068: reads the sensor code of the
 //    module's temperature (fpga.temp degrees C, or the module's fpga.temps entry); and
 //    its start-up history at 0x1060 (fpga.temp.history, fixed codes of single codec
-//    modules in fpga.temp.history.codes);
+//    modules in fpga.temp.history.codes). The clock generator's 12-bit DAC shares the
+//    address: 32-bit writes there are its values, kept and counted;
 //  - the SPI port (SpiFlash): a serial flash with 24-bit addresses, or an EEPROM with
 //    16-bit addresses, behind the module that the boards' Linux service drives (SPI is
 //    served on the UDP road only).
@@ -84,7 +85,8 @@
 //
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
 // ("<bus>:<address>" in hexadecimal, as host.i2c); storage.fpga.version is what the
-// storage board module's register 0x1058 holds. Faults: fpga.xcvr = stuck (the busy
+// storage board module's register 0x1058 holds, storage.regs presets others of its plain
+// registers (boards wiring). Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
 // ignores every command but the status read), fpga.spi.stuck_sector (a 64 KB sector
 // of the flash whose data bit 0 always reads 0), fpga.i2c = nak (no device on the modules'
@@ -248,8 +250,8 @@ class TempSensor final : public SpaceDevice {
   // The sensor of the module whose register offset 0 is at base in space; the module
   // starts now (the platform clock).
   TempSensor(HostSpace& space, uint32_t base, int degrees, History history = History::kRecorded);
-  // The code at 0x1068 (little-endian over the four bytes of the register; writes there
-  // change nothing), or the history word of the entry written last at 0x1060: first code
+  // The code at 0x1068 (little-endian over the four bytes of the register; a 32-bit
+  // write there is a DAC value, other writes change nothing), or the history word of the entry written last at 0x1060: first code
   // bits 9-0, the entry echoed in bits 15-12, second code bits 25-16, valid bits 31-28
   // (entry 0 Temp0 and Temp3S, entry 1 Temp8S and Temp16S; other entries hold no codes).
   uint32_t Read(uint32_t address, int width) override;
@@ -267,6 +269,12 @@ class TempSensor final : public SpaceDevice {
   Codes Points();
   // Reads of the history register (of any width).
   long HistoryReads() const { return historyReads_; }
+  // The DAC: the values written (bits 11-0 taken), the last and the highest of them,
+  // and the writes whose value differs from the one before by other than 1 either way.
+  long DacWrites() const { return dacWrites_; }
+  int DacValue() const { return dacValue_; }
+  int DacPeak() const { return dacPeak_; }
+  long DacJumps() const { return dacJumps_; }
 
  private:
   // Records the points due by the clock.
@@ -281,6 +289,8 @@ class TempSensor final : public SpaceDevice {
   int recorded_ = 0;
   uint32_t entry_ = 0;  // as written
   long historyReads_ = 0;
+  long dacWrites_ = 0, dacJumps_ = 0;
+  int dacValue_ = 0, dacPeak_ = 0;
 };
 
 class SpiFlash {
@@ -375,7 +385,8 @@ class FpgaModules final : public Model {
   I2cEeprom* StorageEeprom();
 
   // The other registers of a module with a behaviour (inputs to dma: codec modules only;
-  // kway and proxy: the host board's module only; all of them in the single wiring).
+  // kway, proxy and clockGen: the host board's module only; all of them in the single
+  // wiring).
   struct ModuleRegs {
     std::unique_ptr<IndirectWindow> window;
     std::unique_ptr<CounterRegs> counters;
@@ -387,6 +398,7 @@ class FpgaModules final : public Model {
     std::unique_ptr<CodecDma> dma;
     std::unique_ptr<KwayEngine> kway, proxy;
     std::unique_ptr<PtpRegs> ptp;
+    std::unique_ptr<ClockGenLines> clockGen;
   };
   // Null when the unit has no such module (single wiring: all the one module's).
   ModuleRegs* HostRegs();
@@ -439,6 +451,7 @@ class FpgaModules final : public Model {
   uint32_t storageVersion_;
   int ptpSilent_, ptpStuckBit_, ptpStuckLevel_;
   std::vector<RegPreset> counters_, inputErrors_, inputStatus_;  // module -1: the host board's
+  std::vector<RegPreset> storageRegs_;  // plain registers of the storage board's module
   uint32_t gxbType_, gxbInfo_;
   bool ipLinkUp_;
   long ipArp_;

@@ -155,4 +155,37 @@ uint32_t PtpRegs::Read(uint32_t address, int width) {
 
 void PtpRegs::Write(uint32_t address, int width, uint32_t value) { space_.SetPlain(address, width, value); }
 
+// ClockGenLines ----------------------------------------------------------------------
+
+ClockGenLines::ClockGenLines(HostSpace& space, uint32_t base) : space_(space), base_(base) {
+  space.Attach(base + kI2cTest, base + kFs0, *this);
+}
+
+uint32_t ClockGenLines::Read(uint32_t address, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) {
+    const uint32_t a = address + uint32_t(i);
+    const uint32_t off = a - base_;
+    const uint32_t b = off == kI2cTest ? i2cTest_ : off == kFs0 ? fs0_ : space_.Plain(a, 1);
+    v |= b << (8 * i);
+  }
+  return v;
+}
+
+void ClockGenLines::Write(uint32_t address, int width, uint32_t value) {
+  for (int i = 0; i < width; ++i) {
+    const uint32_t a = address + uint32_t(i);
+    const uint32_t off = a - base_;
+    const uint8_t b = uint8_t(value >> (8 * i));
+    if (off == kI2cTest) {
+      i2cTest_ = b;
+    } else if (off == kFs0) {
+      if ((b ^ fs0_) & 1) ++fs0Changes_;
+      fs0_ = b;
+    } else {
+      space_.SetPlain(a, 1, b);
+    }
+  }
+}
+
 }  // namespace sim

@@ -27,6 +27,10 @@
 //    refreshes nothing, and they keep what was written (0 at first). A stuck bit of the
 //    mirrored bytes (0 to 7) reads at its fixed level. The pattern words and the
 //    registers from 0x7FD0 on are plain.
+//  - ClockGenLines, offsets 0x1018 and 0x1019 of the host board's module: control lines
+//    of the CY27410 clock generator. 0x1018 is a byte register that reads back what was
+//    written (the check of the generator's I2C path); bit 0 of 0x1019 is the FS0 line,
+//    whose changes are counted. Wider accesses reach the plain registers beyond.
 // The build stamp (time at 0x100C, date at 0x1010) and the inputs' status bytes (0x1020
 // + i) are plain registers that the scenario presets.
 #pragma once
@@ -150,6 +154,25 @@ class PtpRegs final : public SpaceDevice {
   int module_;
   bool silent_;
   int stuckBit_, stuckLevel_;
+};
+
+class ClockGenLines final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kI2cTest = 0x1018, kFs0 = 0x1019;
+
+  ClockGenLines(HostSpace& space, uint32_t base);
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t address, int width, uint32_t value) override;
+
+  uint8_t I2cTestReg() const { return i2cTest_; }
+  int Fs0() const { return fs0_ & 1; }
+  long Fs0Changes() const { return fs0Changes_; }
+
+ private:
+  HostSpace& space_;
+  uint32_t base_;
+  uint8_t i2cTest_ = 0, fs0_ = 0;
+  long fs0Changes_ = 0;
 };
 
 }  // namespace sim

@@ -105,6 +105,14 @@ GlkControl::Timing Genlock::TimingAt(int64_t nowUs) const {
   return {t * std_->rateNum * std_->lines / (std_->rateDen * 1000000), std_};
 }
 
+int64_t Genlock::Fields() const {
+  if (!present_) return 0;
+  const GlkControl::Timing t = Now();
+  const int64_t lines = t.std->lines;
+  const int64_t frames = t.linesElapsed / lines, into = t.linesElapsed % lines;
+  return t.std->interlaced ? 2 * frames + (into >= (lines + 1) / 2 ? 1 : 0) : frames;
+}
+
 uint8_t Genlock::Register(int index) const { return RegisterAt(index, NowUs()); }
 
 uint8_t Genlock::RegisterAt(int index, int64_t nowUs) const {

@@ -84,6 +84,9 @@ class Genlock final : public Model {
   GlkControl& Control() { return control_; }
   // The lines counted since line 0 of field 0, and the standard they run in.
   GlkControl::Timing Now() const;
+  // The fields (frames when progressive) begun since line 0 of field 0; 0 when the board
+  // is not fitted.
+  int64_t Fields() const;
 
  private:
   // The same at a clock time: a program polls the counter a few ten thousand times a

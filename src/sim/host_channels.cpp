@@ -4,6 +4,8 @@
 #include <string>
 
 #include "sim/codec_modules.h"
+#include "sim/codec_regs.h"
+#include "sim/genlock.h"
 #include "sim/host_cpu.h"
 #include "sim/host_services.h"
 #include "sim/scenario.h"
@@ -24,13 +26,23 @@ constexpr uint8_t kExtLcBit = 0x20;
 constexpr uint32_t kSlotExt = 0x4000, kSlot = 0x1000;  // bursts
 constexpr int kRecForms = 3;
 constexpr int kDualForm = 2;
+// Encoder statistics of codec module 0 and the register that hands bytes 0x300 to 0x303
+// to the generation-3 field counter.
+constexpr int kStatModule = 0;
+constexpr int kStatLct = 0x0C, kStatLevel = 0x301, kStatPrimary = 0x302, kStatSecondary = 0x303;
+constexpr int kStatSize = 0x304, kStatTc = 0x3B4, kStatLcm = 0x3E4;
+constexpr uint32_t kStatLctValue = 0x4000, kStatLcmValue = 0x5000;
+constexpr uint8_t kStatLevelValue = 64;
+constexpr uint32_t kGen3Control = 0x1C06, kGen3FieldCount = 0x8000;
 
 }  // namespace
 
 HostChannels::HostChannels(const Scenario& scenario)
     : busyAnswers_(scenario.Number("host.mdprv.busy")),
       recordBytes_(size_t(scenario.Number("codec.record.bytes"))),
-      flipChannel_(int(scenario.Number("codec.record.flip.channel"))) {
+      flipChannel_(int(scenario.Number("codec.record.flip.channel"))),
+      statSkip_(scenario.Number("codec.n4mstat.skip")),
+      statSize_(uint32_t(scenario.Number("codec.n4mstat.size"))) {
   int module = 0;
   uint32_t n = 0;
   for (const std::string& e : ListEntries(scenario.Value("codec.record.flip")))
@@ -213,10 +225,31 @@ uint8_t HostChannels::WriteBlock(Unit& u) {
 uint8_t HostChannels::ReadBlock(Unit& u) {
   const int module = Byte(u, 2);
   if (!Fitted(u, module)) return kNoModule;
+  if (module == kStatModule) EncoderStats(u);
   const Area& area = ChannelArea(module);
   const int at = Byte(u, 4) * kBlockBytes;
   for (int i = 0; i < kBlockBytes; ++i) u.Poke(kChannelData + uint32_t(i), 1, area[size_t(at + i)]);
   return 0;
+}
+
+void HostChannels::EncoderStats(Unit& u) {
+  const Genlock* glk = u.Find<Genlock>();
+  const int64_t field = glk ? glk->Fields() : 0;
+  const uint32_t tc = uint32_t(field + (statSkip_ > 0 ? field / statSkip_ : 0));
+  Area& a = ChannelArea(kStatModule);
+  auto put = [&a](int at, uint32_t value, int n, bool highFirst) {
+    for (int k = 0; k < n; ++k) a[size_t(at + (highFirst ? n - 1 - k : k))] = uint8_t(value >> (8 * k));
+  };
+  put(kStatLct, kStatLctValue, 2, false);
+  put(kStatSize, statSize_, 4, false);
+  put(kStatSize + 4, 0, 4, false);
+  put(kStatTc, tc, 4, true);
+  put(kStatLcm, kStatLcmValue, 2, false);
+  const CodecRegs* regs = u.Find<CodecRegs>();
+  if (regs && (regs->Reg(kStatModule, kGen3Control, 2) & kGen3FieldCount)) return;
+  a[size_t(kStatLevel)] = kStatLevelValue;
+  a[size_t(kStatPrimary)] = uint8_t(field);
+  a[size_t(kStatSecondary)] = 0;
 }
 
 // 2: channel index; 4-5: first entry; 64 entries of 8 bytes from 256.

@@ -51,6 +51,15 @@
 //   queue the status request (byte 2 = 2) answers "not yet" (1 at byte 2)
 //   host.mdprv.busy times, then 0.
 //
+// - Encoder statistics: codec module 0 keeps them in its channel data area, as they
+//   stand at the genlock field of each read (fields begun since the genlock started,
+//   frames when progressive): the time code 0x3B4-0x3B7 (high byte first) and the
+//   primary picture counter 0x302 rise by one a field; every codec.n4mstat.skip-th
+//   field the time code steps by two with one picture. The primary size 0x304-0x307 is
+//   codec.n4mstat.size; the secondary counter 0x303 and size 0x308-0x30B are 0; the
+//   level 0x301 is 64, LCM 0x3E4-0x3E5 0x5000 and LCT 0x0C-0x0D 0x4000 (low byte
+//   first). Once the module's 16-bit codec register 0x1C06 has bit 15 set, bytes 0x300
+//   to 0x303 are the generation-3 field counter's, and the statistics leave them.
 // 0xA2 is a channel table read when its request wrote bytes 2 to 5 and not byte 6; its
 // other form, the download step, is the host services model's (host_services.h).
 #pragma once
@@ -139,6 +148,7 @@ class HostChannels final : public Model {
   // What a module records on a channel for field f.
   std::vector<uint8_t> Received(Unit& u, int module, int channel, uint32_t f);
   bool ExtUnits(int module) const;
+  void EncoderStats(Unit& u);
   uint8_t RunQueue(Unit& u, const std::vector<uint8_t>& q);
   static bool Fitted(Unit& u, int module);
 
@@ -159,6 +169,8 @@ class HostChannels final : public Model {
   uint32_t fieldCount_ = 0;
   std::map<int, Play> plays_;
   std::map<int, uint32_t> flips_, lengths_;  // by module
+  int64_t statSkip_;
+  uint32_t statSize_;
 };
 
 }  // namespace sim

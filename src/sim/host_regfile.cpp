@@ -66,6 +66,16 @@ uint8_t HostRegFile::ReadRegister(int index) {
 void HostRegFile::WriteRegister(int index, uint8_t value) {
   const int base = index >= kUartL && index < kUartL + 8 ? kUartL : index >= kUartQ && index < kUartQ + 8 ? kUartQ : -1;
   if (index == Cdl::kCfgData || index == Cdl::kCfgControl) return cdl_->WritePort(index, value);
+  if (index == kPllPhase) {
+    pllWrites_.push_back(value);
+    int& steps = pllSteps_[value & 7];
+    switch (value & 0xF8) {
+      case 0x80: steps = 0; break;
+      case 0x30: ++steps; break;
+      case 0x20: --steps; break;
+      default: break;
+    }
+  }
   if (base < 0) {
     if (index > 3) regs_[size_t(index)] = value;  // the identification is read-only
     return;

@@ -11,6 +11,10 @@
 //         framing error, bit 7 overflow; write: bit 0 clears the framing error, bit 7
 //         the overflow, bit 6 empties the receive FIFO (0xC1 does all three)
 //   16, 17 the configuration port of the board's CDL (q4m_cdl.h)
+//   8     PLL phase control: a byte written holds the counter CX in bits 2-0 and a
+//         command in bits 7-3: 0x80 resets counter CX's phase, 0x30 steps it up, 0x20
+//         down, anything else does nothing; each counter's steps since its reset are
+//         kept (reads give what was written)
 //   other control registers: read back what was written (0 at first)
 // A UART carries bytes only once it runs with the divisor of 9600 baud from the
 // 125 MHz clock (13021, within 2 %); until then its line is silent. A board that is not
@@ -21,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "sim/module_pic.h"
 #include "sim/q4m_cdl.h"
@@ -54,6 +59,10 @@ class HostRegFile final : public Model {
   PicUart& Uart(int base) { return Link(base).uart; }
   int Divisor(int base) { return Link(base).divisor; }
   Cdl& TheCdl() { return *cdl_; }
+  // The phase steps of PLL counter 0 to 7 since its reset, and every byte written to
+  // the PLL phase control.
+  int PllSteps(int counter) const { return pllSteps_.at(size_t(counter)); }
+  const std::vector<uint8_t>& PllWrites() const { return pllWrites_; }
 
  private:
   struct PicLink {
@@ -70,7 +79,10 @@ class HostRegFile final : public Model {
 
   bool present_;
   const UnitControl* ctl_ = nullptr;  // the ID reads 0xFF while the board boots
+  static constexpr int kPllPhase = 8;
   std::array<uint8_t, 256> regs_{};
+  std::array<int, 8> pllSteps_{};
+  std::vector<uint8_t> pllWrites_;
   std::unique_ptr<PicLink> q_, l_;
   std::unique_ptr<Cdl> cdl_;
 };

@@ -68,7 +68,14 @@ bool IsUdpRequest(const HostCpu& cpu, Unit&) { return cpu.WroteAll(2, 15); }
 }  // namespace
 
 PictureMemory::PictureMemory(const Scenario& scenario)
-    : fitted_(uint64_t(scenario.Number("host.hbuf.size")) * (1024 * 1024 / kBurst)) {
+    : fitted_(uint64_t(scenario.Number("host.hbuf.size")) * (1024 * 1024 / kBurst)),
+      stuckBit_(int(scenario.Number("host.hbuf.stuck_bit"))),
+      stuckLevel_(int(scenario.Number("host.hbuf.stuck_level"))) {
+  constexpr int kByteBits = 7;  // of the byte address within a burst
+  if (const int line = int(scenario.Number("host.hbuf.address_line")); line >= kByteBits)
+    burstLine_ = uint32_t(1) << (line - kByteBits);
+  else if (line >= 0)
+    byteLine_ = uint32_t(1) << line;
   for (const std::string& entry : ListEntries(scenario.Value("host.hbuf.faults"))) {
     Fault f{};
     if (ParseHbufFault(entry, f.burst, f.word, f.bits)) faults_.insert({Decoded(f.burst), f});
@@ -81,10 +88,28 @@ PictureMemory::Burst PictureMemory::Read(uint32_t burst) const {
   Burst b = it == bursts_.end() ? Burst{} : it->second;
   for (auto [f, last] = faults_.equal_range(at); f != last; ++f)
     for (int k = 0; k < 4; ++k) b[size_t(4 * f->second.word + k)] ^= uint8_t(f->second.bits >> (24 - 8 * k));
+  if (stuckBit_ >= 0) {
+    const uint8_t bit = uint8_t(1u << (stuckBit_ % 8));
+    for (size_t i = size_t(3 - stuckBit_ / 8); i < kBurst; i += 4)
+      b[i] = stuckLevel_ ? uint8_t(b[i] | bit) : uint8_t(b[i] & ~bit);
+  }
+  if (byteLine_) {
+    Burst seen;
+    for (uint32_t i = 0; i < kBurst; ++i) seen[i] = b[i & ~byteLine_];
+    return seen;
+  }
   return b;
 }
 
-void PictureMemory::Write(uint32_t burst, const Burst& bytes) { bursts_[Decoded(burst)] = bytes; }
+void PictureMemory::Write(uint32_t burst, const Burst& bytes) {
+  Burst& cells = bursts_[Decoded(burst)];
+  if (!byteLine_) {
+    cells = bytes;
+    return;
+  }
+  // Each byte lands on its cell; of two bytes on one cell the later one stays.
+  for (uint32_t i = 0; i < kBurst; ++i) cells[i & ~byteLine_] = bytes[i];
+}
 
 uint8_t PictureMemory::Byte(uint32_t burst, uint32_t offset) const {
   return Read(burst + offset / kBurst)[offset % kBurst];

@@ -60,7 +60,11 @@ namespace sim {
 // only for the bursts written. Its fitted size (host.hbuf.size) ends the addresses it
 // decodes: a burst address is taken modulo the fitted bursts, so higher address bits
 // reach the same memory. Faulty words (host.hbuf.faults) read with their given bits
-// inverted; what was written is kept as written.
+// inverted, a data bit of every word (host.hbuf.stuck_bit, word bits as moved: the first
+// byte the most significant) reads at host.hbuf.stuck_level, and a byte-address bit
+// (host.hbuf.address_line) is not decoded: the addresses with it set reach the cells of
+// those without it. What was written is kept as written. The mailbox moves and the
+// storage transfer engine meet the same memory.
 class PictureMemory {
  public:
   static constexpr uint32_t kBurst = 128;
@@ -86,10 +90,13 @@ class PictureMemory {
   uint64_t Fitted() const { return fitted_; }
 
  private:
-  uint32_t Decoded(uint32_t burst) const { return uint32_t(burst % fitted_); }
+  uint32_t Decoded(uint32_t burst) const { return uint32_t((burst & ~burstLine_) % fitted_); }
   std::map<uint32_t, Burst> bursts_;
   uint64_t fitted_ = kBursts;
   std::multimap<uint32_t, Fault> faults_;  // by burst
+  int stuckBit_ = -1, stuckLevel_ = 0;
+  // The address bit not decoded: a bit of the burst address, or of the byte in a burst.
+  uint32_t burstLine_ = 0, byteLine_ = 0;
 };
 
 class HostServices final : public Model {

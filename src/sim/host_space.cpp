@@ -132,4 +132,32 @@ void HostSpace::SetPlain(uint32_t address, int width, uint32_t value) {
   }
 }
 
+// Block by block of 64 bytes: the transfer engines move megabytes at a time.
+void HostSpace::ReadPlain(uint32_t address, uint8_t* bytes, size_t count) const {
+  while (count > 0) {
+    const uint32_t in = address & (kBlock - 1);
+    const size_t n = std::min<size_t>(count, kBlock - in);
+    const Page* page = FindPage(address >> kPageBits);
+    const uint8_t* at = page ? page->At(address & (kPageSize - 1)) : nullptr;
+    if (at)
+      std::memcpy(bytes, at, n);
+    else
+      std::memset(bytes, 0, n);
+    bytes += n;
+    count -= n;
+    address += uint32_t(n);
+  }
+}
+
+void HostSpace::WritePlain(uint32_t address, const uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const uint32_t in = address & (kBlock - 1);
+    const size_t n = std::min<size_t>(count, kBlock - in);
+    std::memcpy(MakePage(address >> kPageBits).Make(address & (kPageSize - 1)), bytes, n);
+    bytes += n;
+    count -= n;
+    address += uint32_t(n);
+  }
+}
+
 }  // namespace sim

@@ -4,6 +4,7 @@
 // a device (SpaceDevice) answers a part of the space; storage is taken only for the pages
 // that are written.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -43,6 +44,10 @@ class HostSpace {
   // The plain store, devices aside.
   uint32_t Plain(uint32_t address, int width) const;
   void SetPlain(uint32_t address, int width, uint32_t value);
+  // Bytes of the plain store from address on (wrapping at 4 GB), devices aside; what was
+  // never written reads 0.
+  void ReadPlain(uint32_t address, uint8_t* bytes, size_t count) const;
+  void WritePlain(uint32_t address, const uint8_t* bytes, size_t count);
 
  private:
   // Storage is taken per 4 KB page, in 64-byte blocks while a page has few of them (the

@@ -5,7 +5,9 @@
 #include "sim/board_linux.h"
 #include "sim/codec_audio_units.h"
 #include "sim/codec_base_boards.h"
+#include "sim/codec_c4_links.h"
 #include "sim/codec_firmware.h"
+#include "sim/codec_hps_dpr.h"
 #include "sim/codec_mailbox.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
@@ -25,6 +27,7 @@
 #include "sim/host_services.h"
 #include "sim/nios_player.h"
 #include "sim/sdi_boards.h"
+#include "sim/storage_engine.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
 #include "sim/vsc_switch.h"
@@ -55,10 +58,13 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
+  unit.Add(std::make_unique<CodecC4Links>(s));    // after the base boards and CodecRegs
+  unit.Add(std::make_unique<CodecHpsDpr>(s));     // after CodecRegs
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules
   unit.Add(std::make_unique<NiosPlayer>(s));     // after FpgaModules: over the host module's registers
   unit.Add(std::make_unique<SdiIoBoards>(s));    // after FpgaModules and BoardLinuxNet
   unit.Add(std::make_unique<VscSwitches>(s));    // after the base boards: their switch UARTs
+  unit.Add(std::make_unique<StorageEngine>(s));  // after HostServices, FpgaModules, BoardLinuxNet
 }
 
 }  // namespace sim

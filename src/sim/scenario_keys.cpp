@@ -71,6 +71,13 @@ constexpr KeyDef kKeys[] = {
     {"host.hbuf.size", KeyKind::Number, "16384", "", 1, 524288},
     {"host.hbuf.faults", KeyKind::List, "", "<burst>:<word>:<bits> entries in hexadecimal, word 0 to 1F, bits not 0", 0,
      0, 0, CheckHbufFaults},
+    // A data bit of every word of the picture memory (0 to 31 of the word as moved, whose
+    // first byte is its most significant; -1 none) that reads at the level stuck_level,
+    // and a byte-address bit (0 to 38; -1 none) that the memory does not decode, so that
+    // the addresses with it set reach those without it.
+    {"host.hbuf.stuck_bit", KeyKind::Number, "-1", "", -1, 31},
+    {"host.hbuf.stuck_level", KeyKind::Number, "0", "", 0, 1},
+    {"host.hbuf.address_line", KeyKind::Number, "-1", "", -1, 38},
     {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
     // Time the host board's Linux takes to run the script of a download before it
     // acknowledges the end step, in ms of the program's handshake polls.
@@ -266,6 +273,15 @@ constexpr KeyDef kKeys[] = {
     // The time-code inserter's field counter (module register 0x114C) misses its step at
     // every n-th field start after it was written; 0 never.
     {"codec.tc.skip", KeyKind::Number, "0", "", 0, 1000000},
+    // The encoder statistics of codec module 0 in its channel data area: every n-th field
+    // the time code steps by 2 with one picture (0 never); the primary picture size.
+    {"codec.n4mstat.skip", KeyKind::Number, "0", "", 0, 1000000},
+    {"codec.n4mstat.size", KeyKind::Number, "100000", "", 0, 0xFFFFFFFFL},
+    // The error counts of the links between the base-board FPGA and the modules at
+    // power-up, at both ends of a module's link: "<module>:<single>:<double>:<fatal>"
+    // entries in hexadecimal ("2:5:0:1").
+    {"codec.c4link.counts", KeyKind::List, "", "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckC4LinkCounts},
     // Codec module firmware: the version (command 16) of every module, per-module
     // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
     // blanks or commas), modules that report they have not finished booting, the
@@ -452,6 +468,29 @@ constexpr KeyDef kKeys[] = {
     // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
     // generation: 0x9A110007 is the current code, older ones ask for the update).
     {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
+    // Plain registers of the storage board's module preset, "<offset>:<value>" entries in
+    // hexadecimal ("2FF8:9A410008").
+    {"storage.regs", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0, CheckHostCounters},
+    // The storage board's DDR (the memory of its UDP DDR commands and of the transfer
+    // engine): its size in MB (addresses wrap at it), a data bit of every 32-bit word (0 to
+    // 31 of the word as the DDR commands carry it, most significant byte first; -1 none)
+    // that reads at stuck_level, a byte-address bit it does not decode (-1 none), and
+    // words whose given bits read inverted ("<word address>:<bits>" in hexadecimal, the
+    // word address that of the DDR commands).
+    {"storage.ddr.size", KeyKind::Number, "4096", "", 1, 4096},
+    {"storage.ddr.stuck_bit", KeyKind::Number, "-1", "", -1, 31},
+    {"storage.ddr.stuck_level", KeyKind::Number, "0", "", 0, 1},
+    {"storage.ddr.address_line", KeyKind::Number, "-1", "", -1, 31},
+    {"storage.ddr.faults", KeyKind::List, "", "<word address>:<bits> entries in hexadecimal, bits not 0", 0, 0, 0,
+     CheckSdramFaults},
+    // The transfer engine between the host board's module and the storage board's: every
+    // storage.link.fault.every-th packet on the link between them lost as a CRC error or
+    // a packet (header) error; the reads of a status register after a transfer's end
+    // before its flags show; parity words written with bit 0 inverted (bad).
+    {"storage.link.fault", KeyKind::Choice, "none", "none|crc|header"},
+    {"storage.link.fault.every", KeyKind::Number, "50", "", 1, 100000000},
+    {"storage.engine.late", KeyKind::Number, "0", "", 0, 1000000},
+    {"storage.engine.parity", KeyKind::Choice, "good", "good|bad"},
 
     // The boards' Linux systems behind the host board's UDP service: "<module>@<IPv4>"
     // entries separated by blanks or commas, the module being what the board's FPGA
@@ -484,6 +523,8 @@ constexpr KeyDef kKeys[] = {
     // missing (the switches then sit in their loaders from power-up).
     {"vsc", KeyKind::Choice, "answering", "answering|silent"},
     {"vsc.firmware", KeyKind::Choice, "valid", "valid|missing"},
+    // The MAC address every Ethernet switch holds at first (serial number 100's).
+    {"vsc.mac", KeyKind::Bytes, "02-9A-3E-0A-00-0A", "", 0, 0, 6},
 
     // SDI I/O boards by link: bits 0-7 the boards of codec modules 0-7 (on the UARTs of
     // the module's FPGA; fitted only with their module), bit 8 the host board's SDTI

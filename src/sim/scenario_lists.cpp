@@ -318,6 +318,14 @@ bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8
   return true;
 }
 
+bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7) return false;
+  module = int(f[0]);
+  for (size_t k = 0; k < counts.size(); ++k) counts[k] = uint8_t(f[k + 1]);
+  return true;
+}
+
 bool ParseInputByte(const std::string& entry, RegPreset& preset) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2}, f) || f[0] > 7 || f[1] >= uint32_t(VideoInputErrors::kInputs)) return false;
@@ -486,6 +494,12 @@ bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad) {
   uint32_t o = 0;
   uint8_t k = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseDprFlip(e, m, o, k); });
+}
+
+bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  std::array<uint8_t, 3> c{};
+  return Each(entries, bad, [&](const std::string& e) { return ParseC4LinkCounts(e, m, c); });
 }
 
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad) {

@@ -83,6 +83,9 @@ bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // mailbox memory 0 to 1FFF, the mask 1 to FF ("0:200:01"): codec.dpr.flip.
 inline constexpr uint32_t kDprMemoryBytes = 0x2000;
 bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8_t& mask);
+// "<module>:<single>:<double>:<fatal>", the module 0 to 7, each count 1 or 2 digits
+// ("2:5:0:1"): codec.c4link.counts.
+bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts);
 // "<module>:<input>:<byte>", input 0 to 13: fpga.inputs.errors and fpga.inputs.status.
 bool ParseInputByte(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<channel>:<flags>", input 0 to 13, channel 0 to 3F ("0:0:14:10"):
@@ -143,6 +146,7 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
+bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.
 bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);

@@ -41,10 +41,84 @@ bool Number(const std::string& text, long& value) {
   return *end == 0;
 }
 
+std::vector<std::string> LineWords(const std::string& line) {
+  std::istringstream in(line);
+  std::vector<std::string> w;
+  for (std::string s; in >> s;) w.push_back(s);
+  return w;
+}
+
+// 1 to 4 decimal digits from lo to hi.
+bool SmallNumber(const std::string& text, int lo, int hi, int& value) {
+  if (text.empty() || text.size() > 4) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  value = std::stoi(text);
+  return value >= lo && value <= hi;
+}
+
+// A list such as "2-5,7-9" of numbers from lo to hi.
+bool NumberList(const std::string& text, int lo, int hi, std::set<int>& out) {
+  std::set<int> got;
+  std::istringstream in(text);
+  for (std::string item; std::getline(in, item, ',');) {
+    const size_t dash = item.find('-');
+    int first = 0, last = 0;
+    if (!SmallNumber(item.substr(0, dash), lo, hi, first)) return false;
+    last = first;
+    if (dash != std::string::npos && (!SmallNumber(item.substr(dash + 1), lo, hi, last) || last < first)) return false;
+    for (int v = first; v <= last; ++v) got.insert(v);
+  }
+  if (got.empty() || text.back() == ',') return false;
+  out = std::move(got);
+  return true;
+}
+
+// The list again, runs joined by "-".
+std::string ListText(const std::set<int>& values) {
+  std::string out;
+  for (auto it = values.begin(); it != values.end();) {
+    const int first = *it;
+    int last = first;
+    for (++it; it != values.end() && *it == last + 1; ++it) last = *it;
+    out += (out.empty() ? "" : ",") + std::to_string(first) + (last > first ? "-" + std::to_string(last) : "");
+  }
+  return out;
+}
+
+// Six hexadecimal pairs joined by "-", either case.
+bool MacOf(const std::string& text, VscSwitch::Mac& mac) {
+  if (text.size() != 17) return false;
+  for (size_t i = 0; i < 6; ++i) {
+    const size_t at = 3 * i;
+    if (i > 0 && text[at - 1] != '-') return false;
+    if (!std::isxdigit(static_cast<unsigned char>(text[at])) || !std::isxdigit(static_cast<unsigned char>(text[at + 1])))
+      return false;
+    mac[i] = uint8_t(std::stoi(text.substr(at, 2), nullptr, 16));
+  }
+  return true;
+}
+
+std::string UpperMac(const VscSwitch::Mac& mac) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (uint8_t b : mac) {
+    if (!text.empty()) text += '-';
+    text += kDigits[b >> 4];
+    text += kDigits[b & 15];
+  }
+  return text;
+}
+
+constexpr const char* kPortTypes[] = {"unaware", "c-port", "s-port", "s-custom-port"};
+constexpr const char* kInvalid = "\r\nInvalid parameter";
+
 }  // namespace
 
-VscSwitch::VscSwitch(bool answering, bool firmware)
-    : answering_(answering), firmware_(firmware), state_(firmware ? State::App : State::Loader) {}
+VscSwitch::VscSwitch(bool answering, bool firmware, const Mac& mac)
+    : answering_(answering), firmware_(firmware), state_(firmware ? State::App : State::Loader), mac_(mac) {}
+
+std::string VscSwitch::MacText() { return UpperMac(MacAddress()); }
 
 bool VscSwitch::LineUp() const {
   if (!running_ || divisor_ <= 0) return false;
@@ -109,8 +183,11 @@ void VscSwitch::Write(int reg, uint8_t value) {
         swFreeNs_ = now;
         state_ = State::Held;
         line_.clear();
+        debug_ = false;
         ++resets_;
+        heldAtNs_ = now;
       } else if (!hold && held_) {
+        lastHoldNs_ = now - heldAtNs_;
         Boot(now);
       }
       held_ = hold;
@@ -180,9 +257,11 @@ void VscSwitch::Take(uint8_t b, int64_t t) {
       return;
     case State::App:
       if (b == '\r') {
-        lines_.push_back(line_);
+        const std::string line = line_;
+        lines_.push_back(line);
         line_.clear();
-        Emit("\r\n>", t + kAnswerNs);
+        const std::string answer = AppLine(line);
+        Emit(answer + (debug_ ? "\r\nDEBUG>" : "\r\n>"), t + kAnswerNs);
       } else if (b >= 0x20) {
         line_ += char(b);
         Emit(std::string(1, char(b)), t);
@@ -235,9 +314,7 @@ void VscSwitch::Ask(int64_t t) {
 
 void VscSwitch::Command(const std::string& line, int64_t t) {
   lines_.push_back(line);
-  std::istringstream in(line);
-  std::vector<std::string> w;
-  for (std::string s; in >> s;) w.push_back(s);
+  const std::vector<std::string> w = LineWords(line);
   const std::string cmd = w.empty() ? "" : Upper(w[0]);
   const auto area = [&](size_t i) { return i < w.size() && (w[i] == "1" || w[i] == "911"); };
   if (cmd.empty()) {
@@ -279,6 +356,95 @@ void VscSwitch::Command(const std::string& line, int64_t t) {
   }
 }
 
+std::string VscSwitch::AppLine(const std::string& line) {
+  const std::vector<std::string> w = LineWords(line);
+  if (debug_) return DebugLine(w);
+  std::vector<std::string> u;
+  for (const std::string& word : w) u.push_back(Upper(word));
+  using Ws = std::vector<std::string>;
+  if (u == Ws{"SYSTEM", "CONFIG"}) return "\r\nSystem Name: VSC7420\r\nMAC address: " + UpperMac(mac_);
+  if (u == Ws{"DEBUG", "HW", "CONFIG"}) {
+    debug_ = true;
+    return "";
+  }
+  if (u == Ws{"SYSTEM", "RESTORE", "DEFAULT"}) {
+    vlans_.clear();
+    pvids_.clear();
+    portTypes_.clear();
+    return "";
+  }
+  if (!u.empty() && u[0] == "VLAN") return VlanLine(w);
+  return "";
+}
+
+std::string VscSwitch::DebugLine(const std::vector<std::string>& w) {
+  const std::string first = w.empty() ? "" : Upper(w[0]);
+  if (w.size() == 1 && (first == "E" || first == "UP")) {
+    debug_ = false;
+    return "";
+  }
+  if (first == "CONFIG" && w.size() >= 2 && Upper(w[1]) == "MAC") {
+    Mac mac{};
+    if (w.size() != 3 || !MacOf(w[2], mac)) return "\r\nInvalid MAC address";
+    mac_ = mac;
+    return "\r\nMAC address stored";
+  }
+  return w.empty() ? "" : "\r\nUnknown command";
+}
+
+std::string VscSwitch::VlanLine(const std::vector<std::string>& w) {
+  const std::string what = w.size() > 1 ? Upper(w[1]) : "";
+  std::set<int> vids, ports;
+  int vid = 0;
+  if (what == "CONFIGURATION" && w.size() == 2) return VlanListing();
+  if (what == "DELETE" && w.size() == 3) {
+    if (!NumberList(w[2], 1, 4094, vids)) return kInvalid;
+    for (int v : vids) vlans_.erase(v);
+    return "";
+  }
+  if (what == "ADD" && w.size() == 4) {
+    if (!SmallNumber(w[2], 1, 4094, vid) || !NumberList(w[3], 1, kPorts, ports)) return kInvalid;
+    vlans_[vid].insert(ports.begin(), ports.end());
+    return "";
+  }
+  if (what == "PVID" && w.size() == 4) {
+    if (!NumberList(w[2], 1, kPorts, ports)) return kInvalid;
+    if (Upper(w[3]) != "NONE" && !SmallNumber(w[3], 1, 4094, vid)) return kInvalid;
+    for (int p : ports) pvids_[p] = vid;
+    return "";
+  }
+  if (what == "PORT" && w.size() == 5 && Upper(w[2]) == "TYPE") {
+    std::string type;
+    for (const char* t : kPortTypes)
+      if (Upper(w[4]) == Upper(t)) type = t;
+    if (type.empty() || !NumberList(w[3], 1, kPorts, ports)) return kInvalid;
+    for (int p : ports) portTypes_[p] = type;
+    return "";
+  }
+  return kInvalid;
+}
+
+std::string VscSwitch::VlanListing() const {
+  std::string out;
+  for (const auto& [vid, members] : vlans_)
+    if (!members.empty()) out += "\r\nVLAN " + std::to_string(vid) + ": ports " + ListText(members);
+  // Ports set alike share a line, in the order of their first port.
+  std::vector<std::pair<std::string, std::set<int>>> groups;
+  for (int p = 1; p <= kPorts; ++p) {
+    const auto pvid = pvids_.find(p);
+    const auto type = portTypes_.find(p);
+    if (pvid == pvids_.end() && type == portTypes_.end()) continue;
+    std::string settings;
+    if (pvid != pvids_.end()) settings += " PVID " + (pvid->second ? std::to_string(pvid->second) : std::string("none"));
+    if (type != portTypes_.end()) settings += " " + type->second;
+    auto same = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == settings; });
+    if (same == groups.end()) groups.push_back({settings, {p}});
+    else same->second.insert(p);
+  }
+  for (const auto& [settings, ports] : groups) out += "\r\nPorts " + ListText(ports) + ":" + settings;
+  return out.empty() ? "\r\nNo VLAN configured" : out;
+}
+
 void VscSwitch::Finish(int64_t t) {
   long sum = 0;
   for (uint8_t b : image_) sum = (sum + b) & 0xFF;
@@ -296,8 +462,11 @@ void VscSwitch::Finish(int64_t t) {
 // ---------------------------------------------------------------------------------------
 
 VscSwitches::VscSwitches(const Scenario& s) : hostPresent_(s.Is("q4m", "present")) {
+  VscSwitch::Mac mac{};
+  const std::vector<uint8_t> bytes = s.Bytes("vsc.mac");
+  std::copy_n(bytes.begin(), std::min(bytes.size(), mac.size()), mac.begin());
   for (auto& sw : switches_)
-    sw = std::make_unique<VscSwitch>(s.Is("vsc", "answering"), s.Is("vsc.firmware", "valid"));
+    sw = std::make_unique<VscSwitch>(s.Is("vsc", "answering"), s.Is("vsc.firmware", "valid"), mac);
 }
 
 void VscSwitches::Attach(Unit& unit) {

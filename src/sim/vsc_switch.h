@@ -13,8 +13,26 @@
 // platform clock, brought up to date at every access.
 //
 // The switch:
-//  - application (from power-up when its firmware is valid): echoes what it gets and
-//    answers each line (CR; LF is ignored) 5 ms later with CR LF and the prompt ">".
+//  - application (from power-up when its firmware is valid): echoes what it gets (the
+//    printable bytes) and answers each line (CR; LF is ignored) 5 ms later, ending with
+//    CR LF and its prompt: ">", or "DEBUG>" in the debug level. Words are compared
+//    without regard to case. Lines it knows:
+//      "system config": "System Name: VSC7420" and "MAC address: " with the switch's
+//        address in upper case (echo and answer fit the UART's FIFO together);
+//      "debug hw config" enters the debug level, where "CONFIG MAC " and six
+//        hexadecimal pairs joined by "-" (either case) store a new address ("MAC
+//        address stored"; anything else there gets "Invalid MAC address") and "E" or
+//        "Up" leave;
+//      "VLAN delete <vids>", "VLAN add <vid> <ports>", "VLAN pvid <ports> <vid|none>"
+//        and "VLAN port type <ports> <unaware|c-port|s-port|s-custom-port>" fill the
+//        VLAN table (vids 1 to 4094, ports 1 to 10, lists such as "2-5,7-9"; a bad one
+//        gets "Invalid parameter" and changes nothing); "VLAN Configuration" lists it
+//        ("VLAN <vid>: ports <list>", then "Ports <list>: PVID <vid|none> <type>" for
+//        the ports set, ports set alike on one line; or "No VLAN configured"); "System
+//        Restore Default" empties it;
+//      any other line gets the prompt alone.
+//    The address (vsc.mac) and the VLAN table are kept across resets; a reset leaves
+//    the debug level.
 //  - released from reset, the loader starts: it says so and waits 1 s for CR or Ctrl-C,
 //    which give its prompt "boot> "; otherwise the application starts, or, without a
 //    valid image, the loader stays ("No image" and its prompt).
@@ -26,7 +44,8 @@
 //    and restarts ("OK", then the loader's start-up), or answers "Sum error" and its
 //    prompt. Other lines get "?" and the prompt.
 //
-// Scenario: vsc = answering | silent (the consoles take everything and say nothing);
+// Scenario: vsc = answering | silent (the consoles take everything, act on it and say
+// nothing); vsc.mac, the address every switch holds at first;
 // vsc.firmware = valid | missing (the switches sit in their loaders from power-up).
 // Without the host board (q4m = absent) its pair floats: reads give 0xFF.
 #pragma once
@@ -48,7 +67,10 @@ class VscSwitch {
   static constexpr int kRxFifo = 127;
   static constexpr int kStep = 16;
 
-  VscSwitch(bool answering, bool firmware);
+  using Mac = std::array<uint8_t, 6>;
+  static constexpr int kPorts = 10;
+
+  VscSwitch(bool answering, bool firmware, const Mac& mac = {});
 
   // UART register k (0 to 7) as the program reads or writes it.
   uint8_t Read(int reg);
@@ -60,10 +82,16 @@ class VscSwitch {
   bool LineUp() const;
   // Reads of the receive count (register 5): one per receive poll of the program.
   long CountReads() const { return countReads_; }
-  // Every byte the switch took, in order.
-  const std::string& Received() const { return received_; }
-  // The command lines taken, without their ends.
-  const std::vector<std::string>& Lines() const { return lines_; }
+  // Every byte the switch took by now, in order.
+  const std::string& Received() {
+    Sync();
+    return received_;
+  }
+  // The command lines taken by now, without their ends.
+  const std::vector<std::string>& Lines() {
+    Sync();
+    return lines_;
+  }
   // Of the last image: the bytes taken after each "c" up to the next, and bytes that
   // came while no step was asked for.
   const std::vector<int>& Steps() const { return steps_; }
@@ -72,7 +100,34 @@ class VscSwitch {
   std::vector<uint8_t> Image(const std::string& area) const;
   int Erases() const { return erases_; }
   int Resets() const { return resets_; }
+  // How long the last reset held the switch (from the hold to the release).
+  int64_t LastHoldNs() const { return lastHoldNs_; }
   long Overflows() const { return overflows_; }
+
+  // The MAC address it holds, and as "02-9A-3E-0A-00-0A" (of the lines taken by now).
+  const Mac& MacAddress() {
+    Sync();
+    return mac_;
+  }
+  std::string MacText();
+  void SetMacAddress(const Mac& mac) { mac_ = mac; }
+  bool InDebugLevel() {
+    Sync();
+    return debug_;
+  }
+  // The VLAN table: member ports by VLAN, and the ports' PVID (0: none) and type.
+  const std::map<int, std::set<int>>& Vlans() {
+    Sync();
+    return vlans_;
+  }
+  const std::map<int, int>& Pvids() {
+    Sync();
+    return pvids_;
+  }
+  const std::map<int, std::string>& PortTypes() {
+    Sync();
+    return portTypes_;
+  }
 
   // Faults for tests: the console sends the text from the given time (as any output of
   // it, also when silent); the loader asks for at most n steps of an image; bytes
@@ -92,6 +147,11 @@ class VscSwitch {
   void Sync();
   void Take(uint8_t b, int64_t t);
   void Command(const std::string& line, int64_t t);
+  // A line of the application; the answer without its prompt.
+  std::string AppLine(const std::string& line);
+  std::string DebugLine(const std::vector<std::string>& words);
+  std::string VlanLine(const std::vector<std::string>& words);
+  std::string VlanListing() const;
   void Boot(int64_t t);
   void Finish(int64_t t);
   void Ask(int64_t t);
@@ -116,6 +176,12 @@ class VscSwitch {
   bool lineEnd_ = false;
   int stepsLeft_ = -1;  // -1: no limit
 
+  Mac mac_;
+  bool debug_ = false;
+  std::map<int, std::set<int>> vlans_;
+  std::map<int, int> pvids_;
+  std::map<int, std::string> portTypes_;
+
   std::set<std::string> erased_;
   std::map<std::string, std::vector<uint8_t>> images_;
   std::string received_;
@@ -123,6 +189,7 @@ class VscSwitch {
   std::vector<int> steps_;
   long early_ = 0, countReads_ = 0, overflows_ = 0;
   int erases_ = 0, resets_ = 0;
+  int64_t heldAtNs_ = 0, lastHoldNs_ = 0;
 };
 
 class VscSwitches final : public Model {

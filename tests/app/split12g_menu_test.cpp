@@ -82,13 +82,13 @@ TEST_F(Split12gTest, HandSetDacDebugRegisterAndWrites) {
   EXPECT_EQ(Fifo().Writes(0).size(), 8u) << "at entry, after D and after each d";
   EXPECT_TRUE(LoopRowShowed("0000512 0000000 204700 000000")) << "integral (4095 - 2048) x 100";
 
-  Press({"U", "8a", "Enter", "U", "Enter", "W", "1100", "Enter", "deadbeef", "Enter", "W", "1104", "Enter", "Enter",
+  Press({"U", "8a", "Enter", "U", "Enter", "W", "1180", "Enter", "deadbeef", "Enter", "W", "1184", "Enter", "Enter",
          "F2", "F9", "Q"});
   Tq27n_Split12GMenu();
   EXPECT_EQ(Regs().Reg(0, 0x1001, 1), 0x8Au);
   EXPECT_TRUE(Showed(14, 25, "0x8A", 14));
-  EXPECT_EQ(Regs().Reg(0, 0x1100, 4), 0xDEADBEEFu);
-  EXPECT_EQ(Regs().Reg(0, 0x1104, 4), 0u) << "no data, no write";
+  EXPECT_EQ(Regs().Reg(0, 0x1180, 4), 0xDEADBEEFu);
+  EXPECT_EQ(Regs().Reg(0, 0x1184, 4), 0u) << "no data, no write";
   EXPECT_TRUE(Showed(1, 77, "2", 7));
   EXPECT_TRUE(Showed(1, 77, "*", 7));
   EXPECT_TRUE(Screen().CursorVisible());

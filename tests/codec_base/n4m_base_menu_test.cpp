@@ -16,6 +16,7 @@
 #include "sim/codec_module_pics.h"
 #include "sim/codec_osd.h"
 #include "sim/codec_split_fifo.h"
+#include "sim/vsc_switch.h"
 
 namespace {
 
@@ -201,12 +202,20 @@ TEST_F(N4mBaseMenuTest, TheCaseOfGDecidesWhetherTheGenlockMenuSetsUpModulesZeroA
 }
 
 TEST_F(N4mBaseMenuTest, StandInsOfTheModuleMenusAndTheOtherBoardsAreReached) {
-  Run({"v", "f", "5", "a", "e", "8", "x", "7", "6", "c", "o", "z", "l", "i", ".", "w", "q"});
+  Run({"v", "f", "5", "a", "e", "8", "c", "o", "z", "l", "i", ".", "q"});
   EXPECT_EQ(NotBuiltCalls(),
             (std::vector<std::string>{"Tq27n_VideoMenu", "Tq27n_VidBufMenu", "Tq27n_ChkDdr", "Tq27n_AudioMenu",
-                                      "Tq27n_EffectMenu", "Tq27n_Menu2022", "Tq27n_MemAccessMenu", "Tq27n_HpsLwMenu",
-                                      "Tq27n_C4LinkMenu", "Tq27n_CodBufMenu", "Tq27n_CodecMenu", "Tq27n_CodecUncMenu",
-                                      "Tq27n_LowResMenu", "Tulp_Menu", "Tulp_GsEditMenu", "BasicTerm"}));
+                                      "Tq27n_EffectMenu", "Tq27n_Menu2022", "Tq27n_CodBufMenu", "Tq27n_CodecMenu",
+                                      "Tq27n_CodecUncMenu", "Tq27n_LowResMenu", "Tulp_Menu", "Tulp_GsEditMenu"}));
+}
+
+TEST_F(N4mBaseMenuTest, TheSwitchKeyOpensTheTerminalOfBaseBoardOneThenItsUpdate) {
+  auto& switches = *Sim().Find<sim::VscSwitches>();
+  Run({"w", "x", "Esc", "q"});
+  EXPECT_EQ(switches.Switch(2).Received(), "x");
+  EXPECT_EQ(switches.Switch(2).Resets(), 0) << "the update goes without a reset";
+  EXPECT_TRUE(switches.Switch(1).Received().empty());
+  EXPECT_EQ(Keys().Left(), 0u);
 }
 
 }  // namespace

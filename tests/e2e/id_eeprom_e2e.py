@@ -2,8 +2,9 @@
 """The host board module's ID EEPROM screen of q3m on the simulated unit, in a detached
 tmux pane of 80x25: main-menu key "N" without a batch file in the program's folder says
 "Invalid Tq27qID.dat file" on row 24, then opens "TQ27Q EEPROM" with the module's record
-line. With the shipped EEPROMs the record is sound and Q leaves at once; with blank ones
-the line reads "Size too high  ", Q asks before leaving, and "Y" brings the main menu back.
+line and the switch's MAC address. With the shipped EEPROMs the record is sound and Q
+leaves at once; with blank ones the line reads "Size too high  ", Q asks before leaving,
+and "Y" brings the main menu back.
 
 Usage: id_eeprom_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
@@ -24,9 +25,8 @@ def open_screen():
     lines = wait_for(lambda ls: "Invalid Tq27qID.dat file" in row(ls, 24), "no invalid batch file line on row 24", 20.0)
     keys("x")
     wait_for(lambda ls: row(ls, 1).startswith("TQ27Q EEPROM"), "the screen did not open", 20.0)
-    # The switch routines' stand-in shows its line for a second on every drawing.
-    return wait_for(lambda ls: row(ls, 5).strip() and "not built" not in row(ls, 24),
-                    "no record line", 20.0)
+    # Every drawing reads the switch's MAC address through its command line.
+    return wait_for(lambda ls: row(ls, 5).strip() and row(ls, 9).strip(), "no record line", 20.0)
 
 
 def leave_program():
@@ -44,6 +44,8 @@ def shipped(tmp):
         raise Failed("no record header:\n" + "\n".join(lines))
     if not row(lines, 5).startswith(" TQ27Q           02  00100"):
         raise Failed("the host module's sound record is not shown:\n" + "\n".join(lines))
+    if not row(lines, 9).startswith(" VSC MAC Address -> 02-9A-3E-0A-00-0A  SN=00100"):
+        raise Failed("the switch's MAC address is not shown:\n" + "\n".join(lines))
     if "File info ->  Undefined" not in row(lines, 13):
         raise Failed("the missing batch is not shown as such:\n" + "\n".join(lines))
     keys("Q")

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "console/not_built_line.h"
 #include "fpga_module/fpga_module_menus.h"
 #include "id_batch_support.h"
 #include "menu_checks.h"
@@ -18,6 +17,7 @@
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
 #include "sim/i2c_bus.h"
+#include "sim/vsc_switch.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -42,6 +42,7 @@ class IdEeprMenuTest : public SimTest {
   }
   Bytes& Codec(int m) { return Sim().Find<sim::CodecRegs>()->I2c(m).Eeprom(1, 0xA0)->Cells(); }
   Bytes& Host() { return Sim().Find<sim::HostCpu>()->I2c().Eeprom(1, 0xA0)->Cells(); }
+  sim::VscSwitch& Switch() { return Sim().Find<sim::VscSwitches>()->Switch(1); }
   static int Serial(const Bytes& c) { return c[45] << 16 | c[46] << 8 | c[47]; }
   // Runs the screen on the keys; every key must be used.
   template <class Menu>
@@ -93,6 +94,9 @@ TEST_F(IdEeprMenuTest, ScreenSnapshots) {
   Start("", 0x1B);
   EXPECT_THROW(TQ27q_IdEeprMenu(), plat::KeysExhausted);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "fpga_module/snapshots/tq27q_id_eepr_menu.txt"));
+  // The switch of the healthy desk holds the address of the host module's serial number.
+  EXPECT_EQ(Text(9, 2, 46), "VSC MAC Address -> 02-9A-3E-0A-00-0A  SN=00100");
+  EXPECT_TRUE(Coloured(9, 21, 26, 10, 0));
   Press({"F7"});
   EXPECT_THROW(TQ27n_IdEeprMenu(), plat::KeysExhausted);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "fpga_module/snapshots/tq27n_id_eepr_menu.txt"));
@@ -188,7 +192,7 @@ TEST_F(IdEeprMenuTest, HostScreenBurnsTheModuleAndTheSwitchMacAddress) {
   Start("fpga.eeprom = blank", 0x01);
   Run(TQ27q_IdEeprMenu, {"N", "90", "Enter", "N", "8282", "Enter", "x", "n", "89", "Enter", "x", "M", "120",
                          "Enter", "Q"});
-  EXPECT_EQ(std::count(NotBuiltCalls().begin(), NotBuiltCalls().end(), "VSC_WrMacAdd"), 1);
+  EXPECT_EQ(Switch().MacText(), "02-9A-3E-0A-00-00") << "only serial number 90 reached the switch";
   EXPECT_EQ(Errors(), (Lines{"TQ27m_BurnVscMacAdd Error - Invalid Serial Number: 8282",
                              "TQ27m_BurnVscMacAdd Error - Invalid Serial Number: 89"}));
   EXPECT_TRUE(Showed(24, " Base Burn Info - Select Serial Number: ? 90"));
@@ -196,7 +200,7 @@ TEST_F(IdEeprMenuTest, HostScreenBurnsTheModuleAndTheSwitchMacAddress) {
   EXPECT_EQ(Text(5, 2, 15), "TQ27Q Host     ");
   EXPECT_EQ(Fg(5, 2), 10);
   EXPECT_EQ(Text(5, 18, 9), "02  00120");
-  EXPECT_EQ(Text(9, 2, 30), "VSC MAC Address ->   SN=-0001 ");
+  EXPECT_EQ(Text(9, 2, 46), "VSC MAC Address -> 02-9A-3E-0A-00-00  SN=00090");
   EXPECT_EQ(Fg(9, 22), 14) << "the switch stands for another serial number";
 
   // Serial numbers outside the batch; the dump of the module's EEPROM.

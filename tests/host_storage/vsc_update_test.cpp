@@ -10,7 +10,7 @@
 
 #include "frames.h"
 #include "access/host_uart.h"
-#include "console/not_built_line.h"
+#include "settings/global_vars.h"
 #include "sim/vsc_switch.h"
 #include "sim_fixture.h"
 
@@ -55,17 +55,19 @@ TEST_F(VscUpdateTest, FortyBytesGoInThreeStepsEachAfterOneRequest) {
   const std::string image = MakeFile("fw.bin", 40);
   const int sum = Sum(image);
   ASSERT_NE(sum, 0);
-  Press({"y"});  // the closing key wait
+  G.gEnQ3M = 3;  // the host board's switch is reset through its UART pair
+  Press({"y"});   // the closing key wait
   EXPECT_EQ(UpdateVsc7xxx("fw.bin", kVscArea911 | kVscSendSum, 1, 1), 0);
   EXPECT_EQ(Keys().Left(), 0u);
 
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"ResetVsc7420"});
+  EXPECT_EQ(Switch().Resets(), 1);
   EXPECT_EQ(Switch().Received(), "\r\nERASE 911\r\nprogram 911 40 " + std::to_string(sum) + "\r\n" + image);
   EXPECT_EQ(Switch().Steps(), (std::vector<int>{16, 16, 8}));
   EXPECT_EQ(Switch().EarlyBytes(), 0) << "every step waited for its request";
   EXPECT_EQ(Switch().Image("911"), Raw(image));
   EXPECT_FALSE(Switch().InLoader()) << "the switch restarted into the new firmware";
-  for (const char* text : {"Starting VSC7XXX Update using fw.bin", "Reset Switch", "Entering Download Mode",
+  for (const char* text : {"Starting VSC7XXX Update using fw.bin", "Reset Switch Reset VSC7420 - Q4M",
+                           "Entering Download Mode",
                            "Erase Success", "Progamming...  40 / 40", "Done", "VSC udpate completed"})
     EXPECT_TRUE(Anywhere(text)) << text;
   EXPECT_TRUE(Anywhere("Starting application")) << "the first steps of the reboot";
@@ -75,7 +77,7 @@ TEST_F(VscUpdateTest, AreaOneStartsWithCtrlCAndSendsNoSum) {
   const std::string image = MakeFile("fw.bin", 33);
   Press({"x"});
   EXPECT_EQ(UpdateVsc7xxx("fw.bin", kVscNoReset, 1, 1), 0);
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{}) << "no reset asked for";
+  EXPECT_EQ(Switch().Resets(), 0) << "no reset asked for";
   EXPECT_EQ(Switch().Received(), "\x03" "ERASE 1\r\nprogram 1 33 0\r\n" + image);
   EXPECT_EQ(Switch().Steps(), (std::vector<int>{16, 16, 1}));
   EXPECT_EQ(Switch().Image("1"), Raw(image));

@@ -271,6 +271,12 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.dpr.flip = 0:200:0",
        "Scenario my.scn line 2: codec.dpr.flip = \"0:200:0\" - expected <module>:<offset>:<mask> entries in "
        "hexadecimal, module 0 to 7; \"0:200:0\" is not one"},
+      {"codec.c4link.counts = 2:5:0:1 3:100:0:0",
+       "Scenario my.scn line 2: codec.c4link.counts = \"2:5:0:1 3:100:0:0\" - expected "
+       "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7; \"3:100:0:0\" is not one"},
+      {"codec.c4link.counts = 8:1:1:1",
+       "Scenario my.scn line 2: codec.c4link.counts = \"8:1:1:1\" - expected <module>:<single>:<double>:<fatal> "
+       "entries in hexadecimal, module 0 to 7; \"8:1:1:1\" is not one"},
       {"sdi.flash.refuse = 800 10000",
        "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
        "\"10000\" is not one"},
