@@ -46,11 +46,13 @@ struct ReinitStats {
   }
 };
 
-// Runs the video status monitor; gives whether it ended the test (key M).
-bool RunStatusMonitor(const std::string& status, int stopMode, ReinitStats& stats) {
-  int page = 0, reinits = 0;
+// Runs the video status monitor; gives whether it ended the test (key M). The monitor
+// takes "M" for itself (a switch of its mode, which the loop keeps for its next passes),
+// so the test ends on the Q or Esc that ended the monitor, which its pass keys see.
+bool RunStatusMonitor(const std::string& status, int& mode, ReinitStats& stats) {
+  int firstModule = 0, reinits = 0;
   plat::KeyCode key;
-  Tq27n_VidStatMon(status, page, stopMode, reinits, key);
+  Tq27n_VidStatMon(status, firstModule, mode, reinits, key);
   stats.Count(reinits);
   return UCase(key) == "M";
 }
@@ -69,6 +71,7 @@ void ResetUnitForModules() {
 
 void LoopN4mBootStat(int stopMode) {
   CodecBoardsSelected selected;
+  int mode = stopMode;
   plat::Screen& s = plat::Scr();
   const int saved = G.gModAct;
   ReinitStats stats;
@@ -94,14 +97,14 @@ void LoopN4mBootStat(int stopMode) {
     s.PrintLine("IniFpga");
     VSelCod(1);
     IniG_All(0, G.gOutNewStd, -1, 0, 0);
-    if (RunStatusMonitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res  It:" + StrS(pass), stopMode, stats)) return;
+    if (RunStatusMonitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res  It:" + StrS(pass), mode, stats)) return;
     if (keys.Stop()) return;
   }
 }
 
 void LoopSwPll(int stopMode) {
   CodecBoardsSelected selected;
-  int standard = G.gOutNewStd;
+  int standard = G.gOutNewStd, mode = stopMode;
   ReinitStats stats;
   for (int pass = 1;; ++pass) {
     const PassKeys keys;
@@ -110,7 +113,7 @@ void LoopSwPll(int stopMode) {
     ClearNmmCaches();
     VSelCod(1);
     IniGx(standard, kAllModules);
-    const bool stop = RunStatusMonitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res   It:" + StrS(pass), stopMode, stats);
+    const bool stop = RunStatusMonitor("< >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res   It:" + StrS(pass), mode, stats);
     standard ^= 1;
     if (stop || keys.Stop()) return;
   }

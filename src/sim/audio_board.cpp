@@ -144,6 +144,10 @@ void AudioBoard::Trace(const std::string& text) {
   if (unit_ && unit_->Tracing()) unit_->Event("audio board: " + text);
 }
 
+void AudioBoard::Fault(const std::string& text) {
+  if (unit_) unit_->ProtocolFault(Name(), text);
+}
+
 uint32_t AudioBoard::Window::Read(uint32_t address, int width) {
   uint32_t v = 0;
   for (int i = 0; i < width; ++i) v |= uint32_t(board_.ReadByte(int(address + uint32_t(i) - kWindow))) << (8 * i);
@@ -157,6 +161,7 @@ void AudioBoard::Window::Write(uint32_t address, int width, uint32_t value) {
 uint8_t AudioBoard::ReadByte(int offset) {
   if (offset >= kNiosReset) return uint8_t(space_->Plain(kWindow + uint32_t(offset), 1));
   if (offset >= kPageBytes) {
+    // No protocol fault: the DPRAM page viewer shows these bytes as its control rows.
     ++faults_;
     Trace("read of window offset " + std::to_string(offset));
     return 0xFF;
@@ -180,7 +185,7 @@ void AudioBoard::WriteByte(int offset, uint8_t value) {
   }
   if (offset >= kPageBytes) {
     ++faults_;
-    Trace("write of window offset " + std::to_string(offset));
+    Fault("write of window offset " + std::to_string(offset) + ", where nothing is");
     return;
   }
   const int at = page_ * kPageBytes + offset;
@@ -188,6 +193,8 @@ void AudioBoard::WriteByte(int offset, uint8_t value) {
   dpram_[size_t(at)] = value;
   if (at != kCmdByte) return;
   // A parameter block (bit 7 set) or the cleared area leaves the processor idle.
+  if (pending_ >= 0 && value != 0)
+    Fault("command byte " + std::to_string(value) + " written while command " + std::to_string(pending_) + " runs");
   pending_ = -1;
   if (value != 0 && !(value & kIdleBit)) Start(value);
 }
@@ -238,7 +245,9 @@ uint8_t AudioBoard::Run(uint8_t code) {
     return sub == faultSub_ ? faultStatus_ : Epcs(sub);
   }
   ++runs_[code + 256];
-  return code == kCmdDwlDsp || code == kCmdDwlFpga ? 0 : kUnknown;
+  if (code == kCmdDwlDsp || code == kCmdDwlFpga) return 0;
+  Fault("unknown command " + std::to_string(code));
+  return kUnknown;
 }
 
 uint32_t AudioBoard::Address() const {
@@ -262,7 +271,7 @@ uint8_t AudioBoard::Epcs(int sub) {
       writeErrors_ = 0;
       return 0;
     case kSubUnlock: return Unlock();
-    default: return kUnknown;
+    default: Fault("command 15 of unknown sub-command " + std::to_string(sub)); return kUnknown;
   }
 }
 
@@ -276,17 +285,30 @@ void AudioBoard::Load(uint32_t address) {
   Trace("load from flash address " + std::to_string(address));
 }
 
+bool AudioBoard::FlashRange(const char* what, uint32_t address, int length) {
+  if (length < 1 || length > kMaxData) {
+    Fault(std::string("flash ") + what + " of " + std::to_string(length) + " bytes, not 1 to 240");
+    return false;
+  }
+  if (uint64_t(address) + uint64_t(length) > kFlashBytes) {
+    Fault(std::string("flash ") + what + " at " + std::to_string(address) + " runs past the flash");
+    return false;
+  }
+  return true;
+}
+
 uint8_t AudioBoard::ReadFlash(uint32_t address, int length) {
-  if (length < 1 || length > kMaxData) return kBadLength;
-  if (uint64_t(address) + uint64_t(length) > kFlashBytes) return kBadAddress;
+  if (!FlashRange("read", address, length)) return length < 1 || length > kMaxData ? kBadLength : kBadAddress;
   for (int i = 0; i < length; ++i) dpram_[size_t(kDataByte + i)] = Flash(address + uint32_t(i));
   return 0;
 }
 
 uint8_t AudioBoard::WriteFlash(uint32_t address, int length) {
-  if (length < 1 || length > kMaxData) return kBadLength;
-  if (uint64_t(address) + uint64_t(length) > kFlashBytes) return kBadAddress;
-  if (!unlocked_) return kLocked;
+  if (!FlashRange("write", address, length)) return length < 1 || length > kMaxData ? kBadLength : kBadAddress;
+  if (!unlocked_) {
+    Fault("flash write at " + std::to_string(address) + " while the flash is locked");
+    return kLocked;
+  }
   flashOps_.push_back({kSubWrite, address, length});
   for (int i = 0; i < length; ++i) {
     const uint32_t a = address + uint32_t(i);
@@ -299,8 +321,14 @@ uint8_t AudioBoard::WriteFlash(uint32_t address, int length) {
 }
 
 uint8_t AudioBoard::Erase(uint32_t address) {
-  if (address >= kFlashBytes) return kBadAddress;
-  if (!unlocked_) return kLocked;
+  if (address >= kFlashBytes) {
+    Fault("erase at " + std::to_string(address) + " past the flash");
+    return kBadAddress;
+  }
+  if (!unlocked_) {
+    Fault("erase at " + std::to_string(address) + " while the flash is locked");
+    return kLocked;
+  }
   flashOps_.push_back({kSubErase, address, 0});
   sectors_[address / kSector].reset();
   return 0;
@@ -313,6 +341,7 @@ uint8_t AudioBoard::Unlock() {
   }
   unlocked_ = std::equal(unlockSeq_.begin(), unlockSeq_.end(), dpram_.begin() + kDataByte);
   Trace(unlocked_ ? "flash unlocked" : "unlock refused");
+  if (!unlocked_) Fault("unlock with another sequence than the board's");
   return unlocked_ ? 0 : kBadKey;
 }
 

@@ -54,11 +54,18 @@
 // Writes and erases of a locked flash are refused (kLocked). The sub-command
 // audio.fault_sub answers audio.status without doing its work. Commands 1 and 2 are
 // counted and answered 0; unknown codes get kUnknown.
+//
+// Protocol faults (protocol_faults.h): a write of window offsets 128 to 251 (the DPRAM
+// page viewer reads them, as its control rows), a command
+// started while another runs, an unknown code or sub-command, a flash read or write of
+// a length outside 1 to 240 or past the flash, a write or erase of the locked flash, and
+// an unlock with another sequence.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "sim/host_space.h"
@@ -176,6 +183,9 @@ class AudioBoard final : public Model {
   uint32_t Address() const;
   int Length() const;
   void Trace(const std::string& text);
+  void Fault(const std::string& text);
+  // Whether a flash read or write of length bytes at address is one the board takes.
+  bool FlashRange(const char* what, uint32_t address, int length);
   // A DPRAM byte as the PC side reads it.
   uint8_t Stuck(uint8_t value) const { return uint8_t((value & ~stuck0_) | stuck1_); }
   void PlaceLinkPhases();

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <string>
 
 #include "sim/codec_regs.h"
 #include "sim/fpga_module.h"
 #include "sim/host_services.h"
 #include "sim/scenario_lists.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -123,6 +125,7 @@ int BoardLinux::Exchange(Unit& unit, const UdpRequest& r, std::vector<uint8_t>& 
         answered = !noAck;
       } else if (fault != Fault::Silent) {
         answer = d.size() < 4 ? Status(kRefused) : Serve(unit, d, r.timeoutMs);
+        CheckRequest(unit, d, answer.empty() ? kGood : answer[0]);
         answered = !noAck;
         late = fault == Fault::Late;
       }
@@ -140,6 +143,20 @@ int BoardLinux::Exchange(Unit& unit, const UdpRequest& r, std::vector<uint8_t>& 
       reply.assign(answer.begin(), answer.end());  // the caller's buffer keeps its room
   }
   return 0;
+}
+
+void BoardLinux::CheckRequest(Unit& unit, const Bytes& d, uint8_t status) const {
+  const bool badSize = d.size() < kMinDatagram || d.size() > kMaxDatagram, badHead = d.size() > 3 && d[3] != 0;
+  if (!badSize && !badHead && status != kUnknown && status != kRefused) return;  // (the usual case: no texts)
+  const std::string model = "Linux board " + std::to_string(address_ >> 24) + "." +
+                            std::to_string(address_ >> 16 & 0xFF) + "." + std::to_string(address_ >> 8 & 0xFF) + "." +
+                            std::to_string(address_ & 0xFF);
+  const std::string cmd = "command " + (d.size() >= 2 ? Hex2(d[0]) + Hex2(d[1]) : std::string("?"));
+  if (badSize)
+    unit.ProtocolFault(model, cmd + " in a datagram of " + std::to_string(d.size()) + " bytes, not 64 to 1476");
+  if (badHead) unit.ProtocolFault(model, cmd + " with header byte 3 = " + Hex2(d[3]) + ", not 0");
+  if (status == kUnknown) unit.ProtocolFault(model, "unknown " + cmd);
+  if (status == kRefused) unit.ProtocolFault(model, cmd + " refused: a malformed request");
 }
 
 Bytes BoardLinux::Serve(Unit& unit, const Bytes& d, int timeoutMs) {

@@ -32,6 +32,10 @@
 // Unknown codes get status kUnknown, malformed requests kRefused. A datagram with its
 // no-acknowledge byte set is carried out without a reply.
 //
+// Protocol faults (protocol_faults.h): a datagram shorter than 64 bytes or longer than
+// its head and 1460 data bytes, a header whose byte 3 is not 0, an unknown command and a malformed request
+// (each answered kUnknown or kRefused).
+//
 // A board whose bus drops address bit 0 of 16-bit writes (linux.odd16 = aligned) stores
 // such a write at the even address below.
 //
@@ -168,6 +172,11 @@ class BoardLinux {
   uint64_t ReadWide(Unit& unit, uint32_t address, int bytes);
   void WriteWide(Unit& unit, uint32_t address, int bytes, uint64_t value);
 
+  // Requests leave at least 64 bytes long and carry at most 1460 data bytes behind a
+  // head of at most 16.
+  static constexpr size_t kMinDatagram = 64, kMaxDatagram = 1460 + 16;
+  // Records the faults of a request the service took (its status given).
+  void CheckRequest(Unit& unit, const std::vector<uint8_t>& d, uint8_t status) const;
   uint32_t address_;
   int module_;
   std::string version_;

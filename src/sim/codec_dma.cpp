@@ -1,5 +1,7 @@
 #include "sim/codec_dma.h"
 
+#include <string>
+
 #include "sim/codec_regs.h"
 
 namespace sim {
@@ -40,6 +42,8 @@ void CodecDma::Write(uint32_t address, int width, uint32_t value) {
     case kBridgeData:
       if (bridgeLeft_ <= 0) {
         ++bridgeDropped_;
+        faults_(std::string("bridge data word ") +
+                (bridgeWords_ > 0 ? "beyond its command's count" : "without a command"));
         break;
       }
       memory_.Write(bridgeAt_, 4, value);

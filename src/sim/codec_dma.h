@@ -4,7 +4,7 @@
 //    length, bits 23-0 byte count - 1), 0x1080 the start address in the FPGA memory;
 //    then each word written to the data port 0x1088 goes to the next address, for the
 //    command's count of words. Words beyond it, or without a command, are dropped (and
-//    counted). The three registers read back what was written.
+//    counted; a protocol fault). The three registers read back what was written.
 //  - the scatter-gather DMA: 0x101C holds the cache attributes and the enable bits 4-0
 //    (the engines run only while all five are set); a write of a descriptor table
 //    address (a processor bus address) to 0x10A4 starts the write DMA, which moves each
@@ -19,6 +19,7 @@
 #include <cstdint>
 
 #include "sim/host_space.h"
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -45,6 +46,7 @@ class CodecDma final : public SpaceDevice {
   // Descriptors carried out by each engine.
   long ReadBlocks() const { return readBlocks_; }
   long WriteBlocks() const { return writeBlocks_; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   // Runs the descriptors of a table; toFpga: from the processor's memory into the FPGA's.
@@ -60,6 +62,7 @@ class CodecDma final : public SpaceDevice {
   uint32_t bridgeAt_ = 0;
   long bridgeWords_ = 0, bridgeDropped_ = 0;
   long readBlocks_ = 0, writeBlocks_ = 0;
+  FaultPort faults_{"DMA"};
 };
 
 }  // namespace sim

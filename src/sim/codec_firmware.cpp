@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "sim/codec_regs.h"
 #include "sim/scenario_lists.h"
 #include "sim/shell_word.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -116,9 +118,15 @@ CodecFirmware::CodecFirmware(const Scenario& s) : defaultName_(s.Value("codec.fp
 }
 
 void CodecFirmware::Attach(Unit& unit) {
+  faults_.BindTo(unit.Faults());
   regs_ = unit.Find<CodecRegs>();
   if (regs_)
     for (int m = 0; m < kModules; ++m) regs_->IoBrdInfo(m) = info_;
+}
+
+uint8_t CodecFirmware::Refuse(int m, uint8_t ack, const std::string& text) {
+  faults_("module " + std::to_string(m) + ": " + text);
+  return ack;
 }
 
 uint8_t CodecFirmware::Execute(int m, std::span<uint8_t> s) {
@@ -161,7 +169,8 @@ uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
     case kWrBytes:
     case kRdBytes: {
       const int count = int(Le(s, 2, 2));
-      if (count > kRequestLen - kData) return kAckRefused;
+      if (count > kRequestLen - kData)
+        return Refuse(m, kAckRefused, "byte block of " + std::to_string(count) + " bytes, more than the slot holds");
       for (int k = 0; k < count; ++k) {
         if (s[0] == kWrBytes) r.SetReg(m, address + uint32_t(k), 1, s[size_t(kData + k)]);
         else s[size_t(kData + k)] = uint8_t(r.Reg(m, address + uint32_t(k), 1));
@@ -170,7 +179,7 @@ uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
     }
     case kBlk: {
       const int control = s[2], count = s[3] + 1, code = control & 3, step = control >> 4;
-      if (code == 3) return kAckRefused;
+      if (code == 3) return Refuse(m, kAckRefused, "item block of width code 3");
       const int width = 1 << code;
       for (int k = 0; k < count / width; ++k) {
         const uint32_t a = address + uint32_t(k * step);
@@ -183,44 +192,52 @@ uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
     case kI2c: {
       // 16-bit counts; the data of either way must fit the slot.
       const int nw = s[4] | s[5] << 8, nr = s[6] | s[7] << 8;
-      if (kI2cData + std::max(nw, nr) > kRequestLen) return kAckRefused;
+      if (kI2cData + std::max(nw, nr) > kRequestLen)
+        return Refuse(m, kAckRefused, "I2C transfer of " + std::to_string(nw) + " bytes out and " +
+                                          std::to_string(nr) + " in, more than the slot holds");
       std::vector<uint8_t> out(s.begin() + kI2cData, s.begin() + kI2cData + nw), in(size_t(nr), 0);
       s[kI2cStatus] = r.I2cTransfer(m, s[3], s[2], out, in);
       std::copy(in.begin(), in.end(), s.begin() + kI2cData);
       return 0;
     }
     case kInfo: {
-      if (s[2] != 0) return kAckRefused;
+      if (s[2] != 0) return Refuse(m, kAckRefused, "information request of mode " + std::to_string(s[2]) + ", not 0");
       const auto& info = r.IoBrdInfo(m);
       std::copy(info.begin(), info.end(), s.begin() + kInfoAt);
       return 0;
     }
     default:
-      return kAckRefused;
+      return Refuse(m, kAckRefused, "unknown command " + std::to_string(s[0]));
   }
 }
 
 uint8_t CodecFirmware::FileCommand(Module& mod, std::span<uint8_t> s) {
+  const int m = Index(mod);
   switch (s[2]) {
     case 0: {
       const int control = s[3] & 3, length = int(Le(s, 4, 2));
       const uint32_t offset = Le(s, 8, 4);
-      if (length > kRequestLen - kFileData) return kAckRefused;
+      if (length > kRequestLen - kFileData)
+        return Refuse(m, kAckRefused, "file block of " + std::to_string(length) + " bytes, more than the slot holds");
       if (control & 1) {
         mod.file.clear();
         mod.fileOpen = true;
         mod.fileBlocks = 0;
       }
-      if (!mod.fileOpen) return kAckNoTransfer;
-      if (!Place(mod.file, offset, s.subspan(kFileData, size_t(length)))) return kAckRefused;
+      if (!mod.fileOpen) return Refuse(m, kAckNoTransfer, "file block outside a transfer (no first block)");
+      if (!Place(mod.file, offset, s.subspan(kFileData, size_t(length))))
+        return Refuse(m, kAckRefused, "file block at " + std::to_string(offset) + " runs past 64 MB");
       ++mod.fileBlocks;
       return 0;
     }
     case 1:
-      return RunHeaderScript(mod);
+      if (const uint8_t ack = RunHeaderScript(mod); ack != 0)
+        return Refuse(m, ack, "script run on a stream without a valid file header");
+      return 0;
     case 2: {
       const int length = int(Le(s, 4, 2));
-      if (length < 1 || length > kRequestLen - kScriptText) return kAckRefused;
+      if (length < 1 || length > kRequestLen - kScriptText)
+        return Refuse(m, kAckRefused, "named script of length " + std::to_string(length));
       mod.scripts.push_back(Text(s, kScriptText, length));
       return 0;
     }
@@ -228,7 +245,7 @@ uint8_t CodecFirmware::FileCommand(Module& mod, std::span<uint8_t> s) {
       Reboot(mod);
       return 0;
     default:
-      return kAckRefused;
+      return Refuse(m, kAckRefused, "command 34 of unknown sub-code " + std::to_string(s[2]));
   }
 }
 
@@ -270,6 +287,7 @@ void CodecFirmware::Reboot(Module& mod) {
 }
 
 uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
+  const int m = Index(mod);
   auto find = [&mod](const std::string& name) -> Config* {
     for (Config& c : mod.slots)
       if (!c.name.empty() && c.name == name) return &c;
@@ -306,25 +324,32 @@ uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
         mod.rbfBlocks = mod.rbfBadSums = 0;
         return 0;
       }
-      if (!mod.rbfOpen) return kAckNoTransfer;
+      if (!mod.rbfOpen)
+        return Refuse(m, kAckNoTransfer,
+                      "configuration transfer control " + Hex2(uint32_t(control)) + " without a start");
       if ((control & 7) == 0) {
         if (mod.cardFull) return kAckCardFull;
         const int length = int(Le(s, 4, 2));
-        if (length > kRequestLen - kRbfData) return kAckRefused;
+        if (length > kRequestLen - kRbfData)
+          return Refuse(m, kAckRefused,
+                        "configuration block of " + std::to_string(length) + " bytes, more than the slot holds");
         const auto block = s.subspan(kRbfData, size_t(length));
         uint32_t sum = 0;
         for (uint8_t b : block) sum += b;
         if (sum != Le(s, 12, 4)) {
           ++mod.rbfBadSums;
-          return kAckBadSum;
+          return Refuse(m, kAckBadSum,
+                        "configuration block sum " + std::to_string(Le(s, 12, 4)) + ", not " + std::to_string(sum));
         }
-        if (!Place(mod.rbfIn.data, Le(s, 8, 4), block)) return kAckRefused;
+        if (!Place(mod.rbfIn.data, Le(s, 8, 4), block))
+          return Refuse(m, kAckRefused, "configuration block at " + std::to_string(Le(s, 8, 4)) + " runs past 64 MB");
         ++mod.rbfBlocks;
         return 0;
       }
-      if ((control & 7) != 2) return kAckRefused;
+      if ((control & 7) != 2)
+        return Refuse(m, kAckRefused, "configuration transfer control " + Hex2(uint32_t(control)));
       mod.rbfOpen = false;
-      if (mod.rbfIn.name.empty()) return kAckRefused;
+      if (mod.rbfIn.name.empty()) return Refuse(m, kAckRefused, "configuration transfer without a name");
       Config* slot = find(mod.rbfIn.name);
       for (size_t i = 0; !slot && i < mod.slots.size(); ++i)
         if (mod.slots[i].name.empty()) slot = &mod.slots[i];
@@ -333,16 +358,17 @@ uint8_t CodecFirmware::SlotCommand(Module& mod, std::span<uint8_t> s) {
       return 0;
     }
     case 5: {
-      if (s[3] >= kSlots) return kAckNoSlot;
+      if (s[3] >= kSlots) return Refuse(m, kAckNoSlot, "slot " + std::to_string(s[3]) + ", not 0 to 31");
       PutName(s, kNameAt, mod.slots[s[3]].name);
       return 0;
     }
     case 10:
-      if (Le(s, 4, 4) != kClearGuard1 || Le(s, 8, 4) != kClearGuard2) return kAckBadGuard;
+      if (Le(s, 4, 4) != kClearGuard1 || Le(s, 8, 4) != kClearGuard2)
+        return Refuse(m, kAckBadGuard, "slot clearing without its guard words");
       for (Config& c : mod.slots) c = Config{};
       return 0;
     default:
-      return kAckRefused;
+      return Refuse(m, kAckRefused, "command 39 of unknown sub-code " + std::to_string(s[2]));
   }
 }
 

@@ -41,6 +41,13 @@
 // script reach the module's shell: each is read as one shell word (ShellWord), so a
 // quoted name arrives without its quotes and a name the shell would split or act on is
 // refused (kAckBadHeader).
+//
+// Protocol faults (protocol_faults.h): every request refused with kAckRefused (an
+// unknown command or sub-code, a count or length the slot cannot hold, a width code 3,
+// an information mode other than 0), a block outside a transfer, a block whose sum does
+// not match, a transfer end without a name, a slot number above 31, wrong guard words,
+// and a script run on a stream without a valid header. A name no slot holds, a full
+// card and no free slot are answers, not faults.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -127,6 +134,9 @@ class CodecFirmware final : public Model {
   const std::array<uint8_t, kVersionLen>& BoardVersion() const { return boardVersion_; }
 
  private:
+  // Records a fault of module m's request and gives the ACK that refuses it.
+  uint8_t Refuse(int m, uint8_t ack, const std::string& text);
+  int Index(const Module& mod) const { return int(&mod - mods_.data()); }
   uint8_t Registers(int m, std::span<uint8_t> s);
   uint8_t FileCommand(Module& mod, std::span<uint8_t> s);
   uint8_t RunHeaderScript(Module& mod);
@@ -138,6 +148,7 @@ class CodecFirmware final : public Model {
   std::array<uint8_t, kVersionLen> boardVersion_{};
   std::array<uint8_t, 8> info_{};
   std::string defaultName_;
+  FaultPort faults_{"codec firmware"};
 };
 
 }  // namespace sim

@@ -229,16 +229,37 @@ void CodecMailbox::MbxWrite(Unit& unit, uint8_t value, bool advance) {
   } else if (a == kDoorbell) {
     const uint8_t before = bell_;
     bell_ = value;
+    if (value > 1) unit.ProtocolFault(Name(), "doorbell written " + Hex2(value) + ", not 0 or 1");
+    else if (value == 1 && before != 0) unit.ProtocolFault(Name(), "doorbell written 1 without a 0 before it");
     if (before == 0 && value == 1) Ring(unit);
   }
   SetByte(page_, a, value);
   const bool banked = a < kRegFirst || a > kRegLast;
+  if (banked && page_ >= kRequestPage && page_ < kRequestPage + kSlotBytes / kSlotLen) {
+    const size_t slot = size_t(a) / kSlotLen;
+    const bool command = page_ == kRequestPage && a % kSlotLen == 0;
+    if (!command && posted_.test(slot) && late_[slot].empty())
+      late_[slot] = "request byte " + std::to_string((page_ - kRequestPage) * kSlotLen + a % kSlotLen) +
+                    " of the slot at " + Hex2(uint32_t(a & ~(kSlotLen - 1)) >> 8) +
+                    Hex2(uint32_t(a & ~(kSlotLen - 1))) + " written after its command byte";
+    if (command) {
+      posted_.set(slot);
+      late_[slot].clear();
+    }
+  }
   if (banked && page_ == kRequestPage) written_.set(size_t(a));
   if (advance) address_ = (address_ + 1) & 0x3FF;
 }
 
 void CodecMailbox::Ring(Unit& unit) {
+  if (posted_.none()) unit.ProtocolFault(Name(), "doorbell with no command byte written since the last one");
+  for (std::string& late : late_) {
+    if (!late.empty()) unit.ProtocolFault(Name(), late);
+    late.clear();
+  }
+  posted_.reset();
   if (select_ != 1) {
+    // No fault: the module PIC monitor asks the version this way whatever the select.
     unit.Event("MBX doorbell ignored: codec boards not selected (select " + Hex2(unsigned(select_)) + ")");
     written_.reset();
     return;

@@ -42,6 +42,12 @@
 //
 // A port of a board that is not fitted floats (reads 0xFF, writes are lost). Every read
 // of these ports costs codec.mbx.read_ns of bus time (Unit::ChargeReadNs).
+//
+// Protocol faults (protocol_faults.h): a doorbell value other than 0 and 1 or a 1
+// without the 0 before it, a
+// doorbell with no command byte written since the last one, and a request byte written
+// to a slot after its command byte (the command byte goes last); the modules' own
+// (codec_firmware.h).
 #pragma once
 #include <array>
 #include <bitset>
@@ -93,6 +99,9 @@ class CodecMailbox final : public Model {
   int Page() const { return page_; }
   int BoardSelect() const { return select_; }
   int Doorbells() const { return doorbells_; }
+  // A register of the common port's own (a control value the mailbox does not take), as
+  // last written.
+  uint8_t CommonReg(int index) const { return ownRegs_[size_t(index & 0xFF)]; }
   // Reads of a module's ACK byte so far.
   int64_t AckReads(int m) const { return ackReads_[size_t(m)]; }
   // Byte b (0 to 8191) of module m's mailbox memory, as stored.
@@ -136,6 +145,10 @@ class CodecMailbox final : public Model {
   uint8_t bell_ = 0;
   int doorbells_ = 0;
   std::bitset<kSpan> written_;            // page 1 addresses written since the doorbell
+  std::bitset<kSpan / kSlotLen> posted_;  // slots whose command byte was written since
+  // Slots with a request byte written after their command byte; a fault only when the
+  // doorbell then sends it (the memory editors write the slots as plain memory).
+  std::array<std::string, kSpan / kSlotLen> late_{};
   std::array<int64_t, 8> hold_{};         // ACK reads still shown busy, -1 for ever
   std::array<uint8_t, 8> final_{};        // the ACK after the hold
   std::array<int64_t, 8> ackReads_{};

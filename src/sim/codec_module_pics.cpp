@@ -1,6 +1,7 @@
 #include "sim/codec_module_pics.h"
 
 #include <algorithm>
+#include <string>
 
 #include "sim/codec_base_boards.h"
 
@@ -17,6 +18,10 @@ CodecModulePics::CodecModulePics(const Scenario& scenario) {
 
 void CodecModulePics::Attach(Unit& unit) {
   ctl_ = unit.Find<UnitControl>();
+  for (int m = 0; m < kModules; ++m) {
+    link(m).pic.Faults().SetModel("codec module " + std::to_string(m) + " PIC");
+    link(m).pic.Faults().BindTo(unit.Faults());
+  }
   CodecBaseBoards* bases = unit.Find<CodecBaseBoards>();
   if (!bases) return;
   for (int m = 0; m < kModules; ++m)

@@ -1,5 +1,7 @@
 #include "sim/codec_osd.h"
 
+#include <string>
+
 #include "sim/codec_modules.h"
 #include "sim/host_cpu.h"
 
@@ -106,7 +108,7 @@ void CodecOsd::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   }
 }
 
-void CodecOsd::PortByte(Unit&, int port, bool index, uint8_t value) {
+void CodecOsd::PortByte(Unit& unit, int port, bool index, uint8_t value) {
   const uint8_t fitted = mods_ ? mods_->Fitted() : 0;
   for (int m = 0; m < 8; ++m) {
     if (!(fitted >> m & 1) || (port != kCommonPort && port != kPorts[size_t(m)])) continue;
@@ -114,7 +116,7 @@ void CodecOsd::PortByte(Unit&, int port, bool index, uint8_t value) {
     if (index)
       Index(f, value);
     else
-      Data(f, value);
+      Data(unit, m, f, value);
   }
 }
 
@@ -128,7 +130,7 @@ void CodecOsd::Index(Fpga& f, uint8_t reg) {
   if (f.loads.size() > kLoadLog) f.loads.pop_front();
 }
 
-void CodecOsd::Data(Fpga& f, uint8_t v) {
+void CodecOsd::Data(Unit& unit, int m, Fpga& f, uint8_t v) {
   if (!f.loads.empty()) {
     Load& load = f.loads.back();
     if (load.bytes.size() < kLoadBytes) load.bytes.push_back(v);
@@ -146,6 +148,9 @@ void CodecOsd::Data(Fpga& f, uint8_t v) {
       ++f.fontTaken;
     } else {
       ++f.fontDropped;
+      unit.ProtocolFault(Name(), "module " + std::to_string(m) + " font byte " +
+                                     (f.fontAddress < kFontBytes ? "while the character generator control is not 1"
+                                                                 : "past the font's end"));
     }
     return;
   }

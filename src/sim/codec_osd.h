@@ -22,6 +22,7 @@
 // data byte gives the register chosen before it, each later one the byte last written
 // to 0xFF. The modules of codec.port.flip read it with bit 0 inverted. The data byte of
 // every other register reads what was last written at the port.
+// Protocol faults: a font byte while the control is not 1 or past the font's end.
 //
 // FPGAs of modules that are not fitted (codec.modules) take nothing. The data byte of
 // port 0x330 is also the host processor's error acknowledge byte, which that model owns
@@ -102,7 +103,7 @@ class CodecOsd final : public Model {
  private:
   Fpga& State(int module);
   void Index(Fpga& f, uint8_t reg);
-  void Data(Fpga& f, uint8_t value);
+  void Data(Unit& unit, int m, Fpga& f, uint8_t value);
   // A read of a port's data byte that last held written.
   uint8_t DataRead(Unit& unit, int port, uint8_t written);
 

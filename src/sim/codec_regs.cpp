@@ -13,7 +13,12 @@ CodecRegs::CodecRegs(const Scenario& scenario)
   }
 }
 
-void CodecRegs::Attach(Unit&) {}
+void CodecRegs::Attach(Unit& unit) {
+  for (size_t m = 0; m < files_.size(); ++m) {
+    files_[m].i2c.Faults().SetModel("codec module " + std::to_string(m) + " I2C");
+    files_[m].i2c.Faults().BindTo(unit.Faults());
+  }
+}
 
 uint32_t CodecRegs::Reg(int module, uint32_t address, int width) const {
   return files_[size_t(module)].regs.Read(address, width);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <span>
+#include <string>
 
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
@@ -23,6 +24,7 @@ constexpr uint32_t kFrame = 8;
 constexpr uint32_t kMultiSize = 2;
 constexpr uint32_t kMultiMask = 4;
 constexpr uint32_t kMultiErrors = 16;
+constexpr uint32_t kMultiSizeMax = 512;
 // A frame never reaches the reset byte.
 constexpr int kFrameMax = int(HostCpu::kResetByte - kFrame);
 
@@ -58,64 +60,72 @@ class Frame {
       if (at + i < int(out_.size())) out_[size_t(at + i)] = uint8_t(value >> (8 * i));
   }
 
+  const std::vector<uint8_t>& Bytes() const { return in_; }
+
  private:
   const std::vector<uint8_t>& in_;
   std::vector<uint8_t>& out_;
 };
 
-// Carries the operation out; false when the frame is malformed or the operation unknown.
-bool Execute(CodecRegs& regs, int m, Frame& f) {
+constexpr int kMultiMax = 24;  // data bytes of a multi-register frame on this road
+constexpr int kI2cMax = 240;   // data bytes each way of an I2C frame
+
+// Carries the operation out; why it refuses the frame (malformed, or an operation it does
+// not know), null when it carried it out.
+const char* Execute(CodecRegs& regs, int m, Frame& f) {
   const int n = f.Len();
   switch (f.At(0)) {
     case kTunWr8:
     case kTunWr16: {
       const int width = f.At(0) == kTunWr8 ? 1 : 2;
       const int addrBytes = n - kTunAddr - width;
-      if (addrBytes != 2 && addrBytes != 4) return false;
+      if (addrBytes != 2 && addrBytes != 4) return "a register write whose address is neither 2 nor 4 bytes";
       regs.SetReg(m, f.Le(kTunAddr, addrBytes), width, f.Le(kTunAddr + addrBytes, width));
-      return true;
+      return nullptr;
     }
     case kTunWr32:
-      if (n < 12) return false;
+      if (n < 12) return "a 32-bit write shorter than 12 bytes";
       regs.SetReg(m, f.Le(kTunAddr, 4), 4, f.Le(8, 4));
-      return true;
+      return nullptr;
     case kTunRd8:
     case kTunRd16:
     case kTunRd32: {
-      if (n < 8) return false;
+      if (n < 8) return "a register read shorter than 8 bytes";
       const int width = f.At(0) == kTunRd8 ? 1 : f.At(0) == kTunRd16 ? 2 : 4;
       const int at = f.At(0) == kTunRd8 ? kTunRd8Reply : f.At(0) == kTunRd16 ? kTunRd16Reply : kTunRd32Reply;
       f.Put(at, regs.Reg(m, f.Le(kTunAddr, 4), width), width);
-      return true;
+      return nullptr;
     }
     case kTunI2c: {
       const int nw = f.At(4), nr = f.At(6);
-      if (n < kTunI2cData + nw) return false;
+      if (n < kTunI2cData + nw) return "an I2C frame shorter than its write count";
+      if (nw > kI2cMax || nr > kI2cMax) return "an I2C frame of more than 240 bytes one way";
       std::vector<uint8_t> out(static_cast<size_t>(nw)), in(static_cast<size_t>(nr));
       for (int i = 0; i < nw; ++i) out[size_t(i)] = f.At(kTunI2cData + i);
       f.Put(kTunI2cStatus, regs.I2cTransfer(m, f.At(3), f.At(2), out, in), 1);
       for (int i = 0; i < nr; ++i) f.Put(kTunI2cData + i, in[size_t(i)], 1);
-      return true;
+      return nullptr;
     }
     case kTunStatus:
     case kTunCodecCmd:
     case kTunDprv:
     case kTunCodecStop:
-      return true;
+      return nullptr;
     case kTunDwlMode:
       f.Put(kTunDwlModeReply, regs.EpldLoaded(m) ? 0 : 1, 1);
-      return true;
+      return nullptr;
     case kTunIoBrd: {
-      if (n < 3 || f.At(2) != 0) return false;
+      if (n < 3 || f.At(2) != 0) return "an I/O board query shorter than 3 bytes or of a mode other than 0";
       const auto& info = regs.IoBrdInfo(m);
       for (int i = 0; i < int(info.size()); ++i) f.Put(kTunIoBrdReply + i, info[size_t(i)], 1);
-      return true;
+      return nullptr;
     }
     case kTunMulti: {
-      if (n < kTunMultiData) return false;
+      if (n < kTunMultiData) return "a multi-register frame shorter than 8 bytes";
       const int control = f.At(2), count = f.At(3) + 1;
       const int code = control & 3, step = control >> 4;
-      if (code == 3) return false;
+      if (code == 3) return "a multi-register frame of width code 3";
+      if (count > kMultiMax) return "a multi-register frame of more than 24 data bytes";
       const int width = 1 << code;
       const uint32_t address = f.Le(kTunAddr, 4);
       if (control & 8) {
@@ -127,10 +137,12 @@ bool Execute(CodecRegs& regs, int m, Frame& f) {
         for (int k = 0; k < count / width; ++k)
           f.Put(kTunMultiData + k * width, regs.Reg(m, address + uint32_t(k * step), width), width);
       }
-      return true;
+      return nullptr;
     }
     default:
-      return false;
+      if (CodecIpCommands::IsIpOpcode(f.At(0)))
+        return regs.Ip(m).Take(f.Bytes()) ? nullptr : "an IP command shorter than its section or unknown";
+      return "an operation it does not know";
   }
 }
 
@@ -148,10 +160,20 @@ void NoteAck(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack
     u.Event("CODEC " + std::to_string(module) + " op " + Hex2(frame.empty() ? 0 : frame[0]) + " ack " + Hex2(ack));
 }
 
+// An IP command taken is noted in the trace with its stream.
+void NoteIp(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
+  if (ack != CodecRegs::kAckGood || !u.Tracing() || frame.size() < 3 || !CodecIpCommands::IsIpOpcode(frame[0]))
+    return;
+  const int stream = CodecIpCommands::StreamOf(frame);
+  u.Event("CODEC " + std::to_string(module) + " IP " + Hex2(frame[0]) + "/" + Hex2(frame[2]) +
+          (stream == CodecIpCommands::kNoStream ? "" : " stream " + std::to_string(stream)) + ", " +
+          std::to_string(frame.size()) + " bytes");
+}
+
 }  // namespace
 
 std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame,
-                                         int replyLen) {
+                                         int replyLen, std::string* refusal) {
   std::vector<uint8_t> reply(size_t(std::max(replyLen, 0)), 0);
   std::copy_n(frame.begin(), std::min(frame.size(), reply.size()), reply.begin());
   auto setAck = [&reply](uint8_t ack) {
@@ -165,12 +187,13 @@ std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std:
     setAck(ack);
     return reply;
   }
-  if (frame.empty()) {
-    setAck(CodecRegs::kAckRefused);
-    return reply;
+  const char* why = frame.empty() ? "an empty frame" : nullptr;
+  if (!why) {
+    Frame f(frame, reply);
+    why = Execute(*regs, module, f);
   }
-  Frame f(frame, reply);
-  setAck(Execute(*regs, module, f) ? CodecRegs::kAckGood : CodecRegs::kAckRefused);
+  setAck(why ? CodecRegs::kAckRefused : CodecRegs::kAckGood);
+  if (why && refusal) *refusal = why;
   return reply;
 }
 
@@ -187,7 +210,16 @@ void CodecTunnel::Attach(Unit& unit) {
   }
 }
 
+void CodecTunnel::NoteRefusal(Unit& u, int module, const std::vector<uint8_t>& frame, const std::string& refusal) {
+  if (refusal.empty()) return;
+  u.ProtocolFault(Name(), "module " + std::to_string(module) + " refused frame of op " +
+                              Hex2(frame.empty() ? 0 : frame[0]) + " (" + std::to_string(frame.size()) +
+                              " bytes): " + refusal);
+}
+
 uint8_t CodecTunnel::RunMulti(Unit& u) {
+  if (const uint32_t size = u.Peek(kMultiSize, 2); size > kMultiSizeMax)
+    u.ProtocolFault(Name(), "multi-module command of " + std::to_string(size) + " bytes, above 512");
   const std::vector<uint8_t> frame = FrameAt(u, kMultiSize);
   const uint32_t mask = u.Peek(kMultiMask, 1);
   // The reply is not copied back; only its acknowledge is kept.
@@ -195,9 +227,12 @@ uint8_t CodecTunnel::RunMulti(Unit& u) {
   for (int m = 0; m < CodecRegs::kModules; ++m) {
     uint8_t ack = 0;
     if (mask >> m & 1) {
-      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen)[1];
+      std::string refusal;
+      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen, &refusal)[1];
+      NoteRefusal(u, m, frame, refusal);
       ++frames_;
       NoteAck(u, m, frame, ack);
+      NoteIp(u, m, frame, ack);
     }
     u.Poke(kMultiErrors + uint32_t(m), 1, ack);
   }
@@ -205,14 +240,22 @@ uint8_t CodecTunnel::RunMulti(Unit& u) {
 }
 
 uint8_t CodecTunnel::Run(Unit& u) {
-  if (u.Peek(kKind, 1) != kKindTunnel) return HostCpu::kUnknownCommand;
+  if (u.Peek(kKind, 1) != kKindTunnel) {
+    u.ProtocolFault(Name(), "command 74 with byte 3 = " + Hex2(u.Peek(kKind, 1)) + ", not 2 (the tunnel)");
+    return HostCpu::kUnknownCommand;
+  }
   const int module = int(u.Peek(kModule, 1));
   const std::vector<uint8_t> frame = FrameAt(u, kLenOut);
   const int nr = std::min(int(u.Peek(kLenBack, 2)), kFrameMax);
-  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr);
+  std::string refusal;
+  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr, &refusal);
+  NoteRefusal(u, module, frame, refusal);
   for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
   ++frames_;
-  if (nr > 1) NoteAck(u, module, frame, reply[1]);
+  if (nr > 1) {
+    NoteAck(u, module, frame, reply[1]);
+    NoteIp(u, module, frame, reply[1]);
+  }
   return 0;
 }
 

@@ -19,8 +19,16 @@
 // the modules outside the mask). Besides the tunnel's operations the modules take the
 // codec commands that only this road carries: 41 (codec command with its start word)
 // and 43 (codec stop).
+//
+// Protocol faults (protocol_faults.h): a tunnel other than 2 in byte 3, a 0x72 frame
+// above 512 bytes, and every frame a module refuses (malformed, or an operation it does
+// not know), with a multi-register frame above 24 data bytes and an I2C frame above 240.
+//
+// Both roads carry the IP commands of the modules' firmware (codec_ip_cmds.h); each one
+// taken is an event of the trace.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "sim/unit.h"
@@ -41,19 +49,22 @@ class CodecTunnel final : public Model {
 
   // Module `module`'s reply of replyLen bytes to a frame, from its register file regs;
   // null regs: no module answers.
-  static std::vector<uint8_t> Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame, int replyLen);
+  // A refused frame leaves why in refusal (when given).
+  static std::vector<uint8_t> Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame, int replyLen,
+                                     std::string* refusal = nullptr);
   // The commands' work on the mailbox; the host processor's status.
   uint8_t Run(Unit& unit);
   uint8_t RunMulti(Unit& unit);
   // Frames passed so far.
-  int Frames() const { return frames_; }
+  long Frames() const { return frames_; }
 
  private:
   bool Fitted(int module) const;
+  void NoteRefusal(Unit& u, int module, const std::vector<uint8_t>& frame, const std::string& refusal);
 
   CodecRegs* regs_ = nullptr;
   CodecModules* modules_ = nullptr;
-  int frames_ = 0;
+  long frames_ = 0;
 };
 
 }  // namespace sim

@@ -1,5 +1,7 @@
 #include "sim/codec_xcvr_regs.h"
 
+#include <string>
+
 #include "sim/fpga_module.h"
 
 namespace sim {
@@ -45,7 +47,10 @@ uint32_t CodecFpll::Read(uint32_t address, int width) {
 
 void CodecFpll::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t off = address - base_;
-  if (off < kSpace) return;  // the clock and its error are read only
+  if (off < kSpace) {  // the clock and its error are read only
+    faults_("write of the read-only " + std::string(off < kError ? "clock" : "clock error") + " word");
+    return;
+  }
   ++writes_;
   if (off >= kSpace + 4 && (Word(0) & 3) != 2) ++untaken_;
   space_.SetPlain(address, width, value);

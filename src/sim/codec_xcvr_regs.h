@@ -9,7 +9,8 @@
 //    power-up M 32, N 1, C0 8, C1 13. Beside it, read only: 0x1240 the frequency of its
 //    first clock in kHz, 74250 x M / (N x C0) (0 while N or C0 is 0), and 0x1244 that
 //    frequency less 297000 kHz (the 297 MHz the SDI clocks need), signed; 0x1248 (the
-//    charge-pump word) keeps what was written.
+//    charge-pump word) keeps what was written. A write of the two read-only words is a
+//    protocol fault.
 //  - VideoInputLock: the status bytes 0x1020 + i of the inputs that carry a signal
 //    (fpga.inputs.signals: "<module>:<input>:<channel>:<flags>", hexadecimal). Such an
 //    input is received by transceiver channel <channel>; its signal's format flags (bit
@@ -29,6 +30,7 @@
 #include <vector>
 
 #include "sim/host_space.h"
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -54,12 +56,14 @@ class CodecFpll final : public SpaceDevice {
   int64_t ClockKhz() const;
   // Writes to words other than 0 while the program did not hold the bus.
   long UntakenWrites() const { return untaken_; }
+  FaultPort& Faults() { return faults_; }
   long Writes() const { return writes_; }
 
  private:
   HostSpace& space_;
   uint32_t base_;
   long writes_ = 0, untaken_ = 0;
+  FaultPort faults_{"FPLL"};
 };
 
 class VideoInputLock final : public SpaceDevice {

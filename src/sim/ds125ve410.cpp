@@ -33,7 +33,7 @@ int EyeCount(int channel, int phase, int voltage) {
 
 }  // namespace
 
-Ds125Ve410::Ds125Ve410(const RetimerReadings& readings) {
+Ds125Ve410::Ds125Ve410(const RetimerReadings& readings) : I2cDevice("DS125VE410") {
   for (auto& set : channels_) {
     for (const PowerUp& p : kChannelPowerUp) set[p.reg] = p.value;
     set[0x27] = readings.heo;

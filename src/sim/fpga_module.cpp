@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "platform/paths.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
 #include "sim/module_pic.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -41,10 +43,12 @@ void GxBlock::Write(uint32_t address, int width, uint32_t value) {
   Record(true, off, width, value);
   if (off == kCfg) {
     space_.SetPlain(address, width, value);
-    if (width == 1)
+    if (width == 1) {
       Select(int(value & 0xFF));
-    else
+    } else {
       ++wideCfgWrites_;
+      faults_("channel select written " + std::to_string(width) + " bytes wide: it selects nothing");
+    }
     return;
   }
   ++writes_;
@@ -153,7 +157,10 @@ uint32_t TempSensor::Read(uint32_t address, int width) {
 void TempSensor::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t off = address - base_;
   if (off >= kOffset) {
-    if (off != kOffset || width != 4) return;
+    if (off != kOffset || width != 4) {
+      faults_("write of the read-only sensor code");
+      return;
+    }
     const int v = int(value & 0xFFF);
     if (dacWrites_ > 0 && std::abs(v - dacValue_) != 1) ++dacJumps_;
     ++dacWrites_;
@@ -217,8 +224,20 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
     }
     return;
   }
-  if (Busy()) return;  // a device in its write cycle ignores everything else
+  const std::string name = "command " + Hex2(cmd);
+  if (Busy()) {  // a device in its write cycle ignores everything else
+    if (!stuck_) faults_(name + " during the write cycle");
+    return;
+  }
   const size_t head = size_t(1 + addrBytes_);
+  // A command that needs the write enable, or its address, and lacks it.
+  const auto lacks = [&](bool enable, bool address) {
+    if (enable && !wel_) faults_(name + " without the write enable");
+    else if (address && write.size() < head)
+      faults_(name + " of " + std::to_string(write.size()) + " bytes, shorter than its address");
+    else return false;
+    return true;
+  };
   switch (cmd) {
     case kRdId:
       for (size_t i = 0; i < read.size() && i < id_.size(); ++i) read[i] = id_[i];
@@ -230,11 +249,16 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
       wel_ = false;
       break;
     case kWrStatus:
-      if (!wel_ || write.size() < 2) break;
+      if (lacks(true, false)) break;
+      if (write.size() < 2) {
+        faults_(name + " without its status byte");
+        break;
+      }
       statusReg_ = write[1] & 0xFC;
       StartCycle();
       break;
     case kRead: {
+      if (lacks(false, true)) break;
       uint32_t a = Address(write);
       for (uint8_t& b : read) {
         const bool stuck = stuckSector_ >= 0 && a / kSector == uint32_t(stuckSector_);
@@ -243,15 +267,19 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
       break;
     }
     case kProgram: {
-      if (!wel_ || write.size() < head) break;
+      if (lacks(true, true)) break;
       // The address wraps within its page.
       const uint32_t page = addrBytes_ == 3 ? 256 : 32;
       const uint32_t start = Address(write);
       if (Protected(start)) {
+        faults_(name + " of protected address " + std::to_string(start));
         wel_ = false;
         ++refused_;
         break;
       }
+      if ((start & (page - 1)) + (write.size() - head) > page)
+        faults_(name + " of " + std::to_string(write.size() - head) + " bytes from " + std::to_string(start) +
+                " runs past the end of its " + std::to_string(page) + "-byte page");
       for (size_t i = head; i < write.size(); ++i) {
         const uint32_t a = (start & ~(page - 1)) | ((start + uint32_t(i - head)) & (page - 1));
         SetByte(a, addrBytes_ == 3 ? uint8_t(Byte(a) & write[i]) : write[i]);
@@ -261,9 +289,10 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
       break;
     }
     case kErase: {
-      if (!wel_ || write.size() < head) break;
+      if (lacks(true, true)) break;
       const uint32_t first = Address(write) & ~(kSector - 1);
       if (Protected(first)) {
+        faults_(name + " of protected sector " + std::to_string(first));
         wel_ = false;
         ++refused_;
         break;
@@ -275,6 +304,7 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
       break;
     }
     default:
+      faults_("unknown " + name);
       break;
   }
 }
@@ -385,6 +415,10 @@ FpgaModules::FpgaModules(const Scenario& s)
     LaneEyeEntry e;
     if (ParseLaneEye(entry, e)) eyes_.push_back(e);
   }
+  for (const std::string& entry : ListEntries(s.Value("fpga.ip.down"))) {
+    int module = 0, core = 0;
+    if (ParseModuleCore(entry, module, core)) ipDown_.emplace_back(module, core);
+  }
   for (const std::string& entry : ListEntries(s.Value("fpga.link.status"))) {
     uint32_t word = 0;
     if (ParseHexEntry(entry, 8, word)) linkStatus_.push_back(word);
@@ -425,6 +459,12 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     regs.proxy = std::make_unique<KwayEngine>(space, base, KwayEngine::kProxy, *regs.cores, *regs.counters,
                                               KwayEngine::kProxyCore, false, kwayLate_, kwayBadFrom_);
     regs.clockGen = std::make_unique<ClockGenLines>(space, base);
+    regs.kway->Faults().SetModel("KWAY engine");
+    regs.proxy->Faults().SetModel("proxy engine");
+    if (unit_) {
+      regs.kway->Faults().BindTo(unit_->Faults());
+      regs.proxy->Faults().BindTo(unit_->Faults());
+    }
   } else {
     regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_);
   }
@@ -433,6 +473,9 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);
   if (module < 0) return;
+  regs.cores->FitLoopCable();
+  for (const auto& [m, core] : ipDown_)
+    if (m == module) regs.cores->SetLink(core - 1, false);
   regs.window->SetReg(0, gxbType_);
   regs.window->SetReg(1, gxbInfo_);
   if (Unit* u = unit_)
@@ -451,12 +494,20 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   regs.lock = std::make_unique<VideoInputLock>(space, base, *codecGx_[size_t(module)], signals);
   regs.outputs = std::make_unique<OutputPlls>(space, base, *codecTemp_[size_t(module)], outputsPll50_);
   regs.fpll = std::make_unique<CodecFpll>(space, base);
-  if (CodecRegs* r = unit_ ? unit_->Find<CodecRegs>() : nullptr)
+  regs.fpll->Faults().SetModel("codec module " + std::to_string(module) + " FPLL");
+  if (unit_) regs.fpll->Faults().BindTo(unit_->Faults());
+  if (CodecRegs* r = unit_ ? unit_->Find<CodecRegs>() : nullptr) {
     regs.dma = std::make_unique<CodecDma>(space, base, *r, module);
+    regs.dma->Faults().SetModel("codec module " + std::to_string(module) + " DMA");
+    regs.dma->Faults().BindTo(unit_->Faults());
+  }
 }
 
 std::unique_ptr<TempSensor> FpgaModules::MakeTempSensor(HostSpace& space, uint32_t base, int degrees, int module) {
   auto sensor = std::make_unique<TempSensor>(space, base, degrees, tempHistory_);
+  sensor->Faults().SetModel(module >= 0 ? "codec module " + std::to_string(module) + " temperature sensor"
+                                        : "temperature sensor");
+  if (unit_) sensor->Faults().BindTo(unit_->Faults());
   for (const auto& [m, codes] : tempHistories_)
     if (m == module) sensor->SetHistory(codes);
   return sensor;
@@ -529,6 +580,9 @@ FpgaModules::ModuleRegs* FpgaModules::CodecRegsOf(int module) {
 }
 
 void FpgaModules::Attach(Unit& unit) {
+  if (flash_) flash_->Faults().BindTo(unit.Faults());
+  storageI2c_.Faults().SetModel("storage module I2C");
+  storageI2c_.Faults().BindTo(unit.Faults());
   unit_ = &unit;
   HostCpu* cpu = unit.Find<HostCpu>();
   CodecRegs* regs = unit.Find<CodecRegs>();
@@ -552,6 +606,7 @@ void FpgaModules::Attach(Unit& unit) {
     codecBuses_[0] = &regs->I2c(0);
     FitIdEeprom(unit, regs->I2c(0), IdProduct::Codec, 0, 0);
     EquipEyes(&one, 0);
+    BindGxFaults(unit);
     return;
   }
   storageGx_ = std::make_unique<GxBlock>(storageSpace_, 0, xcvrBusyReads_, xcvrStuck_);
@@ -580,6 +635,18 @@ void FpgaModules::Attach(Unit& unit) {
     }
   }
   EquipEyes(cpu ? &cpu->Space() : nullptr, HostSpace::kFpgaBase);
+  BindGxFaults(unit);
+}
+
+void FpgaModules::BindGxFaults(Unit& unit) {
+  const auto bind = [&unit](GxBlock* gx, const std::string& module) {
+    if (!gx) return;
+    gx->Faults().SetModel(module + " transceiver block");
+    gx->Faults().BindTo(unit.Faults());
+  };
+  bind(hostGx_.get(), "host module");
+  bind(storageGx_.get(), "storage module");
+  for (int m = 0; m < kCodecModules; ++m) bind(codecGx_[size_t(m)].get(), "codec module " + std::to_string(m));
 }
 
 GxBlock* FpgaModules::HostGx() { return single_ ? codecGx_[0].get() : hostGx_.get(); }

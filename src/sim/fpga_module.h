@@ -27,7 +27,8 @@
 //    i + 29. Which taps an adaptation finds is the channel's (SetAdaptTaps; a fixed set
 //    by default).
 //    The channel select is a byte register: only a byte write selects a channel; a
-//    wider write is kept as written but selects nothing (counted, WideCfgWrites).
+//    wider write is kept as written but selects nothing (counted, WideCfgWrites; a
+//    protocol fault).
 //    The receive channels' eye monitor (gx_eye.cpp), in the lane words, whose other
 //    bits are kept as written: while 0x50C bits 1-0 hold 2 (monitoring), a write that
 //    turns 0x5A4 bits 2-0 to 7 starts a count at the point the words hold (phase code in
@@ -56,7 +57,9 @@
 // module and those of the storage board's module lead to it.
 //
 // Each module also has its two UDP/IP stream cores (stream_cores.h; fpga.ip.link, their
-// links, fpga.ip.arp, the rewrites an address resolution takes) and the registers of
+// links, fpga.ip.down, single codec module cores whose link is down all the same,
+// fpga.ip.arp, the rewrites an address resolution takes; on the codec modules the loop
+// cable joins the two, the module's SFP cages) and the registers of
 // fpga_module_regs.h: the indirect register window (on the codec modules words 0 and 1
 // of the FPGA information memory preset from fpga.gxb.type and fpga.gxb.info; every
 // indirect register write traced as "FPGA <module> IND <index> = <value>"),
@@ -190,6 +193,7 @@ class GxBlock final : public SpaceDevice {
     accesses_.clear();
   }
   const std::vector<Access>& Accesses() const { return accesses_; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   using Lane = std::array<uint8_t, kWindow>;
@@ -234,6 +238,7 @@ class GxBlock final : public SpaceDevice {
   long eyeCounts_ = 0;
   bool recording_ = false;
   std::vector<Access> accesses_;
+  FaultPort faults_{"transceiver block"};
 };
 
 class TempSensor final : public SpaceDevice {
@@ -275,6 +280,8 @@ class TempSensor final : public SpaceDevice {
   int DacValue() const { return dacValue_; }
   int DacPeak() const { return dacPeak_; }
   long DacJumps() const { return dacJumps_; }
+  // A write of the sensor code, which is read only, is a protocol fault.
+  FaultPort& Faults() { return faults_; }
 
  private:
   // Records the points due by the clock.
@@ -291,6 +298,7 @@ class TempSensor final : public SpaceDevice {
   long historyReads_ = 0;
   long dacWrites_ = 0, dacJumps_ = 0;
   int dacValue_ = 0, dacPeak_ = 0;
+  FaultPort faults_{"temperature sensor"};
 };
 
 class SpiFlash {
@@ -310,6 +318,11 @@ class SpiFlash {
   // a flash's bits 4-2 (BP 1 to 6 the top 1/64, 1/32, ..., 1/2; 7, as 0x1C writes it,
   // all), an EEPROM's bits 3-2 (1 the top quarter, 2 the top half, 3 all). A refused
   // command changes nothing and starts no write cycle; it clears the write enable.
+  //
+  // Protocol faults (protocol_faults.h): a command other than the status read during a
+  // write cycle, an unknown command, a status write, program or erase without the write
+  // enable, a read, program or erase shorter than its address, a program that runs past
+  // the end of its page, and a program or erase of a protected address.
   SpiFlash(int addrBytes, std::array<uint8_t, 3> id, long busyReads, bool stuck, int stuckSector = -1);
 
   // One transaction: the bytes written, then read.size() bytes read.
@@ -330,6 +343,7 @@ class SpiFlash {
   // The sectors erased, in order (their first addresses).
   const std::vector<uint32_t>& Erased() const { return erased_; }
   int AddrBytes() const { return addrBytes_; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   static constexpr uint32_t kPage = 4096;
@@ -350,6 +364,7 @@ class SpiFlash {
   int programs_ = 0, erases_ = 0, refused_ = 0;
   std::vector<uint32_t> erased_;
   std::map<uint32_t, Page> mem_;  // missing pages are erased (0xFF)
+  FaultPort faults_{"SPI flash"};
 };
 
 class FpgaModules final : public Model {
@@ -421,6 +436,8 @@ class FpgaModules final : public Model {
   void FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey);
   // The lanes' eyes and the host module's link status words, once the modules are made.
   void EquipEyes(HostSpace* hostSpace, uint32_t hostBase);
+  // Binds the fault ports of the transceiver blocks made.
+  void BindGxFaults(Unit& unit);
   bool single_;
   long xcvrBusyReads_;
   bool xcvrStuck_;
@@ -455,6 +472,7 @@ class FpgaModules final : public Model {
   uint32_t gxbType_, gxbInfo_;
   bool ipLinkUp_;
   long ipArp_;
+  std::vector<std::pair<int, int>> ipDown_;  // codec module, core 1 or 2
   std::vector<std::pair<int, int>> eepromPresets_;  // module, preset
   std::vector<std::pair<int, VideoInputLock::Signal>> inputSignals_;  // by module
   uint8_t outputsPll50_;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "platform/io.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -132,11 +134,13 @@ uint8_t Genlock::RegisterAt(int index, int64_t nowUs) const {
   }
 }
 
-void Genlock::WriteRegister(int index, uint8_t value) {
+void Genlock::WriteRegister(Unit& unit, int index, uint8_t value) {
   regs_[size_t(index) & 0xFF] = value;
   control_.Write(index, value, Now());
   if (index != kRegOutStdLow) return;
   const GlkStandard* s = ByCode(value);
+  if (!s)
+    unit.ProtocolFault(Name(), "output standard code " + std::to_string(value & 0x0F) + ", which names no standard");
   if (s && s != std_) {
     std_ = s;
     originUs_ = NowUs();
@@ -178,8 +182,9 @@ void Genlock::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
     uint8_t b = uint8_t(value >> (8 * i));
-    if (o == kDataByte) WriteRegister(unit.Peek(kIndexByte, 1), b);
+    if (o == kDataByte) WriteRegister(unit, int(unit.Peek(kIndexByte, 1)), b);
     else if (o != kIdByte) unit.Poke(o, 1, b);
+    else unit.ProtocolFault(Name(), "write of " + Hex2(b) + " to the read-only ID byte");
   }
 }
 

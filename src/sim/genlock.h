@@ -32,6 +32,9 @@
 // go nowhere. Every read of the ports, fitted or not, costs the bus time of one read
 // (genlock.read_ns, through Unit::ChargeReadNs), so that a program polling the counter
 // under the virtual clock sees it move, and a wait on a missing board sees time pass.
+//
+// Protocol faults: a write of the ID byte, and an output-standard code of 8 or 9 (no
+// standard) written to register 8.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -94,7 +97,7 @@ class Genlock final : public Model {
   void PositionAt(int64_t nowUs, int& line, int& field) const;
   uint8_t RegisterAt(int index, int64_t nowUs) const;
   GlkControl::Timing TimingAt(int64_t nowUs) const;
-  void WriteRegister(int index, uint8_t value);
+  void WriteRegister(Unit& unit, int index, uint8_t value);
   // A read by the program: Register, and the latch of the line's low bits.
   uint8_t ReadRegister(int index, int64_t nowUs);
 

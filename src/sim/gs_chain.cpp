@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -53,9 +56,14 @@ std::vector<uint8_t> GsChain::Word(std::span<const uint8_t> w) {
   const int data = w[4] << 8 | w[5];
   std::vector<uint8_t> answer(w.begin(), w.begin() + 4);
   if (!setup_.echo) std::fill(answer.begin(), answer.end(), 0);
+  if ((w[0] & 0x30) != 0x20) faults_("command word byte 0 " + Hex2(w[0]) + ": bit 5 must be 1 and bit 4 0");
   std::vector<Chip*> reached;
   for (Chip& c : chips_)
     if (broadcast || c.unit == unit) reached.push_back(&c);
+  const bool numbering = !broadcast && unit == 0 && reg == 0 && !read && (data == kNumberingData || numbered_ < kChips);
+  if (reached.empty() && !numbering)
+    faults_(std::string(read ? "read" : "write") + " of register " + std::to_string(reg) + " of unit " +
+            std::to_string(unit) + ", which no chip has");
   if (read) {
     const int value = reached.empty() ? 0xFFFF : Reg(int(reached.front() - chips_.data()) + 1, reg);
     answer.insert(answer.end(), {uint8_t(value >> 8), uint8_t(value)});
@@ -86,6 +94,7 @@ std::vector<uint8_t> GsChain::Word(std::span<const uint8_t> w) {
 
 std::vector<uint8_t> GsChain::Scan(std::span<const uint8_t> a) {
   const int chip = a[0] + 1;
+  if (chip > kChips) faults_("eye scan of chip position " + std::to_string(a[0]) + ", not 0 to 3");
   if (chip > kChips || (setup_.unlocked >> (chip - 1) & 1)) return {kScanError, kScanError};
   const int phaseStep = std::max(a[1] >> 4, 1), vertStep = std::max(a[1] & 0x0F, 1);
   std::vector<uint8_t> counts;

@@ -21,12 +21,18 @@
 // unlocked chip, or a position outside 0 to 3, answers FF FF alone. The counts (0 to 255)
 // come from a grid by phase and vertical code (0 to 255 each), at first an open eye
 // around phase 64 and vertical 124.
+//
+// Protocol faults: a word whose byte 0 has bit 5 clear or bit 4 set, a word to a unit
+// that no chip has (the chain is numbered first, and unit 0 broadcast reaches all), a
+// scan of a position outside 0 to 3.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <map>
 #include <span>
 #include <vector>
+
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -58,6 +64,7 @@ class GsChain {
   void SetUnlocked(int mask) { setup_.unlocked = mask; }
   void SetEcho(bool on) { setup_.echo = on; }
   long Words() const { return words_; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   struct Chip {
@@ -71,6 +78,7 @@ class GsChain {
   std::array<Chip, kChips> chips_;
   int numbered_ = kChips;  // chips given a unit address since the numbering started
   long words_ = 0;
+  FaultPort faults_{"GS chain"};
 };
 
 }  // namespace sim

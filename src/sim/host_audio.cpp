@@ -1,5 +1,7 @@
 #include "sim/host_audio.h"
 
+#include <string>
+
 #include "sim/audio_board.h"
 #include "sim/host_cpu.h"
 #include "sim/host_services.h"
@@ -62,7 +64,10 @@ void HostAudio::Attach(Unit& unit) {
 uint8_t HostAudio::Compare(Unit& u) {
   HostServices* services = u.Find<HostServices>();
   const uint32_t a = u.Peek(4, 4), b = u.Peek(8, 4), n = u.Peek(12, 4);
-  if (!services || n > kMaxCompareBursts) return kBadRequest;
+  if (!services || n > kMaxCompareBursts) {
+    if (n > kMaxCompareBursts) u.ProtocolFault(Name(), "compare of " + std::to_string(n) + " bursts, above 128 MB");
+    return kBadRequest;
+  }
   recorder_.CatchUp(u, *this, path_);
   ++compares_;
   for (uint32_t k = 0; k < n; ++k)

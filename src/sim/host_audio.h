@@ -12,7 +12,7 @@
 // - 0xFD compares two ranges of the picture memory (host_services.h), addresses and
 //   length in bursts of 128 bytes: status 0 when they hold the same bytes, else
 //   kDifferent. A compare of more than kMaxCompareBursts (or without picture memory) is
-//   answered kBadRequest.
+//   answered kBadRequest (the first a protocol fault).
 // - 0x9A leaves the audio status block, bytes 16 to 1003, as the unit's audio path
 //   makes it (audio_path.h).
 // - The record groups of the generator's table are recorded into the picture memory as

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string>
 
 #include "sim/host_cpu.h"
 #include "sim/scenario_lists.h"
@@ -109,15 +110,24 @@ uint8_t HostBlocks::ModBlk(Unit& u, HostSpace& space, bool bar) {
   const bool read = target & kRead;
   if (!bar && (target & kTwoRange)) {
     const uint32_t w = u.Peek(kWidth1, 1), n = u.Peek(kCount2, 2);
-    if (w != 1 && w != 2 && w != 4 && w != 8) return kBadRequest;
-    if (kValue + w + n - 1 > kBulkLast) return kBadRequest;
+    if (w != 1 && w != 2 && w != 4 && w != 8) {
+      u.ProtocolFault(Name(), "two-range block with a first width of " + std::to_string(w) + ", not 1, 2, 4 or 8");
+      return kBadRequest;
+    }
+    if (kValue + w + n - 1 > kBulkLast) {
+      u.ProtocolFault(Name(), "two-range block of " + std::to_string(n) + " bytes runs past the mailbox");
+      return kBadRequest;
+    }
     CopyOut(u, kValue, space, u.Peek(kBlockAddr, 4), w);
     if (read) CopyIn(u, kValue + w, space, u.Peek(kAddr2, 4), n);
     else CopyOut(u, kValue + w, space, u.Peek(kAddr2, 4), n);
     return 0;
   }
   const uint32_t n = u.Peek(kCount, 2);
-  if (kBlockData + n - 1 > kBulkLast) return kBadRequest;
+  if (kBlockData + n - 1 > kBulkLast) {
+    u.ProtocolFault(Name(), "block of " + std::to_string(n) + " bytes runs past the mailbox");
+    return kBadRequest;
+  }
   if (read) CopyIn(u, kBlockData, space, u.Peek(kBlockAddr, 4), n);
   else CopyOut(u, kBlockData, space, u.Peek(kBlockAddr, 4), n);
   return 0;

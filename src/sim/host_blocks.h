@@ -8,7 +8,7 @@
 // n bytes (16-17) from 18 + w are written to or read from address 2 (12 to 15). The
 // window-BAR form (0x8E) works the same on a separate memory per sub-target (byte 3).
 // A count that would reach past the bulk area (0x7FFC) or a width of another size is
-// answered with the status kBadRequest and nothing is moved.
+// answered with the status kBadRequest and nothing is moved, a protocol fault.
 //
 // SDRAM: the processor's memory from address 0 up to host.sdram.size MB holds the
 // faults that the scenario names (host.sdram.faults): 32-bit words whose given bits read

@@ -10,6 +10,7 @@
 #include "sim/host_services.h"
 #include "sim/scenario.h"
 #include "sim/scenario_lists.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -215,7 +216,11 @@ uint8_t HostChannels::WriteBlock(Unit& u) {
   const int module = Byte(u, 2);
   if (!Fitted(u, module)) return kNoModule;
   const int at = Byte(u, 3) * kBlockBytes + Byte(u, 4), n = Byte(u, 5);
-  if (at + n > kAreaBytes) return kBadRequest;
+  if (at + n > kAreaBytes) {
+    u.ProtocolFault(Name(), "channel data write of " + std::to_string(n) + " bytes at " + std::to_string(at) +
+                                " runs past the area's 8192");
+    return kBadRequest;
+  }
   Area& area = ChannelArea(module);
   for (int i = 0; i < n; ++i) area[size_t(at + i)] = Byte(u, kChannelData + uint32_t(i));
   return 0;
@@ -277,7 +282,10 @@ uint8_t HostChannels::ReadTable(Unit& u) {
 // 2: channel index; 3: 0 read, 1 write; 4: selector; 5: count; records from 256.
 uint8_t HostChannels::RecordTable(Unit& u) {
   const int write = Byte(u, 3);
-  if (write > 1) return HostCpu::kUnknownCommand;
+  if (write > 1) {
+    u.ProtocolFault(Name(), "record table command with byte 3 = " + Hex2(uint32_t(write)) + ", not 0 or 1");
+    return HostCpu::kUnknownCommand;
+  }
   std::vector<Record>& table = Records(Byte(u, 2), Byte(u, 4));
   const size_t count = Byte(u, 5);
   if (write == 1 && table.size() < count) table.resize(count);
@@ -303,13 +311,23 @@ uint8_t HostChannels::MDprv(Unit& u) {
     u.Poke(2, 1, busy ? 1 : 0);
     return 0;
   }
-  if (kind != kQueueSend0 && kind != kQueueSend1) return HostCpu::kUnknownCommand;
+  if (kind != kQueueSend0 && kind != kQueueSend1) {
+    u.ProtocolFault(Name(), "module DPRAM command with byte 2 = " + Hex2(kind) + ", not 0, 1 or 2");
+    return HostCpu::kUnknownCommand;
+  }
   const uint32_t length = u.Peek(4, 2);
-  if (kQueue + length > kBulkEnd) return kBadRequest;
+  if (kQueue + length > kBulkEnd) {
+    u.ProtocolFault(Name(), "module DPRAM queue of " + std::to_string(length) + " bytes runs past the mailbox");
+    return kBadRequest;
+  }
   std::vector<uint8_t> q(length);
   for (uint32_t i = 0; i < length; ++i) q[i] = Byte(u, kQueue + i);
   const uint8_t status = RunQueue(u, q);
-  if (status != 0) return status;
+  if (status != 0) {
+    u.ProtocolFault(Name(), "module DPRAM queue of " + std::to_string(length) +
+                                " bytes refused: a group runs past the queue or register 2047, or names lane 4 to 6");
+    return status;
+  }
   queues_.push_back({kind, std::move(q)});
   busyLeft_ = busyAnswers_;
   return 0;

@@ -62,6 +62,9 @@
 //   to 0x303 are the generation-3 field counter's, and the statistics leave them.
 // 0xA2 is a channel table read when its request wrote bytes 2 to 5 and not byte 6; its
 // other form, the download step, is the host services model's (host_services.h).
+//
+// Protocol faults: every request answered kBadRequest, and a byte 3 of 0xB6 or a byte 2
+// of 0xA9 it does not know. A module that is not fitted is no fault (kNoModule).
 #pragma once
 #include <array>
 #include <cstdint>

@@ -1,5 +1,7 @@
 #include "sim/host_cpu.h"
 
+#include <string>
+
 #include "sim/module_pic.h"
 #include "sim/scenario_lists.h"
 #include "sim/trace.h"
@@ -40,6 +42,13 @@ HostCpu::HostCpu(const Scenario& scenario)
     return uint8_t(0);
   });
 
+  // The commands nothing calls (0x0E, 0xD0 to 0xD4): known, and their meaning is the
+  // firmware's; these do nothing and answer zeros (0xD0 a count of 0 at byte 8, 0xD3 a 0
+  // at byte 16).
+  for (uint8_t code : {0x0E, 0xD1, 0xD2, 0xD4}) On(code, [](Unit&) { return uint8_t(0); });
+  On(0xD0, [](Unit& u) { return u.Poke(8, 1, 0), uint8_t(0); });
+  On(0xD3, [](Unit& u) { return u.Poke(16, 1, 0), uint8_t(0); });
+
   TeachHostSpace();
   space_.SetPlain(kCodecBaseId, 4, uint32_t(scenario.Number("host.codec_base_id")));
 
@@ -59,7 +68,9 @@ HostCpu::HostCpu(const Scenario& scenario)
     switch (u.Peek(2, 1)) {
       case 0: u.Poke(kSpaceData, 1, reg); return uint8_t(0);
       case 1: reg = uint8_t(u.Peek(kSpaceData, 1)); return uint8_t(0);
-      default: return kUnknownCommand;
+      default:
+        u.ProtocolFault(Name(), "command E1 with byte 2 = " + Hex2(u.Peek(2, 1)) + ", not 0 (read) or 1 (write)");
+        return kUnknownCommand;
     }
   });
 }
@@ -112,6 +123,8 @@ bool HostCpu::WroteAny(uint32_t first, uint32_t last) const {
 }
 
 void HostCpu::Attach(Unit& unit) {
+  i2c_.Faults().SetModel("host I2C");
+  i2c_.Faults().BindTo(unit.Faults());
   // The handshake, the live replies and the request bytes, so that every write of a
   // request is seen.
   unit.AttachRange(*this, kHandshake, kRequestLast);
@@ -162,6 +175,7 @@ void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) 
     if (o >= kRequestFirst && o <= kRequestLast) {
       writtenBy_[o] = request_;
     } else if (o == kResetByte) {
+      if (b > 1) unit.ProtocolFault(Name(), "reset byte written " + Hex2(b) + ", not 0 or 1");
       bool held = b != 0;
       if (held != held_) unit.Event(held ? "HOST held in reset" : "HOST running");
       if (held_ && !held) readyAtNs_ = SimNowNs() + startNs_;
@@ -171,6 +185,7 @@ void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) 
         if (loopCode_ >= 0) StopLoop(unit, "by the reset");
       }
     } else if (o == kDoorbell) {
+      if (b != 0) unit.ProtocolFault(Name(), "doorbell written " + Hex2(b) + ", not 0");
       if (b == 0) Ring(unit);
     } else if (o == kErrorAck) {
       if (errorAckByte_) errorAckByte_(unit, b);
@@ -180,8 +195,9 @@ void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) 
         unit.Event("HOST error acknowledged");
       }
       lastAck_ = b;
-    } else if (o == kHandshake && b == 0 && loopCode_ >= 0) {
-      StopLoop(unit, "by the program");
+    } else if (o == kHandshake) {
+      if (b != 0 && b != 0x80) unit.ProtocolFault(Name(), "handshake byte written " + Hex2(b) + ", not 80 or 0");
+      if (b == 0 && loopCode_ >= 0) StopLoop(unit, "by the program");
     }
   }
 }
@@ -203,6 +219,13 @@ void HostCpu::StopLoop(Unit& unit, const char* why) {
 }
 
 void HostCpu::Ring(Unit& unit) {
+  const uint8_t code = uint8_t(unit.Peek(kCommand, 1)), mark = uint8_t(unit.Peek(kHandshake, 1));
+  if (mark != 0x80)
+    unit.ProtocolFault(Name(), "doorbell for command " + Hex2(code) + " without the pending mark: byte 1 holds " +
+                                   Hex2(mark));
+  if (loopCode_ >= 0)
+    unit.ProtocolFault(Name(), "command " + Hex2(code) + " while loop command " + Hex2(uint32_t(loopCode_)) +
+                                   " runs: byte 1 was not cleared");
   Serve(unit);
   ++request_;  // what the program writes from now on is the next request
 }
@@ -266,6 +289,8 @@ void HostCpu::Serve(Unit& unit) {
   } else if (Command* command = CommandFor(unit, code)) {
     status = (*command)(unit);
   } else {
+    unit.ProtocolFault(Name(), forms_.count(code) ? "request of command " + Hex2(code) + " matches none of its forms"
+                                                  : "unknown command " + Hex2(code));
     status = kUnknownCommand;
   }
   if (busyReads_ + nextBusy_ > 0) {

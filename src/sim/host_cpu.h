@@ -28,7 +28,8 @@
 // injected error status (host.cpu = error) is a fault of the mailbox's answer and holds
 // for them too.
 //
-// The processor knows: 0x01 (version), the host-space accesses 0x80 to 0x8B (its memory,
+// The processor knows: 0x01 (version), the commands nothing calls (0x0E, 0xD0 to 0xD4,
+// which do nothing), the host-space accesses 0x80 to 0x8B (its memory,
 // and the loops over the host FPGA module's registers; HostSpace), the I2C transfer 0x90
 // (I2cBus), the board control registers 0xE1; the codec commands 0x72 and 0x74 come with
 // the codec tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario
@@ -38,6 +39,13 @@
 // starting and leaves the doorbell unanswered. An unbooted board (host.cpu = unbooted)
 // answers nothing until the host boot tool boots it (Boot). The host FPGA's codec video
 // block holds the codec base ID (host.codec_base_id) at 0xFF230030.
+//
+// Protocol faults (protocol_faults.h): a doorbell write other than 0, a doorbell without
+// the pending mark 0x80 in byte 1, a new command while a loop command runs (the program
+// stops every loop before it goes on), a handshake byte written other than 0x80 (the
+// pending mark) or 0 (the end of a loop), a reset byte other than 0 or 1, a command code
+// the processor does not know and a request that matches none of a code's forms; the
+// commands record the faults of their own requests.
 #pragma once
 #include <algorithm>
 #include <array>

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "sim/host_cpu.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -31,6 +33,11 @@ HostRegFile::HostRegFile(const Scenario& scenario)
 void HostRegFile::Attach(Unit& unit) {
   unit.AttachPorts(*this, kPort, 2);
   ctl_ = unit.Find<UnitControl>();
+  q_->pic.Faults().SetModel("TQ27Q module PIC");
+  l_->pic.Faults().SetModel("TQ27L module PIC");
+  q_->pic.Faults().BindTo(unit.Faults());
+  cdl_->Faults().BindTo(unit.Faults());
+  l_->pic.Faults().BindTo(unit.Faults());
   if (HostCpu* cpu = unit.Find<HostCpu>(); cpu && present_) cpu->Space().Attach(Cdl::kRegs, Cdl::kRegs + 1, *cdl_);
 }
 
@@ -63,7 +70,7 @@ uint8_t HostRegFile::ReadRegister(int index) {
   }
 }
 
-void HostRegFile::WriteRegister(int index, uint8_t value) {
+void HostRegFile::WriteRegister(Unit& unit, int index, uint8_t value) {
   const int base = index >= kUartL && index < kUartL + 8 ? kUartL : index >= kUartQ && index < kUartQ + 8 ? kUartQ : -1;
   if (index == Cdl::kCfgData || index == Cdl::kCfgControl) return cdl_->WritePort(index, value);
   if (index == kPllPhase) {
@@ -78,6 +85,7 @@ void HostRegFile::WriteRegister(int index, uint8_t value) {
   }
   if (base < 0) {
     if (index > 3) regs_[size_t(index)] = value;  // the identification is read-only
+    else unit.ProtocolFault(Name(), "write of " + Hex2(value) + " to read-only register " + std::to_string(index));
     return;
   }
   PicLink& link = Link(base);
@@ -124,7 +132,7 @@ void HostRegFile::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   for (int i = 0; i < width; ++i) {
     const uint32_t o = off + uint32_t(i);
     const uint8_t b = uint8_t(value >> (8 * i));
-    if (o == kRegFileDataByte) WriteRegister(unit.Peek(kRegFileIndexByte, 1), b);
+    if (o == kRegFileDataByte) WriteRegister(unit, int(unit.Peek(kRegFileIndexByte, 1)), b);
     else unit.Poke(o, 1, b);
   }
 }

@@ -21,6 +21,9 @@
 // fitted (q4m = absent) leaves the port floating: reads give 0xFF, writes go nowhere.
 // Every read of the data byte costs the bus time of one read, so a program polling a
 // UART under the virtual clock sees time pass.
+//
+// Protocol faults (protocol_faults.h): a write to the read-only identification
+// registers 0 to 3; the PICs' own (module_pic.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -74,7 +77,7 @@ class HostRegFile final : public Model {
   };
   PicLink& Link(int base) { return base == kUartL ? *l_ : *q_; }
   uint8_t ReadRegister(int index);
-  void WriteRegister(int index, uint8_t value);
+  void WriteRegister(Unit& unit, int index, uint8_t value);
   static void SetLine(PicLink& link);
 
   bool present_;

@@ -1,11 +1,13 @@
 #include "sim/host_services.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/io.h"
 #include "sim/host_cpu.h"
 #include "sim/scenario.h"
 #include "sim/scenario_lists.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -129,7 +131,10 @@ void HostServices::Attach(Unit& unit) {
 }
 
 uint8_t HostServices::Start(Unit& u, uint8_t code) {
-  if (Byte(u, 3) >= kStartForms) return HostCpu::kUnknownCommand;
+  if (Byte(u, 3) >= kStartForms) {
+    u.ProtocolFault(Name(), "start " + Hex2(code) + " of form " + std::to_string(Byte(u, 3)) + ", not 0 to 2");
+    return HostCpu::kUnknownCommand;
+  }
   CodecStart s{code, {}};
   for (size_t i = 0; i < s.bytes.size(); ++i) s.bytes[i] = Byte(u, 2 + uint32_t(i));
   starts_.push_back(s);
@@ -149,7 +154,11 @@ uint8_t HostServices::DirTableLoad(Unit& u) {
   if (pictureListener_) pictureListener_(u);
   const int rows = Byte(u, 3), columns = Byte(u, 2);
   const uint64_t n = uint64_t(rows) * uint64_t(columns);
-  if (!Fits(kDirTable, n * kDirEntry)) return kBadRequest;
+  if (!Fits(kDirTable, n * kDirEntry)) {
+    u.ProtocolFault(Name(), "transfer table of " + std::to_string(rows) + " x " + std::to_string(columns) +
+                                " entries runs past the mailbox");
+    return kBadRequest;
+  }
   dir_ = DirTable{rows, columns, {}, {}};
   for (uint32_t e = 0; e < n; ++e) {
     std::array<uint8_t, 5> entry;
@@ -161,10 +170,23 @@ uint8_t HostServices::DirTableLoad(Unit& u) {
   return 0;
 }
 
+// A move that runs past the mailbox's bulk area or past the picture memory's addresses.
+bool HostServices::MoveFits(Unit& u, const char* what, uint32_t count, uint32_t burst) {
+  if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst)) {
+    u.ProtocolFault(Name(), std::string(what) + " of " + std::to_string(count) + " bursts runs past the mailbox");
+    return false;
+  }
+  if (!InPictureMemory(burst, count)) {
+    u.ProtocolFault(Name(), std::string(what) + " of " + std::to_string(count) + " bursts runs past burst FFFFFFFF");
+    return false;
+  }
+  return true;
+}
+
 uint8_t HostServices::HbufWrite(Unit& u) {
   if (pictureListener_) pictureListener_(u);
   const uint32_t count = u.Peek(2, 2), burst = u.Peek(4, 4);
-  if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst) || !InPictureMemory(burst, count)) return kBadRequest;
+  if (!MoveFits(u, "picture memory write", count, burst)) return kBadRequest;
   for (uint32_t k = 0; k < count; ++k) {
     PictureMemory::Burst bytes;
     for (uint32_t i = 0; i < PictureMemory::kBurst; ++i) bytes[i] = Byte(u, kBulk + k * PictureMemory::kBurst + i);
@@ -176,7 +198,7 @@ uint8_t HostServices::HbufWrite(Unit& u) {
 uint8_t HostServices::HbufRead(Unit& u) {
   if (pictureListener_) pictureListener_(u);
   const uint32_t count = u.Peek(2, 2), burst = u.Peek(4, 4);
-  if (!Fits(kBulk, uint64_t(count) * PictureMemory::kBurst) || !InPictureMemory(burst, count)) return kBadRequest;
+  if (!MoveFits(u, "picture memory read", count, burst)) return kBadRequest;
   for (uint32_t k = 0; k < count; ++k) {
     PictureMemory::Burst bytes = hbuf_.Read(burst + k);
     for (uint32_t i = 0; i < PictureMemory::kBurst; ++i) u.Poke(kBulk + k * PictureMemory::kBurst + i, 1, bytes[i]);
@@ -193,7 +215,10 @@ uint8_t HostServices::DownloadStep(Unit& u) {
   }
   const bool open = !downloads_.empty() && !downloads_.back().ended;
   if (step == kDwlEnd) {
-    if (!open) return kBadRequest;
+    if (!open) {
+      u.ProtocolFault(Name(), "download end step without a download");
+      return kBadRequest;
+    }
     Download& d = downloads_.back();
     d.ended = true;
     d.path = StreamText(d.stream, kHeaderPath, kHeaderText);
@@ -204,7 +229,11 @@ uint8_t HostServices::DownloadStep(Unit& u) {
     return 0;
   }
   const uint32_t count = u.Peek(8, 2), target = u.Peek(12, 4);
-  if (!Fits(kDwlData, count) || size_t(target) + count > kStreamMax) return kBadRequest;
+  if (!Fits(kDwlData, count) || size_t(target) + count > kStreamMax) {
+    u.ProtocolFault(Name(), "download block of " + std::to_string(count) + " bytes at " + std::to_string(target) +
+                                (Fits(kDwlData, count) ? " runs past 64 MB" : " runs past the mailbox"));
+    return kBadRequest;
+  }
   const int mode = Byte(u, 7) & 3;
   if (mode == 1 || !open) downloads_.push_back(Download{});
   downloads_.back().blocks.push_back({mode, count, target});
@@ -217,7 +246,11 @@ uint8_t HostServices::DownloadStep(Unit& u) {
 uint8_t HostServices::Udp(Unit& u) {
   const uint32_t nwr = u.Peek(10, 2);
   const uint32_t maxReply = u.Peek(12, 2);
-  if (!Fits(kUdpData, nwr) || !Fits(kUdpData, maxReply)) return kBadRequest;
+  if (!Fits(kUdpData, nwr) || !Fits(kUdpData, maxReply)) {
+    u.ProtocolFault(Name(), "UDP request of " + std::to_string(nwr) + " bytes with a reply limit of " +
+                                std::to_string(maxReply) + " runs past the mailbox");
+    return kBadRequest;
+  }
   // The oldest request kept gives its room to the new one.
   UdpRequest r;
   if (udp_.size() >= kUdpHistory) {

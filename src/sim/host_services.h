@@ -27,7 +27,8 @@
 //   status 1 for a request that sent nothing; a peer's negative code is passed on. The
 //   last kUdpHistory requests are kept (a unit that runs for hours serves millions).
 // Blocks that would run past the bulk area (into the reset byte at 0x7FFD) are answered
-// with the status kBadRequest and nothing is moved.
+// with the status kBadRequest and nothing is moved. Those, a start form other than 0 to
+// 2 and an end step without a download are protocol faults.
 //
 // The codes 0xA1, 0xA2 and 0x91 carry two forms each, told apart by the bytes the request
 // wrote (HostCpu::Wrote), never by what earlier commands left in the mailbox:
@@ -162,6 +163,7 @@ class HostServices final : public Model {
   uint8_t Start(Unit& u, uint8_t code);
   uint8_t Shell(Unit& u);
   uint8_t DirTableLoad(Unit& u);
+  bool MoveFits(Unit& u, const char* what, uint32_t count, uint32_t burst);
   uint8_t HbufWrite(Unit& u);
   uint8_t HbufRead(Unit& u);
   uint8_t DownloadStep(Unit& u);

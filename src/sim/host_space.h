@@ -41,6 +41,9 @@ class HostSpace {
   // Lets a device answer the bytes first..last (inclusive) from now on; the device must
   // outlive the space's use. Ranges attached later take precedence.
   void Attach(uint32_t first, uint32_t last, SpaceDevice& device);
+  // The device that answers an address now (null: the plain store), for a device that
+  // goes over a part of another and passes on what it does not serve.
+  SpaceDevice* DeviceAt(uint32_t address) const;
   // The plain store, devices aside.
   uint32_t Plain(uint32_t address, int width) const;
   void SetPlain(uint32_t address, int width, uint32_t value);
@@ -77,7 +80,6 @@ class HostSpace {
     uint32_t first, last;
     SpaceDevice* device;
   };
-  SpaceDevice* DeviceAt(uint32_t address) const;
   // The addresses first..last that the last look-up found answered by device (null: the
   // plain store); empty (first above last) after an attach.
   mutable Mapped span_{1, 0, nullptr};

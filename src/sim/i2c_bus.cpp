@@ -4,6 +4,7 @@
 
 #include "sim/scenario.h"
 #include "sim/scenario_lists.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -22,6 +23,8 @@ I2cEeprom& I2cBus::PlaceEeprom(int bus, int address, int size) {
   Device& d = devices_[Key(bus, address)];
   d.retimer.reset();
   d.eeprom = std::make_unique<I2cEeprom>(size);
+  d.eeprom->Faults().SetModel("EEPROM " + std::to_string(bus) + ":" + Hex2(uint32_t(address)));
+  d.eeprom->Faults().Under(faults_);
   return *d.eeprom;
 }
 
@@ -29,6 +32,8 @@ Ds125Ve410& I2cBus::PlaceRetimer(int bus, int address, const RetimerReadings& re
   Device& d = devices_[Key(bus, address)];
   d.eeprom.reset();
   d.retimer = std::make_unique<Ds125Ve410>(readings);
+  d.retimer->Faults().SetModel("DS125VE410 " + std::to_string(bus) + ":" + Hex2(uint32_t(address)));
+  d.retimer->Faults().Under(faults_);
   return *d.retimer;
 }
 

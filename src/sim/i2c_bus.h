@@ -17,6 +17,7 @@
 
 #include "sim/ds125ve410.h"
 #include "sim/i2c_eeprom.h"
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -54,6 +55,8 @@ class I2cBus {
   void ForwardTo(I2cBus* other) { forward_ = other; }
   // Every device stops acknowledging its address (a bus fault).
   void SetNak(bool on) { nak_ = on; }
+  // Its EEPROMs and retimers record their faults under it.
+  FaultPort& Faults() { return faults_; }
 
   // The transfers of this bus's devices, in order, while the log is kept (for tests).
   struct Logged {
@@ -80,6 +83,7 @@ class I2cBus {
   bool nak_ = false;
   bool logging_ = false;
   std::vector<Logged> log_;
+  FaultPort faults_{"I2C"};
 };
 
 }  // namespace sim

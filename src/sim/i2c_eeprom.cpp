@@ -1,5 +1,7 @@
 #include "sim/i2c_eeprom.h"
 
+#include <string>
+
 namespace sim {
 
 namespace {
@@ -8,7 +10,7 @@ constexpr uint8_t kEepromErased = 0xFF;
 
 }  // namespace
 
-I2cEeprom::I2cEeprom(int size) : mem_(size_t(size > 0 ? size : 1), kEepromErased) {}
+I2cEeprom::I2cEeprom(int size) : I2cDevice("EEPROM"), mem_(size_t(size > 0 ? size : 1), kEepromErased) {}
 
 void I2cEeprom::SetStuckBit(int bit, int level) {
   stuckMask_ = bit >= 0 && bit <= 7 ? uint8_t(1u << bit) : 0;
@@ -31,14 +33,23 @@ bool I2cEeprom::Acknowledge() {
 void I2cEeprom::Write(std::span<const uint8_t> bytes) {
   const size_t head = size_t(AddressBytes());
   // An address cut short sets nothing: the device waits for its second byte in vain.
-  if (bytes.size() < head) return;
+  if (bytes.size() < head) {
+    // (No byte at all is an address phase alone: a probe, or a read from the counter.)
+    if (!bytes.empty()) faults_("address of " + std::to_string(bytes.size()) + " bytes, not " + std::to_string(head));
+    return;
+  }
   uint32_t a = 0;
   for (size_t i = 0; i < head; ++i) a = a << 8 | bytes[i];
+  if (a >= mem_.size())
+    faults_("address " + std::to_string(a) + " beyond the device's " + std::to_string(mem_.size()) + " bytes");
   counter_ = uint32_t(Wrap(long(a)));
   if (bytes.size() == head) return;  // the address of a read that follows
   const uint32_t page = uint32_t(Page());
   const uint32_t base = counter_ / page * page;
   uint32_t in = counter_ - base;
+  if (in + (bytes.size() - head) > page)
+    faults_("write of " + std::to_string(bytes.size() - head) + " bytes from " + std::to_string(counter_) +
+            " runs past the end of its " + std::to_string(page) + "-byte page");
   for (size_t i = head; i < bytes.size(); ++i) {
     mem_[Wrap(long(base + in))] = bytes[i];
     in = (in + 1) % page;

@@ -14,6 +14,10 @@
 //  - a stuck data bit reads at its level whatever the cell holds, and so does a stuck
 //    byte at its value.
 // A blank device reads 0xFF everywhere.
+//
+// Protocol faults: an address cut short (some of its bytes, not none), an address beyond the device's
+// size, and a write that runs past the end of its page (the program splits its writes
+// at page ends).
 #pragma once
 #include <cstdint>
 #include <map>

@@ -1,5 +1,7 @@
 #include "sim/kway_engine.h"
 
+#include <string>
+
 #include "sim/fpga_module_regs.h"
 #include "sim/stream_cores.h"
 
@@ -59,6 +61,10 @@ uint32_t KwayEngine::Read(uint32_t address, int width) {
 void KwayEngine::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t off = address - base_ - offset_, word = off & ~3u;
   const uint32_t shift = 8 * (off & 3), mask = KwayWidthMask(width) << shift;
+  if (word < kEngineSize && word % 0x40 == kTxPackets) {
+    faults_("write of the read-only packet count of interface " + std::to_string(word / 0x40));
+    return;
+  }
   const uint32_t merged = (words_[word / 4] & ~mask) | (value << shift & mask);
   words_[word / 4] = merged;
   if (word == kIrq) {

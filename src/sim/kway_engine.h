@@ -20,7 +20,8 @@
 // A sent transfer is received back when the engine's stream core carries a stream
 // (StreamCores::Ready) and its channel has room for it: the room shrinks by its size
 // and the core's received packet count (+ 0x18) grows by its packets.
-// Other words read back what was written.
+// Other words read back what was written. A write of a read-only packet count is a
+// protocol fault.
 //
 // Scenario: fpga.kway.late n: the status shows the bits of a transfer from the n + 1st
 // read after it was sent on; fpga.kway.bad_from n (0: never): from the n-th reset of the
@@ -32,6 +33,7 @@
 #include <vector>
 
 #include "sim/host_space.h"
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -59,6 +61,7 @@ class KwayEngine final : public SpaceDevice {
   int Transfers() const { return transfers_; }
   long RxResets() const { return resets_; }
   uint32_t Free(int channel) const;
+  FaultPort& Faults() { return faults_; }
 
  private:
   uint32_t WordValue(uint32_t off);
@@ -77,6 +80,7 @@ class KwayEngine final : public SpaceDevice {
   std::array<uint32_t, kChannels> free_{};
   long resets_ = 0;
   int transfers_ = 0;
+  FaultPort faults_{"transfer engine"};
 };
 
 }  // namespace sim

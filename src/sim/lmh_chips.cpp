@@ -1,6 +1,9 @@
 #include "sim/lmh_chips.h"
 
 #include <cstdlib>
+#include <string>
+
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -72,7 +75,10 @@ void LmhChips::WriteReg(int device, int reg, int value) {
 
 std::vector<uint8_t> LmhChips::Command(std::span<const uint8_t> cmd) {
   const int device = cmd[2] + 1;
-  if (device < 1 || device > kChips) return {};
+  if (device < 1 || device > kChips) {
+    faults_("command ESC " + Hex2(cmd[1]) + " for device " + std::to_string(device) + ", not 1 to 4");
+    return {};
+  }
   switch (cmd[1]) {
     case kLmhWr: WriteReg(device, cmd[3], cmd[4]); return {0};
     case kLmhRd: return {uint8_t(Read(device, cmd[3]))};
@@ -93,7 +99,11 @@ std::vector<uint8_t> LmhChips::Command(std::span<const uint8_t> cmd) {
 }
 
 std::vector<uint8_t> LmhChips::Chain(std::span<const uint8_t> bytes, bool selected) {
-  if (!selected || bytes.size() != kChainBytes) return std::vector<uint8_t>(bytes.size(), 0xFF);
+  if (!selected || bytes.size() != kChainBytes) {
+    faults_("chain exchange of " + std::to_string(bytes.size()) + " bytes" +
+            (selected ? ", not 9" : " with the chip select (port C bit 2) high"));
+    return std::vector<uint8_t>(bytes.size(), 0xFF);
+  }
   const auto bitIn = [&](int i) { return bytes[size_t(i / 8)] >> (7 - i % 8) & 1; };
   std::vector<uint8_t> out(kChainBytes, 0);
   const auto put = [&](int i, int bit) {

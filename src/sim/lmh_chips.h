@@ -21,11 +21,16 @@
 // and the old contents out, chip 4's first; each chip then runs its frame: a read loads the
 // register's value into its data bits (out at the next exchange), a write writes it.
 // Exchanges of another length, or with port C bit 2 high, do not reach the chips: FF.
+//
+// Protocol faults: a command for a device outside 1 to 4, a chain exchange of another
+// length than 9 bytes or with the chip select high.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -64,6 +69,7 @@ class LmhChips {
     chip(device).grid[size_t(row * kGrid + col)] = uint16_t(count);
   }
   long Blocks() const { return blocks_; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   struct Chip {
@@ -82,6 +88,7 @@ class LmhChips {
   LmhChipsSetup setup_;
   std::array<Chip, kChips> chips_;
   long blocks_ = 0;
+  FaultPort faults_{"LMH chips"};
 };
 
 }  // namespace sim

@@ -1,5 +1,7 @@
 #include "sim/macom_chain.h"
 
+#include <string>
+
 namespace sim {
 
 namespace {
@@ -7,7 +9,11 @@ constexpr uint8_t kReadBit = 0x80, kRegMask = 0x7F, kIdle = 0xFF;
 }  // namespace
 
 std::vector<uint8_t> MacomChain::Exchange(std::span<const uint8_t> bytes, bool selected) {
-  if (!selected || bytes.size() != kFrame) return std::vector<uint8_t>(bytes.size(), kIdle);
+  if (!selected || bytes.size() != kFrame) {
+    faults_("exchange of " + std::to_string(bytes.size()) + " bytes" +
+            (selected ? ", not 8" : " with the chip select (port A bit 5) high"));
+    return std::vector<uint8_t>(bytes.size(), kIdle);
+  }
   ++frames_;
   std::vector<uint8_t> reply(out_.begin(), out_.end());
   for (int chip = 1; chip <= kChips; ++chip) {

@@ -10,11 +10,16 @@
 // during the next frame: the answer to a read comes in the chip's data position of the
 // next frame's reply. Exchanges of another length, or while the chip select is high,
 // do not reach the chips: their bytes come back as 0xFF (nothing drives the line).
+//
+// Protocol faults: an exchange of another length than 8 bytes or with the chip select
+// high.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
+
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -31,12 +36,14 @@ class MacomChain {
   void SetReg(int chip, int reg, uint8_t value) { regs_.at(size_t(chip - 1)).at(size_t(reg)) = value; }
   // The frames that reached the chips.
   long Frames() const { return frames_; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   std::array<std::array<uint8_t, kRegisters>, kChips> regs_{};
   // What the chain shifts out at the next frame, in the order it comes out.
   std::array<uint8_t, kFrame> out_{};
   long frames_ = 0;
+  FaultPort faults_{"MACOM chain"};
 };
 
 }  // namespace sim

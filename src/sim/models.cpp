@@ -9,6 +9,7 @@
 #include "sim/codec_firmware.h"
 #include "sim/codec_hps_dpr.h"
 #include "sim/codec_mailbox.h"
+#include "sim/codec_mix.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_osd.h"
@@ -50,9 +51,11 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecAudioUnits>(s));  // after FpgaModules: over its aliases
-  unit.Add(std::make_unique<CodecVideo>(s));      // after FpgaModules: over its inputs and aliases
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecTimecode>(s));   // after CodecRegs, FpgaModules and Genlock
+  // After FpgaModules: over its inputs and aliases; after CodecTimecode: over its digit word.
+  unit.Add(std::make_unique<CodecVideo>(s));
+  unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks
   unit.Add(std::make_unique<CodecOsd>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/io.h"
 #include "sim/pic_serial.h"
 #include "sim/scenario_lists.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -124,7 +126,16 @@ void ModulePic::AppCommand(uint8_t cmd, Answer& out) {
     stages_ = 0;
     cyRun_ = false;
     cmd_.clear();
+  } else if (cmd != kEsc) {  // (an ESC of bootloader commands, three of them in a row)
+    faults_("unknown application command " + Hex2(cmd));
   }
+}
+
+bool ModulePic::PageInApp(const char* what, int a) {
+  if (a >= kAppStart && a < kFlashWords && a % kPageWords == 0) return true;
+  faults_(std::string(what) + " of word " + std::to_string(a) +
+          ": not a page start of the application area (words 0x200 to 0xFFF)");
+  return false;
 }
 
 ModulePic::Answer ModulePic::Take(uint8_t byte, int64_t ns) {
@@ -151,7 +162,11 @@ ModulePic::Answer ModulePic::Take(uint8_t byte, int64_t ns) {
 }
 
 void ModulePic::BootByte(uint8_t byte, int64_t ns, Answer& out) {
-  if (!cmd_.empty() && ns - cmdNs_ > kPicStallNs) cmd_.clear();
+  if (!cmd_.empty() && ns - cmdNs_ > kPicStallNs) {
+    faults_("command ESC " + Hex2(cmd_.size() > 1 ? cmd_[1] : 0) + " left unfinished after " +
+            std::to_string(cmd_.size()) + " bytes");
+    cmd_.clear();
+  }
   if (cmd_.empty()) {
     if (byte == kEsc) {
       cmd_.push_back(byte);
@@ -168,11 +183,13 @@ void ModulePic::BootCommand(Answer& out) {
   auto keyword = [this](const char* word) {
     const size_t n = std::strlen(word);
     for (size_t i = 1; i < cmd_.size() && i <= n; ++i)
-      if (cmd_[i] != uint8_t(word[i - 1])) return false;
+      if (cmd_[i] != uint8_t(word[i - 1])) {
+        faults_(std::string("command ESC \"") + word + "\" broken off by " + Hex2(cmd_[i]));
+        return false;
+      }
     return true;
   };
   auto address = [this](size_t at) { return cmd_[at] * 256 + cmd_[at + 1]; };
-  auto inApp = [](int a) { return a >= kAppStart && a < kFlashWords && a % kPageWords == 0; };
 
   const uint8_t c = cmd_[1];
   if (c == 'G') {
@@ -201,7 +218,7 @@ void ModulePic::BootCommand(Answer& out) {
     const int a = address(6);
     cmd_.clear();
     out.delayNs = 2 * kMs;
-    if (!inApp(a)) {
+    if (!PageInApp("erase", a)) {
       out.bytes = {0x01};
       return;
     }
@@ -216,7 +233,7 @@ void ModulePic::BootCommand(Answer& out) {
     if (cmd_.size() < 8 + 2 * kPageWords) return;
     const int a = address(6);
     out.delayNs = 3 * kMs;
-    if (inApp(a)) {
+    if (PageInApp("write", a)) {
       std::vector<uint16_t>& flash = FlashWords();
       for (int w = 0; w < kPageWords; ++w)
         flash[size_t(a + w)] = uint16_t((cmd_[size_t(8 + 2 * w)] << 8 | cmd_[size_t(9 + 2 * w)]) & 0x3FFF);
@@ -227,6 +244,7 @@ void ModulePic::BootCommand(Answer& out) {
     }
     cmd_.clear();
   } else {
+    faults_("bootloader command ESC " + Hex2(c) + ", which it does not know");
     cmd_.clear();
   }
 }

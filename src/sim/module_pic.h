@@ -34,6 +34,13 @@
 // without the 9600-baud divisor and its enable) carries nothing. An absent PIC takes
 // and answers nothing. Time is the platform clock: the line is brought up to date at
 // every access, so under the virtual clock every exchange is exact.
+//
+// Protocol faults (protocol_faults.h): in the application, a command byte taken three
+// times that it does not know; in the bootloader, an ESC followed by a letter that
+// starts no command, a command word broken off, a command left unfinished, and an erase
+// or write outside the application area or off a page start. Other bytes outside a
+// command are dropped quietly: detection and the way into the bootloader send them
+// whatever the PIC runs.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -42,6 +49,7 @@
 #include <vector>
 
 #include "sim/byte_fifo.h"
+#include "sim/protocol_faults.h"
 #include "sim/scenario.h"
 #include "sim/unit.h"
 
@@ -96,6 +104,7 @@ class ModulePic {
   void SetFlash(int word, uint16_t value);
   int PagesErased() const { return erased_; }
   int PagesWritten() const { return written_; }
+  FaultPort& Faults() { return faults_; }
 
   // Faults for tests: only the first n bytes of each status record are sent; power
   // commands are taken but the supplies stay as they are.
@@ -112,8 +121,11 @@ class ModulePic {
   void BootCommand(Answer& out);
   void StartApplication();
   void SetPower(uint8_t cmd);
+  // Whether an erase or write of the page at word a may go ahead; a fault when not.
+  bool PageInApp(const char* what, int a);
 
   PicSetup setup_;
+  FaultPort faults_{"module PIC"};
   bool boot_ = false;
   uint8_t stages_ = 0;  // bits 1 to 4 as commanded
   bool core095_ = true;

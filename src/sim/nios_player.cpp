@@ -29,6 +29,7 @@ NiosPlayer::NiosPlayer(const Scenario& scenario)
 }
 
 void NiosPlayer::Attach(Unit& unit) {
+  faults_.BindTo(unit.Faults());
   HostCpu* cpu = unit.Find<HostCpu>();
   if (!cpu) return;
   space_ = &cpu->Space();
@@ -106,8 +107,17 @@ void NiosPlayer::SpaceWrite(uint32_t address, int width, uint32_t value) {
     for (int i = 0; i < width && off + uint32_t(i) < kPageBytes; ++i)
       Byte(off + uint32_t(i)) = uint8_t(value >> (8 * i));
     if (!InPlayer()) return;
-    if (off == kCmd && width == 1 && (value == kNiosStart || value == kNiosVersion)) Command(int(value));
+    if (off == kCmd && width == 1 && (value == kNiosStart || value == kNiosVersion)) {
+      if (statusLeft_ >= 0)
+        faults_("command " + std::to_string(value) + " while command " + std::to_string(pendingCmd_) + " runs");
+      Command(int(value));
+    } else if (off == kCmd && width == 1 && value != 0 && value != (0x80 | kNiosStart) &&
+               value != (0x80 | kNiosVersion)) {
+      // (129 and 130 head the command blocks the program writes before the command byte)
+      faults_("command byte " + std::to_string(value) + ", not 1 (start) or 2 (version)");
+    }
     if (off == kPosted && width == 1) {
+      if (value > 1) faults_("mailbox " + std::to_string(value) + " posted, not 0 or 1");
       const int index = int(value & 1);
       const Bytes& page = Selected();
       const uint32_t at = kMbx0 + uint32_t(index) * kMbxBytes;

@@ -19,6 +19,10 @@
 //           processed counter (-1: never): the counter at 0x1BA4, read as a byte or as
 //           a 32-bit word, goes up by one for each processed mailbox.
 //   0x1BA8  the four dropped counters, 32-bit little-endian (nios.dropped.*).
+//
+// Protocol faults: a command byte other than 0, 1 and 2 (and 129 and 130, which head
+// the command blocks), a command while the one before
+// still runs, and a mailbox index other than 0 and 1 posted.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -26,6 +30,7 @@
 #include <vector>
 
 #include "sim/host_space.h"
+#include "sim/protocol_faults.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -94,6 +99,7 @@ class NiosPlayer final : public Model {
   // The command being answered: status reads still pending (-1 none).
   long statusLeft_ = -1;
   int pendingCmd_ = 0;
+  FaultPort faults_{"NIOS audio player"};
   int rate_ = 0;
   int commands_ = 0;
   std::vector<Post> posts_;

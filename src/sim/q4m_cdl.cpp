@@ -1,5 +1,7 @@
 #include "sim/q4m_cdl.h"
 
+#include <string>
+
 namespace sim {
 
 Cdl::Cdl(const Scenario& s)
@@ -28,10 +30,17 @@ void Cdl::WritePort(int index, uint8_t value) {
     } else if (value == 1 && phase_ != Phase::Idle) {
       phase_ = Phase::Loading;
       ++ones_;
+    } else {
+      faults_("configuration control written " + std::to_string(value) +
+              (value == 1 ? " before a 0 started a configuration" : ", not 0 or 1"));
     }
     return;
   }
-  if (phase_ != Phase::Loading || configured_) return;
+  if (phase_ != Phase::Loading || configured_) {
+    faults_(std::string("configuration byte ") +
+            (configured_ ? "after the CDL is configured" : "outside a configuration"));
+    return;
+  }
   received_.push_back(value);
   readsAfter_ = 0;
 }
@@ -45,6 +54,7 @@ void Cdl::SetRegByte(uint32_t address, uint8_t value) {
   if (!configured_) return;
   if (address == kRegs + 1) index_ = value;
   else if (index_ != 0 && index_ != 3) regs_[index_] = value;
+  else faults_("write of read-only register " + std::to_string(index_));
 }
 
 uint32_t Cdl::Read(uint32_t address, int width) {

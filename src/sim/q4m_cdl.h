@@ -12,12 +12,17 @@
 // (reads back the index). 0 Ver0 and 3 Ver3 (q4m.cdl.version, read-only), all others
 // keep what was written. An unconfigured CDL does not answer: reads give 0xFF and
 // writes go nowhere.
+//
+// Protocol faults: a control value other than 0 and 1, a 1 before any 0, a configuration
+// byte outside a configuration (before its start or after the CDL is configured), and a
+// write of the read-only registers 0 and 3.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <vector>
 
 #include "sim/host_space.h"
+#include "sim/protocol_faults.h"
 #include "sim/scenario.h"
 
 namespace sim {
@@ -42,6 +47,7 @@ class Cdl final : public SpaceDevice {
   const std::vector<uint8_t>& Received() const { return received_; }
   uint8_t Reg(int index) const { return regs_[size_t(index & 0xFF)]; }
   uint8_t Index() const { return index_; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   enum class Phase { Idle, Reset, Loading };
@@ -57,6 +63,7 @@ class Cdl final : public SpaceDevice {
   std::vector<uint8_t> received_;
   std::array<uint8_t, 256> regs_{};
   uint8_t index_ = 0;
+  FaultPort faults_{"CDL"};
 };
 
 }  // namespace sim

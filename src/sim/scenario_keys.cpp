@@ -212,6 +212,11 @@ constexpr KeyDef kKeys[] = {
     {"codec.ddr", KeyKind::Choice, "good", "good|cold|never|failed"},
     {"codec.ddr.modules", KeyKind::Number, "0xFF", "", 0, 255},
     {"codec.ddr.cal_reads", KeyKind::Number, "3", "", 0, 1000000},
+    // Errors the DDR checks of the codec modules find per read of their counter while
+    // they run: "<module>:D:<n>" (DDRD) or "<module>:U:<n>" (DDRU) entries, n in
+    // hexadecimal; none by default.
+    {"codec.ddr.check_errors", KeyKind::List, "", "<module>:<D or U>:<errors> entries in hexadecimal, module 0 to 7", 0,
+     0, 0, CheckDdrCheckErrors},
     // Codec modules whose PICs stay silent from the codec.lost_after-th restart of the
     // modules on (a release of the unit reset or a switch of the module power to on).
     {"codec.lost", KeyKind::Number, "0", "", 0, 255},
@@ -282,6 +287,15 @@ constexpr KeyDef kKeys[] = {
     // entries in hexadecimal ("2:5:0:1").
     {"codec.c4link.counts", KeyKind::List, "", "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7",
      0, 0, 0, CheckC4LinkCounts},
+    // The video input channels of the codec modules: faults at every status read
+    // ("<module>:<channel>:novideo", "...:err" a video error, "...:crc:<n>" n CRC errors,
+    // n hexadecimal 1 to 7F; channel 0 to 3), and the hold-and-release cycles of a
+    // module's transceivers after which its faults are gone (0: never).
+    {"codec.chan.faults", KeyKind::List, "", "<module>:<channel>:novideo|err|crc:<n> entries, module 0 to 7, channel 0 to 3", 0, 0,
+     0, CheckChannelFaults},
+    {"codec.chan.heal", KeyKind::Number, "0", "", 0, 1000000},
+    // Codec modules (bit n = module n) whose video buffer error flag is set.
+    {"codec.vidbuf.error", KeyKind::Number, "0", "", 0, 255},
     // Codec module firmware: the version (command 16) of every module, per-module
     // versions as "<module>:<five bytes>" entries ("3:81.02-19/11/20", separated by
     // blanks or commas), modules that report they have not finished booting, the
@@ -415,6 +429,10 @@ constexpr KeyDef kKeys[] = {
     // stream number must be written again before its destination is resolved (-1: never).
     {"fpga.ip.link", KeyKind::Choice, "up", "up|down"},
     {"fpga.ip.arp", KeyKind::Number, "0", "", -1, 1000000},
+    // Single codec module cores whose link is down all the same: "<module>:<core>"
+    // entries, the core 1 (at 0x1300, the first SFP cage) or 2 (at 0x1340, the second).
+    {"fpga.ip.down", KeyKind::List, "", "<module>:<core> entries, module 0 to 7, core 1 or 2", 0, 0, 0,
+     CheckModuleCores},
     // Video inputs 0 to 13 (hexadecimal) of the codec modules: the error byte each
     // take-over finds (CRC errors bits 6-0, PVID error bit 7) and the status byte,
     // "<module>:<input>:<byte>" entries.

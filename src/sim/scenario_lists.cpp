@@ -277,6 +277,13 @@ bool ParseModulePreset(const std::string& entry, int& module, int& preset) {
   return true;
 }
 
+bool ParseModuleCore(const std::string& entry, int& module, int& core) {
+  if (entry.size() != 3 || entry[1] != ':' || !ParseModule(entry.substr(0, 1), module)) return false;
+  if (entry[2] != '1' && entry[2] != '2') return false;
+  core = entry[2] - '0';
+  return true;
+}
+
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes) {
   const size_t colon = entry.find(':');
   if (colon == std::string::npos || !ParseModule(entry.substr(0, colon), module)) return false;
@@ -396,6 +403,15 @@ bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& las
   return true;
 }
 
+bool ParseDdrCheckErrors(const std::string& entry, int& module, int& check, uint32_t& errors) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  if (p.size() != 3 || !ParseModule(p[0], module) || !ParseHexEntry(p[2], 8, errors)) return false;
+  if (p[1] == "D" || p[1] == "d") check = 0;
+  else if (p[1] == "U" || p[1] == "u") check = 1;
+  else return false;
+  return true;
+}
+
 bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases) {
   const std::vector<std::string> p = Parts(entry, '/');
   if (p.size() != phases.size()) return false;
@@ -507,6 +523,11 @@ bool CheckModulePresets(const std::vector<std::string>& entries, std::string& ba
   return Each(entries, bad, [&](const std::string& e) { return ParseModulePreset(e, m, p); });
 }
 
+bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, c = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleCore(e, m, c); });
+}
+
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseInputByte(e, p); });
@@ -612,9 +633,39 @@ bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& b
   return Each(entries, bad, [&](const std::string& e) { return ParseAudioRecSlot(e, kAudioRecLastCount, s, v); });
 }
 
+bool ParseChannelFault(const std::string& entry, ChannelFault& fault) {
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t channel = 0;
+  if (p.size() < 3 || !ParseModule(p[0], fault.module) || !ParseHexEntry(p[1], 1, channel) || channel > 3)
+    return false;
+  fault.channel = int(channel);
+  fault.crc = 0;
+  if (p.size() == 3 && p[2] == "novideo") {
+    fault.kind = ChannelFault::kNoVideo;
+    return true;
+  }
+  if (p.size() == 3 && p[2] == "err") {
+    fault.kind = ChannelFault::kError;
+    return true;
+  }
+  fault.kind = ChannelFault::kCrc;
+  return p.size() == 4 && p[2] == "crc" && ParseHexEntry(p[3], 2, fault.crc) && fault.crc >= 1 && fault.crc <= 0x7F;
+}
+
+bool CheckChannelFaults(const std::vector<std::string>& entries, std::string& bad) {
+  ChannelFault f;
+  return Each(entries, bad, [&](const std::string& e) { return ParseChannelFault(e, f); });
+}
+
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, f = 0, l = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseZoveWindow(e, m, f, l); });
+}
+
+bool CheckDdrCheckErrors(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, c = 0;
+  uint32_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseDdrCheckErrors(e, m, c, n); });
 }
 
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad) {

@@ -70,6 +70,9 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes);
 // "<module>:<preset>", the preset 1 to 4 ("3:1"): fpga.eeprom.presets.
 bool ParseModulePreset(const std::string& entry, int& module, int& preset);
+// "<module>:<core>", the codec module 0 to 7, the stream core 1 (at 0x1300) or 2 (at
+// 0x1340) ("0:2"): fpga.ip.down.
+bool ParseModuleCore(const std::string& entry, int& module, int& core);
 // A read-only register's value preset by the scenario; module -1 is the host board's.
 struct RegPreset {
   int module = -1;
@@ -124,10 +127,23 @@ bool ParseAudioRecSlot(const std::string& entry, int max, int& slot, int& value)
 // phases 0 to F ("*:5:9"): codec.zove.window.
 constexpr int kEveryCodecModule = -1;
 bool ParseZoveWindow(const std::string& entry, int& module, int& first, int& last);
+// "<module>:<check>:<errors>", the module 0 to 7, the check D (DDRD, check 0) or U (DDRU,
+// check 1), the errors per read 1 to 8 hexadecimal digits ("1:D:3"): codec.ddr.check_errors.
+bool ParseDdrCheckErrors(const std::string& entry, int& module, int& check, uint32_t& errors);
 // Six hexadecimal bytes separated by "/" ("B/0/1/B/0/1"): audio.link_phases.
 bool ParseLinkPhases(const std::string& entry, std::array<uint8_t, 6>& phases);
 // "<condition>:<value>", a byte and 24 bits ("01:380020"): audio.ru.state_c, _b, _a.
 bool ParseRuState(const std::string& entry, uint8_t& condition, uint32_t& value);
+
+// "<module>:<channel>:novideo", "<module>:<channel>:err" or "<module>:<channel>:crc:<n>",
+// the module 0 to 7, the channel 0 to 3, n 1 to 7F ("2:1:crc:50"): codec.chan.faults.
+struct ChannelFault {
+  enum Kind { kNoVideo, kError, kCrc };
+  int module = 0, channel = 0;
+  Kind kind = kNoVideo;
+  uint32_t crc = 0;
+};
+bool ParseChannelFault(const std::string& entry, ChannelFault& fault);
 
 // Checks of whole list values for the key table: true, or false with the entry that is
 // wrong in bad.
@@ -153,6 +169,7 @@ bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad
 bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModulePresets(const std::vector<std::string>& entries, std::string& bad);
+bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad);
 // At most kFpgaSlots slot names ("-" an empty slot) of at most kFpgaNameMax characters.
 inline constexpr size_t kFpgaSlots = 32;
 bool CheckFpgaSlots(const std::vector<std::string>& entries, std::string& bad);
@@ -172,6 +189,8 @@ bool CheckAudioRecSamples(const std::vector<std::string>& entries, std::string& 
 bool CheckAudioRecSeqs(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRecCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckZoveWindows(const std::vector<std::string>& entries, std::string& bad);
+bool CheckDdrCheckErrors(const std::vector<std::string>& entries, std::string& bad);
+bool CheckChannelFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
 // Exactly one entry.
 bool CheckRuState(const std::vector<std::string>& entries, std::string& bad);

@@ -1,6 +1,7 @@
 #include "sim/sdi_boards.h"
 
 #include <algorithm>
+#include <string>
 
 #include "sim/board_linux.h"
 #include "sim/codec_regs.h"
@@ -87,11 +88,16 @@ SdiPic& SdiIoBoards::NewPic(int link) {
   for (const auto& [l, place] : i2c_)
     if (l == bit) setup.i2c.push_back(place);
   pics_.push_back(std::make_unique<SdiPic>(setup));
-  for (int page : refusedPages_) pics_.back()->Boot().RefusePage(page);
-  return *pics_.back();
+  SdiPic& pic = *pics_.back();
+  pic.Faults().SetModel("SDI PIC link " + std::to_string(pics_.size() - 1));
+  if (faults_) pic.Faults().BindTo(*faults_);
+  for (int page : refusedPages_) pic.Boot().RefusePage(page);
+  return pic;
 }
 
 void SdiIoBoards::Attach(Unit& unit) {
+  faults_ = &unit.Faults();
+  for (auto& pic : pics_) pic->Faults().BindTo(*faults_);
   if (CodecRegs* regs = unit.Find<CodecRegs>())
     for (int m = 0; m < (single_ ? 1 : kCodecLinks); ++m)
       codec_[size_t(m)] = std::make_unique<SdiUartA>(regs->Space(m), Pic(m));

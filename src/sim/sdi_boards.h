@@ -74,6 +74,7 @@ class SdiIoBoards final : public Model {
   std::vector<std::unique_ptr<SdiUartB>> udp_;
 
   SdiPic& NewPic(int link);
+  ProtocolFaults* faults_ = nullptr;  // the unit's, from Attach
   void PlaceI2cDevices(const std::string& devices, const std::string& absent);
 };
 

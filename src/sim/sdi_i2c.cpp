@@ -4,6 +4,7 @@
 
 #include "sim/ds125ve410.h"
 #include "sim/i2c_eeprom.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -44,8 +45,12 @@ std::unique_ptr<I2cDevice> MakeDevice(const SdiI2cPlace& p, const SdiEepromTimin
 
 SdiI2cBuses::SdiI2cBuses(const std::vector<SdiI2cPlace>& places, const SdiEepromTiming& timing,
                          const RetimerReadings& readings) {
-  for (const SdiI2cPlace& p : places)
-    devices_[Key(p.bus, p.address)] = Entry{p.kind, MakeDevice(p, timing, readings)};
+  for (const SdiI2cPlace& p : places) {
+    Entry& e = devices_[Key(p.bus, p.address)] = Entry{p.kind, MakeDevice(p, timing, readings)};
+    FaultPort& port = e.device->Faults();
+    port.SetModel(port.Model() + " " + std::to_string(p.bus) + ":" + Hex2(uint32_t(p.address)));
+    e.device->Faults().Under(faults_);
+  }
 }
 
 SdiI2cBuses::~SdiI2cBuses() = default;

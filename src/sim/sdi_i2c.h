@@ -15,6 +15,7 @@
 
 #include "sim/ds125ve410.h"
 #include "sim/i2c_device.h"
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -46,6 +47,8 @@ class SdiI2cBuses {
   Ds125Ve410* Retimer(int bus, int address);
   // The registers of a plain register device, null when there is none at the address.
   uint8_t* Registers(int bus, int address);
+  // Its devices record their faults under it.
+  FaultPort& Faults() { return faults_; }
 
  private:
   struct Entry {
@@ -55,6 +58,7 @@ class SdiI2cBuses {
   static int Key(int bus, int address) { return (bus & 0xFF) << 8 | (address & 0xFE); }
   Entry* Find(int bus, int address);
   std::map<int, Entry> devices_;
+  FaultPort faults_{"I2C"};
 };
 
 }  // namespace sim

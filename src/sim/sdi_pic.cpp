@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sim/pic_serial.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -34,7 +35,10 @@ bool RatesAgree(double a, double b) { return a > 0 && b > 0 && std::fabs(a - b) 
 // The program memory (64 KB) is made when first used: most runs never talk to a bootloader,
 // and a unit carries eleven of these microcontrollers.
 SdiBootloader& SdiPic::Boot() {
-  if (!boot_) boot_ = std::make_unique<SdiBootloader>(setup_.info[0] == kByteWideType);
+  if (!boot_) {
+    boot_ = std::make_unique<SdiBootloader>(setup_.info[0] == kByteWideType);
+    boot_->Faults().Under(faults_);
+  }
   return *boot_;
 }
 
@@ -90,17 +94,31 @@ std::vector<uint8_t> SdiPic::Take(int port, uint8_t byte, double rate, int64_t n
 }
 
 std::vector<uint8_t> SdiPic::FrameByte(Port& p, int port, uint8_t byte, int64_t ns) {
-  if (!p.frame.empty() && ns - p.lastNs > kPicStallNs) p.frame.clear();
+  if (ns - p.lastNs > kPicStallNs) {
+    if (!p.frame.empty())
+      faults_("frame of command " + Hex2(p.frame.size() > 1 ? p.frame[1] : 0) + " left unfinished after " +
+              std::to_string(p.frame.size()) + " bytes");
+    p.frame.clear();
+    p.escape1 = p.dropping = false;
+  }
   p.lastNs = ns;
   if (p.frame.empty()) {
-    if (byte == kStart) p.frame.push_back(byte);
+    if (byte == kStart) {
+      p.frame.push_back(byte);
+      p.escape1 = p.dropping = false;
+    } else {
+      OutsideFrame(p, byte);
+    }
     return {};
   }
   p.frame.push_back(byte);
   if (p.frame.size() <= kHead) return {};
   if (byte > 0x0F) {
     // Only the head of a frame holds bytes above 15: the frame is broken here.
+    faults_("frame of command " + Hex2(p.frame[1]) + " refused: byte " + Hex2(byte) + " at position " +
+            std::to_string(p.frame.size() - 1) + " is no nibble");
     p.frame.clear();
+    p.dropping = true;  // the rest of the broken frame is no news
     return {kFormat};
   }
   if (p.frame.size() < FrameSize(p.frame[2])) return {};
@@ -109,22 +127,43 @@ std::vector<uint8_t> SdiPic::FrameByte(Port& p, int port, uint8_t byte, int64_t 
   return Finish(port, frame);
 }
 
+void SdiPic::OutsideFrame(Port& p, uint8_t byte) {
+  // An ESC and the byte after it may be meant for the debug mode or the bootloader:
+  // detection and the way into the bootloader send them whatever the state.
+  const bool afterEsc = p.escape1;
+  p.escape1 = byte == kEsc && !afterEsc;
+  if (byte == kEsc || afterEsc || p.dropping) return;
+  faults_("stray byte " + Hex2(byte) + " outside a frame");
+}
+
 std::vector<uint8_t> SdiPic::Finish(int port, const std::vector<uint8_t>& f) {
-  if (setup_.forcedAck >= 0) return {uint8_t(setup_.forcedAck)};
   const uint8_t n = f[2];
   const size_t sumAt = kHead + 2 * size_t(n);
   std::vector<uint8_t> data(n);
   for (size_t i = 0; i < n; ++i) data[i] = uint8_t(f[kHead + 2 * i] << 4 | f[kHead + 2 * i + 1]);
+  const std::string frame = "frame of command " + Hex2(f[1]);
   for (size_t k = 0; k < 4; ++k)
-    if ((f[sumAt + k] ^ 0x0F) != f[sumAt + 4 + k]) return {kFormat};
+    if ((f[sumAt + k] ^ 0x0F) != f[sumAt + 4 + k]) {
+      faults_(frame + " refused: inverted nibble " + std::to_string(k) + " does not match");
+      return {setup_.forcedAck >= 0 ? uint8_t(setup_.forcedAck) : kFormat};
+    }
   unsigned sent = 0;
   for (size_t k = 0; k < 4; ++k) sent = sent << 4 | f[sumAt + k];
   const unsigned sum = (std::accumulate(data.begin(), data.end(), 0u) + kStart + f[1] + n) & 0xFFFF;
-  if (sent != sum) return {kChecksum};
+  if (sent != sum) {
+    faults_(frame + " refused: sum " + Hex2(sent >> 8) + Hex2(sent) + ", not " + Hex2(sum >> 8) + Hex2(sum));
+    return {setup_.forcedAck >= 0 ? uint8_t(setup_.forcedAck) : kChecksum};
+  }
+  if (setup_.forcedAck >= 0) return {uint8_t(setup_.forcedAck)};
 
   int refusal = -1;
   std::vector<uint8_t> reply = Run(f[1], data, refusal);
-  if (refusal >= 0) return {uint8_t(refusal)};
+  if (refusal >= 0) {
+    static const char* const kWhy[] = {"its form", "its sum", "an unknown command", "a data count it does not take",
+                                       "data it does not take"};
+    faults_(frame + " with " + std::to_string(n) + " data bytes refused: " + kWhy[refusal]);
+    return {uint8_t(refusal)};
+  }
   accepted_.push_back({port, f[1], data});
   std::vector<uint8_t> out{kAccept};
   out.insert(out.end(), reply.begin(), reply.end());

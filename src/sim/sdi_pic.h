@@ -74,6 +74,16 @@
 // scans (ESC 0x10, 0x23) one byte at a time, at the line's pace.
 // The pins of port A tell the board type: 0x1C on the DS board (type 4), 0xAB on the LMH
 // board (3), 0x38 on the GS board (2), 0 on the others; ports B and C read 0.
+//
+// Protocol faults (protocol_faults.h): in the application, a frame it refuses (each of
+// the five refusals), a frame left unfinished, and a byte outside a frame (but for ESC
+// CR, which leaves the debug mode and which detection sends whatever the state); in the
+// debug mode, an escape command it does not know, a rate switch to another rate, I2C
+// flags bits 4-7 set, a chip command of a board that has no such chips, a command left
+// unfinished, and a stray byte right after a command (a byte that neither is an ESC nor
+// follows a pause: an ESC 0x0A with R = 0 ends at R, and a read address after it is
+// such a byte); the bootloader's own (sdi_pic_boot.h). Bytes at another rate than the
+// line's are lost on the line, not faults: detection tries every rate.
 #pragma once
 #include <array>
 #include <cstddef>
@@ -85,6 +95,7 @@
 #include "sim/gs_chain.h"
 #include "sim/lmh_chips.h"
 #include "sim/macom_chain.h"
+#include "sim/protocol_faults.h"
 #include "sim/sdi_i2c.h"
 #include "sim/sdi_pic_boot.h"
 
@@ -123,6 +134,9 @@ class SdiPic {
 
   explicit SdiPic(const SdiPicSetup& setup);
   ~SdiPic();
+
+  // Where it records protocol faults (its own record until its owner binds it).
+  FaultPort& Faults() { return faults_; }
 
   bool Present() const { return setup_.present; }
   State Mode() const { return state_; }
@@ -186,6 +200,10 @@ class SdiPic {
     std::deque<uint8_t> later;    // bridge answer bytes not sent yet
     size_t burst = 2;             // of them at each status read
     int64_t lastNs = 0;
+    bool afterCommand = false;    // a debug command just ended: the next byte is an ESC
+    bool escape1 = false;         // the application took an ESC outside a frame
+    bool dropping = false;        // the rest of a refused frame is coming
+    uint8_t lastCode = 0;         // of the debug command that ended last
   };
   struct IoPort {
     uint8_t dir = 0xFF, latch = 0, pins = 0;
@@ -200,7 +218,11 @@ class SdiPic {
   std::vector<uint8_t> Run(uint8_t code, const std::vector<uint8_t>& data, int& refusal);
   int ChannelRange(const std::vector<uint8_t>& data, size_t perChannel, int& refusal) const;
 
+  // A byte outside a frame in the application, and whether it is a fault.
+  void OutsideFrame(Port& p, uint8_t byte);
+
   SdiPicSetup setup_;
+  FaultPort faults_{"SDI PIC"};
   State state_ = State::Application;
   bool fast_ = false;  // the debug mode runs at 320000 baud
   std::array<Port, 2> ports_;

@@ -1,8 +1,10 @@
 #include "sim/sdi_pic_boot.h"
 
+#include <string>
 #include <string_view>
 
 #include "sim/pic_serial.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -41,7 +43,12 @@ void SdiBootloader::SetWord(int address, int word) {
 
 std::vector<uint8_t> SdiBootloader::Take(int port, uint8_t byte, int64_t ns, const std::array<uint8_t, 8>& info) {
   Port& p = ports_[size_t(port & 1)];
-  if (!p.cmd.empty() && ns - p.lastNs > kPicStallNs) p.cmd.clear();
+  if (!p.cmd.empty() && ns - p.lastNs > kPicStallNs) {
+    if (p.cmd.size() >= 2 && CmdOf(p.cmd[1]))
+      faults_("command ESC \"" + std::string(CmdOf(p.cmd[1])->word) + "\" left unfinished after " +
+              std::to_string(p.cmd.size()) + " bytes");
+    p.cmd.clear();
+  }
   p.lastNs = ns;
   if (p.cmd.empty()) {
     if (byte == kEsc) p.cmd.push_back(byte);
@@ -50,7 +57,11 @@ std::vector<uint8_t> SdiBootloader::Take(int port, uint8_t byte, int64_t ns, con
   const BootCmd* c = CmdOf(p.cmd.size() >= 2 ? p.cmd[1] : byte);
   const size_t at = p.cmd.size() - 1;  // position of this byte in the word
   if (!c || (at < c->word.size() && uint8_t(c->word[at]) != byte)) {
-    // Not a command: start again, from this byte when it is an ESC.
+    // Not a command: start again, from this byte when it is an ESC. A word that began as
+    // one of the commands and broke off is the program's fault.
+    if (c && at > 0)
+      faults_("command ESC \"" + std::string(c->word) + "\" broken off by " + Hex2(byte) + " after " +
+              std::to_string(at) + " letters");
     p.cmd.clear();
     if (byte == kEsc) p.cmd.push_back(byte);
     return {};
@@ -72,6 +83,15 @@ bool SdiBootloader::MayChange(int address) const {
   return address >= AppStart() && address % kPage == 0 && !refused_.count(address);
 }
 
+bool SdiBootloader::PageCommandAllowed(const char* what, int address) {
+  const std::string cmd = std::string("\"") + what + "\"";
+  if (address < 0) faults_(cmd + " outside the program memory");
+  else if (address % kPage != 0) faults_(cmd + " of byte address " + std::to_string(address) + ": no page start");
+  else if (address < AppStart())
+    faults_(cmd + " of the bootloader's own page at byte address " + std::to_string(address));
+  return address >= 0 && MayChange(address);
+}
+
 std::vector<uint8_t> SdiBootloader::Run(const std::vector<uint8_t>& cmd, const std::array<uint8_t, 8>& info) {
   switch (cmd[1]) {
     case 'V':
@@ -83,14 +103,14 @@ std::vector<uint8_t> SdiBootloader::Run(const std::vector<uint8_t>& cmd, const s
       return {kDone};
     case 'E': {
       const int a = AddressOf(cmd, 6);
-      if (a < 0 || !MayChange(a)) return {kRefused};
+      if (!PageCommandAllowed("ERASE", a)) return {kRefused};
       for (int i = 0; i < kPage; ++i) flash_[size_t(a + i)] = Erased(a + i);
       ++erased_;
       return {kDone};
     }
     case 'W': {
       const int a = AddressOf(cmd, 6);
-      if (a < 0 || !MayChange(a)) return {kRefused};
+      if (!PageCommandAllowed("WRITE", a)) return {kRefused};
       for (int k = 0; k < kPage / 2; ++k) {
         const uint8_t first = cmd[8 + 2 * size_t(k)], second = cmd[9 + 2 * size_t(k)];
         const uint8_t low = byteWide_ ? first : second, high = byteWide_ ? second : first;

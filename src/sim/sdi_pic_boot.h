@@ -23,12 +23,20 @@
 //   ESC "S"                        the boot status: 0x01 locked, 0x00 not
 // Bytes that do not make such a command are dropped; a command that stalls for more than
 // 100 ms is dropped.
+//
+// Protocol faults (protocol_faults.h): a command word broken after its first letter, a
+// command left unfinished, and an erase or write of an
+// address that is no page start, lies in the bootloader's pages or outside the memory.
+// Other bytes (detection's frames and ESC CR, which it sends whatever the state) are
+// dropped quietly.
 #pragma once
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <set>
 #include <vector>
+
+#include "sim/protocol_faults.h"
 
 namespace sim {
 
@@ -58,6 +66,7 @@ class SdiBootloader {
   void RefusePage(int address) { refused_.insert(address & ~(kPage - 1)); }
   int PagesErased() const { return erased_; }
   int PagesWritten() const { return written_; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   struct Port {
@@ -69,6 +78,9 @@ class SdiBootloader {
   int AddressOf(const std::vector<uint8_t>& cmd, size_t at) const;
   bool MayChange(int address) const;
   uint8_t Erased(int address) const { return !byteWide_ && (address & 1) ? 0x3F : 0xFF; }
+  // Whether a page command may change the page at the address; a fault when the program
+  // asked for what it must not.
+  bool PageCommandAllowed(const char* what, int address);
 
   bool byteWide_;
   bool locked_ = false;
@@ -76,6 +88,7 @@ class SdiBootloader {
   std::set<int> refused_;
   std::array<Port, 2> ports_;
   int erased_ = 0, written_ = 0;
+  FaultPort faults_{"bootloader"};
 };
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sim/pic_serial.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -53,22 +54,34 @@ size_t DebugCmdSize(const std::vector<uint8_t>& cmd) {
 }  // namespace
 
 GsChain& SdiPic::Gs() {
-  if (!gs_) gs_ = std::make_unique<GsChain>(setup_.gs);
+  if (!gs_) {
+    gs_ = std::make_unique<GsChain>(setup_.gs);
+    gs_->Faults().Under(faults_);
+  }
   return *gs_;
 }
 
 LmhChips& SdiPic::Lmh() {
-  if (!lmh_) lmh_ = std::make_unique<LmhChips>(setup_.lmh);
+  if (!lmh_) {
+    lmh_ = std::make_unique<LmhChips>(setup_.lmh);
+    lmh_->Faults().Under(faults_);
+  }
   return *lmh_;
 }
 
 MacomChain& SdiPic::Macom() {
-  if (!macom_) macom_ = std::make_unique<MacomChain>();
+  if (!macom_) {
+    macom_ = std::make_unique<MacomChain>();
+    macom_->Faults().Under(faults_);
+  }
   return *macom_;
 }
 
 SdiI2cBuses& SdiPic::I2c() {
-  if (!i2c_) i2c_ = std::make_unique<SdiI2cBuses>(setup_.i2c, setup_.eeprom, setup_.retimer);
+  if (!i2c_) {
+    i2c_ = std::make_unique<SdiI2cBuses>(setup_.i2c, setup_.eeprom, setup_.retimer);
+    i2c_->Faults().Under(faults_);
+  }
   return *i2c_;
 }
 
@@ -82,21 +95,32 @@ std::vector<uint8_t> SdiPic::TakeLater(Port& p) {
 std::vector<uint8_t> SdiPic::Trickle(int port) { return TakeLater(ports_[size_t(port & 1)]); }
 
 std::vector<uint8_t> SdiPic::DebugByte(Port& p, uint8_t byte, int64_t ns) {
-  if (!p.escape.empty() && ns - p.lastNs > kPicStallNs) p.escape.clear();
+  if (ns - p.lastNs > kPicStallNs) {
+    if (!p.escape.empty())
+      faults_("command ESC " + Hex2(p.escape.size() > 1 ? p.escape[1] : 0) + " left unfinished after " +
+              std::to_string(p.escape.size()) + " bytes");
+    p.escape.clear();
+    p.afterCommand = false;
+  }
   p.lastNs = ns;
   if (p.escape.empty()) {
     if (byte == kEsc) p.escape.push_back(byte);
+    else if (p.afterCommand) faults_("stray byte " + Hex2(byte) + " after the command ESC " + Hex2(p.lastCode));
+    p.afterCommand = false;
     return {};
   }
   p.escape.push_back(byte);
   const size_t size = DebugCmdSize(p.escape);
   if (size == 0) {
+    faults_("unknown debug command ESC " + Hex2(byte));
     p.escape.clear();
     return {};
   }
   if (p.escape.size() < size) return {};
   const std::vector<uint8_t> cmd = std::move(p.escape);
   p.escape.clear();
+  p.afterCommand = cmd[1] != kLeave;
+  p.lastCode = cmd[1];
   std::vector<uint8_t> answer = RunDebug(cmd);
   if (setup_.debugSilent) return {};
   // Bytes still on their way go first.
@@ -109,6 +133,7 @@ std::vector<uint8_t> SdiPic::DebugByte(Port& p, uint8_t byte, int64_t ns) {
 std::vector<uint8_t> SdiPic::I2cBridge(const std::vector<uint8_t>& cmd) {
   ++bridged_;
   const int bus = cmd[2], flags = cmd[3];
+  if (flags & 0xF0) faults_("I2C transaction with flags " + Hex2(uint32_t(flags)) + ": bits 4-7 set");
   const size_t w = cmd[4];
   const std::span<const uint8_t> written(cmd.data() + kI2cHead, w);
   const size_t r = cmd[kI2cHead + w];
@@ -142,6 +167,7 @@ std::vector<uint8_t> SdiPic::RunDebug(const std::vector<uint8_t>& cmd) {
   const uint8_t code = cmd[1];
   if (code == kToFast) {
     if (cmd[2] == kFastRate) fast_ = true;
+    else faults_("rate switch ESC 0C with " + Hex2(cmd[2]) + ", not 18");
     return {};
   }
   if (code == kLeave) {
@@ -165,9 +191,11 @@ std::vector<uint8_t> SdiPic::RunDebug(const std::vector<uint8_t>& cmd) {
     ++bridged_;
     if (code == kPicGsScan) {
       if (type == kPicGsType) return Gs().Scan(std::span<const uint8_t>(cmd).subspan(2));
+      faults_("GS eye scan ESC 10 on a board of type " + Hex2(type) + ", which has no GS chips");
       return {};
     }
     if (type == kPicLmhType) return Lmh().Command(cmd);
+    faults_("LMH command ESC " + Hex2(code) + " on a board of type " + Hex2(type) + ", which has no LMH chips");
     return {};
   }
   IoPort& io = io_[size_t((code - 1) / 3)];

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "base/numtext.h"
 #include "platform/pcie_window.h"
@@ -63,8 +64,13 @@ int Close() {
   return 0;
 }
 
+// A call the library refuses because the program made it out of order or with
+// arguments it does not take.
+void LibraryFault(Unit& u, const std::string& text) { u.ProtocolFault("PCI access library", text); }
+
 int Mmap(uint8_t** window, int, int) {
   Unit* u = Called("Mmap");
+  if (u && !u->deviceOpen) LibraryFault(*u, "Mmap before the device was opened");
   if (!u || !window || !u->deviceOpen || u->Scn().Is("pci.map", "refused")) return -1;
   plat::SetWindow(std::make_unique<SimWindow>(*u));
   *window = u->Memory();
@@ -73,6 +79,7 @@ int Mmap(uint8_t** window, int, int) {
 
 int MUnmap(uint8_t* window) {
   Unit* u = Called("MUnmap");
+  if (u && window != u->Memory()) LibraryFault(*u, "MUnmap of an address Mmap did not give");
   if (!u || window != u->Memory()) return -1;
   if (SimWindowActive()) plat::ClearWindow();
   return 0;
@@ -80,13 +87,20 @@ int MUnmap(uint8_t* window) {
 
 int ReadWriteConfigSpace(uint8_t* buffer, int count, int offset, int direction) {
   Unit* u = Called("ReadWriteConfigSpace");
+  if (u && !u->deviceOpen) LibraryFault(*u, "configuration space access before the device was opened");
+  else if (u && (!buffer || count < 0 || offset < 0 || offset + count > 256))
+    LibraryFault(*u, "configuration space access of " + std::to_string(count) + " bytes at " + std::to_string(offset) +
+                         ", outside its 256 bytes");
   if (!u || !u->deviceOpen || !buffer || count < 0 || offset < 0 || offset + count > 256) return -1;
   uint8_t* cfg = u->ConfigSpace();
   if (direction == -1) {
     std::memcpy(buffer, cfg + offset, size_t(count));
     return 0;
   }
-  if (direction != 0) return -1;
+  if (direction != 0) {
+    LibraryFault(*u, "configuration space access in direction " + std::to_string(direction) + ", not -1 or 0");
+    return -1;
+  }
   for (int i = 0; i < count; ++i)
     if (offset + i >= 4) cfg[offset + i] = buffer[i];  // the ids are read-only
   return 0;

@@ -1,6 +1,9 @@
 // The simulated unit as the program meets it: installed as the one active unit, with
 // stand-ins for the PCI access library (its Mmap makes the unit the window backend) and
-// for the host board's boot library (which boots the simulated codec modules).
+// for the host board's boot library (which boots the simulated codec modules). The PCI
+// library records as protocol faults a map or a configuration space access before the
+// device is open, an unmap of another address and a configuration access outside its
+// 256 bytes or in an unknown direction.
 #pragma once
 #include <memory>
 

@@ -17,6 +17,15 @@
 // the core's rewrite count of times (fpga.ip.arp: 0 at once, -1 never). Another stream
 // number starts a new request; a control word with bits 2-0 all set (configuring) drops
 // the request.
+//
+// The loop cable (a codec module's two SFP cages joined, FitLoopCable): a core streams
+// from the write of 2 x s + 1 to + 0x3C while its stream s is resolved (Ready) until
+// that no longer holds or + 0x3C is written again. Its packets reach the other of the
+// first two cores when both links are up, that core is configured and running (control
+// bits 7 and 2-0 = 0x80), and the destination is its own address (+ 0x00) or a multicast
+// group (224.0.0.0 up) whose four checksum bits its stream hash table (indexes 128 to
+// 159) holds; there they grow the good-packet counter (+ 0x18) by one every
+// kLoopPacketNs of the clock. A core whose link is down sends and receives nothing.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -40,6 +49,9 @@ class StreamCores final : public SpaceDevice {
                             kStream = 0x14, kMacLow = 0x18, kMacHigh = 0x1C, kControl = 0x20, kHashIndex = 0x24,
                             kHashData = 0x30, kStatus = 0x3C;
   static constexpr long kNever = -1;
+  // The good-packet counter of a core, and how often a looped stream delivers a packet.
+  static constexpr uint32_t kGoodPackets = 0x18;
+  static constexpr int64_t kLoopPacketNs = 10000;
 
   // The cores of the module whose register offset 0 is at base, at the offsets given;
   // counters serves the counter words and the control word.
@@ -63,8 +75,14 @@ class StreamCores final : public SpaceDevice {
   uint32_t Offset(int core) const { return offsets_.at(size_t(core)); }
   int Cores() const { return int(offsets_.size()); }
 
-  void SetLink(int core, bool up) { At(core).linkUp = up; }
+  void SetLink(int core, bool up);
   void SetArpRewrites(int core, long rewrites) { At(core).arpRewrites = rewrites; }
+  // Joins the first two cores by the loop cable.
+  void FitLoopCable() { cable_ = true; }
+  // Whether a core sends its stream (started and still resolved).
+  bool Streaming(int core) const;
+  // Whether a multicast group's four checksum bits are in a core's stream hash table.
+  bool GroupPasses(int core, uint32_t group) const;
 
  private:
   struct Core {
@@ -75,6 +93,9 @@ class StreamCores final : public SpaceDevice {
     long arpRewrites = 0;
     int64_t asked = -1;  // the stream number of the request, -1 none
     long left = 0;       // rewrites still needed (kNever: never resolved)
+    int64_t started = -1;  // the stream started on the loop cable, -1 none
+    int64_t sinceNs = 0;   // when it started
+    int64_t sent = 0;      // packets it sent since then, as counted so far
   };
   Core& At(int core) { return cores_.at(size_t(core)); }
   const Core& At(int core) const { return cores_.at(size_t(core)); }
@@ -82,7 +103,14 @@ class StreamCores final : public SpaceDevice {
   int CoreAt(uint32_t offset) const;
   uint32_t WordValue(int core, uint32_t offset) const;
   void Written(int core, uint32_t offset, uint32_t word);
+  // Whether a core's stream reaches the other core over the cable now.
+  bool Delivers(int from, int to) const;
+  // Counts the packets the cable carried up to now, before anything changes.
+  void Settle();
+  // Ends the streams that no longer hold.
+  void DropStopped();
 
+  bool cable_ = false;
   uint32_t base_;
   CounterRegs& counters_;
   std::vector<uint32_t> offsets_;

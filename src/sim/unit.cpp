@@ -39,6 +39,7 @@ void FillConfigSpace(uint8_t* c) {
 
 Unit::Unit(const Scenario& scenario) : scenario_(scenario) {
   mem_.assign(kWindowSize, 0);
+  faults_.TraceTo(&trace_);
   FillConfigSpace(config_);
   pciApi_ = MakePciLibrary(scenario_);
   if (const std::string& file = scenario_.Value("trace"); !file.empty()) trace_.Open(plat::HostPath(file));

@@ -13,6 +13,7 @@
 
 #include "base/barray.h"
 #include "platform/pci_access_lib.h"
+#include "sim/protocol_faults.h"
 #include "sim/scenario.h"
 #include "sim/trace.h"
 
@@ -136,6 +137,12 @@ class Unit {
     if (trace_.On()) trace_.Event(text);
   }
 
+  // The protocol faults the models recorded (protocol_faults.h): what the program did
+  // that a board's protocol does not allow. A model records one with ProtocolFault; the
+  // parts it owns record through a FaultPort bound to Faults().
+  ProtocolFaults& Faults() { return faults_; }
+  void ProtocolFault(const std::string& model, const std::string& text) { faults_.Record(model, text); }
+
   // The PCI side of the device: its configuration space and what the libraries did.
   uint8_t* ConfigSpace() { return config_; }
   // How often each library entry was called ("Mmap", "MUnmap", "Close", ...).
@@ -205,6 +212,7 @@ class Unit {
   std::array<uint16_t, kPages> pageRange_{};
   std::array<std::unique_ptr<SharedPage>, kPages> shared_;
   Trace trace_;
+  ProtocolFaults faults_;
   uint8_t config_[256] = {};
   std::map<std::string, int> calls_;
   plat::PciAccessApi pciApi_{};

@@ -1,6 +1,9 @@
 #include "sim/unit_control.h"
 
+#include <string>
+
 #include "platform/io.h"
+#include "sim/trace.h"
 
 namespace sim {
 
@@ -38,7 +41,14 @@ void UnitControl::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
     uint8_t b = uint8_t(value >> (8 * i));
-    if (o == Port(kHostFlagsPort)) continue;
+    if (o == Port(kHostFlagsPort)) {
+      unit.ProtocolFault(Name(), "write of " + Hex2(b) + " to the read-only host flag byte");
+      continue;
+    }
+    if (o == Port(kUnitResetPort) && b != 0 && b != 0xFF)
+      unit.ProtocolFault(Name(), "unit reset written " + Hex2(b) + ", not FF or 0");
+    if (o == Port(kModulePowerPort) && b != 0 && b != 3)
+      unit.ProtocolFault(Name(), "module power written " + Hex2(b) + ", not 0 or 3");
     unit.Poke(o, 1, b);
     if (o == Port(kUnitResetPort) && b != reset_) {
       reset_ = b;

@@ -9,6 +9,9 @@
 // of the reset and each switch of the module power from off to on is a restart of the
 // codec modules; from restart codec.lost_after on, the PICs of the modules in codec.lost
 // stay silent (CodecModulePics asks Lost).
+//
+// Protocol faults: a write of the flag byte, a unit reset value other than 0xFF and 0, a
+// module power value other than 0 and 3.
 #pragma once
 #include <cstdint>
 

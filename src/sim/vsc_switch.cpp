@@ -288,7 +288,7 @@ void VscSwitch::Take(uint8_t b, int64_t t) {
         --stepLeft_;
         ++steps_.back();
       } else {
-        ++early_;
+        if (early_++ == 0) faults_("image byte before the loader asked for it with \"c\"");
       }
       image_.push_back(b);
       if (long(image_.size()) >= size_) {
@@ -321,6 +321,7 @@ void VscSwitch::Command(const std::string& line, int64_t t) {
     Emit(kLoaderPrompt, t);
   } else if (cmd == "ERASE" && w.size() == 2) {
     if (!area(1)) {
+      faults_("loader line \"" + line + "\": no such area");
       Emit(std::string("\r\nBad area") + kLoaderPrompt, t);
       return;
     }
@@ -332,10 +333,12 @@ void VscSwitch::Command(const std::string& line, int64_t t) {
   } else if (cmd == "PROGRAM" && w.size() == 4) {
     long size = 0, sum = 0;
     if (!area(1) || !Number(w[2], size) || !Number(w[3], sum) || size <= 0) {
+      faults_("loader line \"" + line + "\" it cannot read");
       Emit(std::string("\r\nBad line") + kLoaderPrompt, t);
       return;
     }
     if (!erased_.count(w[1])) {
+      faults_("loader line \"" + line + "\" for an area not erased");
       Emit(std::string("\r\nNot erased") + kLoaderPrompt, t);
       return;
     }
@@ -449,6 +452,7 @@ void VscSwitch::Finish(int64_t t) {
   long sum = 0;
   for (uint8_t b : image_) sum = (sum + b) & 0xFF;
   if (sum_ != 0 && sum != sum_) {
+    faults_("image of area " + area_ + " with the sum " + std::to_string(sum) + ", not " + std::to_string(sum_));
     state_ = State::Loader;
     Emit(std::string("\r\nSum error") + kLoaderPrompt, t + kMs);
     return;
@@ -471,6 +475,11 @@ VscSwitches::VscSwitches(const Scenario& s) : hostPresent_(s.Is("q4m", "present"
 
 void VscSwitches::Attach(Unit& unit) {
   unit.AttachPorts(*this, kPort, 2);
+  for (size_t i = 0; i < switches_.size(); ++i) {
+    switches_[i]->Faults().SetModel(i == 0 ? std::string("host board VSC7420 switch")
+                                           : "base board " + std::to_string(i) + " VSC7420 switch");
+    switches_[i]->Faults().BindTo(unit.Faults());
+  }
   if (CodecBaseBoards* boards = unit.Find<CodecBaseBoards>()) {
     for (int board = 1; board <= 2; ++board) {
       VscSwitch& sw = Switch(board + 1);

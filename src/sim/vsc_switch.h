@@ -48,6 +48,10 @@
 // nothing); vsc.mac, the address every switch holds at first;
 // vsc.firmware = valid | missing (the switches sit in their loaders from power-up).
 // Without the host board (q4m = absent) its pair floats: reads give 0xFF.
+//
+// Protocol faults of the loader: an erase of another area, a program line it cannot
+// read or for an area not erased, image bytes before the "c" that asks for them, and an
+// image whose sum is not the one its line gave.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -57,6 +61,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/protocol_faults.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -135,6 +140,7 @@ class VscSwitch {
   void SendAt(int64_t atNs, const std::string& text);
   void LimitSteps(int n) { stepsLeft_ = n; }
   void HoldTx() { txHeld_ = true; }
+  FaultPort& Faults() { return faults_; }
 
  private:
   enum class State { App, Held, Starting, Loader, Receiving };
@@ -188,6 +194,7 @@ class VscSwitch {
   std::vector<std::string> lines_;
   std::vector<int> steps_;
   long early_ = 0, countReads_ = 0, overflows_ = 0;
+  FaultPort faults_{"VSC7420 switch"};
   int erases_ = 0, resets_ = 0;
   int64_t heldAtNs_ = 0, lastHoldNs_ = 0;
 };

@@ -83,17 +83,17 @@ TEST_F(CodecMbxCmdsTest, ByteBlocksCarryUpTo1016Bytes) {
   VSelMod(4);
   std::vector<int32_t> out(1016), in(1016, -1);
   for (int i = 0; i < 1016; ++i) out[size_t(i)] = (i * 7 + 3) & 0xFF;
-  VWrBytes(0x2000, 1016, out);
-  EXPECT_EQ(Regs().Reg(4, 0x2000 + 1015, 1), uint32_t(out[1015]));
-  VRdBytes(0x2000, 1016, in);
+  VWrBytes(0x2400, 1016, out);
+  EXPECT_EQ(Regs().Reg(4, 0x2400 + 1015, 1), uint32_t(out[1015]));
+  VRdBytes(0x2400, 1016, in);
   EXPECT_EQ(in, out);
   EXPECT_EQ(SlotOf(4, 8)[2] | SlotOf(4, 8)[3] << 8, 1016);
 
   const int bells = Mbx().Doorbells();
   Press({"x", "x"});
-  VWrBytes(0x2000, 1017, out);
+  VWrBytes(0x2400, 1017, out);
   EXPECT_TRUE(Shown("VWrBytes - Count out of range: 1017"));
-  VRdBytes(0x2000, -1, in);
+  VRdBytes(0x2400, -1, in);
   EXPECT_TRUE(Shown("VRdBytes - Count out of range: -1"));
   EXPECT_EQ(Mbx().Doorbells(), bells) << "nothing sent";
 }

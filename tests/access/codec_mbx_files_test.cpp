@@ -101,6 +101,7 @@ TEST_F(CodecMbxFilesTest, AFileSentInBlocksArrivesWhole) {
 }
 
 TEST_F(CodecMbxFilesTest, ScriptsAndReboot) {
+  ExpectProtocolFaults({"script run on a stream without a valid file header"});
   VSelMod(2);
   Press({"x"});
   EXPECT_FALSE(VRunScript("", 100)) << "no file header taken yet";
@@ -129,6 +130,7 @@ TEST_F(CodecMbxFilesTest, ScriptsAndReboot) {
 }
 
 TEST_F(CodecMbxFilesTest, AConfigurationTransferFillsASlotCheckingEachBlock) {
+  ExpectProtocolFaults({"slot 32, not 0 to 31"});
   Install("codec.fpga.slots = N4M_A.rbf.gz - N4M_B.rbf.gz\ncodec.fpga.default = TQ27N_FACTORY");
   VSelMod(1);
   const std::vector<uint8_t> rbf = Pattern(1500, 9);
@@ -180,6 +182,7 @@ TEST_F(CodecMbxFilesTest, AConfigurationTransferFillsASlotCheckingEachBlock) {
 }
 
 TEST_F(CodecMbxFilesTest, ABlockWithAWrongSumIsRefused) {
+  ExpectProtocolFaults({"configuration block sum"});
   VSelMod(0);
   const std::vector<uint8_t> block = Pattern(100, 1);
   std::vector<uint8_t> name(64, 0);
@@ -199,6 +202,7 @@ TEST_F(CodecMbxFilesTest, ABlockWithAWrongSumIsRefused) {
 }
 
 TEST_F(CodecMbxFilesTest, ClearingTheSlotsNeedsTheGuardWords) {
+  ExpectProtocolFaults({"slot clearing without its guard words"});
   Install("codec.fpga.slots = A B C");
   VSelMod(5);
   VClrSlotCfg();

@@ -39,6 +39,7 @@ TEST_F(CodecMxTest, OneFrameCarriesControlCountAddressAndData) {
 }
 
 TEST_F(CodecMxTest, TheAddressMovesByRegistersTimesStep) {
+  ExpectProtocolFaults({"channel select written"});  // register 0x1000 taken as any register
   struct Case {
     int width, n, step;
     uint32_t moved;

@@ -48,16 +48,16 @@ TEST_F(CodecRegsTest, ReadsGiveBackWhatWritesStoredOnBothGenerations) {
 
 TEST_F(CodecRegsTest, FrameLengthsOfTheSixteenBitOperations) {
   G.gEnN4M = 0;
-  WrCod16(0x2040, 0x11, 0x22, 1);
+  WrCod16(0x2440, 0x11, 0x22, 1);
   G.gEnN4M = 1;
-  WrCod16(0x2040, 0x11, 0x22, 1);
+  WrCod16(0x2440, 0x11, 0x22, 1);
   int low = 0, high = 0;
-  RdCod16(0x2040, low, high, 1);
+  RdCod16(0x2440, low, high, 1);
   ASSERT_EQ(sent_.size(), 3u);
-  EXPECT_EQ(sent_[0].frame, (Bytes{8, 0, 1, 0, 0x40, 0x20, 0x11, 0x22}));
+  EXPECT_EQ(sent_[0].frame, (Bytes{8, 0, 1, 0, 0x40, 0x24, 0x11, 0x22}));
   EXPECT_EQ(sent_[0].Back(), 2);
-  EXPECT_EQ(sent_[1].frame, (Bytes{8, 0, 1, 0, 0x40, 0x20, 0, 0, 0x11, 0x22}));
-  EXPECT_EQ(sent_[2].frame, (Bytes{9, 0, 1, 0, 0x40, 0x20, 0, 0}));
+  EXPECT_EQ(sent_[1].frame, (Bytes{8, 0, 1, 0, 0x40, 0x24, 0, 0, 0x11, 0x22}));
+  EXPECT_EQ(sent_[2].frame, (Bytes{9, 0, 1, 0, 0x40, 0x24, 0, 0}));
   EXPECT_EQ(sent_[2].Back(), 10);
   EXPECT_EQ(high << 8 | low, 0x2211);
 }

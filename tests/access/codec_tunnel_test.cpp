@@ -90,6 +90,7 @@ TEST_F(CodecTunnelTest, WithoutAHostBoardTheRequestIsReadBack) {
 }
 
 TEST_F(CodecTunnelTest, CountsStayInsideTheCallersFrame) {
+  ExpectProtocolFaults({"an empty frame"});  // the negative counts below
   std::vector<int32_t> small = {CodOp::Status, 0, 0};
   DprWr8(8 + 3, 0xEE);  // stale mailbox byte behind the frame
   CodTunnelXfer(0, 40, 40, small);

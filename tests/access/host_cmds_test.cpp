@@ -218,8 +218,9 @@ TEST_F(HostCmdsTest, RepliesOfTheCommandsWithoutCallers) {
   Host().On(0xD3, [](sim::Unit& u) { return u.Poke(16, 1, 0xC3), uint8_t(0); });
   EXPECT_EQ(QmmCmdD3(), 0xC3);
 
+  Host().On(0xD1, [](sim::Unit&) { return uint8_t(0x0E); });
   Press({"F9"});
-  QmmCmdD1(1);  // unknown to the default host: an error status, checked
+  QmmCmdD1(1);  // an error status, checked
   EXPECT_TRUE(Shown("Wack ErSta:  D1 0E"));
 }
 

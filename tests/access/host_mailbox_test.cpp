@@ -35,6 +35,7 @@ class HostMailboxTest : public SimTest {
 };
 
 TEST_F(HostMailboxTest, ACommandWritesParametersThenCodeAndPendingMarkAndRingsLast) {
+  ExpectProtocolFaults({"channel select written"});  // register 0x1000 taken as any register
   InstallSim("trace = t.trc");
   WrQmm32(0xFF201000, 0x12345678);
   std::vector<std::string> lines = TraceAccesses("t.trc");

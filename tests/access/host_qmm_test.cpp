@@ -24,6 +24,7 @@ class HostQmmTest : public SimTest {
 };
 
 TEST_F(HostQmmTest, WritesTakeTheLowBytesAndReadsZeroExtend) {
+  ExpectProtocolFaults({"channel select written"});  // register 0x1000 taken as any register
   const uint32_t a = 0x40000010;
   struct Case {
     std::function<void()> write;

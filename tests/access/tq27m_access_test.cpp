@@ -102,6 +102,7 @@ TEST_F(Tq27mAccessTest, EachAccessorTakesItsPathsRoad) {
 }
 
 TEST_F(Tq27mAccessTest, EachPathReachesItsBoardsModule) {
+  ExpectProtocolFaults({"channel select written"});  // register 0x1000 taken as any register
   Tq27m_Wr32(0x0001, 0x1000, 0x12345678);
   EXPECT_EQ(Host().Space().Read(0xFF201000, 4), 0x12345678u) << "path 1: host address 0xFF200000 + offset";
 
@@ -127,14 +128,14 @@ TEST_F(Tq27mAccessTest, ReadsGiveBackWhatTheRoadsToTheSameModuleWrote) {
   // Paths 0 and 2 share codec module 5's registers; paths 1 and 3 each reach a module of
   // their own.
   auto write = [](int sx, int32_t v) {
-    Tq27m_Wr32(sx, 0x2000, v);
-    Tq27m_Wr(sx, 0x2004, v & 0xFF);
+    Tq27m_Wr32(sx, 0x2100, v);
+    Tq27m_Wr(sx, 0x2104, v & 0xFF);
   };
   auto read = [](int sx) {
     int32_t v = 0;
-    Tq27m_Rd32(sx, 0x2000, v);
+    Tq27m_Rd32(sx, 0x2100, v);
     int byte = -1;
-    Tq27m_Rd(sx, 0x2004, byte);
+    Tq27m_Rd(sx, 0x2104, byte);
     EXPECT_EQ(byte, v & 0xFF) << "the byte on path " << (sx & 0xFF);
     return v;
   };

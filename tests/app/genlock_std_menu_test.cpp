@@ -61,6 +61,7 @@ TEST_F(GenlockStdMenuTest, ShowsTheReferenceItsLockTheDacAndTheOutputStandard) {
 }
 
 TEST_F(GenlockStdMenuTest, KeysSetTheOutputStandardUp) {
+  ExpectProtocolFaults({"output standard code 8"});  // the digit 8 the operator may type
   struct Case {
     int startWord;
     std::vector<std::string> keys;

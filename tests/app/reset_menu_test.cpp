@@ -261,20 +261,32 @@ TEST_F(ResetMenuTest, OneStopKeyEndsEverySoakTestAfterItsPass) {
   }
 }
 
+// On clean channels the status monitor (stop mode 1) ends each pass by itself after its
+// sixty passes, and the loop goes on; the Q that ends the monitor ends the loop.
 TEST_F(ResetMenuTest, LoopSwPllTogglesBitZeroOfTheStandardEachPass) {
   Install("");
   Detect();
   G.gEnGxRcfg = 0;
   const int word = G.gOutNewStd = 0x2002;
   auto& regs = *Sim().Find<sim::CodecRegs>();
-  // The end of each pass takes one key: Q stops the loop.
+  const std::string title = " < >ResEr <Z>IniGX <X>SwPll <W>Wr32 <R>Res   It:";
   for (int passes : {1, 2, 3}) {
-    ResetNotBuiltCalls();
-    for (int p = 1; p < passes; ++p) Press({"x"});
-    Press({"Q"});
+    std::vector<std::string> titles;
+    bool titleColours = true;
+    log_->watch = [&](const plat::Screen& s) {
+      const std::string row = Trimmed(s.RowText(1));
+      if (!row.starts_with(title) || (!titles.empty() && titles.back() == row)) return;
+      titles.push_back(row);
+      titleColours = titleColours && s.At(1, 2).fg == 0 && s.At(1, 2).bg == 7;
+      if (int(titles.size()) == passes) Keys().Push("Q");
+    };
     LoopSwPll(1);
+    log_->watch = nullptr;
     EXPECT_EQ(int(regs.Reg(0, 0x1804, 1)), (word ^ (passes % 2 == 0)) & 0xFF) << passes << " passes";
-    EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>(size_t(passes), "Tq27n_VidStatMon")) << "one monitor a pass";
+    std::vector<std::string> expected;
+    for (int p = 1; p <= passes; ++p) expected.push_back(title + StrS(p));
+    EXPECT_EQ(titles, expected) << "one monitor a pass";
+    EXPECT_TRUE(titleColours) << "black on white";
     EXPECT_EQ(Keys().Left(), 0u);
   }
 }

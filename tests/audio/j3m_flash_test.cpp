@@ -241,6 +241,7 @@ TEST_F(J3mFlashTest, QAtTheSlotChoiceEndsTheRoutine) {
 }
 
 TEST_F(J3mFlashTest, CommandsThatFailCountInThePassesErrors) {
+  ExpectProtocolFaults({"unlock with another sequence", "while the flash is locked", "written while command 15 runs"});
   Write("x.bin", Counting(1000));
   // A board that expects another unlock sequence refuses every erase and write.
   Install("audio.unlock = 00.01.02.03.04.05.06.07.08.09.0A.0B.0C.0D.0E.0F.10.11\naudio.flash = erased");

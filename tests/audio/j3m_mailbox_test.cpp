@@ -96,6 +96,8 @@ TEST_F(J3mMailboxTest, FlashReadsAndWritesSplitTheirDataAcrossTwoPages) {
 }
 
 TEST_F(J3mMailboxTest, CommandBlocksFollowTheTable) {
+  // The blocks alone, without the unlock before them.
+  ExpectProtocolFaults({"erase at 3670016 while the flash is locked", "unlock with another sequence"});
   Board().KeepLog(true);
   struct Case {
     std::function<void()> call;

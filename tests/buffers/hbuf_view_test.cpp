@@ -110,6 +110,7 @@ TEST_F(HbufViewTest, KeysMoveInFixedStepsAndOnlyPgUpAndMinusStopAtZero) {
 }
 
 TEST_F(HbufViewTest, UAtZeroGoesBelowZeroAndOtherKeysComeBackUpperCased) {
+  ExpectProtocolFaults({"picture memory read of 4 bursts runs past burst FFFFFFFF"});
   // The page at FFFFFFFF runs past the last burst: the host refuses the read and the
   // viewer goes on after the error line.
   Press({"U", "F9", "Esc"});

@@ -216,7 +216,9 @@ TEST_F(DprEditTest, TheHostSideWorksOnOneModuleAndPutsThePageBack) {
   EXPECT_EQ(Mbx().Page(), 7);
   EXPECT_EQ(G.gNmmPageCache, 7);
 
-  // F1 to F8 choose the module; "I" rings the module's doorbell.
+  // F1 to F8 choose the module; "I" rings the module's doorbell, on whatever the
+  // operator left in the page (here page 7, so no request is posted).
+  ExpectProtocolFaults({"doorbell with no command byte"});
   Host({"F3", "1", "2", "I"});
   EXPECT_EQ(module_, 2);
   EXPECT_EQ(Byte(0, 2), 0x12);

@@ -119,9 +119,9 @@ TEST_F(HpsLwTest, BlockAccessesAtTheBaseAddress) {
   EXPECT_EQ(DumpText(), "00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00");
 
   // A new base, 16-bit writes of pattern 5 with a step of 2; the dump stopped.
-  RunUntilWait({"A", "3000", "Enter", "Right", "Left", "Left", "Up", "1", "U", "0", "Enter"});
-  EXPECT_EQ(Text(4, 22, 6), "002FFF");
-  EXPECT_EQ(RegBytes(0, 0x2FFF, 16), "00 10 20 30 40 50 60 70 80 90 A0 B0 C0 D0 E0 F0");
+  RunUntilWait({"A", "2600", "Enter", "Right", "Left", "Left", "Up", "1", "U", "0", "Enter"});
+  EXPECT_EQ(Text(4, 22, 6), "0025FF");
+  EXPECT_EQ(RegBytes(0, 0x25FF, 16), "00 10 20 30 40 50 60 70 80 90 A0 B0 C0 D0 E0 F0");
   EXPECT_EQ(Text(11, 60, 6), "000000");
   EXPECT_EQ(DumpText(), "");
 

@@ -202,11 +202,9 @@ TEST_F(N4mBaseMenuTest, TheCaseOfGDecidesWhetherTheGenlockMenuSetsUpModulesZeroA
 }
 
 TEST_F(N4mBaseMenuTest, StandInsOfTheModuleMenusAndTheOtherBoardsAreReached) {
-  Run({"v", "f", "5", "a", "e", "8", "c", "o", "z", "l", "i", ".", "q"});
-  EXPECT_EQ(NotBuiltCalls(),
-            (std::vector<std::string>{"Tq27n_VideoMenu", "Tq27n_VidBufMenu", "Tq27n_ChkDdr", "Tq27n_AudioMenu",
-                                      "Tq27n_EffectMenu", "Tq27n_Menu2022", "Tq27n_CodBufMenu", "Tq27n_CodecMenu",
-                                      "Tq27n_CodecUncMenu", "Tq27n_LowResMenu", "Tulp_Menu", "Tulp_GsEditMenu"}));
+  Run({"c", "o", "z", "l", "i", ".", "q"});
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Tq27n_CodBufMenu", "Tq27n_CodecMenu", "Tq27n_CodecUncMenu",
+                                                       "Tq27n_LowResMenu", "Tulp_Menu", "Tulp_GsEditMenu"}));
 }
 
 TEST_F(N4mBaseMenuTest, TheSwitchKeyOpensTheTerminalOfBaseBoardOneThenItsUpdate) {

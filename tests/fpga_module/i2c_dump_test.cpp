@@ -173,6 +173,8 @@ TEST_F(I2cDumpTest, DeviceDumpScreenAndSave) {
 }
 
 TEST_F(I2cDumpTest, EepromDumpPagesAndMoves) {
+  // Sizes of 256 bytes and less address the 8 KB device with one byte.
+  ExpectProtocolFaults({"EEPROM 1:A0: address of 1 bytes"});
   struct Case {
     std::initializer_list<std::string> keys;
     int size;

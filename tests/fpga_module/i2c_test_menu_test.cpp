@@ -170,6 +170,8 @@ TEST_F(I2cTestMenuTest, AFaultyEepromFailsTheCheck) {
 }
 
 TEST_F(I2cTestMenuTest, DumpsOpenOnTheMenusDevice) {
+  // U dumps the EEPROM at A0 as a device of one-byte registers.
+  ExpectProtocolFaults({"EEPROM 1:A0: address of 1 bytes"});
   Run({"U", "Q", "E", "PgDn", "Q", "Q"});
   EXPECT_TRUE(Showed(1, "     00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"));
   EXPECT_TRUE(Showed(1, "       00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F     DUMP I2C EEPROM"));

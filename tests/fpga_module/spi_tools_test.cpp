@@ -390,6 +390,7 @@ TEST_F(SpiTestMenuTest, ScreenAndValues) {
 }
 
 TEST_F(SpiTestMenuTest, DumpsAndTestsTakeTheSectorCount) {
+  ExpectProtocolFaults({"command 03 of 3 bytes, shorter than its address"});  // the EEPROM dump on the flash
   Run({"U", "End", "Q", "Q"});
   EXPECT_TRUE(Showed(19, "0FFFF0 ")) << "16 sectors: 1 MB";
   Run({"N", "4", "Enter", "1", "End", "Q", "Q"});

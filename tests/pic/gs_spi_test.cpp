@@ -14,6 +14,7 @@ namespace {
 using GsSpiTest = GsTest;
 
 TEST_F(GsSpiTest, AWordCarriesReadBroadcastUnitRegisterAndDataAndAReadReturnsTheValue) {
+  ExpectProtocolFaults({"which no chip has"});  // words to units the reset took
   GsLink();
   Zulp_GS_SetUnitAdd(kSx);
   Chain().SetReg(2, 0x7386, 0xBEEF);

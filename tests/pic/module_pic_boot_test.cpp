@@ -206,6 +206,7 @@ TEST_F(PicxBootTest, BootloaderPagesAreComparedButNeverWritten) {
 }
 
 TEST_F(PicxBootTest, BadAcknowledgementsAreShownAndStopThePage) {
+  ExpectProtocolFaults({"not a page start of the application area"});
   BArr<int> words;
   words.Dim(0, 31);
   // The bootloader refuses its own pages: no write command follows the erase.

@@ -200,6 +200,7 @@ TEST_F(CodecPicTest, RebootRestartsOneOrEveryPresentModule) {
 }
 
 TEST_F(CodecPicTest, ProgramAndVerifyTheSelectedModule) {
+  ExpectProtocolFaults({"not a page start of the application area"});  // the refusals below
   VSelMod(6);
   TQ27n_PicReboot(0);
   std::string text;

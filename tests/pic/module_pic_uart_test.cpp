@@ -46,6 +46,7 @@ TEST_F(PicxUartTest, InitWritesTheDivisorThenResetsAndStartsTheUart) {
 }
 
 TEST_F(PicxUartTest, SendWaitsForTheTransmitterAndSendsLongTextsWhole) {
+  ExpectProtocolFaults({"bootloader command ESC 41"});  // the text of "A"s
   Picx_UartInit(125000000, 9600, kPicPort, kPicUartQ);
   UartSendStr(kPicPort, kPicUartQ, "\x50\x50\x50");  // into the bootloader: it ignores what follows
   // The next text waits for those three bytes, without a message.

@@ -47,6 +47,7 @@ class SdiBootloaderTest : public SdiTest {
 };
 
 TEST_F(SdiBootloaderTest, PageCommandsCarryTheWireAddressAndTheWordsInThePicsOrder) {
+  ExpectProtocolFaults({"bootloader's own page"});  // the refused erase below
   for (int i = 0; i < 32; ++i) words_(i) = i == 0 ? 0x3FAA : 0x0100 + i;
   // The word-wide PIC takes word addresses and words high byte first.
   const int Sx = 0x0200;

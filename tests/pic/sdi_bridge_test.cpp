@@ -3,9 +3,12 @@
 // that does not answer.
 #include "pic/sdi_bridge.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 
 #include "sdi_bridge_support.h"
 
@@ -105,6 +108,37 @@ TEST_F(SdiBridgeTest, AMaskedWriteReadsOnlyWhenItMustAndARefusedTransactionShows
   // Twice the same line (the log keeps it once): a failed read still writes.
   EXPECT_EQ(Shown(), (std::vector<std::string>{"I2C error  Add52 Bus02", "I2C error 52"}));
   EXPECT_EQ(Keys().Left(), 0u);
+}
+
+TEST_F(SdiBridgeTest, AWholeByteMaskedWriteEndsAtItsReadCountAndAByteMoreFailsTheTest) {
+  InDebug("sdi.i2c = *:2:30:reg\n");
+  const int Sx = 0x0001;
+  Fast(Sx);
+  Zulp_I2cRmw(Sx, 2, 0x30, 0x20, 0xFF, 0x3C);
+  // R = 0: no read address after it.
+  EXPECT_EQ(HeardBy(Sx), (Bytes{0x1B, 0x0A, 0x02, 0x0F, 0x03, 0x30, 0x20, 0x3C, 0x00}));
+  EXPECT_EQ(PicOf(Sx).I2c().Registers(2, 0x30)[0x20], 0x3C);
+  EXPECT_TRUE(ProtocolFaults().empty());
+
+  // A sender with one byte more (the read address after R = 0): the PIC ends the command
+  // at R as before and finds a stray byte, and the test that let it pass fails.
+  const std::string oneMore{0x1B, 0x0A, 0x02, 0x0F, 0x03, 0x30, 0x20, 0x3C, 0x00, 0x31};
+  Zulp_ComPrint(Sx, 0, oneMore);
+  std::string answer;
+  int error = 0;
+  Zulp_ComWait(Sx, 0, 1, G.gSerTimeout, answer, error);
+  EXPECT_EQ(answer, std::string(1, '\0')) << "the status of the write, as before";
+  EXPECT_EQ(ProtocolFaults(), std::vector<std::string>{"SDI PIC link 8: stray byte 31 after the command ESC 0A"});
+  testing::TestPartResultArray failures;
+  {
+    testing::ScopedFakeTestPartResultReporter catcher(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    CheckProtocolFaults();
+  }
+  ASSERT_EQ(failures.size(), 1);
+  EXPECT_TRUE(failures.GetTestPartResult(0).nonfatally_failed());
+  EXPECT_THAT(failures.GetTestPartResult(0).message(), testing::HasSubstr("stray byte 31 after the command ESC 0A"));
+  EXPECT_TRUE(ProtocolFaults().empty()) << "checked once";
 }
 
 TEST_F(SdiBridgeTest, SpiExchangesSendTheirBytesAndTakeAsManyBack) {

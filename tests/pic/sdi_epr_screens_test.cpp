@@ -93,6 +93,8 @@ TEST_F(SdiEprScreensTest, PagesMoveWithinTheDeviceAndTheCursorWithinThePage) {
 }
 
 TEST_F(SdiEprScreensTest, TheSizeLabelAndItsSteps) {
+  // Sizes the operator picks for the 64 KB device: the smaller ones address it with one byte.
+  ExpectProtocolFaults({"EEPROM 1:A4: address of 1 bytes"});
   struct Case {
     int size, next;
     const char* label;  // of the next size

@@ -73,6 +73,7 @@ TEST_F(SdiRCmdTest, BoardInformationReachesThePicExactlyOnEveryRoadAndChannel) {
 }
 
 TEST_F(SdiRCmdTest, RefusalsAndOtherAcknowledgesGiveTheirNumbersThenAPauseAndAReset) {
+  ExpectProtocolFaults({"unknown command", "a data count it does not take"});  // the refusals at the end
   const char* messages[] = {"Zulp_RCmd - Format Error ACK",  "Zulp_RCmd - Checksum Error ACK",
                             "Zulp_RCmd - Command Error ACK", "Zulp_RCmd - Nbr of Data Error ACK",
                             "Zulp_RCmd - Data Error ACK",    "Zulp_RCmd - Bad Ack: 05"};

@@ -87,6 +87,7 @@ TEST_F(TulpBlMenuTest, TheCodeFolderAndFileFollowTheBoardType) {
 }
 
 TEST_F(TulpBlMenuTest, PagesAreReadErasedAndWrittenWithZerosByWordAddress) {
+  ExpectProtocolFaults({"bootloader's own page"});  // key 0 in Erase mode
   ScreenLog& log = ScreenLog::Install();
   for (int k = 0; k < 32; ++k) Boot().SetWord(0x400 + 2 * k, 0x1000 + k);
   Boot().SetWord(0x800, 0x3ABC);

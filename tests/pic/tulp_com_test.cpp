@@ -27,6 +27,7 @@ class TulpComTest : public SdiTest {
 };
 
 TEST_F(TulpComTest, EachChannelHasItsUartAndWritesBytes) {
+  ExpectProtocolFaults({"stray byte 41"});  // an "A" alone
   struct Case {
     int ch;
     int Sx;  // the same UART by selector
@@ -70,6 +71,7 @@ TEST_F(TulpComTest, WaitsBatchOnLayoutAAndTakeOneCharacterAPollOnLayoutB) {
 }
 
 TEST_F(TulpComTest, FlagsAreClearedWithBytesAndLeftoversReportedBeforeASend) {
+  ExpectProtocolFaults({"stray byte 42"});  // a "B" alone
   G.gTulpCh = 3;
   Tulp_ComIni(115200);
   LineOf(0x1001).FramingAtNextByte();

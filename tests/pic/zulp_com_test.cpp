@@ -164,6 +164,7 @@ TEST_F(ZulpComTest, OverflowComesBeforeFramingAndEachIsClearedWhereItIsFlagged) 
 }
 
 TEST_F(ZulpComTest, TransmitStatusComesFromLayoutBOnly) {
+  ExpectProtocolFaults({"stray byte 78"});  // 64 "x" alone
   // Stalled host-board and UDP transmitters with 64 bytes each: not empty, full.
   for (int instance : {0, 1}) Boards().HostUart(instance)->HoldTx(true);
   Boards().UdpUart()->HoldTx(true);

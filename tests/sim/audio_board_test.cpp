@@ -70,6 +70,7 @@ class AudioBoardTest : public SimTest {
 };
 
 TEST_F(AudioBoardTest, TheWindowShowsOnePageAndFaultsPastItsHalf) {
+  ExpectProtocolFaults({"write of window offset"});
   Board().Dpram(5 * 128 + 7) = 0x5A;
   Page(5);
   EXPECT_EQ(Space().Read(kWin + 7, 1), 0x5Au);
@@ -148,6 +149,8 @@ TEST_F(AudioBoardTest, AShippedFlashHoldsSoundImagesInEverySlot) {
 }
 
 TEST_F(AudioBoardTest, FlashTakesWritesAndErasesOnlyWhenUnlocked) {
+  ExpectProtocolFaults(
+      {"while the flash is locked", "unlock with another sequence", "flash write of 241 bytes", "runs past the flash"});
   EXPECT_EQ(Write(0x10000, {0x0F}), sim::AudioBoard::kLocked);
   EXPECT_EQ(Command(5, Flash(0x10000, 0)), sim::AudioBoard::kLocked);
   std::vector<uint8_t> wrong = Key();
@@ -185,6 +188,7 @@ TEST_F(AudioBoardTest, FlashTakesWritesAndErasesOnlyWhenUnlocked) {
 }
 
 TEST_F(AudioBoardTest, CommandsRunAfterTheirBusyReadsAndScenarioFaults) {
+  ExpectProtocolFaults({"erase at 0 while the flash is locked"});
   InstallSim("audio.busy_reads = 3\naudio.erase_reads = 50\naudio.fault_sub = 4\naudio.status = 0x21");
   EXPECT_EQ(Command(7, {}, 3), -1) << "three reads still see the command running";
   EXPECT_EQ(Get(0), 0x8F);

@@ -129,6 +129,7 @@ TEST_F(BoardLinuxTest, FaultsForACommandFromARequestOnForACount) {
 }
 
 TEST_F(BoardLinuxTest, FilesScriptsAndReboots) {
+  ExpectProtocolFaults({"command 000F refused"});
   InstallSim("linux.boot_requests = 1");
   EXPECT_TRUE(Ask(Version()).empty()) << "still starting";
   // Run request without a file, data without a first packet: refused.
@@ -162,6 +163,7 @@ TEST_F(BoardLinuxTest, FilesScriptsAndReboots) {
 }
 
 TEST_F(BoardLinuxTest, BatchesAndMalformedRequests) {
+  ExpectProtocolFaults({"refused: a malformed request", "unknown command 1234"});
   Storage().Write(0x4000, 4, 0x01020304);
   // write 8 bits at 0x4004, read 8 bits there, read 32 bits at 0x4000
   std::vector<uint8_t> d = {0,    0x11, 0,    0,    0,    16,   3, 0xFF, 0x20, 0x40, 0x04,

@@ -33,10 +33,13 @@ TEST_F(BoardsTest, TheVersionCommandAnswersBeforeTheDoorbellWriteReturns) {
   EXPECT_EQ(WinRd8(6), 0x30);
   EXPECT_EQ(Host().CommandsRun(), 1);
   // Only a write of 0 rings.
+  ExpectProtocolFaults({"doorbell written 01", "unknown command 77"});
   WinWr8(1, 0x80);
   WinWr8(kDprDoorbell, 1);
   EXPECT_EQ(WinRd8(1), 0x80);
   EXPECT_EQ(Command(0x77), sim::HostCpu::kUnknownCommand) << "an unknown code is answered with an error";
+  EXPECT_EQ(ProtocolFaults(), (std::vector<std::string>{"host processor: doorbell written 01, not 0",
+                                                        "host processor: unknown command 77"}));
 }
 
 TEST_F(BoardsTest, FaultsOfTheHostProcessor) {
@@ -66,6 +69,7 @@ TEST_F(BoardsTest, AProcessorHeldInResetIgnoresTheDoorbellUntilReleased) {
 }
 
 TEST_F(BoardsTest, UnitControlBytes) {
+  ExpectProtocolFaults({"to the read-only host flag byte"});
   InstallSim("host.flags = 0xAB");
   auto& ctl = *Sim().Find<sim::UnitControl>();
   EXPECT_EQ(WinRd8(kHostFlagsByte), 0xAB);
@@ -84,6 +88,7 @@ TEST_F(BoardsTest, UnitControlBytes) {
 }
 
 TEST_F(BoardsTest, TheGenlockBoardIdOrFloatingPorts) {
+  ExpectProtocolFaults({"to the read-only ID byte"});
   InstallSim("genlock.id = 0xD3");
   EXPECT_EQ(PortRd8(0x303), 0xD3);
   PortWr8(0x303, 0x00);

@@ -58,6 +58,7 @@ class CodecFirmwareTest : public SimTest {
 };
 
 TEST_F(CodecFirmwareTest, TheScriptRequestChecksTheHeaderKeepsTheFileAndRunsItsScript) {
+  ExpectProtocolFaults({"script run on a stream without a valid file header"});
   const std::vector<uint8_t> file = {1, 2, 3, 4, 5};
   ASSERT_EQ(SendAndRun(3, Stream(12, "/tmp/upd_n4m_2020_05.tar.gz", "upd_n4m_2020.sh", file)), 0);
   EXPECT_EQ(Firmware().Mod(3).files.at("/tmp/upd_n4m_2020_05.tar.gz"), file);

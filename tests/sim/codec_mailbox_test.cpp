@@ -142,6 +142,7 @@ TEST_F(CodecMailboxTest, PagesBankTheSlotsButNotTheRegisters) {
 }
 
 TEST_F(CodecMailboxTest, TheDoorbellRingsOnZeroThenOneWhenSelected) {
+  ExpectProtocolFaults({"doorbell written 1 without a 0 before it", "doorbell with no command byte written"});
   Sim().Find<sim::CodecRegs>()->SetReg(2, 0x10, 1, 0x77);
   const std::vector<uint8_t> rd8 = {11, 0xFF, 1, 0, 0x10, 0, 0, 0};
   Request(2, rd8);
@@ -190,6 +191,7 @@ TEST_F(CodecMailboxTest, AnOldLoneBaseBoardCarriesTheMailboxOnItsOwnPort) {
 }
 
 TEST_F(CodecMailboxTest, TheFirmwareRefusesWhatItCannotDo) {
+  ExpectProtocolFaults({"codec firmware: module 0: "});
   sim::CodecFirmware& fw = Fw();
   struct Case {
     std::vector<uint8_t> request;

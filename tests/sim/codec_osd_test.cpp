@@ -55,6 +55,7 @@ TEST_F(CodecOsdSimTest, TextCellsTakeTheAttributeInForceAndAdvance) {
 }
 
 TEST_F(CodecOsdSimTest, TheCharacterGeneratorTakesFontBytesOnlyWhileItsControlIsOne) {
+  ExpectProtocolFaults({"font byte while the character generator control is not 1", "font byte past the font's end"});
   Reg(0x306, 0x61, {0});
   Reg(0x306, 0x60, {1, 2});
   EXPECT_EQ(Osd().Of(4).fontDropped, 2);
@@ -107,6 +108,7 @@ TEST_F(CodecOsdSimTest, StartsSetTheDirectionOfTheModuleThatPlaysOrRecords) {
 }
 
 TEST_F(CodecOsdSimTest, PictureMemoryEndsAtItsLastBurst) {
+  ExpectProtocolFaults({"runs past burst FFFFFFFF"});
   auto& hbuf = Sim().Find<sim::HostServices>()->Hbuf();
   auto move = [](int code, uint64_t burst, int count) {
     DprWrLe(2, uint32_t(count), 2);

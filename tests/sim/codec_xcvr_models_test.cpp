@@ -26,6 +26,7 @@ class CodecXcvrModelsTest : public SimTest {
 };
 
 TEST_F(CodecXcvrModelsTest, TheFpllClockFollowsItsCounters) {
+  ExpectProtocolFaults({"write of the read-only clock word"});
   EXPECT_EQ(Rd(0x1240), 297000u) << "M 32, N 1, C0 8 at power-up";
   EXPECT_EQ(Rd(0x1244), 0u);
   Wr(0x8000, 2);
@@ -65,6 +66,7 @@ TEST_F(CodecXcvrModelsTest, AnInputLocksAtTheModeAndRateOfItsSignal) {
 }
 
 TEST_F(CodecXcvrModelsTest, TheProcessorBusReachesRegistersInTheirWindowAndMemoryElsewhere) {
+  ExpectProtocolFaults({"channel select written"});  // register 0x1000 taken as any register
   Regs().BusWrite(kM, 0xFF201000u, 7);
   EXPECT_EQ(Rd(0x1000), 7u);
   for (uint32_t a : {0x1C000000u, 0xFFE00000u, 0xFF400000u}) {
@@ -76,6 +78,7 @@ TEST_F(CodecXcvrModelsTest, TheProcessorBusReachesRegistersInTheirWindowAndMemor
 }
 
 TEST_F(CodecXcvrModelsTest, TheBridgeTakesTheWordsOfItsCommandOnly) {
+  ExpectProtocolFaults({"bridge data word"});
   sim::CodecDma& dma = *Fpga().CodecRegsOf(kM)->dma;
   Wr(0x1088, 1);
   EXPECT_EQ(dma.BridgeDropped(), 1) << "no command yet";

@@ -121,7 +121,7 @@ TEST_F(FpgaRegsScenarioTest, TheCodecModulesHavePtpRegistersAndSilentOnesKeepWha
 TEST_F(FpgaRegsScenarioTest, TheScenarioPresetsStampsCountersAndInputs) {
   sim::Unit& u = InstallSim(
       "fpga.build.date = 0x18112019\nfpga.build.time = 0x00140533\n"
-      "fpga.counters.host = 2000:7F01\nfpga.counters.codec = 3:2800:8001\n"
+      "fpga.counters.host = 2000:7F01\nfpga.counters.codec = 3:2900:8001\n"
       "fpga.inputs.errors = 1:13:FF\nfpga.inputs.status = 1:2:20");
   sim::HostSpace& host = u.Find<sim::HostCpu>()->Space();
   sim::CodecRegs& codec = *u.Find<sim::CodecRegs>();
@@ -129,8 +129,8 @@ TEST_F(FpgaRegsScenarioTest, TheScenarioPresetsStampsCountersAndInputs) {
   EXPECT_EQ(host.Read(0xFF20100C, 4), 0x00140533u);
   EXPECT_EQ(codec.Reg(5, 0x1010, 4), 0x18112019u) << "every module has the stamp";
   EXPECT_EQ(host.Read(0xFF202000, 4), 0x7F01u);
-  EXPECT_EQ(codec.Reg(3, 0x2800, 4), 0x8001u);
-  EXPECT_EQ(codec.Reg(2, 0x2800, 4), 0u);
+  EXPECT_EQ(codec.Reg(3, 0x2900, 4), 0x8001u);
+  EXPECT_EQ(codec.Reg(2, 0x2900, 4), 0u);
   EXPECT_EQ(codec.Reg(1, 0x1022, 1), 0x20u);
   codec.SetReg(1, 0x1053, 1, 1);
   EXPECT_EQ(codec.Reg(1, 0x1053, 1), 0xFFu) << "input 0x13, the last of 20";

@@ -248,6 +248,7 @@ TEST_F(FpgaWiringTest, NoDeviceAcknowledgesOnABusFault) {
 }
 
 TEST_F(FpgaWiringTest, EachModulesSensorReadsItsScenarioTemperature) {
+  ExpectProtocolFaults({"write of the read-only sensor code"});
   InstallSim("fpga.temp = 25\nfpga.temps = 2:55 5:-5");
   // The sensor's own conversion: ((code x 693 + 512) >> 10) - 265 degrees.
   auto degrees = [](uint32_t code) { return int((code * 693 + 512) >> 10) - 265; };

@@ -129,6 +129,7 @@ TEST_F(GenlockTest, InterlacedFieldsSplitTheFrameWithTheOddLineInFieldZero) {
 }
 
 TEST_F(GenlockTest, RegistersReadAndWrittenByIndex) {
+  ExpectProtocolFaults({"output standard code 9"});
   InstallSim("genlock.std = 625i");
   SelectReg(0x15);
   PortWr8(0x300, 0x33);

@@ -23,6 +23,7 @@ class HostAudioTest : public SimTest {
 };
 
 TEST_F(HostAudioTest, TheCompareCoversExactlyItsBurstsAndRefusesHugeLengths) {
+  ExpectProtocolFaults({"host audio: compare of 1048577 bursts"});
   sim::PictureMemory& mem = Sim().Find<sim::HostServices>()->Hbuf();
   sim::PictureMemory::Burst b{};
   b[0] = 1;

@@ -34,6 +34,7 @@ class HostBlocksTest : public SimTest {
 };
 
 TEST_F(HostBlocksTest, RequestsThatDoNotFitTheMailboxAreRefusedAndMoveNothing) {
+  ExpectProtocolFaults({"runs past the mailbox", "first width of 3"});
   struct Case {
     const char* what;
     uint32_t target, width, count;

@@ -30,6 +30,7 @@ class HostChannelsTest : public SimTest {
 };
 
 TEST_F(HostChannelsTest, ABrokenQueueIsRefusedWholeAndAGoodOneCarriedOut) {
+  ExpectProtocolFaults({"module DPRAM queue of", "module DPRAM command with byte 2 = 03"});
   // A good group for register 5, then a group whose count runs past the queue.
   const uint8_t broken = Run(
       0xA9, {{2, 0}, {4, 9}, {5, 0}, {8, 5}, {9, 0}, {10, 1}, {11, 0x42}, {12, 6}, {13, 0}, {14, 3}, {15, 1}, {16, 2}});
@@ -49,6 +50,7 @@ TEST_F(HostChannelsTest, ABrokenQueueIsRefusedWholeAndAGoodOneCarriedOut) {
 }
 
 TEST_F(HostChannelsTest, BlocksOfModulesNotFittedOrPastTheAreaAreRefused) {
+  ExpectProtocolFaults({"channel data write of 2 bytes at 8191"});
   InstallSim("codec.modules = 0x01");
   EXPECT_EQ(Run(0x55, {{2, 1}, {4, 0}}), sim::HostChannels::kNoModule);
   EXPECT_EQ(Run(0x52, {{2, 8}, {3, 0}, {4, 0}, {5, 1}}), sim::HostChannels::kNoModule);
@@ -60,6 +62,7 @@ TEST_F(HostChannelsTest, BlocksOfModulesNotFittedOrPastTheAreaAreRefused) {
 }
 
 TEST_F(HostChannelsTest, Code0xA2IsATableReadWhenItsRequestLeavesByte6Alone) {
+  ExpectProtocolFaults({"download end step without a download"});
   Channels().Table(0x12).written[8 * 3] = 0x5C;  // entry 3
   EXPECT_EQ(Run(0xA2, {{2, 0x12}, {3, 0}, {4, 3}, {5, 0}}), 0);
   EXPECT_EQ(WinRd8(256), 0x5C);
@@ -76,6 +79,7 @@ TEST_F(HostChannelsTest, Code0xA2IsATableReadWhenItsRequestLeavesByte6Alone) {
 }
 
 TEST_F(HostChannelsTest, RecordTablesReadZerosPastWhatWasWrittenAndKnowOnlyTwoDirections) {
+  ExpectProtocolFaults({"record table command with byte 3 = 02"});
   EXPECT_EQ(Run(0xB6, {{2, 0x81}, {3, 1}, {4, 2}, {5, 1}, {256, 0xAB}}), 0);
   for (uint32_t i = 256; i < 300; ++i) WinWr8(i, 0xEE);
   EXPECT_EQ(Run(0xB6, {{3, 0}, {5, 2}}), 0);

@@ -41,6 +41,7 @@ TEST_F(HostCpuTest, AReadLoopRefreshesItsValueUntilTheProgramWritesZeroToByte1) 
 }
 
 TEST_F(HostCpuTest, WriteLoopsRepeatAndAResetOrTheNextCommandEndsALoop) {
+  ExpectProtocolFaults({"while loop command 8B runs"});  // the next command ends a loop, but should not have to
   WinWr16(6, 0xBEEF);
   Start(0x84, 0x500);
   EXPECT_EQ(Host().Space().Read(0x500, 2), 0xBEEFu);
@@ -177,6 +178,7 @@ TEST_F(HostCpuTest, TheScenarioPlacesI2cDevices) {
 }
 
 TEST_F(HostCpuTest, BoardRegistersAndTheirUnknownSubCommand) {
+  ExpectProtocolFaults({"command E1 with byte 2 = 02"});
   WinWr8(16, 0x77);
   Start(0xE1, 0x0901);  // write register 9
   EXPECT_EQ(WinRd8(1), 0x00);
@@ -189,6 +191,7 @@ TEST_F(HostCpuTest, BoardRegistersAndTheirUnknownSubCommand) {
 }
 
 TEST_F(HostCpuTest, ARequestIsWhatWasWrittenSinceThePreviousDoorbellAndPicksItsForm) {
+  ExpectProtocolFaults({"request of command D5 matches none of its forms"});
   // Code 0xD5 with two forms: bytes 2 and 3 written, or byte 2 alone; nothing else matches.
   std::vector<std::string> seen;
   Host().OnForm(

@@ -32,6 +32,7 @@ class HostServicesTest : public SimTest {
 };
 
 TEST_F(HostServicesTest, Code0xA1IsAShellLineOrAStartByWhatItsRequestWrote) {
+  ExpectProtocolFaults({"request of command A1 matches none of its forms"});
   // A start of form 0 writes bytes 2 to 12; a shell line its text up to the closing 0.
   const std::vector<uint8_t> start0 = {0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0x02};  // source 0 to module 0
   const std::vector<uint8_t> start3 = {0, 0, 3, 0, 1, 0, 0, 0, 0, 0, 0x02};  // to module 3
@@ -70,6 +71,7 @@ TEST_F(HostServicesTest, Code0xA1IsAShellLineOrAStartByWhatItsRequestWrote) {
 }
 
 TEST_F(HostServicesTest, Code0xA2IsADownloadStepOnlyWhenItsRequestWroteTheStep) {
+  ExpectProtocolFaults({"request of command A2 matches none of its forms"});
   // A table read of module 0, channel 0, table 0 writes bytes 2 to 5 only.
   sim::HostChannels& ch = *Sim().Find<sim::HostChannels>();
   ch.Table(0).written[0] = 0x5A;
@@ -95,6 +97,7 @@ TEST_F(HostServicesTest, Code0xA2IsADownloadStepOnlyWhenItsRequestWroteTheStep) 
 }
 
 TEST_F(HostServicesTest, DownloadStreams) {
+  ExpectProtocolFaults({"download end step without a download"});
   // The end step without an open stream is refused.
   Put(2, {0, 0, 0, 0, 1});
   EXPECT_EQ(Run(0xA2), sim::HostServices::kBadRequest);
@@ -140,6 +143,7 @@ TEST_F(HostServicesTest, TheEndStepIsAcknowledgedWhenTheScriptHasRun) {
 }
 
 TEST_F(HostServicesTest, BlocksPastTheBulkAreaAreRefusedAndMoveNothing) {
+  ExpectProtocolFaults({"runs past the mailbox"});
   struct Case {
     uint8_t code;
     std::vector<uint8_t> params;  // from byte 2
@@ -170,12 +174,14 @@ TEST_F(HostServicesTest, BlocksPastTheBulkAreaAreRefusedAndMoveNothing) {
 }
 
 TEST_F(HostServicesTest, AStartFormBeyond2IsUnknown) {
+  ExpectProtocolFaults({"start A0 of form 3"});
   Put(2, {1, 3});
   EXPECT_EQ(Run(0xA0), sim::HostCpu::kUnknownCommand);
   EXPECT_TRUE(Services().CodecStarts().empty());
 }
 
 TEST_F(HostServicesTest, AnUnansweredUdpRequestCostsItsTimeoutAndAPeerCodeIsPassedOn) {
+  ExpectProtocolFaults({"request of command 91 matches none of its forms"});  // its old form
   // 5 units of 10 ms, one byte to send.
   Put(2, {0, 0, 4, 3, 2, 1, 0x88, 0x13, 1, 0, 8, 0, 5, 0});
   WinWr8(32, 0xAB);

@@ -47,6 +47,7 @@ class ModulePicTest : public SimTest {
 };
 
 TEST_F(ModulePicTest, IdentificationIsReadOnlyAndAMissingBoardFloats) {
+  ExpectProtocolFaults({"to read-only register 0"});
   InstallSim("q4m.pcb = 0x05\nq4m.comp = 0x9A\nq4m.cit = 0x33");
   EXPECT_EQ(Rd(0), 0xD0);
   EXPECT_EQ(Rd(1), 0x05);
@@ -210,6 +211,7 @@ TEST_F(ModulePicTest, AnUntouchedFlashHoldsAnApplicationToStart) {
 }
 
 TEST_F(ModulePicTest, TheBootloaderErasesWritesAndReadsPagesOfTheApplicationArea) {
+  ExpectProtocolFaults({"not a page start of the application area"});
   SetUp9600();
   Send({0x50, 0x50, 0x50});
   AdvanceUs(5000);

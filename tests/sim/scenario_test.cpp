@@ -265,6 +265,12 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.zove.window = *:5:10",
        "Scenario my.scn line 2: codec.zove.window = \"*:5:10\" - expected <module>:<first>:<last> entries in "
        "hexadecimal, module 0 to 7 or *; \"*:5:10\" is not one"},
+      {"codec.ddr.check_errors = 1:D:3 1:X:3",
+       "Scenario my.scn line 2: codec.ddr.check_errors = \"1:D:3 1:X:3\" - expected <module>:<D or U>:<errors> "
+       "entries in hexadecimal, module 0 to 7; \"1:X:3\" is not one"},
+      {"codec.ddr.check_errors = 8:U:1",
+       "Scenario my.scn line 2: codec.ddr.check_errors = \"8:U:1\" - expected <module>:<D or U>:<errors> "
+       "entries in hexadecimal, module 0 to 7; \"8:U:1\" is not one"},
       {"codec.dpr.flip = 0:200:01 1:2000:01",
        "Scenario my.scn line 2: codec.dpr.flip = \"0:200:01 1:2000:01\" - expected <module>:<offset>:<mask> entries "
        "in hexadecimal, module 0 to 7; \"1:2000:01\" is not one"},
@@ -274,6 +280,9 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.c4link.counts = 2:5:0:1 3:100:0:0",
        "Scenario my.scn line 2: codec.c4link.counts = \"2:5:0:1 3:100:0:0\" - expected "
        "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7; \"3:100:0:0\" is not one"},
+      {"fpga.ip.down = 0:2 3:0",
+       "Scenario my.scn line 2: fpga.ip.down = \"0:2 3:0\" - expected <module>:<core> entries, module 0 to 7, core 1 "
+       "or 2; \"3:0\" is not one"},
       {"codec.c4link.counts = 8:1:1:1",
        "Scenario my.scn line 2: codec.c4link.counts = \"8:1:1:1\" - expected <module>:<single>:<double>:<fatal> "
        "entries in hexadecimal, module 0 to 7; \"8:1:1:1\" is not one"},

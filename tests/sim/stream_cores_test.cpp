@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "sim/codec_regs.h"
@@ -108,6 +109,108 @@ TEST_F(IpPathScenarioTest, ModulesReportTheirPathAndHoldTheirPresets) {
   EXPECT_EQ(rec[26], 5) << "the module";
 }
 
+// Module 2's two cores as the loop cable joins them: core 0 (0x1300) brought up as
+// 192.168.0.1, core 1 (0x1340) as 192.168.0.2, both running with an empty stream hash
+// table.
+class LoopCableTest : public IpPathScenarioTest {
+ protected:
+  static constexpr int kModule = 2;
+  void Build(const std::string& scenario) {
+    InstallSim(scenario);
+    for (uint32_t core : {0x1300u, 0x1340u}) {
+      Wr(core + 0x20, 0x87);
+      Wr(core + 0x00, core == 0x1300 ? 0xC0A80001 : 0xC0A80002);
+      Wr(core + 0x20, 0x280);
+    }
+  }
+  sim::StreamCores& Cores() { return *Fpga().CodecRegsOf(kModule)->cores; }
+  void Wr(uint32_t offset, uint32_t value, int width = 4) { Regs().Space(kModule).Write(offset, width, value); }
+  uint32_t Good(uint32_t core) { return Regs().Space(kModule).Read(core + 0x18, 4); }
+  // Sets a stream of the core up towards a destination, resolved at once, and starts it.
+  void Stream(uint32_t core, uint32_t stream, uint32_t destination) {
+    Wr(core + 0x3C, 2 * stream, 1);
+    Wr(core + 0x20, 0x180);
+    Wr(core + 0x10, destination);
+    Wr(core + 0x14, stream);
+    Wr(core + 0x3C, 2 * stream + 1, 1);
+  }
+  // The packets each core received during ms of the clock.
+  std::pair<uint32_t, uint32_t> Received(int ms) {
+    const uint32_t a = Good(0x1300), b = Good(0x1340);
+    Clock().Advance(int64_t(ms) * 1000);
+    return {Good(0x1300) - a, Good(0x1340) - b};
+  }
+};
+
+TEST_F(LoopCableTest, AStartedStreamReachesTheOtherCageByItsAddress) {
+  Build("");
+  Stream(0x1300, 4, 0xC0A80002);
+  EXPECT_TRUE(Cores().Streaming(0));
+  EXPECT_EQ(Received(2), std::make_pair(0u, 200u)) << "one packet each 10 us";
+  Stream(0x1340, 3, 0xC0A80001);
+  EXPECT_EQ(Received(1), std::make_pair(100u, 100u));
+  Wr(0x1360, 0x480);
+  EXPECT_EQ(Good(0x1340), 0u) << "cleared, and growing again";
+  EXPECT_EQ(Received(1), std::make_pair(100u, 100u));
+
+  // Selecting the stream again stops it; so does a start code of a stream not resolved.
+  Wr(0x137C, 6, 1);
+  EXPECT_FALSE(Cores().Streaming(1));
+  EXPECT_EQ(Received(1), std::make_pair(0u, 100u));
+  Wr(0x137C, 9, 1);
+  EXPECT_EQ(Received(1), std::make_pair(0u, 100u)) << "stream 4 was never asked on that core";
+  // An address of neither core, and a core reconfigured, receive nothing.
+  Wr(0x1310, 0xC0A80003);
+  EXPECT_EQ(Received(1), std::make_pair(0u, 0u));
+  Stream(0x1300, 4, 0xC0A80002);
+  Wr(0x1360, 0x87);
+  EXPECT_EQ(Received(1), std::make_pair(0u, 0u));
+}
+
+TEST_F(LoopCableTest, AGroupPassesOnlyThroughItsFourHashBits) {
+  Build("");
+  // 239.0.5.1: checksum 5B3CCE44, bits 27 of word 2, 28 of 9, 14 of 22 and 4 of 26.
+  const std::pair<uint32_t, uint32_t> bits[] = {{2, 1u << 27}, {9, 1u << 28}, {22, 1u << 14}, {26, 1u << 4}};
+  for (auto [word, mask] : bits) {
+    Wr(0x1364, 128 + word);
+    Wr(0x1370, mask);
+  }
+  EXPECT_TRUE(Cores().GroupPasses(1, 0xEF000501));
+  EXPECT_TRUE(Cores().GroupPasses(1, 0xEF800501)) << "bit 7 of the second octet is not in the MAC address";
+  EXPECT_FALSE(Cores().GroupPasses(1, 0xEF000502));
+  Stream(0x1300, 4, 0xEF000501);
+  EXPECT_EQ(Received(1), std::make_pair(0u, 100u));
+  Stream(0x1300, 4, 0xEF000502);
+  EXPECT_EQ(Received(1), std::make_pair(0u, 0u));
+  // Three of the four bits are not enough; the HPS table (0x8000 up) does not count.
+  Stream(0x1300, 4, 0xEF000501);
+  Wr(0x1364, 128 + 26);
+  Wr(0x1370, 0);
+  Wr(0x1364, 0x8000 + 26 * 256);
+  Wr(0x1370, 0xFFFFFFFF);
+  EXPECT_EQ(Received(1), std::make_pair(0u, 0u));
+}
+
+TEST_F(LoopCableTest, ACoreWhoseLinkIsDownSendsAndReceivesNothing) {
+  Build("fpga.ip.down = 2:2");
+  EXPECT_EQ(Cores().Status(1), 0x00u);
+  EXPECT_EQ(Cores().Status(0), 0x01u);
+  EXPECT_EQ(Fpga().CodecRegsOf(3)->cores->Status(1), 0x01u) << "another module's SFP2";
+  Stream(0x1300, 4, 0xC0A80002);
+  Stream(0x1340, 3, 0xC0A80001);
+  EXPECT_FALSE(Cores().Streaming(1));
+  EXPECT_EQ(Received(1), std::make_pair(0u, 0u));
+
+  // A link lost while streaming ends the stream; it does not resume by itself.
+  Build("");
+  Stream(0x1300, 4, 0xC0A80002);
+  Clock().Advance(1000);
+  Cores().SetLink(0, false);
+  Cores().SetLink(0, true);
+  EXPECT_EQ(Received(1), std::make_pair(0u, 0u));
+  EXPECT_EQ(Good(0x1340), 100u) << "the packets before the loss";
+}
+
 TEST_F(IpPathScenarioTest, IndirectRegisterWritesAreTraced) {
   InstallSim("trace = ind.trace");
   sim::HostSpace& space = Regs().Space(4);
@@ -123,6 +226,11 @@ TEST_F(IpPathScenarioTest, BadPresetEntriesAreRefused) {
     std::string why;
     sim::Scenario s;
     EXPECT_FALSE(s.Set("fpga.eeprom.presets", entry, why)) << entry;
+  }
+  for (const char* entry : {"8:1", "0:0", "0:3", "0:", "0:1:2", "01:1"}) {
+    std::string why;
+    sim::Scenario s;
+    EXPECT_FALSE(s.Set("fpga.ip.down", entry, why)) << entry;
   }
 }
 

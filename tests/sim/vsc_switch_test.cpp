@@ -78,6 +78,7 @@ TEST_F(VscSwitchTest, AfterResetTheLoaderWaitsASecondForItsKey) {
 }
 
 TEST_F(VscSwitchTest, TheLoaderKeepsOnlyAnImageWithTheRightSum) {
+  ExpectProtocolFaults({"image of area 1 with the sum 4", "for an area not erased"});
   InstallSim("vsc.firmware = missing");
   SetUpUart(1085);
   Send("ERASE 1\r\nprogram 1 2 5\r\n");

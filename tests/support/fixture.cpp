@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 void (*Q3mTest::resetProgram)() = nullptr;
 void (*Q3mTest::removeUnit)() = nullptr;
+std::vector<std::string> (*Q3mTest::unitProtocolFaults)(bool clear) = nullptr;
 
 void Q3mTest::SetUp() {
   char cwd[PATH_MAX];
@@ -53,6 +54,7 @@ void Q3mTest::SetUp() {
 }
 
 void Q3mTest::TearDown() {
+  CheckProtocolFaults();
   if (chdir(oldCwd_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << oldCwd_;
   plat::SetEndHandler({});
   plat::SetProgramRunner({});
@@ -81,4 +83,30 @@ bool Q3mTest::Coloured(int row, int col, int len, int fg, int bg) const {
     if (cell.fg != fg || cell.bg != bg) return false;
   }
   return true;
+}
+
+void Q3mTest::ExpectProtocolFaults(std::initializer_list<std::string> texts) {
+  if (texts.size() == 0) anyFaultExpected_ = true;
+  faultsExpected_.insert(faultsExpected_.end(), texts.begin(), texts.end());
+}
+
+std::vector<std::string> Q3mTest::ProtocolFaults() const {
+  return unitProtocolFaults ? unitProtocolFaults(false) : std::vector<std::string>{};
+}
+
+void Q3mTest::CheckProtocolFaults() {
+  if (!unitProtocolFaults) return;
+  bool unexpected = false;
+  for (const std::string& fault : unitProtocolFaults(true)) {
+    if (anyFaultExpected_) continue;
+    // The count of the faults not kept goes with the ones kept.
+    if (fault.starts_with("(") && !unexpected) continue;
+    bool expected = false;
+    for (const std::string& text : faultsExpected_) expected = expected || fault.find(text) != std::string::npos;
+    unexpected = unexpected || !expected;
+    if (!expected)
+      ADD_FAILURE() << "protocol fault: " << fault
+                    << "\n(the program did what the board's protocol does not allow; a test that means to"
+                       " cause it says so with ExpectProtocolFaults)";
+  }
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,10 @@ class Q3mTest : public ::testing::Test {
   // support of the layers above sets these once, as the program is loaded.
   static void (*resetProgram)();
   static void (*removeUnit)();
+  // The protocol faults the installed simulated unit recorded, as "model: text" lines
+  // (none without a unit); with clear they are also forgotten. Set by the support of the
+  // simulated unit.
+  static std::vector<std::string> (*unitProtocolFaults)(bool clear);
 
  protected:
   void SetUp() override;
@@ -61,6 +66,17 @@ class Q3mTest : public ::testing::Test {
   void Press(std::initializer_list<std::string> names);
   // A key that arrives at the given virtual time.
   void PressAt(int64_t ms, const std::string& name);
+
+  // Protocol faults (sim/protocol_faults.h): a test fails when the simulated unit
+  // recorded a fault the test did not ask for. A test that injects or expects faults
+  // says so: with no texts any fault may come; with texts, faults whose line contains
+  // one of them. Expectations add up over the test.
+  void ExpectProtocolFaults(std::initializer_list<std::string> texts = {});
+  // The faults recorded so far by the installed unit, as "model: text" lines.
+  std::vector<std::string> ProtocolFaults() const;
+  // Fails the test for each fault recorded and not expected, and forgets them all (run at
+  // the test's end and before a unit is replaced).
+  void CheckProtocolFaults();
 
   // A screen row as text (code page 437 bytes), whole or from a column for a length.
   std::string Row(int row) const;
@@ -78,6 +94,8 @@ class Q3mTest : public ::testing::Test {
   int programStatus_ = 0;
 
  private:
+  bool anyFaultExpected_ = false;
+  std::vector<std::string> faultsExpected_;
   plat::VirtualClock* clock_ = nullptr;
   plat::ScriptedKeys* keys_ = nullptr;
   std::string oldCwd_;

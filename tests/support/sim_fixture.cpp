@@ -23,6 +23,16 @@ void UseUnitBelowTheProgram(std::unique_ptr<sim::Unit> unit) {
 
 [[maybe_unused]] const bool kRemovesUnits = (Q3mTest::removeUnit = &sim::Uninstall, true);
 
+std::vector<std::string> ActiveUnitFaults(bool clear) {
+  sim::Unit* unit = sim::Active();
+  if (!unit) return {};
+  std::vector<std::string> lines = unit->Faults().Lines();
+  if (clear) unit->Faults().Clear();
+  return lines;
+}
+
+[[maybe_unused]] const bool kReadsFaults = (Q3mTest::unitProtocolFaults = &ActiveUnitFaults, true);
+
 }  // namespace
 
 void SimTest::SetUp() {
@@ -31,11 +41,14 @@ void SimTest::SetUp() {
 }
 
 void SimTest::TearDown() {
+  CheckProtocolFaults();
   sim::Uninstall();
   Q3mTest::TearDown();
 }
 
 sim::Unit& SimTest::InstallSim(const std::string& scenarioText, bool map) {
+  // The faults of the unit replaced count as the test's.
+  CheckProtocolFaults();
   sim::Scenario scenario;
   std::string error;
   EXPECT_TRUE(scenario.ParseText(scenarioText, "test", error)) << error;

@@ -31,14 +31,14 @@ class XcvrAdjMenusTest : public XcvrTest {
 };
 
 TEST_F(XcvrAdjMenusTest, PmaScreenAndKeys) {
+  // Input 1: 3 CRC errors a take-over; input 2: no PVID, a PVID error; input 3 clean;
+  // input 4 without PVID.
+  Install("codec.chan.faults = 3:0:crc:3 3:1:novideo 3:1:err 3:3:novideo");
   Xcvr_WrPmaParam(3, XcvrParam::PO1, -5);
   Xcvr_WrPmaParam(3, XcvrParam::VOD, 20);
   Xcvr_WrPmaParam(2, XcvrParam::DCG, 9);
   Xcvr_WrPmaParam(2, XcvrParam::ACG, 12);
   SetWord(2, 0x11C, 0x40 | (Word(2, 0x11C) & 0x0F));  // termination 2
-  SetReg(0x2000, 0x0301);                             // input 1: PVID, 3 CRC errors a take-over
-  SetReg(0x2800, 0x8000);                             // input 2: no PVID, a PVID error
-  SetReg(0x3000, 0x0001);                             // input 3: PVID, clean
   Pma(1, 20, {"2"}, 25);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "transceiver/snapshots/xcvr_pma_adj.txt"));
   ExpectKeysReach(XcvrPmaAdjKeys(), {{"c", "CmPmaNextChannel"},
@@ -113,8 +113,9 @@ TEST_F(XcvrAdjMenusTest, FieldKeysToggleTheirSettings) {
 }
 
 TEST_F(XcvrAdjMenusTest, InputSumsStopAtTheirLimitsAndAreGreyWithoutPvid) {
-  SetReg(0x2000, 0xFF01);  // PVID, a PVID error and 127 CRC errors at each take-over
-  SetReg(0x2800, 0xFF00);  // the same without PVID
+  // Input 1: PVID, a PVID error and 127 CRC errors at each take-over; input 2 the same
+  // without PVID; inputs 3 and 4 without PVID.
+  Install("codec.chan.faults = 3:0:err 3:0:crc:7F 3:1:novideo 3:1:err 3:1:crc:7F 3:2:novideo 3:3:novideo");
   Pma(1, 1, {}, 1500);
   EXPECT_EQ(Text(20, 1, 34), "IN1:  1            99          999");
   EXPECT_EQ(Text(21, 1, 34), "IN2:  0            99          999");
@@ -128,7 +129,7 @@ TEST_F(XcvrAdjMenusTest, InputSumsStopAtTheirLimitsAndAreGreyWithoutPvid) {
   EXPECT_EQ(Reg(0x2038, 1), 1u) << "taken over";
 
   // Space starts the sums again: two refreshes come after it.
-  SetReg(0x2000, 0x0101);
+  Install("codec.chan.faults = 3:0:crc:1");  // input 1: one CRC error a take-over
   PressAt(NowMs() + 15, " ");
   Pma(1, 1, {}, 30);
   EXPECT_EQ(Text(20, 1, 34), "IN1:  1            00          002");

@@ -87,22 +87,22 @@ TEST_F(XcvrTestMenuTest, AKeyOfNoEntryOnlyRedraws) {
 }
 
 TEST_F(XcvrTestMenuTest, RegisterKeysAskForAddressAndData) {
-  Run({"W", "10F1", "Enter", "1A5", "Enter", "1", "2040", "Enter", "DEADBEEF", "Enter"});
+  Run({"W", "10F1", "Enter", "1A5", "Enter", "1", "2440", "Enter", "DEADBEEF", "Enter"});
   EXPECT_EQ(Reg(0x10F1, 1), 0xA5u) << "the low byte";
-  EXPECT_EQ(Reg(0x2040), 0xDEADBEEFu);
+  EXPECT_EQ(Reg(0x2440), 0xDEADBEEFu);
   EXPECT_TRUE(Shown("Add (hexa):10F1"));
   EXPECT_TRUE(Shown("Data (hexa):DEADBEEF"));
 
-  SetReg(0x2044, 0x12345678);
-  Run({"r", "2043", "Enter", "a", "2", " 2044x", "Enter", "a"});
+  SetReg(0x2444, 0x12345678);
+  Run({"r", "2443", "Enter", "a", "2", " 2444x", "Enter", "a"});
   EXPECT_TRUE(Shown("Read value (Hexa) :12"));
   EXPECT_TRUE(Shown("Read value (Hexa) :12345678"));
   EXPECT_TRUE(Shown("Any key to continue"));
 
   // Key 3 reads on until a key; the key is taken.
-  SetReg(0x2048, 0xCAFEF00D);
+  SetReg(0x2448, 0xCAFEF00D);
   PressAt(NowMs() + 100, "x");
-  RunFor({"3", "2048", "Enter"}, 200);
+  RunFor({"3", "2448", "Enter"}, 200);
   EXPECT_TRUE(Shown("Read value (Hexa) :CAFEF00D"));
 }
 
