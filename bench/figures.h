@@ -10,8 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-// The results of the run by benchmark name (the function's name, without what the
-// library adds for a fixed iteration count or manual time).
+// The results of the run by benchmark name (the function's name and "/" and its
+// arguments when it has any, without what the library adds for a fixed iteration count
+// or manual time).
 using Results = std::map<std::string, benchmark::BenchmarkReporter::Run>;
 
 // Adds a figure: a function that prints its line(s) from the results.

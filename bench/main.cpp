@@ -15,7 +15,8 @@ std::vector<std::function<void(const Results&)>>& Figures() {
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) results[r.run_name.function_name] = r;
+    for (const Run& r : runs)
+      results[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] = r;
     ConsoleReporter::ReportRuns(runs);
   }
   Results results;
