@@ -59,17 +59,25 @@ void SdiUartLine::Loop(uint8_t byte, uint32_t divisor) {
   if (framing) far.framing_ = true;
 }
 
+void SdiUartLine::OnWire(double rate) {
+  if (rate <= 0) return;  // a UART that is not set up carries nothing
+  ++wireBytes_;
+  wireSeconds_ += 10.0 / rate;
+}
+
 void SdiUartLine::Send(uint8_t byte, uint32_t divisor) {
   sent_.push_back(byte);
+  const double rate = RateOf(divisor);
+  OnWire(rate);
   if (far_) {
     Loop(byte, divisor);
     return;
   }
-  const double rate = RateOf(divisor);
   for (uint8_t b : pic_.Take(port_, byte, rate, SimNowNs())) Receive(b, pic_.Baud(), divisor);
 }
 
 void SdiUartLine::Receive(uint8_t byte, double rate, uint32_t divisor) {
+  OnWire(rate);
   if (!RatesAgree(RateOf(divisor), rate)) {
     framing_ = true;
     return;
