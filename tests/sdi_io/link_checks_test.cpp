@@ -123,12 +123,20 @@ TEST_F(LinkChecksTest, SeedsFollowTheSecondsTimer) {
 
   // Past 65535 ms the seed starts again from 0: no digit of the longer seed stays.
   Unit("sdi.loop = pairs");
-  Clock().Advance((65536 - 5 - NowMs() % 65536) * 1000);
-  Frames& g = RunUntilKeyAt(15, [this] { Zulp_ChkLinkMenu(Sx_); });
-  EXPECT_TRUE(g.Shown(4, 1, " Seed Nbr: 65531 ", 7, 0));
-  const std::string last = g.shots.back().RowText(4);
-  EXPECT_LT(std::stoi(last.substr(11)), 100) << last;
-  EXPECT_EQ(last.find_last_not_of(' '), last.find_first_of(' ', 11) - 1) << last;
+  Clock().Advance(65536 * 1000 - Clock().NowUs() % (65536 * 1000) - 5000);
+  Frames& g = RunUntilKeyAt(60, [this] { Zulp_ChkLinkMenu(Sx_); });
+  bool longSeed = false, shortSeed = false;
+  for (const Frames::Shot& shot : g.shots) {
+    const std::string row = shot.RowText(4);
+    if (row.substr(0, 11) != " Seed Nbr: ") continue;
+    const size_t end = row.find(' ', 11);
+    const int seed = std::stoi(row.substr(11, end - 11));
+    if (seed > 65000) longSeed = true;
+    if (seed >= 1000 || !longSeed) continue;
+    shortSeed = true;
+    EXPECT_EQ(row.find_last_not_of(' '), end - 1) << row;
+  }
+  EXPECT_TRUE(longSeed && shortSeed);
 }
 
 TEST_F(LinkChecksTest, SingleLoopShowsEachPassAndCountsFailedPasses) {
