@@ -1,7 +1,7 @@
 // The pair check of the codec boards' module links (send and check of eight modules,
-// eleven blocks of 100 bytes, without its 10 ms pause) on loop plugs through the host
+// ten blocks of 100 bytes, without its 10 ms pause) on loop plugs through the host
 // board's codec tunnel, beside (in alternate rounds) one block sent and checked on one
-// link: the pair check costs about eleven blocks and nothing more; each also gives the
+// link: the pair check costs about ten blocks and nothing more; each also gives the
 // time its bytes take on a board's serial wire at the checks' 320,000 baud. The
 // program's clock is the real one; the screen is headless.
 #include <cstdio>
@@ -81,7 +81,7 @@ const bool zulpLinkCheckFigureAdded = AddFigure([](const Results& r) {
   const char* const name = "BM_ZulpLinkPairCheck";
   if (!Ran(r, name)) return;
   const double pairs = NsPerIteration(r, name) / 1e6, one = ReferenceNs(r, name) / 1e6;
-  std::printf("Zulp_LinkSend + Zulp_LinkCheck, 8 modules (11 blocks): %.2f ms simulated, %s; one block on one link, "
+  std::printf("Zulp_LinkSend + Zulp_LinkCheck, 8 modules (10 blocks): %.2f ms simulated, %s; one block on one link, "
               "in alternate rounds: %.3f ms (%.1f x), %s\n",
               pairs,
               SdiWireText(Counter(r, name, "pairs_wire_bytes"), Counter(r, name, "pairs_wire_ms"),
