@@ -16,6 +16,8 @@
 // hexadecimal); codec.bad_ack is a mask of modules that refuse every frame with the
 // acknowledge codec.bad_ack.code; codec.epld the mask of modules whose code their EPLD
 // loaded.
+//
+// Each module's firmware also keeps the IP commands it took (codec_ip_cmds.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -23,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/codec_ip_cmds.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
 #include "sim/unit.h"
@@ -66,6 +69,9 @@ class CodecRegs final : public Model {
   // The I/O board management record of a module (operation 33, mode 0).
   std::array<uint8_t, 8>& IoBrdInfo(int module) { return files_[size_t(module)].ioBrd; }
 
+  // The IP commands a module took.
+  CodecIpCommands& Ip(int module) { return files_[size_t(module)].ip; }
+
   // The acknowledge a module gives every frame before it looks at it: kAckGood, or the
   // scenario's bad acknowledge.
   uint8_t Ack(int module) const { return (badAck_ >> module & 1) ? badAckCode_ : kAckGood; }
@@ -82,6 +88,7 @@ class CodecRegs final : public Model {
     HostSpace memory;
     I2cBus i2c;
     std::array<uint8_t, 8> ioBrd{};
+    CodecIpCommands ip;
   };
   std::array<File, kModules> files_;
   std::array<int, kModules> memoryOf_ = {0, 1, 2, 3, 4, 5, 6, 7};

@@ -60,6 +60,8 @@ class Frame {
       if (at + i < int(out_.size())) out_[size_t(at + i)] = uint8_t(value >> (8 * i));
   }
 
+  const std::vector<uint8_t>& Bytes() const { return in_; }
+
  private:
   const std::vector<uint8_t>& in_;
   std::vector<uint8_t>& out_;
@@ -138,6 +140,8 @@ const char* Execute(CodecRegs& regs, int m, Frame& f) {
       return nullptr;
     }
     default:
+      if (CodecIpCommands::IsIpOpcode(f.At(0)))
+        return regs.Ip(m).Take(f.Bytes()) ? nullptr : "an IP command shorter than its section or unknown";
       return "an operation it does not know";
   }
 }
@@ -154,6 +158,16 @@ std::vector<uint8_t> FrameAt(Unit& u, uint32_t lenOffset) {
 void NoteAck(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
   if (ack != CodecRegs::kAckGood && u.Tracing())
     u.Event("CODEC " + std::to_string(module) + " op " + Hex2(frame.empty() ? 0 : frame[0]) + " ack " + Hex2(ack));
+}
+
+// An IP command taken is noted in the trace with its stream.
+void NoteIp(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
+  if (ack != CodecRegs::kAckGood || !u.Tracing() || frame.size() < 3 || !CodecIpCommands::IsIpOpcode(frame[0]))
+    return;
+  const int stream = CodecIpCommands::StreamOf(frame);
+  u.Event("CODEC " + std::to_string(module) + " IP " + Hex2(frame[0]) + "/" + Hex2(frame[2]) +
+          (stream == CodecIpCommands::kNoStream ? "" : " stream " + std::to_string(stream)) + ", " +
+          std::to_string(frame.size()) + " bytes");
 }
 
 }  // namespace
@@ -218,6 +232,7 @@ uint8_t CodecTunnel::RunMulti(Unit& u) {
       NoteRefusal(u, m, frame, refusal);
       ++frames_;
       NoteAck(u, m, frame, ack);
+      NoteIp(u, m, frame, ack);
     }
     u.Poke(kMultiErrors + uint32_t(m), 1, ack);
   }
@@ -237,7 +252,10 @@ uint8_t CodecTunnel::Run(Unit& u) {
   NoteRefusal(u, module, frame, refusal);
   for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
   ++frames_;
-  if (nr > 1) NoteAck(u, module, frame, reply[1]);
+  if (nr > 1) {
+    NoteAck(u, module, frame, reply[1]);
+    NoteIp(u, module, frame, reply[1]);
+  }
   return 0;
 }
 

@@ -23,6 +23,9 @@
 // Protocol faults (protocol_faults.h): a tunnel other than 2 in byte 3, a 0x72 frame
 // above 512 bytes, and every frame a module refuses (malformed, or an operation it does
 // not know), with a multi-register frame above 24 data bytes and an I2C frame above 240.
+//
+// Both roads carry the IP commands of the modules' firmware (codec_ip_cmds.h); each one
+// taken is an event of the trace.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -53,7 +56,7 @@ class CodecTunnel final : public Model {
   uint8_t Run(Unit& unit);
   uint8_t RunMulti(Unit& unit);
   // Frames passed so far.
-  int Frames() const { return frames_; }
+  long Frames() const { return frames_; }
 
  private:
   bool Fitted(int module) const;
@@ -61,7 +64,7 @@ class CodecTunnel final : public Model {
 
   CodecRegs* regs_ = nullptr;
   CodecModules* modules_ = nullptr;
-  int frames_ = 0;
+  long frames_ = 0;
 };
 
 }  // namespace sim
