@@ -57,6 +57,13 @@ TEST_F(CodecOsdSimTest, GpioFpgasTakeTheirOwnPortsAndTheCommonGpioPort) {
   EXPECT_EQ(PortRd8(0x30E), 'b') << "a GPIO data byte reads what was written";
   Reg(0x306, 0x05, {0x22});
   EXPECT_EQ(Osd().Gpio(0).regs[5], 0x11) << "the codec FPGAs' common port is not the GPIO one";
+  // The common GPIO port is the OSD's, not the genlock board's, whose ID byte stays.
+  EXPECT_EQ(PortRd8(0x303), 0xD0);
+  // A GPIO FPGA keeps the font protocol of the codec FPGAs, and its fault names it.
+  ExpectProtocolFaults({"GPIO of module 1 font byte while the character generator control is not 1"});
+  Reg(0x30E, 0x60, {1});
+  EXPECT_EQ(Osd().Gpio(1).fontDropped, 1);
+  EXPECT_EQ(Osd().Of(1).fontDropped, 0);
 }
 
 TEST_F(CodecOsdSimTest, TextCellsTakeTheAttributeInForceAndAdvance) {
