@@ -5,5 +5,4 @@
 #include "ip/ten_gbe_menus.h"
 
 void ShowIpModuleMenu() { NotBuilt("ShowIpModuleMenu"); }
-void Xcvr_10GbeMenu1() { NotBuilt("Xcvr_10GbeMenu1"); }
-void Xcvr_10Gbe2022Menu() { NotBuilt("Xcvr_10Gbe2022Menu"); }
+void Xcvr_Smpte2022Key(int) { NotBuilt("Xcvr_Smpte2022Key"); }

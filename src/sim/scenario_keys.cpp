@@ -373,6 +373,12 @@ constexpr KeyDef kKeys[] = {
     {"fpga.wiring", KeyKind::Choice, "boards", "boards|single"},
     {"fpga.xcvr", KeyKind::Choice, "ready", "ready|stuck"},
     {"fpga.xcvr.busy_reads", KeyKind::Number, "1", "", 0, 1000000},
+    // The receive lanes' adaptation: the reads of its start word it lasts (-1: it never
+    // ends), and the converged CTLE and VGA byte of single codec module lanes,
+    // "<module>:<lane>:<byte>" in hexadecimal (0x35 elsewhere).
+    {"fpga.xcvr.adapt_reads", KeyKind::Number, "4", "", -1, 1000000},
+    {"fpga.xcvr.ctle", KeyKind::List, "", "<module>:<lane>:<byte> entries in hexadecimal, module 0 to 7, lane 0 to 3F",
+     0, 0, 0, CheckLaneCtles},
     {"fpga.spi", KeyKind::Choice, "ready", "ready|stuck"},
     {"fpga.spi.address", KeyKind::Number, "3", "", 2, 3},
     {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
