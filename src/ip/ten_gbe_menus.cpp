@@ -80,29 +80,12 @@ void TgDebugValues() {
 // The monitoring screen: the counters of both cores again and again until a key other
 // than a blank, which clears them.
 void TgMonitor(TgVariant variant) {
-  struct Counter {
-    const char* label;
-    int32_t offset;
-  };
-  static constexpr std::array<Counter, 6> kCounters = {{{"10Gbe Rx CRC Error   : ", 0x0C},
-                                                        {"10Gbe Rx overflow    : ", 0x10},
-                                                        {"10Gbe Rx pkt error   : ", 0x14},
-                                                        {"10Gbe Rx pkt OK      : ", 0x18},
-                                                        {"10Gbe Rx Pause Frame : ", 0x1C},
-                                                        {"UDP TX framing error : ", 0x20}}};
-  const size_t shown = variant == TgVariant::kMenu1 ? kCounters.size() : kCounters.size() - 1;
-  plat::Screen& s = plat::Scr();
   ClrScr();
   TgSay("10Gbe monitoring:");
   TgSay("-----------------");
   for (;;) {
     const plat::KeyCode key = plat::Inkey();
-    s.Locate(3, 1);
-    TgSay("                         SFP1       SFP2");
-    for (size_t i = 0; i < shown; ++i) {
-      const Counter& c = kCounters[i];
-      TgSay(c.label + Hex(Xcvr_RdDW(kTgSfp1 + c.offset), 8) + "   " + Hex(Xcvr_RdDW(kTgSfp2 + c.offset), 8));
-    }
+    Xcvr_10GbeCounterRows(variant == TgVariant::kMenu1);
     if (key == " ") {
       Xcvr_WrDW(kTgSfp1 + kTgControl, kTgClearCounters);
       Xcvr_WrDW(kTgSfp2 + kTgControl, kTgClearCounters);
@@ -377,6 +360,26 @@ constexpr Menu<> kTgMenu1{.rows = kTgMenu1Rows, .keys = kTgMenu1Keys, .cursorRow
 constexpr Menu<> kTg2022Menu{.rows = kTg2022Rows, .keys = kTg2022Keys, .cursorRow = 25, .cursorCol = 20};
 
 }  // namespace
+
+void Xcvr_10GbeCounterRows(bool framing) {
+  struct Counter {
+    const char* label;
+    int32_t offset;
+  };
+  static constexpr std::array<Counter, 6> kCounters = {{{"10Gbe Rx CRC Error   : ", 0x0C},
+                                                        {"10Gbe Rx overflow    : ", 0x10},
+                                                        {"10Gbe Rx pkt error   : ", 0x14},
+                                                        {"10Gbe Rx pkt OK      : ", 0x18},
+                                                        {"10Gbe Rx Pause Frame : ", 0x1C},
+                                                        {"UDP TX framing error : ", 0x20}}};
+  const size_t shown = framing ? kCounters.size() : kCounters.size() - 1;
+  plat::Scr().Locate(3, 1);
+  TgSay("                         SFP1       SFP2");
+  for (size_t i = 0; i < shown; ++i) {
+    const Counter& c = kCounters[i];
+    TgSay(c.label + Hex(Xcvr_RdDW(kTgSfp1 + c.offset), 8) + "   " + Hex(Xcvr_RdDW(kTgSfp2 + c.offset), 8));
+  }
+}
 
 std::span<const MenuKey<>> TenGbeMenu1Keys() { return kTgMenu1Keys; }
 std::span<const MenuKey<>> TenGbe2022MenuKeys() { return kTg2022Keys; }

@@ -18,6 +18,11 @@ void Xcvr_10Gbe2022Menu();
 // The SMPTE 2022 keys of "Test 10Gbe Menu": key is 'E', 'X', 'F', 'Z', 'A' or '*'.
 void Xcvr_Smpte2022Key(int key);
 
+// One pass of the monitoring screen (key G): from row 3 the receive counters of both
+// cores (CRC errors, overflows, packet errors, good packets, pause frames and, with
+// framing set, as in Menu1, UDP transmit framing errors), read through the mailbox.
+void Xcvr_10GbeCounterRows(bool framing);
+
 // The key tables of the two menus, for their tests.
 std::span<const MenuKey<>> TenGbeMenu1Keys();
 std::span<const MenuKey<>> TenGbe2022MenuKeys();
