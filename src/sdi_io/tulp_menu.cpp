@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "access/codec_mbx.h"
 #include "app/video_setup.h"
@@ -182,13 +183,7 @@ void TulpConfigChannels(int rate, int patOff, const TulpChTable& play) {
 void TulpConfig4Ch() {
   plat::Screen& s = plat::Scr();
   const int rate = int(ValLng(plat::Input("Rx/Tx mode 0=A 1=SD 2=1G5 3=3G 4=6G 5=10G 6=12G")));
-  const std::string pattern = plat::Input("Bidir mode pattern [1111]");
-  TulpChTable typed{1, 1, 1, 1};  // in the order typed: channel 4 first
-  if (!pattern.empty())
-    for (size_t k = 0; k < typed.size(); ++k) {
-      const char c = k < pattern.size() ? pattern[k] : ' ';
-      typed[k] = c >= '0' && c <= '9' ? c - '0' : 0;
-    }
+  const std::array<int32_t, 4> typed = TulpBidirPattern(plat::Input("Bidir mode pattern [1111]"));
   std::string shown;
   for (int32_t d : typed) shown += StrT(d);
   s.PrintLine(shown);
@@ -234,6 +229,16 @@ void ShowModule() {
 void SelectModule() { VSelMod(uint8_t(UCase(MenuKeyPressed())[1]) - uint8_t(KeyF1.View()[1])); }
 
 }  // namespace tulp_menu
+
+std::array<int32_t, 4> TulpBidirPattern(std::string_view text) {
+  std::array<int32_t, 4> typed{1, 1, 1, 1};
+  if (text.empty()) return typed;
+  for (size_t k = 0; k < typed.size(); ++k) {
+    const char c = k < text.size() ? text[k] : ' ';
+    typed[k] = c >= '0' && c <= '9' ? c - '0' : 0;
+  }
+  return typed;
+}
 
 void Tulp_DetectAll() {
   const int selected = G.nMod;

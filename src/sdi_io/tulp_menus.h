@@ -3,7 +3,10 @@
 // board's SDTI and PCIe links). The top menu, Tulp_Menu, is declared with the other
 // SDI I/O board menus (zulp_menus.h). Each menu returns on "Q" or Esc.
 #pragma once
+#include <array>
+#include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "console/menu_kit.h"
 
@@ -28,6 +31,11 @@ void Tulp_MenuGs();
 void Tulp_MenuVE410();
 void Tulp_MenuLmh();
 void Tulp_MenuMacom();
+
+// The answer to "Bidir mode pattern [1111]" of the TULP menu's "C": the bidirectional
+// bits in the order typed (channel 4 first), characters 1 to 4 read as decimal digits
+// (a missing or other character 0); an empty answer 1 for every channel.
+std::array<int32_t, 4> TulpBidirPattern(std::string_view text);
 
 // What the three menus share.
 namespace tulp_menu {
