@@ -18,14 +18,14 @@
 namespace {
 
 // Register offsets of a UART (layout A) and what the reset writes.
-constexpr uint32_t kTuTxCtlReg = 0x4, kTuRxDataReg = 0x8, kTuStatusReg = 0xC;
-constexpr uint32_t kTuCountBits = 0x7F;
+constexpr uint32_t kUmTxCtlReg = 0x4, kUmRxDataReg = 0x8, kUmStatusReg = 0xC;
+constexpr uint32_t kUmCountBits = 0x7F;
 // The receive FIFO's depth: a far end that keeps sending cannot keep a read going.
-constexpr int kTuMostBytes = 127;
-constexpr int kTuResetMs = 300;
-constexpr uint32_t kTuPgm = uint32_t(kSdiUartPgm), kTuMon = uint32_t(kSdiUartMon);
+constexpr int kUmMostBytes = 127;
+constexpr int kUmResetMs = 300;
+constexpr uint32_t kUmPgm = uint32_t(kSdiUartPgm), kUmMon = uint32_t(kSdiUartMon);
 
-constexpr MenuRow kTulpUartRows[] = {
+constexpr MenuRow kUmlpUartRows[] = {
     {1, 1, "Menu TULP UART"},
     {2, 1, "---------------"},
     {4, 1, " <E> Select rate"},
@@ -53,7 +53,7 @@ void TulpUartRate() { Tulp_ComIni(int(ValLng(plat::Input("Baud Rate (decimal)"))
 void TulpUartWrite(const char* prompt, uint32_t reg) { VWr8(reg, ValHex(plat::Input(prompt)) & 0xFF); }
 
 void TulpUartStatus(const char* title, uint32_t base) {
-  plat::Scr().PrintLine(title + Hex(VRd32(int32_t(base + kTuStatusReg)) & 0xFFFF, 4));
+  plat::Scr().PrintLine(title + Hex(VRd32(int32_t(base + kUmStatusReg)) & 0xFFFF, 4));
   PressAnyKey();
 }
 
@@ -61,8 +61,8 @@ void TulpUartStatus(const char* title, uint32_t base) {
 void TulpUartRead(const char* title, uint32_t base) {
   plat::Screen& s = plat::Scr();
   s.Print(title);
-  for (int n = 0; n < kTuMostBytes && (VRd32(int32_t(base + kTuStatusReg)) & kTuCountBits) != 0; ++n)
-    s.Print(Hex(uint32_t(VRd8(base + kTuRxDataReg)) & 0xFF, 2) + " ");
+  for (int n = 0; n < kUmMostBytes && (VRd32(int32_t(base + kUmStatusReg)) & kUmCountBits) != 0; ++n)
+    s.Print(Hex(uint32_t(VRd8(base + kUmRxDataReg)) & 0xFF, 2) + " ");
   s.NewLine();
   PressAnyKey();
 }
@@ -70,37 +70,37 @@ void TulpUartRead(const char* title, uint32_t base) {
 // Transmitter reset and start, receive FIFO and overflow cleared, framing error cleared.
 void TulpUartReset(const char* title, uint32_t base) {
   plat::Scr().PrintLine(title);
-  VWr8(base + kTuTxCtlReg, 3);
-  VWr8(base + kTuTxCtlReg, 2);
-  VWr8(base + kTuRxDataReg, 0x81);
-  VWr8(base + kTuStatusReg, 1);
-  plat::SleepFixed(kTuResetMs);
+  VWr8(base + kUmTxCtlReg, 3);
+  VWr8(base + kUmTxCtlReg, 2);
+  VWr8(base + kUmRxDataReg, 0x81);
+  VWr8(base + kUmStatusReg, 1);
+  plat::SleepFixed(kUmResetMs);
 }
 
-constexpr MenuKey<> kTulpUartKeys[] = {
+constexpr MenuKey<> kUmlpUartKeys[] = {
     {{KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyCtrlF4, KeyCtrlF5}, MENU_CALL(tulp_menu::SelectModule)},
     {{"e", "E"}, MENU_CALL(TulpUartRate)},
-    {{"t", "T"}, MENU_CALL(TulpUartWrite, "Tx PGM Data Reg (hexa)", kTuPgm)},
-    {{"c", "C"}, MENU_CALL(TulpUartWrite, "Tx PGM Ctl Reg (hexa)", kTuPgm + kTuTxCtlReg)},
-    {{"v", "V"}, MENU_CALL(TulpUartStatus, "Rx PGM Status Reg: ", kTuPgm)},
-    {{"r", "R"}, MENU_CALL(TulpUartRead, "Rx PGM Data Reg: ", kTuPgm)},
-    {{"y", "Y"}, MENU_CALL(TulpUartReset, "Reset UART Pgm: Tx FIFO, Rx FIFO, Ovf, Framing Error", kTuPgm)},
-    {{"a", "A"}, MENU_CALL(TulpUartWrite, "Tx MON Data Reg (hexa)", kTuMon)},
-    {{"b", "B"}, MENU_CALL(TulpUartWrite, "Tx MON Ctl Reg (hexa)", kTuMon + kTuTxCtlReg)},
-    {{"u", "U"}, MENU_CALL(TulpUartStatus, "Rx MON Status Reg ", kTuMon)},
-    {{"s", "S"}, MENU_CALL(TulpUartRead, "Rx MON Data Reg ", kTuMon)},
-    {{"z", "Z"}, MENU_CALL(TulpUartReset, "Reset UART Mon: Tx FIFO, Rx FIFO, Ovf, Framing Error", kTuMon)},
+    {{"t", "T"}, MENU_CALL(TulpUartWrite, "Tx PGM Data Reg (hexa)", kUmPgm)},
+    {{"c", "C"}, MENU_CALL(TulpUartWrite, "Tx PGM Ctl Reg (hexa)", kUmPgm + kUmTxCtlReg)},
+    {{"v", "V"}, MENU_CALL(TulpUartStatus, "Rx PGM Status Reg: ", kUmPgm)},
+    {{"r", "R"}, MENU_CALL(TulpUartRead, "Rx PGM Data Reg: ", kUmPgm)},
+    {{"y", "Y"}, MENU_CALL(TulpUartReset, "Reset UART Pgm: Tx FIFO, Rx FIFO, Ovf, Framing Error", kUmPgm)},
+    {{"a", "A"}, MENU_CALL(TulpUartWrite, "Tx MON Data Reg (hexa)", kUmMon)},
+    {{"b", "B"}, MENU_CALL(TulpUartWrite, "Tx MON Ctl Reg (hexa)", kUmMon + kUmTxCtlReg)},
+    {{"u", "U"}, MENU_CALL(TulpUartStatus, "Rx MON Status Reg ", kUmMon)},
+    {{"s", "S"}, MENU_CALL(TulpUartRead, "Rx MON Data Reg ", kUmMon)},
+    {{"z", "Z"}, MENU_CALL(TulpUartReset, "Reset UART Mon: Tx FIFO, Rx FIFO, Ovf, Framing Error", kUmMon)},
     {{"q", "Q", KeyEsc}, MENU_QUIT},
 };
 
-constexpr Menu<> kTulpUartMenu{.rows = kTulpUartRows,
-                               .keys = kTulpUartKeys,
+constexpr Menu<> kUmlpUartMenu{.rows = kUmlpUartRows,
+                               .keys = kUmlpUartKeys,
                                .tail = ShowTulpUartModule,
                                .cursorRow = 22,
                                .afterKey = ClearForLetter};
 
 }  // namespace
 
-void Tulp_UartMenu() { RunMenu(kTulpUartMenu); }
+void Tulp_UartMenu() { RunMenu(kUmlpUartMenu); }
 
-std::span<const MenuKey<>> TulpUartMenuKeys() { return kTulpUartKeys; }
+std::span<const MenuKey<>> TulpUartMenuKeys() { return kUmlpUartKeys; }
