@@ -182,6 +182,25 @@ bool ParseLinkVersion(const std::string& entry, int& link, int& version) {
   return true;
 }
 
+bool ParseLinkType(const std::string& entry, int& link, int& type) {
+  constexpr uint32_t kLastLink = 0xA;
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 2}, v) || v[0] > kLastLink) return false;
+  link = int(v[0]);
+  type = int(v[1]);
+  return true;
+}
+
+bool ParseLinkChannelStatus(const std::string& entry, int& link, int& channel, int& status) {
+  constexpr uint32_t kLastLink = 0xA, kLastChannel = 0x1F;
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 2, 2}, v) || v[0] > kLastLink || v[1] > kLastChannel) return false;
+  link = int(v[0]);
+  channel = int(v[1]);
+  status = int(v[2]);
+  return true;
+}
+
 bool ParseFlashAddress(const std::string& entry, int& address) {
   uint32_t a = 0;
   if (!ParseHexEntry(entry, 4, a)) return false;
@@ -226,6 +245,14 @@ bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& addr
   const size_t colon = entry.find(':');
   return colon != std::string::npos && ParseSdiLink(entry.substr(0, colon), link) &&
          ParseBusAddress(entry.substr(colon + 1), bus, address);
+}
+
+bool ParseHexPair(const std::string& entry, int digits, uint32_t max, int& first, int& second) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {digits, digits}, v) || v[0] > max || v[1] > max) return false;
+  first = int(v[0]);
+  second = int(v[1]);
+  return true;
 }
 
 bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place) {
@@ -590,6 +617,16 @@ bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad
   return Each(entries, bad, [&](const std::string& e) { return ParseLinkVersion(e, l, v); });
 }
 
+bool CheckLinkTypes(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0, t = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLinkType(e, l, t); });
+}
+
+bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0, c = 0, st = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLinkChannelStatus(e, l, c, st); });
+}
+
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseFlashAddress(e, a); });
@@ -604,6 +641,16 @@ bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& ba
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int l = 0, b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseSdiI2cAddress(e, l, b, a); });
+}
+
+bool CheckAnalogPairs(const std::vector<std::string>& entries, std::string& bad) {
+  int a = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseHexPair(e, 3, 0x3FF, a, b); });
+}
+
+bool CheckWordPairs(const std::vector<std::string>& entries, std::string& bad) {
+  int a = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseHexPair(e, 4, 0xFFFF, a, b); });
 }
 
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad) {

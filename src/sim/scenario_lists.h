@@ -44,6 +44,11 @@ constexpr int kEepromStorageModule = -2;
 bool ParseEepromImage(const std::string& entry, int& module, std::string& file);
 // "<link>:<version>", the link 0 to A, the version 1 to 4 digits ("9:0107"): sdi.firmwares.
 bool ParseLinkVersion(const std::string& entry, int& link, int& version);
+// "<link>:<type>", the link 0 to A, the type 1 or 2 digits ("9:80"): sdi.types.
+bool ParseLinkType(const std::string& entry, int& link, int& type);
+// "<link>:<channel>:<status>", the link 0 to A, the channel 0 to 1F, the status byte 1 or
+// 2 digits ("0:2:C1"): sdi.ch_status.
+bool ParseLinkChannelStatus(const std::string& entry, int& link, int& channel, int& status);
 // "<module>:<name>", the module 0 to 7, the name 1 to 64 characters (no blanks or
 // commas) ("3:Sz^N4M^0000ABCD00000010.rbf.gz"): codec.fpga.stored and codec.fpga.running.
 inline constexpr size_t kFpgaNameMax = 64;
@@ -58,6 +63,9 @@ constexpr int kEverySdiLink = -1;
 bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place);
 // "<link>:<bus>:<address>", the link as above ("3:0:30"): sdi.i2c.absent.
 bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& address);
+// "<first>:<second>", two hexadecimal numbers of at most digits digits each, no larger
+// than max ("384:339"): sdi.analog (3 digits, max 3FF) and sdi.gs.firmware (4 digits).
+bool ParseHexPair(const std::string& entry, int digits, uint32_t max, int& first, int& second);
 
 // A rail's volts: decimal from 0 to 5 ("1.35"), or "-" for the nominal value (volts -1):
 // pic.tq27q.rails and its kin. At most kRails entries, the rails in order.
@@ -180,9 +188,13 @@ bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad)
 // Each module once.
 bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkTypes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAnalogPairs(const std::vector<std::string>& entries, std::string& bad);
+bool CheckWordPairs(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRecSamples(const std::vector<std::string>& entries, std::string& bad);

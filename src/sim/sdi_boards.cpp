@@ -30,6 +30,14 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
     int link = 0, version = 0;
     if (ParseLinkVersion(entry, link, version)) firmwares_.emplace_back(link, version);
   }
+  for (const std::string& entry : ListEntries(s.Value("sdi.types"))) {
+    int link = 0, type = 0;
+    if (ParseLinkType(entry, link, type)) types_.emplace_back(link, type);
+  }
+  for (const std::string& entry : ListEntries(s.Value("sdi.ch_status"))) {
+    ChannelStatus c;
+    if (ParseLinkChannelStatus(entry, c.link, c.channel, c.status)) chStatus_.push_back(c);
+  }
   for (const std::string& entry : ListEntries(s.Value("sdi.flash.refuse"))) {
     int page = 0;
     if (ParseFlashAddress(entry, page)) refusedPages_.push_back(page);
@@ -37,6 +45,12 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
   setup_.eeprom = {int(s.Number("sdi.i2c.busy_tries")), s.Is("sdi.i2c.eeprom", "stuck")};
   setup_.retimer = ScenarioRetimerReadings(s);
   setup_.gs = {int(s.Number("sdi.gs.unlocked")), int(s.Number("sdi.gs.block")), !s.Is("sdi.gs.echo", "none")};
+  // A pair key: its last entry counts.
+  const auto pair = [&s](const char* key, int digits, uint32_t max, std::array<int, 2>& into) {
+    for (const std::string& entry : ListEntries(s.Value(key))) ParseHexPair(entry, digits, max, into[0], into[1]);
+  };
+  pair("sdi.gs.firmware", 4, 0xFFFF, setup_.gs.firmware);
+  pair("sdi.analog", 3, 0x3FF, setup_.analog);
   setup_.lmh = {int(s.Number("sdi.lmh.unlocked")), s.Is("sdi.lmh.monitor", "stuck")};
   PlaceI2cDevices(s.Value("sdi.i2c"), s.Value("sdi.i2c.absent"));
   for (int link = 0; link <= kUdpLink; ++link) NewPic(link);
@@ -80,6 +94,8 @@ SdiPic& SdiIoBoards::NewPic(int link) {
   setup.silent = (silent_ >> bit & 1) != 0;
   for (auto [l, version] : firmwares_)
     if (l == bit) setup.info[6] = uint8_t(version >> 8), setup.info[7] = uint8_t(version);
+  for (auto [l, type] : types_)
+    if (l == bit) setup.info[0] = uint8_t(type);
   const auto in = [bit](long mask) { return (mask >> bit & 1) != 0; };
   if (in(boot_)) setup.start = int(SdiPic::State::Bootloader);
   else if (in(debugFast_) || in(debug_)) setup.start = int(SdiPic::State::Debug);
@@ -92,6 +108,8 @@ SdiPic& SdiIoBoards::NewPic(int link) {
   pic.Faults().SetModel("SDI PIC link " + std::to_string(pics_.size() - 1));
   if (faults_) pic.Faults().BindTo(*faults_);
   for (int page : refusedPages_) pic.Boot().RefusePage(page);
+  for (const ChannelStatus& c : chStatus_)
+    if (c.link == bit) pic.SetChannelStatus(c.channel, uint8_t(c.status));
   return pic;
 }
 

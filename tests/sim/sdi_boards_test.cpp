@@ -1,6 +1,7 @@
 // The SDI I/O boards: the PIC's reading of the command frames (its refusals come from
 // its own checks), what the commands do, the FPGA UARTs of both layouts with their rate
-// matching, FIFO and flags, where each link sits, and the scenario keys.
+// matching, FIFO and flags, where each link sits, and the scenario keys (board types and
+// channel status by link among them).
 #include "sim/sdi_boards.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,34 @@ TEST_F(SdiBoardsTest, ScenarioKeysSetTheBoardsAndTheirFaults) {
   Bytes answer = Accepted({5, 1, 0x10, 3, 0, 0, 0x01, 0x23});
   answer.back() += 1;
   EXPECT_EQ(Feed(Boards().Pic(0), info), answer);
+}
+
+TEST_F(SdiBoardsTest, TheAnalogReadingsAndTheGsFirmwareVersionComeFromTheScenario) {
+  // The default readings: 0x200 and 0x339, left-aligned in two bytes each.
+  EXPECT_EQ(Feed(Boards().Pic(3), Frame(13, {})), Accepted({0x80, 0x00, 0xCE, 0x40}));
+  InstallSim("sdi.state.debug = 0x008\nsdi.type = 7\nsdi.analog = 100:200, 384:339\nsdi.gs.firmware = 0A:FFFF\n");
+  EXPECT_EQ(Feed(Boards().Pic(1), Frame(13, {})), Accepted({0xE1, 0x00, 0xCE, 0x40})) << "the last entry counts";
+  // A board of type 7 has the GS chain; its chips report the version.
+  Bytes word = Feed(Boards().Pic(3), {0x1B, 0x0E, 6, 0xA0, 0x00, 0x73, 0x82, 0, 0});
+  for (Bytes more = Boards().Pic(3).Trickle(0); !more.empty(); more = Boards().Pic(3).Trickle(0))
+    word.insert(word.end(), more.begin(), more.end());
+  EXPECT_EQ(word, (Bytes{0xA0, 0, 0x73, 0x82, 0xFF, 0xFF}));
+  EXPECT_EQ(Boards().Pic(3).Gs().Reg(4, 0x7381), 0x000A);
+}
+
+TEST_F(SdiBoardsTest, LinksTakeTheirOwnBoardTypeAndChannelStatus) {
+  InstallSim("sdi.types = 9:80 2:3, 2:4\nsdi.ch_status = 0:2:C1 0:3:21 9:0:81\n");
+  const Bytes info = Frame(2, {});
+  EXPECT_EQ(Feed(Boards().Pic(9), info), Accepted({0x80, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
+  EXPECT_EQ(Feed(Boards().Pic(3), info), Accepted({5, 1, 0x10, 3, 0, 0, 0x01, 0x23})) << "the others keep sdi.type";
+  // The last entry of a link counts; port A's pins follow the type (0x1C: the DS board).
+  EXPECT_EQ(Feed(Boards().Pic(2), info), Accepted({4, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
+  EXPECT_EQ(Feed(Boards().Pic(2), Frame(3, {'D', 'E', 'B', 'U', 'G'})), Accepted({}));
+  EXPECT_EQ(Feed(Boards().Pic(2), {0x1B, 0x03}), Bytes{0x1C});
+  // Command 17 (NbrCh, Ch0): the statuses set, 0 elsewhere.
+  EXPECT_EQ(Feed(Boards().Pic(0), Frame(17, {4, 1})), Accepted({0, 0xC1, 0x21, 0}));
+  EXPECT_EQ(Feed(Boards().Pic(9), Frame(17, {1, 0})), Accepted({0x81}));
+  EXPECT_EQ(Feed(Boards().Pic(1), Frame(17, {2, 2})), Accepted({0, 0}));
 }
 
 TEST_F(SdiBoardsTest, EveryBoardGivesTheScenariosLinkReport) {
