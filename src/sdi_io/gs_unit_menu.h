@@ -61,10 +61,10 @@ struct GsUnitState {
   int lane = 0;
   int gsEyeX = 160;
   // The board of the last detection.
-  std::string desc, key;
+  std::string desc{}, key{};
   int type = 0, revision = 0, comp = 0, compCode = 0;
   // Its firmware decision: the HEX file of the chosen build.
-  std::string fwFile;
+  std::string fwFile{};
   // The register value the register line shows (-1: none shown).
   int regValue = -1;
 };

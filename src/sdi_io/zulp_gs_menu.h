@@ -14,7 +14,7 @@ struct ZulpGsMenuState {
   std::string& key;
   bool oneShot = false;  // called with a key: return after the first selection
   int lch0 = 0, lch1 = 0;
-  std::string label;
+  std::string label{};
 };
 
 std::span<const MenuKey<ZulpGsMenuState>> ZulpGsMenuKeys();

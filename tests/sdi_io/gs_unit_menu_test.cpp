@@ -136,7 +136,9 @@ TEST_F(GsUnitMenuTest, SuppliesShowForTheBoardsThatHaveThemInsideOrOutsideTheirB
     EXPECT_EQ(At(3, 70, 4), c.v18) << c.scenario;
     EXPECT_EQ(FgAt(3, 70), c.fg18) << c.scenario;
     EXPECT_EQ(At(3, 75, 4), *c.v33 ? c.v33 : "    ") << c.scenario;
-    if (*c.v33) EXPECT_EQ(FgAt(3, 75), c.fg33) << c.scenario;
+    if (*c.v33) {
+      EXPECT_EQ(FgAt(3, 75), c.fg33) << c.scenario;
+    }
   }
   EXPECT_FLOAT_EQ(GsSupply18(), 0x384 / 1024.0f * 2.048f) << "kept after the menu";
   // A board whose readings are not shown is not asked.
