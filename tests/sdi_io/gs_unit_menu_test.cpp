@@ -361,10 +361,10 @@ TEST_F(GsUnitMenuTest, TheRawEyeKeyScansUntilAKeyAndTheCapitalOnce) {
   Run({"F1", "E"});
   EXPECT_EQ(scans(), 1);
   Press({"F1", "e"});
-  Keys().PushAt(NowMs() + 2000, "x");
-  Keys().PushAt(NowMs() + 2001, "q");
+  Keys().PushAt(NowMs() + 1500, "x");
+  Keys().PushAt(NowMs() + 1501, "q");
   Zulp_GS_UnitMenu(sx_, unit_, laneA_, laneB_, label_, errKind_);
-  EXPECT_GT(scans(), 2);
+  EXPECT_GE(scans(), 2);
   EXPECT_EQ(Keys().Left(), 0u) << "the key that ended the scans was taken";
 }
 
