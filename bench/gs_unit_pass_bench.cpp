@@ -1,14 +1,15 @@
 // One refresh pass of the GS unit menu (Zulp_GS_UnitMenu) on the simulated board of codec
-// module 0 through the host board's codec tunnel, its PIC in the debug mode at 320000
+// module 0 through the host board's codec tunnel, its PIC in the debug mode at 320,000
 // baud: the selected register read from a GS chip and shown, the eight PMA values of the
-// lane read and shown, and the link error block (VCRC_Cod counters); beside the 10 ms
-// key poll that each pass waits besides. Each pass follows a unit key (F1), which asks
-// for the register line and the PMA column; the menu runs once with 1 such pass and once
-// with 33, and the difference over 32 is a pass. Besides the computer's time, the figure
-// gives the virtual time a pass takes (the serial layer's 10 ms check pause after every
-// GS command word included) and the time its serial bytes take on the wire at 320000
-// baud. The clock is a virtual one; the screen is headless; the program folder is a
-// scratch folder holding the firmware list and the reference register set.
+// lane read and shown, and the link error block (VCRC_Cod counters). Each pass follows a
+// unit key (F1), which asks for the register line and the PMA column; the menu runs once
+// with 1 such pass and once with 33, and the difference over 32 is a pass. Beside it, in
+// alternate rounds, as many bare GS command words of the same road (Zulp_GS_SPI_Cmd with
+// the trace off); besides, the pass's waits on the program's clock (the serial layer's
+// 10 ms check pause after each GS command word in the menu's trace mode), the 10 ms key
+// poll each pass waits, and the time the pass's bytes take on a board's serial wire. The
+// clock is a virtual one (its waits cost nothing here); the screen is headless; the
+// program folder is a scratch folder holding the firmware list and the reference set.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -22,11 +23,13 @@
 #include "entry/program_state.h"
 #include "entry/sim_unit.h"
 #include "figures.h"
+#include "pic/gs_spi.h"
 #include "pic/zulp_com.h"
 #include "platform/clock.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 #include "sdi_io/zulp_menus.h"
+#include "sdi_wire.h"
 #include "settings/global_vars.h"
 #include "sim/scenario.h"
 #include "sim/sdi_boards.h"
@@ -37,8 +40,6 @@ namespace {
 constexpr int kGsBenchSx = 0x0002;
 constexpr int kGsBenchPasses = 33;
 constexpr double kGsBenchPollMs = 10.0;
-constexpr double kGsBenchBaud = 320000.0, kGsBenchBitsPerByte = 10.0;
-constexpr int kGsBenchWordOut = 9, kGsBenchWordIn = 6;  // ESC 0x0E 6 and the word; its answer
 
 // F1 for the given number of reads, then "q"; every key is there at once.
 class F1ThenQuit final : public plat::KeySource {
@@ -86,7 +87,7 @@ GsBenchUnit InstallGsBenchUnit() {
   std::filesystem::create_directories(folder / "PIC");
   std::ofstream(folder / "PIC" / G.gPicListFin) << "T05R01C10L03_0123\r\n";
   std::ofstream(folder / "GS121xx.dat") << "<REG name=\"CTRL\" addr=\"1E\" data=\"0\" />\r\n";
-  Zulp_ComIni(kGsBenchSx, 115200);
+  Zulp_ComIni(kGsBenchSx, kSdiAppBaud);
   u.pic = &sim::Active()->Find<sim::SdiIoBoards>()->Pic(0);
   // The chips numbered, as the menu's reset sequence leaves them.
   u.pic->Gs().Word(std::vector<uint8_t>{0x20, 0, 0, 0, 0x40, 0x00});
@@ -94,48 +95,72 @@ GsBenchUnit InstallGsBenchUnit() {
   return u;
 }
 
-void GsBenchRun(benchmark::State& state, int passes) {
+// One run of the menu with the given passes; the program's clock it took.
+double GsBenchMenu(GsBenchUnit& u, int passes) {
+  u.keys->Arm(passes);
+  const double t0 = u.clock->Seconds();
+  int Sx = kGsBenchSx, unit = 1, laneA = 20, laneB = 18, errKind = 1;
+  std::string label = " GS N4M-A";
+  Zulp_GS_UnitMenu(Sx, unit, laneA, laneB, label, errKind);
+  return u.clock->Seconds() - t0;
+}
+
+// 32 passes (a run of 33 less a run of 1) and as many bare command words as they sent,
+// in alternate rounds on one unit.
+void BM_GsUnitMenuPass(benchmark::State& state) {
   BenchFolder folder;
   GsBenchUnit u = InstallGsBenchUnit();
-  long bytesOut = 0;
-  double virtualMs = 0;
-  for (auto _ : state) {
-    u.keys->Arm(passes);
-    u.pic->ClearReceived();
-    const double t0 = u.clock->Seconds();
-    int Sx = kGsBenchSx, unit = 1, laneA = 20, laneB = 18, errKind = 1;
-    std::string label = " GS N4M-A";
-    Zulp_GS_UnitMenu(Sx, unit, laneA, laneB, label, errKind);
-    virtualMs += (u.clock->Seconds() - t0) * 1000.0;
-    bytesOut += long(u.pic->Received(0).size());
-  }
-  state.counters["virtual_ms"] = virtualMs / double(state.iterations());
-  state.counters["bytes_out"] = double(bytesOut) / double(state.iterations());
+  const int extra = kGsBenchPasses - 1;
+  // The words, the waits and the wire of 32 passes, each run finding the PIC in the debug
+  // mode where the run before left it (a first run finds it in its application).
+  GsBenchMenu(u, 1);
+  const long n0 = u.pic->Gs().Words();
+  const SdiWire w0 = SdiWireNow();
+  const double c33 = GsBenchMenu(u, kGsBenchPasses);
+  const long n1 = u.pic->Gs().Words();
+  const SdiWire w1 = SdiWireNow();
+  const double c1 = GsBenchMenu(u, 1);
+  const long words = (n1 - n0) - (u.pic->Gs().Words() - n1);
+  const SdiWire wire = (w1 - w0) - (SdiWireNow() - w1);
+  Alternate(
+      state,
+      [&] {
+        const double t1 = TimedSeconds([&] { GsBenchMenu(u, 1); });
+        const double t33 = TimedSeconds([&] { GsBenchMenu(u, kGsBenchPasses); });
+        return t33 - t1;
+      },
+      [&] {
+        // The menu leaves the PIC in its debug mode, as its callers take it out.
+        G.gGsSpiTrace = 0;
+        return TimedSeconds([&] {
+          int value = 0;
+          for (long k = 0; k < words; ++k) Zulp_GS_SPI_Cmd(kGsBenchSx, 1, 0, 1, 0x1E, 0, value);
+        });
+      });
+  if (words < extra) state.SkipWithError("the passes read no register");
+  state.counters["words/pass"] = double(words) / extra;
+  state.counters["clock_ms/pass"] = (c33 - c1) * 1e3 / extra;
+  state.counters["wire_bytes/pass"] = double(wire.bytes) / extra;
+  state.counters["wire_ms/pass"] = wire.seconds * 1e3 / extra;
+  state.counters["wire_baud"] = wire.Baud();
   sim::Uninstall();
 }
 
-void BM_GsUnitMenu1Pass(benchmark::State& state) { GsBenchRun(state, 1); }
-void BM_GsUnitMenu33Passes(benchmark::State& state) { GsBenchRun(state, kGsBenchPasses); }
-BENCHMARK(BM_GsUnitMenu1Pass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GsUnitMenu33Passes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GsUnitMenuPass)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool gsUnitFigureAdded = AddFigure([](const Results& r) {
-  const double span = kGsBenchPasses - 1;
-  const double one = NsPerIteration(r, "BM_GsUnitMenu1Pass") / 1e6,
-               many = NsPerIteration(r, "BM_GsUnitMenu33Passes") / 1e6;
-  const double pass = (many - one) / span;
-  const double virtualMs = (Counter(r, "BM_GsUnitMenu33Passes", "virtual_ms") -
-                            Counter(r, "BM_GsUnitMenu1Pass", "virtual_ms")) /
-                           span;
-  const double out = (Counter(r, "BM_GsUnitMenu33Passes", "bytes_out") -
-                      Counter(r, "BM_GsUnitMenu1Pass", "bytes_out")) /
-                     span;
-  const double in = out / kGsBenchWordOut * kGsBenchWordIn;
-  const double wireMs = (out + in) * kGsBenchBitsPerByte / kGsBenchBaud * 1000.0;
-  std::printf("Zulp_GS_UnitMenu refresh pass (register line, 8 PMA values, link errors): %.2f ms of computing, "
-              "%.1f ms simulated, %.0f + %.0f serial bytes = %.2f ms on the wire at 320000 baud; its key poll waits "
-              "%.0f ms (%.2f x)\n",
-              pass, virtualMs, out, in, wireMs, kGsBenchPollMs, pass / kGsBenchPollMs);
+  const char* const name = "BM_GsUnitMenuPass";
+  if (!Ran(r, name)) return;
+  const int extra = kGsBenchPasses - 1;
+  const double pass = NsPerIteration(r, name) / 1e6 / extra, bare = ReferenceNs(r, name) / 1e6 / extra;
+  std::printf("Zulp_GS_UnitMenu refresh pass (register line, 8 PMA values, link errors): %.3f ms simulated, %.0f GS "
+              "command word(s); as many bare command words, in alternate rounds: %.3f ms (%.1f x); its waits on the "
+              "program's clock %.1f ms, its key poll %.0f ms; %s\n",
+              pass, Counter(r, name, "words/pass"), bare, bare > 0 ? pass / bare : 0.0,
+              Counter(r, name, "clock_ms/pass"), kGsBenchPollMs,
+              SdiWireText(Counter(r, name, "wire_bytes/pass"), Counter(r, name, "wire_ms/pass"),
+                          Counter(r, name, "wire_baud"))
+                  .c_str());
 });
 
 }  // namespace

@@ -8,6 +8,12 @@
 // (byte 1) is 0 when the module carried the operation out.
 //
 // An 8- or 16-bit write names its address in 2 or 4 bytes, as its frame length tells.
+// The codec buffer (CodecRegs) takes the DDR commands: 0x0C writes and 0x0D reads the
+// byte count in bytes 2-3 (at most 504, what the module's 512-byte frame holds) at the
+// byte address in bytes 4-7, the data from byte 8 (of the request for a write, of the
+// reply for a read); a block reaching past the buffer is refused. The codec DSP
+// (CodecDsp) takes the codec buffer words (0x2F) and the DSP log (0x34).
+//
 // A module that is not fitted does not answer: the host processor finishes the command
 // without an error status and leaves a reply of 0xFF bytes behind the operation code,
 // acknowledge 0xFF included. A malformed frame or an unknown operation is refused with
@@ -35,6 +41,7 @@
 
 namespace sim {
 
+class CodecDsp;
 class CodecModules;
 class CodecRegs;
 
@@ -47,11 +54,13 @@ class CodecTunnel final : public Model {
   const char* Name() const override { return "codec tunnel"; }
   void Attach(Unit& unit) override;
 
-  // Module `module`'s reply of replyLen bytes to a frame, from its register file regs;
-  // null regs: no module answers.
+  // Module `module`'s reply of replyLen bytes to a frame, from its register file regs and
+  // its DSP (none: the DSP's codes are refused); null regs: no module answers.
   // A refused frame leaves why in refusal (when given).
   static std::vector<uint8_t> Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame, int replyLen,
-                                     std::string* refusal = nullptr);
+                                     CodecDsp* dsp = nullptr, std::string* refusal = nullptr);
+  // The DSPs that take their codes from now on.
+  void UseDsp(CodecDsp& dsp) { dsp_ = &dsp; }
   // The commands' work on the mailbox; the host processor's status.
   uint8_t Run(Unit& unit);
   uint8_t RunMulti(Unit& unit);
@@ -64,6 +73,7 @@ class CodecTunnel final : public Model {
 
   CodecRegs* regs_ = nullptr;
   CodecModules* modules_ = nullptr;
+  CodecDsp* dsp_ = nullptr;
   long frames_ = 0;
 };
 
