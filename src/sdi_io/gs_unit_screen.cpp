@@ -197,7 +197,11 @@ void RunGsUnitMenu(GsUnitState& st, std::span<const MenuKey<GsUnitState>> keys) 
   ScreenInit();
   Tulp_PIC_Version();
   st.detectMode = 1;
-  if (!gs_unit::DetectIfAsked(st)) return;
-  const Menu<GsUnitState> menu{.keys = keys, .clear = MenuClear::kNone, .refresh = gs_unit::Pass, .refreshMs = 10};
-  RunMenu(menu, st);
+  if (gs_unit::DetectIfAsked(st)) {
+    const Menu<GsUnitState> menu{.keys = keys, .clear = MenuClear::kNone, .refresh = gs_unit::Pass, .refreshMs = 10};
+    RunMenu(menu, st);
+  }
+  // A board type it does not manage leaves the menu too: the caller gets the text
+  // console back either way.
+  if (plat::Scr().Graphics()) plat::Scr().OpenText();
 }

@@ -289,6 +289,7 @@ TEST_F(GsUnitMenuTest, BoardTypesAndComponentsItDoesNotManage) {
   ASSERT_EQ(Shown().size(), 1u);
   EXPECT_EQ(Shown()[0].rfind("Board Type not Managed: ", 0), 0u) << Shown()[0];
   EXPECT_NE(Shown()[0].find("FW=01.23"), std::string::npos) << "the board's description";
+  EXPECT_FALSE(Screen().Graphics()) << "the text console again";
 
   // Component code 2: the register set of the last detection stays.
   Unit("");
