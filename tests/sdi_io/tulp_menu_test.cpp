@@ -8,6 +8,7 @@
 
 #include "console/keycodes.h"
 #include "console/not_built_line.h"
+#include "frames.h"
 #include "menu_checks.h"
 #include "pic/tulp_com.h"
 #include "sdi_io/tulp_menus.h"
@@ -202,6 +203,55 @@ TEST_F(TulpMenuTest, ChannelKeysConfigureFourChannelsOfTheLinksBoard) {
   EXPECT_EQ(Boards().Pic(3).ChannelConfig(3), (std::array<int, 2>{0x95, 0x15}));
   EXPECT_TRUE(Commands(16).empty());
   EXPECT_TRUE(Shown().empty());
+}
+
+// "L" loops the PGM UART of the selected module until a key, which it takes: with the
+// echo plug every pass is good, under a count that grows at (1, 71).
+TEST_F(TulpMenuTest, LoopTestOfModuleARunsUntilAKey) {
+  Unit("sdi.loop = echo\n");
+  VSelMod(2);
+  Frames& frames = Frames::Install();
+  rows_ = nullptr;
+  errors_ = nullptr;
+  PressAt(NowMs() + 1000, "y");
+  Menu({"L"});
+  std::vector<std::string> counts;
+  std::string lastLoop;
+  for (const Frames::Shot& f : frames.shots) {
+    if (!f.RowText(1).starts_with("Loop Test serial link on Module A")) continue;
+    std::string n = f.RowText(1).substr(70);
+    n.erase(n.find_last_not_of(' ') + 1);
+    if (counts.empty() || counts.back() != n) counts.push_back(n);
+    lastLoop = f.RowText(3);
+  }
+  ASSERT_GE(counts.size(), 3u);
+  for (size_t k = 0; k < counts.size(); ++k) EXPECT_EQ(counts[k], std::to_string(k));
+  EXPECT_EQ(lastLoop.substr(0, 12), "064  All_Ok ");
+  EXPECT_EQ(Boards().CodecUart(2)->Line(0).Sent().size(), 100 * counts.size()) << "module C's PGM line";
+  EXPECT_TRUE(Boards().CodecUart(0)->Line(0).Sent().empty());
+  EXPECT_EQ(Text(1, 1, 9), "Menu TULP") << "the key ends the loop and is taken";
+  EXPECT_EQ(Keys().Left(), 0u);
+}
+
+// The menu's own selector: the selected module on path 0 after "D" (the PMA editor gets
+// it), 0 again after the status list; the bootloader menu works on it.
+TEST_F(TulpMenuTest, TheMenusSelectorGoesToTheBootloaderMenuAndThePmaEditor) {
+  VSelMod(3);
+  Frames& frames = Frames::Install();
+  rows_ = nullptr;
+  errors_ = nullptr;
+  MenuToEnd({"D", "q", "O", "Q", " ", "x", "O", "Q", "Q"});
+  std::vector<std::string> sx;
+  std::string pmaModule;  // as the PMA editor showed it
+  for (const Frames::Shot& f : frames.shots) {
+    if (f.RowText(1).starts_with("Bootloader Menu")) {
+      const std::string at = f.RowText(9).substr(57, 11);
+      if (sx.empty() || sx.back() != at) sx.push_back(at);
+    }
+    if (f.RowText(1).substr(51, 19) == "<F1-F8> Module.....") pmaModule = f.RowText(1).substr(72, 1);
+  }
+  EXPECT_EQ(sx, (std::vector<std::string>{"<S> Sx:0300", "<S> Sx:0000"}));
+  EXPECT_EQ(pmaModule, "D") << "module 3, on the codec board's own path";
 }
 
 }  // namespace

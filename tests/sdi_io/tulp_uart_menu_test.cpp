@@ -143,4 +143,27 @@ TEST_F(TulpUartMenuTest, RateKeyProgramsTheLinkOfTulpChWhileRegisterKeysStayOnTh
   EXPECT_TRUE(Shown().empty());
 }
 
+// With the echo plug a byte sent is the byte received; a far end that keeps sending (a
+// byte at every status read) is read a FIFO's worth at a time.
+TEST_F(TulpUartMenuTest, ReceiveKeysReadWhatTheLineGotAtMostAFifosWorth) {
+  Unit("sdi.loop = echo\n");
+  Menu({"T", "41", "Enter", "R"});
+  EXPECT_EQ(Row(1).substr(0, 21), "Rx PGM Data Reg: 41  ");
+  EXPECT_EQ(Boards().CodecUart(0)->Line(0).Sent(), Bytes{0x41}) << "sent once";
+
+  for (const char* key : {"R", "S"}) {
+    Unit("sdi.loop = echo\nsdi.loop.faults = 1:0:chatter 1:1:chatter\n");
+    VSelMod(1);
+    Menu({key});
+    std::string text;
+    for (int r = 1; r <= 8; ++r) text += Row(r);
+    const std::string title = key == std::string("R") ? "Rx PGM Data Reg: " : "Rx MON Data Reg ";
+    ASSERT_TRUE(text.starts_with(title)) << key;
+    std::string bytes;
+    for (int k = 0; k < 127; ++k) bytes += "55 ";
+    EXPECT_EQ(text.substr(title.size(), bytes.size() + 1), bytes + " ") << key;
+    EXPECT_TRUE(Seen("Press any key to continue")) << key;
+  }
+}
+
 }  // namespace
