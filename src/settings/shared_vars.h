@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "base/barray.h"
 #include "settings/access_vars.h"
 
 struct SharedVars {
@@ -28,12 +29,22 @@ struct SharedVars {
   // 1: detection probes every position and keeps its presence bit; 0: only positions
   // whose bit is set are probed.
   int gTulpRescan = 0;
+  // The link of the older SDI I/O board serial layer (0-3: the PGM and MON UARTs of the
+  // selected codec module, the host board's SDTI and PCIe links), which the menus choose.
+  int gTulpCh = 0;
   // 1 once the gen-4 codec-board detection found a codec module; never cleared (the SDI
   // I/O board walks take the codec modules' boards only then: gModAvail).
   int gN4mModFound = 0;
   // Trace of the GS chips' command words: 0 off, 1 every word, 2 only words whose answer
   // does not echo them (the GS menus set it).
   int gGsSpiTrace = 0;
+  // The GS register sets (set 0 the reference list of the chips' component), loaded and
+  // written by the serial layers and shown by the GS menus.
+  BArr<std::string> gRegSetName;  // 0..63: name of each GS register set
+  BArr<int> gRegCnt;              // 0..63: registers in each set
+  BArr2<std::string> gRegName;    // 0..63, 0..255
+  BArr2<int> gRegAdd;             // 0..63, 0..255
+  BArr2<int> gRegData;            // 0..63, 0..255
   // The SDI I/O board menus' selector, which the SFP loop test also takes as its state
   // and the link test menu as the SFP pass-through value: 0 off, 1 to 3 on, -2 stop
   // request (gZulpSx).
