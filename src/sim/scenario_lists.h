@@ -86,6 +86,13 @@ bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // mailbox memory 0 to 1FFF, the mask 1 to FF ("0:200:01"): codec.dpr.flip.
 inline constexpr uint32_t kDprMemoryBytes = 0x2000;
 bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8_t& mask);
+// "<offset>:<bits>", the offset of a byte of the host window's 32 KB DPRAM 0 to 7FFF,
+// the bits 1 to FF ("200:1"): host.dpr.faults.
+inline constexpr uint32_t kPcDprBytes = 0x8000;
+bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits);
+// "<module>:<bit>:<level>", the module 0 to 7, the data bit 0 to 7, the level 0 or 1
+// ("2:5:1"): codec.cbi.stuck.
+bool ParseCbiStuck(const std::string& entry, int& module, int& bit, int& level);
 // "<module>:<single>:<double>:<fatal>", the module 0 to 7, each count 1 or 2 digits
 // ("2:5:0:1"): codec.c4link.counts.
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts);
@@ -162,6 +169,8 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
+bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad);
+bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.

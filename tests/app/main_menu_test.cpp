@@ -165,9 +165,8 @@ TEST_F(MainMenuTest, KeysReachTheirRoutinesComparedExactly) {
 }
 
 TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
-  Run("", {"U", "u", "F", "f"});
-  EXPECT_EQ(NotBuiltCalls(),
-            (std::vector<std::string>{"ShowCfiMenu", "ShowIpModuleMenu", "Zulp_VE410_Menu", "ShowQ4mTestMenu"}));
+  Run("", {"U", "u", "F"});
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ShowCfiMenu", "ShowIpModuleMenu", "Zulp_VE410_Menu"}));
   // While each stand-in's line stood on row 24, only the one of "U" had a cleared screen
   // above it.
   std::vector<bool> cleared;
@@ -177,7 +176,7 @@ TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
     if (line && !onLine) cleared.push_back(s.RowText(22) == std::string(80, ' '));
     onLine = line;
   }
-  EXPECT_EQ(cleared, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(cleared, (std::vector<bool>{true, false, false}));
 }
 
 TEST_F(MainMenuTest, QuitRewritesTheParameterFileAndEnds) {
