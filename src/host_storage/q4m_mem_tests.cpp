@@ -37,6 +37,12 @@ int RandomBelow(int n) { return int(std::floor(plat::Rnd() * n)); }
 
 plat::Screen& Scr() { return plat::Scr(); }
 void Say(const std::string& line) { Scr().PrintLine(line); }
+// A step's header: shown at once, so that the operator follows the steps (nothing else
+// of the check waits or looks at the keyboard).
+void Step(const std::string& line) {
+  Say(line);
+  plat::Present();
+}
 
 // ---- The 8 KB DPRAM ----
 
@@ -96,26 +102,26 @@ void ComparePort(int port, int xorWith) {
 }
 
 void Dpr8kPass(int port) {
-  Say(PcioStep("Write", port));
+  Step(PcioStep("Write", port));
   WriteByPortOutput(port);
-  Say(PcioStep("Read ", port));
+  Step(PcioStep("Read ", port));
   ComparePort(port, 0);
-  Say("Read  Dpr8K Through Q4M");
+  Step("Read  Dpr8K Through Q4M");
   for (int i = 0; i < kDpr8kBytes; ++i) {
     const int got = RdQmm8(Dpr8kHost(i));
     if (got != Pattern(i)) PrintMismatch(i, Pattern(i), got);
   }
-  Say("Write Dpr8K Through Q4M");
+  Step("Write Dpr8K Through Q4M");
   for (int i = 0; i < kDpr8kBytes; ++i) WrQmm8(Dpr8kHost(i), Pattern(i) ^ kXorPattern);
-  Say(PcioStep("Read ", port));
+  Step(PcioStep("Read ", port));
   ComparePort(port, kXorPattern);
-  Say("Write Dpr8K Through Q4M (32-bit)");
+  Step("Write Dpr8K Through Q4M (32-bit)");
   for (int i = 0; i < kDpr8kBytes; i += 4) {
     int32_t value = 0;
     Pack4B(value, LongByte(i), LongByte(i + 1), LongByte(i + 2), LongByte(i + 3));
     WrQmm32(Dpr8kHost(i), value);
   }
-  Say(PcioStep("Read ", port));
+  Step(PcioStep("Read ", port));
   SetDprAddress(port);
   plat::Screen& s = Scr();
   for (int i = 0; i < kDpr8kBytes; ++i) {
