@@ -14,6 +14,7 @@
 #include "host_storage/host_storage_menus.h"
 #include "platform/pcie_window.h"
 #include "q4m_host_support.h"
+#include "screen_log.h"
 #include "sim/codec_mailbox.h"
 #include "sim/host_cpu.h"
 #include "sim/sim_libraries.h"
@@ -186,8 +187,9 @@ TEST_F(Q4mMemTestsTest, TheRandomCbiTestWritesPagesTwoUpOfTheRangeAndCountsItsIt
   EXPECT_TRUE(OnScreen("It: 1         Mod: 2- 2     Ner: 0"));
   int written = 0;
   for (int i = 0; i < 0x2000; ++i) {
-    if (i < 0x40) EXPECT_EQ(Mbx().DprByte(2, i), 0) << "pages 0 and 1 untouched";
-    if (i >= 0x40) {
+    if (i < 0x40) {
+      EXPECT_EQ(Mbx().DprByte(2, i), 0) << "pages 0 and 1 untouched";
+    } else {
       EXPECT_EQ(Mbx().DprByte(2, i), run.written[2][size_t(i)]) << i;
       written += Mbx().DprByte(2, i) != 0;
     }
