@@ -2,8 +2,9 @@
 // second of the simulated DPRAMs: key ? (three passes over the 8 KB DPRAM, each writing
 // and reading all of it seven times by three roads) and the counting CBI test of key 4
 // on eight modules (each module's 8 KB written and read back a byte at a time). Beside
-// them, the same bytes written and compared in the program's own memory: what the
-// boards' roads cost. The clock is a virtual one and the screen headless.
+// each, in alternate rounds, the same bytes written and compared in the program's own
+// memory: what the boards' roads cost. The clock is a virtual one and the screen
+// headless.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,9 +23,9 @@
 namespace {
 
 constexpr int kDprBytes = 0x2000;
-constexpr double kChkDprBytes = 3.0 * 7 * kDprBytes;  // three passes of seven steps
+constexpr int kChkSteps = 3 * 7;  // three passes of seven steps, each over every byte
 constexpr int kCbiModules = 8;
-constexpr double kCbiCntBytes = 2.0 * kCbiModules * (kDprBytes - 3);  // written and read
+constexpr int kCbiSteps = 2 * kCbiModules;  // each module written, then read back
 
 plat::ScriptedKeys* InstallMemUnit() {
   ResetProgramState();
@@ -42,55 +43,60 @@ plat::ScriptedKeys* InstallMemUnit() {
   return k;
 }
 
+// The same bytes in memory: steps of writing 8 KB of a pattern and comparing it.
+void PlainSteps(std::vector<uint8_t>& mem, int steps, long& errors) {
+  for (int s = 0; s < steps; ++s) {
+    for (int i = 0; i < kDprBytes; ++i) mem[size_t(i)] = uint8_t(((i & 0xFF) + (i >> 8) + s) & 0xFF);
+    benchmark::ClobberMemory();
+    for (int i = 0; i < kDprBytes; ++i) errors += mem[size_t(i)] != uint8_t(((i & 0xFF) + (i >> 8) + s) & 0xFF);
+  }
+}
+
 void BM_Q4mChkDpr8k(benchmark::State& state) {
   plat::ScriptedKeys* keys = InstallMemUnit();
-  for (auto _ : state) {
-    keys->Push("x");  // the key of "Press any key to continue"
-    Q4mChkDpr8k();
-  }
-  state.SetBytesProcessed(int64_t(kChkDprBytes * double(state.iterations())));
+  std::vector<uint8_t> mem(kDprBytes);
+  long errors = 0;
+  Alternate(
+      state,
+      [&] {
+        keys->Push("x");  // the key of "Press any key to continue"
+        Q4mChkDpr8k();
+      },
+      [&] { PlainSteps(mem, kChkSteps, errors); });
+  benchmark::DoNotOptimize(errors);
   sim::Uninstall();
 }
-BENCHMARK(BM_Q4mChkDpr8k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Q4mChkDpr8k)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_Q4mCbiCntTest(benchmark::State& state) {
   plat::ScriptedKeys* keys = InstallMemUnit();
-  for (auto _ : state) {
-    keys->Push("x");
-    Q4mCbiCntTest();
-  }
-  state.SetBytesProcessed(int64_t(kCbiCntBytes * double(state.iterations())));
-  sim::Uninstall();
-}
-BENCHMARK(BM_Q4mCbiCntTest)->Unit(benchmark::kMillisecond);
-
-// The DPRAM check's bytes in memory: written and compared as often as its steps do.
-void BM_PlainDprBytes(benchmark::State& state) {
   std::vector<uint8_t> mem(kDprBytes);
   long errors = 0;
-  for (auto _ : state) {
-    for (int pass = 0; pass < 3 * 7 / 2; ++pass) {
-      for (int i = 0; i < kDprBytes; ++i) mem[size_t(i)] = uint8_t(((i & 0xFF) + (i >> 8) + pass) & 0xFF);
-      benchmark::ClobberMemory();
-      for (int i = 0; i < kDprBytes; ++i) errors += mem[size_t(i)] != uint8_t(((i & 0xFF) + (i >> 8) + pass) & 0xFF);
-    }
-    for (int i = 0; i < kDprBytes; ++i) mem[size_t(i)] = uint8_t(i);
-    benchmark::ClobberMemory();
-  }
+  Alternate(
+      state,
+      [&] {
+        keys->Push("x");
+        Q4mCbiCntTest();
+      },
+      [&] { PlainSteps(mem, kCbiSteps, errors); });
   benchmark::DoNotOptimize(errors);
-  state.SetBytesProcessed(int64_t(kChkDprBytes * double(state.iterations())));
+  sim::Uninstall();
 }
-BENCHMARK(BM_PlainDprBytes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Q4mCbiCntTest)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-double BytesPerSecond(const Results& r, const std::string& name) { return Counter(r, name, "bytes_per_second"); }
+void PrintRates(const Results& r, const char* name, const char* what, int steps) {
+  if (!Ran(r, name)) return;
+  const double op = NsPerIteration(r, name), ref = ReferenceNs(r, name);
+  const double bytes = double(steps) * kDprBytes;
+  if (op > 0 && ref > 0)
+    std::printf("%s: %.2f MB/s of the simulated DPRAMs; the same bytes written and compared in memory in "
+                "alternate rounds: %.0f MB/s\n",
+                what, bytes / op * 1e3, bytes / ref * 1e3);
+}
 
 const bool q4mMemFigureAdded = AddFigure([](const Results& r) {
-  const double chk = BytesPerSecond(r, "BM_Q4mChkDpr8k"), cnt = BytesPerSecond(r, "BM_Q4mCbiCntTest");
-  const double plain = BytesPerSecond(r, "BM_PlainDprBytes");
-  if (chk > 0 && cnt > 0 && plain > 0)
-    std::printf("Test Q4M memory tests on the simulated DPRAMs: key ? %.2f MB/s, key 4 %.2f MB/s; "
-                "the same bytes in memory %.0f MB/s\n",
-                chk / 1e6, cnt / 1e6, plain / 1e6);
+  PrintRates(r, "BM_Q4mChkDpr8k", "Test Q4M key ? (DPRAM 8K check, three passes)", kChkSteps);
+  PrintRates(r, "BM_Q4mCbiCntTest", "Test Q4M key 4 (counting CBI test, eight modules)", kCbiSteps);
 });
 
 }  // namespace
