@@ -39,6 +39,7 @@ constexpr int kTestPointIndex = 24;
 constexpr uint32_t kSgmiiRouting = 0x100C;  // from gFpgaHbufBase
 constexpr int kSgmiiSwitch = 0, kSgmiiSata = 4;
 constexpr int kQ4mSwitchUart = 1, kQ4mSwitchBaud = 1;
+constexpr int kQ4mSwitchTarget = 1;  // ResetVsc7420's number of the host board's switch
 constexpr int kQ4mPsuBase = 33;
 constexpr int kCheckBytes = 64, kCheckPollMs = 10;
 constexpr int kQ4mValueCol = 47, kQ4mIndexCol = 72;
@@ -132,7 +133,7 @@ void SwitchTerm() {
 void SwitchReset() {
   ClrScr();
   plat::Scr().PrintLine("Reset VSC7420");
-  ResetVsc7420(kQ4mSwitchUart);
+  ResetVsc7420(kQ4mSwitchTarget);
 }
 
 void SwitchUpdate() {
