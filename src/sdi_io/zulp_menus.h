@@ -8,8 +8,8 @@
 void Zulp_TopMenu(int& Sx);
 // The GS unit register, eye and PIC menu; unit 0 is none chosen yet.
 void Zulp_GS_UnitMenu(int& Sx, int& unit, int& value1, int& value2, std::string& text, int& value3);
-// The "ZULP VE410 Menu".
-void Zulp_VE410_Menu(int& Sx, int& value1, int& value2);
+// The "ZULP VE410 Menu" on the retimer at an I2C bus and address behind the selector.
+void Zulp_VE410_Menu(int& Sx, int& bus, int& address);
 // The top menu of the TULP SDI I/O boards.
 void Tulp_Menu();
 // The register, eye and microcontroller editor of the cable drivers and equalisers of
