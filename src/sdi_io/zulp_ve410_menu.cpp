@@ -123,6 +123,11 @@ void VmHandOver(Ve410MenuState& st) {
       plat::KeyCode key;
       MsgLineWait(24, 12, 15, desc + "  -  No VE410 on this Brd", key, kVmNoRetimerMs);
       st.run = 0;
+      // The series ends here as after the eye menu's Q: its graphics screen, kept open
+      // for the next unit, closes, and the next selection starts afresh (a stale answer
+      // would send a debug log on from unit to unit with no way back to the menu).
+      st.next = 0;
+      if (plat::Scr().Graphics()) plat::Scr().OpenText();
       return;
     }
     if (st.level == 0)

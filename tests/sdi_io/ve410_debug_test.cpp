@@ -82,6 +82,19 @@ TEST_F(Ve410DebugTest, TheDefaultReadingsOnTheHostBoardsRetimer) {
   EXPECT_EQ(Pic(sim::SdiIoBoards::kPcieLink).Mode(), sim::SdiPic::State::Application);
 }
 
+TEST_F(Ve410DebugTest, ASeriesThatEndsAtABoardWithoutRetimersLeavesNoAnswerBehind) {
+  // The eye menu's Tab moves on to module B, whose board carries no retimer: the series
+  // ends in text mode, and a debug log chosen next runs once.
+  SetType(1, 2);
+  InEyeMenu(" DF N4M-A", {"Tab", "x", "D", "1", "Enter", "1", "Esc", "Q"});
+  Menu({"F1"});
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"4F2U_A1   Comp=10  BL=03  FW=01.23  -  No VE410 on this Brd"}));
+  EXPECT_FALSE(Screen().Graphics());
+  EXPECT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(Sx_, 0x1001);
+  EXPECT_EQ(Keys().Left(), 0u);
+}
+
 TEST_F(Ve410DebugTest, ALogFileThatCannotBeWrittenPollsNothing) {
   std::filesystem::create_directory(progDir_ + "/Ve410_log.txt");
   Menu({"D", "1", "Enter", "F1", "x", "Q"});
