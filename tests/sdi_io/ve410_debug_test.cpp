@@ -49,7 +49,9 @@ TEST_F(Ve410DebugTest, PollsTheFourChannelsAndResetsThoseAsked) {
   for (size_t i = 0; i < lines.size(); ++i) {
     EXPECT_TRUE(std::regex_match(lines[i].substr(0, 6), std::regex("[0-9]{6}"))) << lines[i];
     EXPECT_EQ(Rest(lines[i]), rest[i]) << i;
-    if (i > 0) EXPECT_GE(Ms(lines[i]), Ms(lines[i - 1])) << i;
+    if (i > 0) {
+      EXPECT_GE(Ms(lines[i]), Ms(lines[i - 1])) << i;
+    }
   }
   EXPECT_LT(Ms(lines[0]), 100);
   // The reset requests on the screen too, and only the channels asked reset.
