@@ -1,6 +1,7 @@
 // The SDI I/O boards: the PIC's reading of the command frames (its refusals come from
 // its own checks), what the commands do, the FPGA UARTs of both layouts with their rate
-// matching, FIFO and flags, where each link sits, and the scenario keys.
+// matching, FIFO and flags, where each link sits, and the scenario keys (board types and
+// channel status by link among them).
 #include "sim/sdi_boards.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,26 @@ TEST_F(SdiBoardsTest, LayoutAPassesBytesOnlyWhenSetUpAtThePicsRate) {
   EXPECT_EQ(s.Read(0x138C, 4), 10u);
 }
 
+// What the line carries, for the time bytes take on a real wire: every byte either end
+// sent at a rate, 10 bits each at that rate; nothing while the UART is not set up.
+TEST_F(SdiBoardsTest, TheLineCountsItsBytesAndTheirTimeAtTheRatesSent) {
+  sim::HostSpace& s = Codec(3);
+  const sim::SdiUartLine& line = Boards().CodecUart(3)->Line(0);
+  const Bytes info = Frame(2, {});
+  s.Write(0x1384, 4, 2);
+  SendA(s, 0x1380, info);  // no divisor yet
+  EXPECT_EQ(line.WireBytes(), 0);
+  EXPECT_EQ(line.WireSeconds(), 0.0);
+  s.Write(0x13BC, 4, 868);  // 115,207 baud; the PIC answers at 115,200
+  SendA(s, 0x1380, info);
+  EXPECT_EQ(line.WireBytes(), 11 + 10);
+  EXPECT_NEAR(line.WireSeconds(), 11 * 10 / (1e8 / 868) + 10 * 10 / 115200.0, 1e-9);
+  s.Write(0x13BC, 4, 313);  // a rate the PIC does not hear: the bytes still go out
+  SendA(s, 0x1380, info);
+  EXPECT_EQ(line.WireBytes(), 21 + 11);
+  EXPECT_NEAR(line.WireSeconds(), 11 * 10 / (1e8 / 868) + 10 * 10 / 115200.0 + 11 * 10 / (1e8 / 313), 1e-9);
+}
+
 TEST_F(SdiBoardsTest, LayoutBOnTheHostBoardAndBehindUdpTakesItsCommandsAsBytesOrInBits15To8) {
   for (uint32_t base : {0xFF22E010u, 0xFF22E020u}) {
     sim::HostSpace& s = Host();
@@ -248,6 +269,21 @@ TEST_F(SdiBoardsTest, ScenarioKeysSetTheBoardsAndTheirFaults) {
   Bytes answer = Accepted({5, 1, 0x10, 3, 0, 0, 0x01, 0x23});
   answer.back() += 1;
   EXPECT_EQ(Feed(Boards().Pic(0), info), answer);
+}
+
+TEST_F(SdiBoardsTest, LinksTakeTheirOwnBoardTypeAndChannelStatus) {
+  InstallSim("sdi.types = 9:80 2:3, 2:4\nsdi.ch_status = 0:2:C1 0:3:21 9:0:81\n");
+  const Bytes info = Frame(2, {});
+  EXPECT_EQ(Feed(Boards().Pic(9), info), Accepted({0x80, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
+  EXPECT_EQ(Feed(Boards().Pic(3), info), Accepted({5, 1, 0x10, 3, 0, 0, 0x01, 0x23})) << "the others keep sdi.type";
+  // The last entry of a link counts; port A's pins follow the type (0x1C: the DS board).
+  EXPECT_EQ(Feed(Boards().Pic(2), info), Accepted({4, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
+  EXPECT_EQ(Feed(Boards().Pic(2), Frame(3, {'D', 'E', 'B', 'U', 'G'})), Accepted({}));
+  EXPECT_EQ(Feed(Boards().Pic(2), {0x1B, 0x03}), Bytes{0x1C});
+  // Command 17 (NbrCh, Ch0): the statuses set, 0 elsewhere.
+  EXPECT_EQ(Feed(Boards().Pic(0), Frame(17, {4, 1})), Accepted({0, 0xC1, 0x21, 0}));
+  EXPECT_EQ(Feed(Boards().Pic(9), Frame(17, {1, 0})), Accepted({0x81}));
+  EXPECT_EQ(Feed(Boards().Pic(1), Frame(17, {2, 2})), Accepted({0, 0}));
 }
 
 TEST_F(SdiBoardsTest, EveryBoardGivesTheScenariosLinkReport) {
