@@ -4,8 +4,8 @@
 // "Ve410_log.txt" with a key poll. The log runs once with 1 line and once with 65; the
 // difference over 64 is a line. Beside it, in alternate rounds, as many bare bridged
 // reads of one retimer register (BridgeI2cRd, in the debug mode as the log's); and the
-// time a line's bytes take on a board's serial wire at the debug mode's 320,000 baud,
-// what a line costs on a real board. The keys come without waiting; the program's clock
+// time a line's bytes take on a board's serial wire at the rate they ran (the debug
+// mode's 320,000 baud), what a line costs on a real board. The keys come without waiting; the program's clock
 // is the real one; the screen is headless.
 #include <array>
 #include <cstdint>
@@ -117,6 +117,7 @@ void BM_Ve410DebugLine(benchmark::State& state) {
   state.counters["transactions/line"] = double(transactions) / extra;
   state.counters["wire_bytes/line"] = double(wire.bytes) / extra;
   state.counters["wire_ms/line"] = wire.seconds * 1e3 / extra;
+  state.counters["wire_baud"] = wire.Baud();
   plat::SetExePath("");
   sim::Uninstall();
 }
@@ -130,10 +131,12 @@ const bool ve410DebugFigureAdded = AddFigure([](const Results& r) {
                bare = ReferenceNs(r, "BM_Ve410DebugLine") / 1e6 / extra;
   const double wireMs = Counter(r, "BM_Ve410DebugLine", "wire_ms/line");
   std::printf("Zulp_VE410_Debug: %.0f log lines/s simulated (%.3f ms a line, %.0f bridged I2C transactions); as "
-              "many bare bridged register reads, in alternate rounds: %.3f ms (%.1f x); on a board's wire at "
-              "320,000 baud: %.0f bytes, %.2f ms a line (%.0f lines/s)\n",
+              "many bare bridged register reads, in alternate rounds: %.3f ms (%.1f x); a line %s (%.0f lines/s)\n",
               line > 0 ? 1e3 / line : 0.0, line, Counter(r, "BM_Ve410DebugLine", "transactions/line"), bare,
-              bare > 0 ? line / bare : 0.0, Counter(r, "BM_Ve410DebugLine", "wire_bytes/line"), wireMs,
+              bare > 0 ? line / bare : 0.0,
+              SdiWireText(Counter(r, "BM_Ve410DebugLine", "wire_bytes/line"), wireMs,
+                          Counter(r, "BM_Ve410DebugLine", "wire_baud"))
+                  .c_str(),
               wireMs > 0 ? 1e3 / wireMs : 0.0);
 });
 

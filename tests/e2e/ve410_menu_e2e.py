@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The ZULP VE410 menu of q3m on the simulated unit, in a detached tmux pane of 80x25:
-main-menu key "F" opens "ZULP VE410 Menu" on selector 0, bus 0 and address 0 with Info 3
-and debug level 0; N scans the buses of codec module 0's board and lists its retimer, 30,
+main-menu key "F" opens "ZULP VE410 Menu" (title in white) on selector 0, bus 0 and
+address 0 with Info 3 and debug level 0; N scans the buses of codec module 0's board and lists its retimer, 30,
 on bus 0 and its EEPROM, A0, on bus 1; with debug level 1, F1 runs the debug log on
 module A's retimer, which writes "Ve410_log.txt" in the program folder until Esc; Q
-brings the main menu back and q ends the program.
+brings the main menu back. The ZULP top menu's "D" opens the same menu on the retimer at
+bus 0, address 0x30; Q returns to the top menu, Esc to the main menu, and q ends the
+program.
 
 Usage: ve410_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
@@ -13,12 +15,37 @@ import sys
 import time
 
 import tmux_pane
-from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, to_main_menu, wait_for
+from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, tmux, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
 
 POLL = re.compile(r"^[0-9]{6}  (044 056 1C 41    ){4}$")
+# White as the terminal is told it, with 16 or with 256 colours (231: the cube's white).
+WHITE = {"97", "38;5;231", "38;5;15"}
+
+
+def title_foreground():
+    """The last foreground SGR given before the first character of the pane's row 1."""
+    first = tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[0]
+    fg = "39"
+    for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", first):
+        if m.group(2) is not None:
+            return fg
+        ps = m.group(1).split(";") if m.group(1) else ["0"]
+        j = 0
+        while j < len(ps):
+            p = int(ps[j] or 0)
+            if p == 0:
+                fg = "39"
+            elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
+                if p == 38:
+                    fg = "38;5;" + ps[j + 2]
+                j += 2
+            elif 30 <= p <= 39 or 90 <= p <= 97:
+                fg = str(p)
+            j += 1
+    return fg
 
 
 def menu_shown(lines):
@@ -37,6 +64,8 @@ def menu(tmp):
     for r, c, text in want:
         if at(lines, r, c, len(text)) != text:
             raise Failed(f"no {text!r} at ({r}, {c}):\n" + "\n".join(lines))
+    if title_foreground() not in WHITE:
+        raise Failed(f"the title is not white: {title_foreground()}")
 
     keys("N")
     lines = wait_for(has("Scan I2C Bus:0x03"), "N did not scan the buses", 30.0)
@@ -65,6 +94,21 @@ def menu(tmp):
 
     keys("Q")
     wait_for(main_menu_shown, "Q did not bring the main menu back", 20.0)
+
+    # The ZULP top menu (after the note that its firmware list is missing) hands its own
+    # retimer address.
+    keys("S")
+    wait_for(has("File not found!"), '"S" did not say that the firmware list is missing', 30.0)
+    keys("x")
+    wait_for(lambda ls: row(ls, 1).startswith("ZULP Top Menu"), '"S" did not open the top menu', 20.0)
+    keys("D")
+    lines = wait_for(menu_shown, '"D" did not open the VE410 menu', 20.0)
+    if at(lines, 6, 18, 2) != "30" or at(lines, 5, 18, 2) != "00":
+        raise Failed("the top menu did not hand bus 0 and address 30:\n" + "\n".join(lines))
+    keys("Q")
+    wait_for(lambda ls: row(ls, 1).startswith("ZULP Top Menu"), "Q did not bring the top menu back", 20.0)
+    keys("Escape")
+    wait_for(main_menu_shown, "Esc did not bring the main menu back", 20.0)
     keys("q")
     lines = wait_for(has("EXIT "), "q did not end the program", 20.0)
     if not any(l.startswith("EXIT 0") for l in lines):
