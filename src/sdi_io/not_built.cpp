@@ -3,7 +3,5 @@
 #include "console/not_built_line.h"
 #include "sdi_io/zulp_menus.h"
 
-void Zulp_GS_Menu(int&, int&, std::string&) { NotBuilt("Zulp_GS_Menu"); }
-void Zulp_GS_UnitMenu(int&, int&, int&, int&, std::string&, int&) { NotBuilt("Zulp_GS_UnitMenu"); }
 void Tulp_Menu() { NotBuilt("Tulp_Menu"); }
 void Tulp_GsEditMenu(int&) { NotBuilt("Tulp_GsEditMenu"); }
