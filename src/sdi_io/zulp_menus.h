@@ -8,6 +8,9 @@
 void Zulp_TopMenu(int& Sx);
 // The GS unit register, eye and PIC menu; unit 0 is none chosen yet.
 void Zulp_GS_UnitMenu(int& Sx, int& unit, int& value1, int& value2, std::string& text, int& value3);
+// The "ZULP GS Menu": the caller's key first (the SDTI test passes selector 2,
+// information 0 and "1", the host board's SDTI link).
+void Zulp_GS_Menu(int& Sx, int& info, std::string& key);
 // The "ZULP VE410 Menu".
 void Zulp_VE410_Menu(int& Sx, int& value1, int& value2);
 // The top menu of the TULP SDI I/O boards.

@@ -59,6 +59,11 @@ bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place);
 // "<link>:<bus>:<address>", the link as above ("3:0:30"): sdi.i2c.absent.
 bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& address);
 
+// A machine number of the SDTI ring, 1 to 3F ("3"): sdti.machines.
+bool ParseSdtiMachine(const std::string& entry, int& machine);
+// A pak number, 0 to FF ("7F"): sdti.bad_paks.
+bool ParseSdtiPak(const std::string& entry, int& pak);
+
 // A rail's volts: decimal from 0 to 5 ("1.35"), or "-" for the nominal value (volts -1):
 // pic.tq27q.rails and its kin. At most kRails entries, the rails in order.
 inline constexpr size_t kRails = 7;
@@ -181,6 +186,8 @@ bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad)
 bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdtiMachines(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdtiPaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
