@@ -1,10 +1,11 @@
 // Short texts taken from files and from the operator: dotted IP addresses, the lines of
-// the audio sample files, the hexadecimal answers typed at the I2C and retimer screens
-// and the numbers typed into the mailbox memory editor.
+// the audio sample files, the hexadecimal answers typed at the I2C and retimer screens,
+// the numbers typed into the mailbox memory editor and the SDTI menu's register keys.
 #include <cstdint>
 #include <string>
 
 #include "audio/hbuf_fill.h"
+#include "buffers/sdti.h"
 #include "codec_base/dpr_tools.h"
 #include "fpga_module/i2c_hex_answer.h"
 #include "fuzz_console.h"
@@ -18,5 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SplBufSample(text);
   HexValueAnswer(text, value);
   DprTypedNumber(text);
+  SdtiTypedNumber(text);
   return 0;
 }
