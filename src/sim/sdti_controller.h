@@ -80,7 +80,8 @@ class SdtiController final : public Model {
   static constexpr int kRxCommands = 16;
   static constexpr uint8_t kGoodPak = 0x81, kBadPak = 0x01;
 
-  // One access of the block, as the program made it (offset from kBase).
+  // One access of the block, as the program made it (offset from the host FPGA
+  // module's base: 0x1700 to 0x172B).
   struct Access {
     bool write;
     uint32_t offset;
