@@ -6,4 +6,5 @@ void InitSharedVars(SharedVars& g) {
   g.gQ4mIoBase = 0x350;
   g.gTulpPresence = 0x3FF;
   g.gSfpTestLoop = -1;
+  g.gModAllowMask = 0x3F;
 }

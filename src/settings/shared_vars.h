@@ -33,6 +33,10 @@ struct SharedVars {
   // request (gZulpSx).
   int gSfpTestLoop = 0;
 
+  // Codec modules: the modules that commands sent to several at once may reach (bit n =
+  // module n; modules 0 to 5 by default).
+  int gModAllowMask = 0;
+
   // Storage board.
   double gL4mStartTime = 0;  // seconds timer at the storage board's power-up
 };

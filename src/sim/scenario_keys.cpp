@@ -223,6 +223,14 @@ constexpr KeyDef kKeys[] = {
     {"codec.lost_after", KeyKind::Number, "1", "", 1, 1000000},
     // Genlock status bits every codec module shows in its register 0x1002.
     {"codec.glk_status", KeyKind::Number, "0", "", 0, 255},
+    // The codec buffers of the modules (their DDR memory): "<module>:<address>:<mask>"
+    // entries in hexadecimal, the byte at the address reads through the byte-block
+    // commands with the bits of the mask inverted ("1:100:04").
+    {"codec.cbuf.flip", KeyKind::List, "", "<module>:<address>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckCbufFlips},
+    // Codec modules (bit n = module n) whose DSP log replies claim 40 characters, more
+    // than the reply frame holds, whenever they carry any.
+    {"codec.dsp_log.overcount", KeyKind::Number, "0", "", 0, 255},
     // Codec modules that refuse every frame (bit n = module n), with this acknowledge.
     {"codec.bad_ack", KeyKind::Number, "0", "", 0, 255},
     {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},

@@ -339,6 +339,15 @@ bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8
   return true;
 }
 
+bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uint8_t& mask) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 8, 2}, f) || f[0] > 7 || f[1] >= kCbufBytes || f[2] == 0) return false;
+  module = int(f[0]);
+  address = f[1];
+  mask = uint8_t(f[2]);
+  return true;
+}
+
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7) return false;
@@ -524,6 +533,13 @@ bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad) {
   uint32_t o = 0;
   uint8_t k = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseDprFlip(e, m, o, k); });
+}
+
+bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  uint32_t a = 0;
+  uint8_t k = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseCbufFlip(e, m, a, k); });
 }
 
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad) {

@@ -91,6 +91,10 @@ bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // mailbox memory 0 to 1FFF, the mask 1 to FF ("0:200:01"): codec.dpr.flip.
 inline constexpr uint32_t kDprMemoryBytes = 0x2000;
 bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8_t& mask);
+// "<module>:<address>:<mask>", the module 0 to 7, a byte address of its codec buffer 0
+// to 1FFFFFFF, the mask 1 to FF ("1:100:04"): codec.cbuf.flip.
+inline constexpr uint32_t kCbufBytes = 512u << 20;
+bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uint8_t& mask);
 // "<module>:<single>:<double>:<fatal>", the module 0 to 7, each count 1 or 2 digits
 // ("2:5:0:1"): codec.c4link.counts.
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts);
@@ -167,6 +171,7 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
+bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.

@@ -277,6 +277,9 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.dpr.flip = 0:200:0",
        "Scenario my.scn line 2: codec.dpr.flip = \"0:200:0\" - expected <module>:<offset>:<mask> entries in "
        "hexadecimal, module 0 to 7; \"0:200:0\" is not one"},
+      {"codec.cbuf.flip = 1:1FFFFFFF:01 2:20000000:01",
+       "Scenario my.scn line 2: codec.cbuf.flip = \"1:1FFFFFFF:01 2:20000000:01\" - expected <module>:<address>:<mask> "
+       "entries in hexadecimal, module 0 to 7; \"2:20000000:01\" is not one"},
       {"codec.c4link.counts = 2:5:0:1 3:100:0:0",
        "Scenario my.scn line 2: codec.c4link.counts = \"2:5:0:1 3:100:0:0\" - expected "
        "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7; \"3:100:0:0\" is not one"},
