@@ -25,6 +25,12 @@ struct SharedVars {
 
   // SDI I/O boards: presence bits by position (0 to 7 the boards of codec modules 0 to 7).
   int gTulpPresence = 0;
+  // 1: detection probes every position and keeps its presence bit; 0: only positions
+  // whose bit is set are probed.
+  int gTulpRescan = 0;
+  // 1 once the gen-4 codec-board detection found a codec module; never cleared (the SDI
+  // I/O board walks take the codec modules' boards only then: gModAvail).
+  int gN4mModFound = 0;
   // Trace of the GS chips' command words: 0 off, 1 every word, 2 only words whose answer
   // does not echo them (the GS menus set it).
   int gGsSpiTrace = 0;

@@ -584,6 +584,15 @@ constexpr KeyDef kKeys[] = {
     {"sdi.state.debug_fast", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.state.debug", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.flash.refuse", KeyKind::List, "", "hexadecimal addresses below 10000", 0, 0, 0, CheckFlashAddresses},
+    // Board types by link ("<link>:<type>", hexadecimal: "9:80 2:2"), each in place of
+    // sdi.type for that link's board (its information, port A's pins and its chips follow
+    // it). The status bytes of single channels that application command 17 reports
+    // ("<link>:<channel>:<status>", hexadecimal: "0:2:C1"); every other channel reports 0.
+    {"sdi.types", KeyKind::List, "", "<link>:<type> entries in hexadecimal, link 0 to A, type 1 or 2 digits", 0, 0, 0,
+     CheckLinkTypes},
+    {"sdi.ch_status", KeyKind::List, "",
+     "<link>:<channel>:<status> entries in hexadecimal, link 0 to A, channel 0 to 1F, status 1 or 2 digits", 0, 0, 0,
+     CheckLinkChannelStatus},
     // Boards whose PIC, in its debug mode, takes every command but answers none (by link).
     {"sdi.debug.silent", KeyKind::Number, "0", "", 0, 0x7FF},
     // Devices on the I2C buses behind the boards' PICs, which their debug mode bridges to:

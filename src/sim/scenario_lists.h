@@ -44,6 +44,11 @@ constexpr int kEepromStorageModule = -2;
 bool ParseEepromImage(const std::string& entry, int& module, std::string& file);
 // "<link>:<version>", the link 0 to A, the version 1 to 4 digits ("9:0107"): sdi.firmwares.
 bool ParseLinkVersion(const std::string& entry, int& link, int& version);
+// "<link>:<type>", the link 0 to A, the type 1 or 2 digits ("9:80"): sdi.types.
+bool ParseLinkType(const std::string& entry, int& link, int& type);
+// "<link>:<channel>:<status>", the link 0 to A, the channel 0 to 1F, the status byte 1 or
+// 2 digits ("0:2:C1"): sdi.ch_status.
+bool ParseLinkChannelStatus(const std::string& entry, int& link, int& channel, int& status);
 // "<module>:<name>", the module 0 to 7, the name 1 to 64 characters (no blanks or
 // commas) ("3:Sz^N4M^0000ABCD00000010.rbf.gz"): codec.fpga.stored and codec.fpga.running.
 inline constexpr size_t kFpgaNameMax = 64;
@@ -190,6 +195,8 @@ bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad)
 // Each module once.
 bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkTypes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdtiMachines(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdtiPaks(const std::vector<std::string>& entries, std::string& bad);
