@@ -1,12 +1,13 @@
 // The SDTI menu's fill of 128 paks (65,536 one-burst writes of picture memory) and one
-// pass of the first-receptor transfer test, against the simulated unit; beside each, as
-// many bare calls (one-burst writes, single host-space register reads): what the mailbox
-// costs, so that the rest is the patterns' and the test's own share. The clock is a
-// virtual one and the screen headless.
+// pass of the first-receptor transfer test, against the simulated unit; beside each, in
+// alternate rounds, as many bare calls (one-burst writes, the pass's single host-space
+// accesses): what the mailbox costs, so that the rest is the patterns' and the test's own
+// share. The clock is a virtual one and the screen headless.
 #include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "access/host_buffer.h"
 #include "access/host_qmm.h"
@@ -48,13 +49,6 @@ SdtiBench InstallSdtiUnit() {
   return b;
 }
 
-// The single host-space accesses the processor served so far.
-long SdtiAccesses(const sim::HostCpu& cpu) {
-  long n = 0;
-  for (uint8_t code : {0x80, 0x81, 0x82, 0x86, 0x87, 0x88}) n += cpu.Runs(code);
-  return n;
-}
-
 // One pass of the first-receptor test: "q" comes as the pass clears TSTA at its end.
 void SdtiOnePass(SdtiBench& b, SdtiState& st) {
   int clears = 0;
@@ -65,71 +59,80 @@ void SdtiOnePass(SdtiBench& b, SdtiState& st) {
   b.ctl->Watch(nullptr);
 }
 
+// The fill and the bare writes in alternate rounds, on one unit.
 void BM_SdtiFill128Paks(benchmark::State& state) {
   SdtiBench b = InstallSdtiUnit();
   SdtiState st;
   st.PakMax = kSdtiFillPaks;
-  const long before = b.cpu->Runs(0xA5);
-  for (auto _ : state) SdtiFillHbuf(st, 0);
-  state.counters["writes"] = double(b.cpu->Runs(0xA5) - before) / double(state.iterations());
-  sim::Uninstall();
-}
-
-void BM_SdtiBareBurstWrites(benchmark::State& state) {
-  InstallSdtiUnit();
   std::array<int32_t, kHbufUnitWords> words{};
   words.fill(0x40404040);
-  for (auto _ : state)
-    for (uint32_t burst = 0; burst < kSdtiFillBursts; ++burst) WrHbuf(burst, 1, words);
+  long writes = 0;
+  Alternate(
+      state,
+      [&] {
+        const long before = b.cpu->Runs(0xA5);
+        SdtiFillHbuf(st, 0);
+        writes = b.cpu->Runs(0xA5) - before;
+      },
+      [&] {
+        for (uint32_t burst = 0; burst < kSdtiFillBursts; ++burst) WrHbuf(burst, 1, words);
+      });
+  state.counters["writes"] = double(writes);
   sim::Uninstall();
 }
 
+// One pass, and in alternate rounds the same host-space accesses (each width and
+// direction as often as the pass makes it) bare, at a plain address of the processor's
+// memory.
 void BM_SdtiFirstReceptorPass(benchmark::State& state) {
   SdtiBench b = InstallSdtiUnit();
   SdtiState st;
   st.InitMachineNr = 1;
   SdtiInit(st);
-  const long before = SdtiAccesses(*b.cpu);
-  for (auto _ : state) SdtiOnePass(b, st);
-  state.counters["accesses"] = double(SdtiAccesses(*b.cpu) - before) / double(state.iterations());
-  sim::Uninstall();
-}
-
-void BM_SdtiBareRegisterReads(benchmark::State& state) {
-  SdtiBench b = InstallSdtiUnit();
-  SdtiState st;
-  st.InitMachineNr = 1;
-  SdtiInit(st);
-  // As many accesses as a pass makes, counted on one pass first.
-  const long before = SdtiAccesses(*b.cpu);
+  b.ctl->RecordAccesses(true);
   SdtiOnePass(b, st);
-  const long accesses = SdtiAccesses(*b.cpu) - before;
-  for (auto _ : state) {
-    uint32_t v = 0;
-    for (long i = 0; i < accesses; ++i) RdQmm32(SdtiReg(kSdtiTimcnt), v);
-    benchmark::DoNotOptimize(v);
-  }
+  const std::vector<sim::SdtiController::Access> pass = b.ctl->Accesses();
+  b.ctl->RecordAccesses(false);
+  constexpr uint32_t kPlain = 0x1000;
+  Alternate(
+      state, [&] { SdtiOnePass(b, st); },
+      [&] {
+        int v = 0;
+        uint32_t l = 0;
+        for (const sim::SdtiController::Access& a : pass) {
+          if (a.write && a.width == 1) WrQmm8(kPlain, int32_t(a.value));
+          else if (a.write && a.width == 2) WrQmm16(kPlain, int32_t(a.value));
+          else if (a.write) WrQmm32(kPlain, int32_t(a.value));
+          else if (a.width == 1) RdQmm8(kPlain, v);
+          else if (a.width == 2) RdQmm16(kPlain, v);
+          else RdQmm32(kPlain, l);
+        }
+        benchmark::DoNotOptimize(v + int(l));
+      });
+  state.counters["accesses"] = double(pass.size());
   sim::Uninstall();
 }
 
-BENCHMARK(BM_SdtiFill128Paks)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdtiBareBurstWrites)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdtiFirstReceptorPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SdtiBareRegisterReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdtiFill128Paks)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_SdtiFirstReceptorPass)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool sdtiFigureAdded = AddFigure([](const Results& r) {
-  const double fill = NsPerIteration(r, "BM_SdtiFill128Paks") / 1e6;
-  const double writes = NsPerIteration(r, "BM_SdtiBareBurstWrites") / 1e6;
-  std::printf("SDTI fill of 128 paks: %.1f ms (%.0f writes); the same %u bare one-burst writes: %.1f ms; the "
-              "patterns' own share: %.1f ms (%.0f %%)\n",
-              fill, Counter(r, "BM_SdtiFill128Paks", "writes"), kSdtiFillBursts, writes, fill - writes,
-              fill > 0 ? (fill - writes) / fill * 100 : 0);
-  const double pass = NsPerIteration(r, "BM_SdtiFirstReceptorPass") / 1e6;
-  const double reads = NsPerIteration(r, "BM_SdtiBareRegisterReads") / 1e6;
-  std::printf("SDTI first-receptor pass of 128 paks: %.2f ms (%.0f register accesses); as many bare register "
-              "reads: %.2f ms; the test's own share: %.2f ms (%.0f %%)\n",
-              pass, Counter(r, "BM_SdtiFirstReceptorPass", "accesses"), reads, pass - reads,
-              pass > 0 ? (pass - reads) / pass * 100 : 0);
+  if (Ran(r, "BM_SdtiFill128Paks")) {
+    const double fill = NsPerIteration(r, "BM_SdtiFill128Paks") / 1e6;
+    const double writes = ReferenceNs(r, "BM_SdtiFill128Paks") / 1e6;
+    std::printf("SDTI fill of 128 paks: %.1f ms (%.0f writes); the same %u bare one-burst writes, in alternate "
+                "rounds: %.1f ms; the patterns' own share: %.1f ms (%.0f %%)\n",
+                fill, Counter(r, "BM_SdtiFill128Paks", "writes"), kSdtiFillBursts, writes, fill - writes,
+                fill > 0 ? (fill - writes) / fill * 100 : 0);
+  }
+  if (Ran(r, "BM_SdtiFirstReceptorPass")) {
+    const double pass = NsPerIteration(r, "BM_SdtiFirstReceptorPass") / 1e6;
+    const double reads = ReferenceNs(r, "BM_SdtiFirstReceptorPass") / 1e6;
+    std::printf("SDTI first-receptor pass of 128 paks: %.3f ms (%.0f register accesses); the same accesses "
+                "bare, in alternate rounds: %.3f ms; the test's own share: %.3f ms (%.0f %%)\n",
+                pass, Counter(r, "BM_SdtiFirstReceptorPass", "accesses"), reads, pass - reads,
+                pass > 0 ? (pass - reads) / pass * 100 : 0);
+  }
 });
 
 }  // namespace
