@@ -19,13 +19,13 @@
 #include "buffers/buffer_tests.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
-#include "console/not_built_line.h"
 #include "host_files.h"
 #include "menu_checks.h"
 #include "platform/paths.h"
 #include "settings/global_vars.h"
 #include "sim/fpga_module.h"
 #include "sim/host_services.h"
+#include "sim/sdi_boards.h"
 #include "sim/sdti_controller.h"
 #include "sim_fixture.h"
 
@@ -148,9 +148,28 @@ TEST_F(SdtiTest, KeysReachTheirRoutines) {
 }
 
 TEST_F(SdtiTest, F1OpensTheGsMenuAndTheToggleKeysFlipTheirFlags) {
+  // F1 hands the GS menu the key "1": one selection, the host board's SDTI link, then
+  // back. A board without GS chips there is refused for a second, with no key asked.
+  InstallSim("sdi.types = 8:04\n");
+  G.gModAct = 0xFF;  // the hardware as the boot leaves it
+  G.gEnN4M = 1;
+  G.gEnQ3M = 3;
+  G.gPath1Avail = G.gPath2Avail = G.gPath3Avail = 1;
+  G.gNmmPageCache = G.gNmmBrdCache = -1;
+  sim::SdiIoBoards& boards = *Sim().Find<sim::SdiIoBoards>();
   SdtiState st;
+  const int64_t before = NowMs();
+  Keys().PushAt(before + 5000, "a");  // (a key typed during the message would end it)
   RunKey(KeyF1, st);
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"Zulp_GS_Menu"});
+  EXPECT_GE(NowMs() - before, 1000);
+  EXPECT_EQ(Keys().Left(), 1u) << "back after the one selection, no key taken";
+  WaitKey();
+  EXPECT_FALSE(boards.Pic(sim::SdiIoBoards::kSdtiLink).Received(0).empty() &&
+               boards.Pic(sim::SdiIoBoards::kSdtiLink).Received(1).empty());
+  EXPECT_TRUE(boards.Pic(0).Received(0).empty() && boards.Pic(0).Received(1).empty());
+  EXPECT_NE(Row(1).substr(0, 12), "ZULP GS Menu") << "its own screen is never drawn";
+  EXPECT_EQ(Keys().Left(), 0u);
+
   RunKey("b", st);
   EXPECT_EQ(st.BeepOn, 0);
   st.BeepOn = 5;
