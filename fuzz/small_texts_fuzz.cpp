@@ -1,6 +1,7 @@
 // Short texts taken from files and from the operator: dotted IP addresses, the lines of
 // the audio sample files, the hexadecimal answers typed at the I2C and retimer screens,
-// the numbers typed into the mailbox memory editor and the SDTI menu's register keys.
+// the numbers typed into the mailbox memory editor, the SDTI menu's register keys and the
+// bidirectional pattern typed at the TULP menu.
 #include <cstdint>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "fpga_module/i2c_hex_answer.h"
 #include "fuzz_console.h"
 #include "ip/ip_cores.h"
+#include "sdi_io/tulp_menus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Console();
@@ -20,5 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   HexValueAnswer(text, value);
   DprTypedNumber(text);
   SdtiTypedNumber(text);
+  TulpBidirPattern(text);
   return 0;
 }
