@@ -49,6 +49,12 @@ HostCpu::HostCpu(const Scenario& scenario)
   On(0xD0, [](Unit& u) { return u.Poke(8, 1, 0), uint8_t(0); });
   On(0xD3, [](Unit& u) { return u.Poke(16, 1, 0), uint8_t(0); });
 
+  // PTP switch of the codec boards: bytes 2 and 3 are kept.
+  On(kPtpEnable, [this](Unit& u) {
+    ptpEnable_ = {uint8_t(u.Peek(2, 1)), uint8_t(u.Peek(3, 1))};
+    return uint8_t(0);
+  });
+
   TeachHostSpace();
   space_.SetPlain(kCodecBaseId, 4, uint32_t(scenario.Number("host.codec_base_id")));
 
