@@ -283,6 +283,7 @@ void HostCpu::Serve(Unit& unit) {
   busyLeft_ = 0;
   nextBusy_ = 0;
   ++runsOf_[code];
+  if (served_) served_(unit, code);
   uint8_t status;
   if (failing_ && (faultCmd_ < 0 || faultCmd_ == code)) {
     status = faultStatus_;

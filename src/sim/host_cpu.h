@@ -118,6 +118,10 @@ class HostCpu final : public Model {
   bool Wrote(uint32_t off) const;
   bool WroteAll(uint32_t first, uint32_t last) const;
   bool WroteAny(uint32_t first, uint32_t last) const;
+  // Hears the code of every command served, as it starts (for a test that follows their
+  // order without a trace).
+  using ServeListener = std::function<void(Unit&, uint8_t code)>;
+  void OnServe(ServeListener listener) { served_ = std::move(listener); }
   // How many commands of a code were served (every doorbell that ran it, loops included).
   long Runs(uint8_t code) const { return runsOf_[code]; }
 
@@ -166,6 +170,7 @@ class HostCpu final : public Model {
   std::map<uint8_t, Command> commands_;
   std::map<uint8_t, LoopStep> loops_;
   ByteListener errorAckByte_;
+  ServeListener served_;
   ByteSource errorAckRead_;
   std::map<uint8_t, std::vector<Form>> forms_;
   // The request number that last wrote each mailbox byte; the request being served is
