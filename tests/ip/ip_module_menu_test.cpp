@@ -19,6 +19,7 @@
 #include "menu_checks.h"
 #include "reg_spy.h"
 #include "sim/codec_aes67.h"
+#include "sim/codec_audio_units.h"
 #include "sim/host_cpu.h"
 #include "sim/stream_cores.h"
 
@@ -332,6 +333,10 @@ TEST_F(IpModuleMenuTest, StreamKeysWriteTheirSequencesOnTheSelectedModule) {
     EXPECT_LT(NowMs() - start, c.pauseMs + 200) << c.key;
     for (const RegSpy::Entry& e : Spy().writes) EXPECT_EQ(e.width, 4) << c.key << " " << std::hex << e.address;
   }
+  // Channel 1's control word lies over the audio unit's registers 0x1462 and 0x1463: the
+  // word at 0x1460 is the channel's, and the audio unit hears nothing of it.
+  EXPECT_EQ(Regs().Reg(4, 0x1460, 4), 0x0Fu);
+  EXPECT_TRUE(Sim().Find<sim::CodecAudioUnits>()->Writes(4).empty());
   // The pauses stand where the Part puts them: W's 5 s before the channel map.
   Spy().writes.clear();
   Run({"F5", "W", "Q"});
