@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "sim/fpga_module_regs.h"
 #include "sim/scenario.h"
@@ -245,6 +246,14 @@ bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& addr
   const size_t colon = entry.find(':');
   return colon != std::string::npos && ParseSdiLink(entry.substr(0, colon), link) &&
          ParseBusAddress(entry.substr(colon + 1), bus, address);
+}
+
+bool ParseHexPair(const std::string& entry, int digits, uint32_t max, int& first, int& second) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {digits, digits}, v) || v[0] > max || v[1] > max) return false;
+  first = int(v[0]);
+  second = int(v[1]);
+  return true;
 }
 
 bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place) {
@@ -649,6 +658,43 @@ bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& ba
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int l = 0, b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseSdiI2cAddress(e, l, b, a); });
+}
+
+bool CheckAnalogPairs(const std::vector<std::string>& entries, std::string& bad) {
+  int a = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseHexPair(e, 3, 0x3FF, a, b); });
+}
+
+bool CheckWordPairs(const std::vector<std::string>& entries, std::string& bad) {
+  int a = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseHexPair(e, 4, 0xFFFF, a, b); });
+}
+
+bool ParseLoopFault(const std::string& entry, int& link, int& port, SdiLoopFault& fault) {
+  constexpr uint32_t kLastLink = 0xA, kLastCodecLink = 7;
+  static constexpr std::pair<const char*, SdiLoopFault> kFaults[] = {{"open", SdiLoopFault::kOpen},
+                                                                     {"lose", SdiLoopFault::kLose},
+                                                                     {"framing", SdiLoopFault::kFraming},
+                                                                     {"chatter", SdiLoopFault::kChatter}};
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t l = 0, n = 0;
+  if (p.size() != 3 || !ParseHexEntry(p[0], 1, l) || l > kLastLink || !ParseHexEntry(p[1], 1, n) || n > 1 ||
+      (n == 1 && l > kLastCodecLink))
+    return false;
+  for (const auto& [name, f] : kFaults) {
+    if (p[2] != name) continue;
+    link = int(l);
+    port = int(n);
+    fault = f;
+    return true;
+  }
+  return false;
+}
+
+bool CheckLoopFaults(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0, n = 0;
+  SdiLoopFault f = SdiLoopFault::kNone;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLoopFault(e, l, n, f); });
 }
 
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad) {
