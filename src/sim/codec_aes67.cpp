@@ -101,7 +101,8 @@ class CodecAes67::Block final : public SpaceDevice {
   int txIndex_ = 0, rxIndex_ = 0, streamSel_ = 0, audioSel_ = 0;
 };
 
-CodecAes67::CodecAes67(const Scenario& scenario) : startDelay_(int(scenario.Number("codec.aes67.delay"))) {}
+CodecAes67::CodecAes67(const Scenario& scenario)
+    : startDelay_(int(scenario.Number("codec.aes67.delay"))), gen4_(scenario.Number("codec.generation") >= 4) {}
 
 CodecAes67::~CodecAes67() = default;
 
@@ -110,7 +111,14 @@ void CodecAes67::Attach(Unit& unit) {
   if (!regs) return;
   for (int m = 0; m < kModules; ++m) {
     blocks_[size_t(m)] = std::make_unique<Block>(regs->Space(m), startDelay_);
-    regs->Space(m).Attach(kFirst, kLast, *blocks_[size_t(m)]);
+    HostSpace& space = regs->Space(m);
+    if (gen4_) {
+      space.Attach(kFirst, kLast, *blocks_[size_t(m)]);
+    } else {
+      space.Attach(kFirst, kRxIndex - 1, *blocks_[size_t(m)]);
+      space.Attach(kRxIndex + 4, kDelayStep - 1, *blocks_[size_t(m)]);
+      space.Attach(kStreamSel, kLast, *blocks_[size_t(m)]);
+    }
   }
 }
 

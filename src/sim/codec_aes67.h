@@ -20,7 +20,10 @@
 // transmit stream is on, the receive stamp while any receive stream is on, a stream's
 // write stamp while that stream receives; otherwise they stand.
 //
-// Scenario: codec.aes67.delay the delay of every audio at the start (samples, 0 to 2047).
+// Scenario: codec.aes67.delay the delay of every audio at the start (samples, 0 to 2047);
+// codec.generation the generation of the codec modules: generation 3 decodes other
+// devices at 0x15C0 to 0x15C3 and 0x15E0 to 0x15E7, where these blocks do not answer
+// (the plain store keeps what is written there).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -55,6 +58,7 @@ class CodecAes67 final : public Model {
  private:
   class Block;
   int startDelay_;
+  bool gen4_;
   std::array<std::unique_ptr<Block>, kModules> blocks_;
 };
 
