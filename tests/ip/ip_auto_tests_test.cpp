@@ -97,7 +97,9 @@ TEST_F(IpAutoTest, TestAPlaysOnModulesZeroAndOneAndRecordsOnChannelOne) {
   EXPECT_EQ(plays[3], (Start{1, 1, 0x40000, 0x4000}));
   EXPECT_EQ(plays[4], (Start{0, 1, 0x80000, 0x4000}));
   for (const auto& s : Services().CodecStarts()) {
-    if (s.code == 0xA1 && s.At(2) < 2) EXPECT_EQ(s.At(4), s.At(2)) << "each module its own source";
+    if (s.code == 0xA1 && s.At(2) < 2) {
+      EXPECT_EQ(s.At(4), s.At(2)) << "each module its own source";
+    }
   }
   EXPECT_EQ(Starts(0xA0), (std::vector<Start>{{1, 3, 0x50000, 0x10000}, {1, 3, 0x50000, 0x10000}}));
   ASSERT_EQ(recMs_.size(), 2u);
