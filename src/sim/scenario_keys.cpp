@@ -220,6 +220,12 @@ constexpr KeyDef kKeys[] = {
     {"codec.zove.window", KeyKind::List, "*:3:B", "<module>:<first>:<last> entries in hexadecimal, module 0 to 7 or *",
      0, 0, 0, CheckZoveWindows},
     {"codec.zove.detector", KeyKind::Number, "7", "", 0, 15},
+    // The delay of every audio of the codec modules' AES67 blocks at the start, in
+    // samples at 48 kHz.
+    {"codec.aes67.delay", KeyKind::Number, "96", "", 0, 2047},
+    // The generation of the codec modules (3 or 4): it decides which devices answer
+    // where the two register maps overlap.
+    {"codec.generation", KeyKind::Number, "4", "", 3, 4},
     // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
     // good): good (calibrated), cold (not until asked), never (a calibration never ends),
     // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status
