@@ -4,9 +4,5 @@
 #include "buffers/pll_phase.h"
 #include "console/not_built_line.h"
 
-void TestCodecDpram() { NotBuilt("TestCodecDpram"); }
-void TestPcDpram() { NotBuilt("TestPcDpram"); }
-void TestMoveBlock() { NotBuilt("TestMoveBlock"); }
-void TestPatGen() { NotBuilt("TestPatGen"); }
 void TestSdti() { NotBuilt("TestSdti"); }
 void AdjC4PllPhase(int&) { NotBuilt("AdjC4PllPhase"); }

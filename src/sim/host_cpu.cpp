@@ -31,6 +31,11 @@ HostCpu::HostCpu(const Scenario& scenario)
   writtenBy_.assign(kRequestLast + 1, 0);
   i2c_.Place(scenario.Value("host.i2c"));
   i2c_.PlaceRetimers(scenario.Value("host.ve410"), ScenarioRetimerReadings(scenario));
+  for (const std::string& entry : ListEntries(scenario.Value("host.dpr.faults"))) {
+    uint32_t offset = 0;
+    uint8_t bits = 0;
+    if (ParsePcDprFault(entry, offset, bits)) dprFaults_[offset] ^= bits;
+  }
 
   // Microcontroller version: major, minor, then three date bytes.
   std::vector<uint8_t> version = scenario.Bytes("host.uc.version");
@@ -127,14 +132,15 @@ void HostCpu::Attach(Unit& unit) {
   i2c_.Faults().BindTo(unit.Faults());
   // The handshake, the live replies and the request bytes, so that every write of a
   // request is seen.
-  unit.AttachRange(*this, kHandshake, kRequestLast);
-  unit.AttachRange(*this, kResetByte, kResetByte);
-  unit.AttachRange(*this, kDoorbell, kDoorbell);
+  // The command byte and the byte between the reset byte and the doorbell are plain
+  // memory, taken here for the faults of the DPRAM (host.dpr.faults).
+  unit.AttachRange(*this, kCommand, kRequestLast);
+  unit.AttachRange(*this, kResetByte, kDoorbell);
   unit.AttachRange(*this, kErrorAck, kErrorAck);
 }
 
 uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
-  if (off <= kLiveLast) {
+  if (off <= kLiveLast && off + uint32_t(width) > kHandshake) {
     unit.ChargeReadNs(readNs_);
     if (loopCode_ >= 0) {
       loops_[uint8_t(loopCode_)](unit);
@@ -148,6 +154,9 @@ uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
   }
   if (off <= kHandshake && kHandshake < off + uint32_t(width) && busyLeft_ > 0 && --busyLeft_ == 0)
     Finish(unit, busyCode_, busyStatus_);
+  if (!dprFaults_.empty() && off < kDprEnd)
+    for (int i = 0; i < width; ++i)
+      if (auto f = dprFaults_.find(off + uint32_t(i)); f != dprFaults_.end()) v ^= uint32_t(f->second) << (8 * i);
   return v;
 }
 
@@ -178,7 +187,11 @@ void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) 
       if (b > 1) unit.ProtocolFault(Name(), "reset byte written " + Hex2(b) + ", not 0 or 1");
       bool held = b != 0;
       if (held != held_) unit.Event(held ? "HOST held in reset" : "HOST running");
-      if (held_ && !held) readyAtNs_ = SimNowNs() + startNs_;
+      if (held_ && !held) {
+        readyAtNs_ = SimNowNs() + startNs_;
+        // A restarted processor takes as its request only what is written from now on.
+        ++request_;
+      }
       held_ = held;
       if (held) {
         busyLeft_ = 0;
@@ -196,7 +209,9 @@ void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) 
       }
       lastAck_ = b;
     } else if (o == kHandshake) {
-      if (b != 0 && b != 0x80) unit.ProtocolFault(Name(), "handshake byte written " + Hex2(b) + ", not 80 or 0");
+      // A processor held in reset does not look at its mailbox: its bytes are memory then.
+      if (b != 0 && b != 0x80 && !held_)
+        unit.ProtocolFault(Name(), "handshake byte written " + Hex2(b) + ", not 80 or 0");
       if (b == 0 && loopCode_ >= 0) StopLoop(unit, "by the program");
     }
   }

@@ -16,7 +16,7 @@
 // is instant, so waits on the processor are exact and repeatable.
 //
 // A request is what the program wrote to the mailbox bytes 2 to 0x7FFC since the previous
-// doorbell. A code with two meanings is told apart only by that: each meaning is a form
+// doorbell (or since the processor was last released from reset). A code with two meanings is told apart only by that: each meaning is a form
 // (OnForm) that recognises its own layout by the bytes its request wrote (Wrote), never
 // by bytes an earlier command left behind.
 //
@@ -40,10 +40,14 @@
 // answers nothing until the host boot tool boots it (Boot). The host FPGA's codec video
 // block holds the codec base ID (host.codec_base_id) at 0xFF230030.
 //
+// The DPRAM's faulty bits (host.dpr.faults) read back inverted from the window, whatever
+// was written; the processor's own view is true.
+//
 // Protocol faults (protocol_faults.h): a doorbell write other than 0, a doorbell without
 // the pending mark 0x80 in byte 1, a new command while a loop command runs (the program
 // stops every loop before it goes on), a handshake byte written other than 0x80 (the
-// pending mark) or 0 (the end of a loop), a reset byte other than 0 or 1, a command code
+// pending mark) or 0 (the end of a loop) while the processor runs (held in reset it does
+// not look: a memory test may write anything), a reset byte other than 0 or 1, a command code
 // the processor does not know and a request that matches none of a code's forms; the
 // commands record the faults of their own requests.
 #pragma once
@@ -71,6 +75,7 @@ class HostCpu final : public Model {
   static constexpr uint32_t kRequestFirst = 0x0002, kRequestLast = 0x7FFC;
   static constexpr uint32_t kResetByte = 0x7FFD;
   static constexpr uint32_t kDoorbell = 0x7FFF;
+  static constexpr uint32_t kDprEnd = 0x8000;  // the DPRAM: bytes 0 to 0x7FFF
   static constexpr uint32_t kErrorAck = 0x1B330;
   // The status of a command code the processor does not know.
   static constexpr uint8_t kUnknownCommand = 0x0E;
@@ -196,6 +201,7 @@ class HostCpu final : public Model {
   uint8_t busyCode_ = 0, busyStatus_ = 0;
   int loopCode_ = -1;
   long loopPasses_ = 0;
+  std::map<uint32_t, uint8_t> dprFaults_;  // host.dpr.faults: bits read back inverted, by offset
 };
 
 // The bulk data area of the mailbox: from byte 256 up to the reset byte, which no block reaches.

@@ -5,6 +5,7 @@
 #include "sim/board_linux.h"
 #include "sim/codec_audio_units.h"
 #include "sim/codec_base_boards.h"
+#include "sim/codec_cbi.h"
 #include "sim/codec_c4_links.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_hps_dpr.h"
@@ -23,6 +24,7 @@
 #include "sim/host_audio.h"
 #include "sim/host_blocks.h"
 #include "sim/host_channels.h"
+#include "sim/host_generators.h"
 #include "sim/host_cpu.h"
 #include "sim/host_regfile.h"
 #include "sim/host_services.h"
@@ -43,6 +45,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostRegFile>(s));
   unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
+  unit.Add(std::make_unique<HostGenerators>(s));  // after HostServices and HostBlocks
   unit.Add(std::make_unique<HostChannels>(s));
   unit.Add(std::make_unique<AudioBoard>(s));  // before HostAudio: it keeps the audio registers
   unit.Add(std::make_unique<HostAudio>(s));
@@ -61,6 +64,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
+  unit.Add(std::make_unique<CodecCbi>(s));        // after CodecMailbox and AudioBoard
   unit.Add(std::make_unique<CodecC4Links>(s));    // after the base boards and CodecRegs
   unit.Add(std::make_unique<CodecHpsDpr>(s));     // after CodecRegs
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules

@@ -79,6 +79,13 @@ constexpr KeyDef kKeys[] = {
     {"host.hbuf.stuck_level", KeyKind::Number, "0", "", 0, 1},
     {"host.hbuf.address_line", KeyKind::Number, "-1", "", -1, 38},
     {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
+    // The PC DPRAM (window bytes 0 to 0x7FFF): "<offset>:<bits>" entries in hexadecimal
+    // whose bits read back inverted from the window ("1234:8"); what was written is kept.
+    {"host.dpr.faults", KeyKind::List, "", "<offset>:<bits> entries in hexadecimal, offset 0 to 7FFF, bits not 0", 0,
+     0, 0, CheckPcDprFaults},
+    // The host FPGA's pattern generator: its error status (host address 0x105; bit 7
+    // pvid, bit 6 vlock, bit 5 erpvid, bits 4-0 the CRC errors).
+    {"host.patgen.status", KeyKind::Number, "0xC0", "", 0, 255},
     // Time the host board's Linux takes to run the script of a download before it
     // acknowledges the end step, in ms of the program's handshake polls.
     {"host.linux.script_ms", KeyKind::Number, "0", "", 0, 600000},
@@ -272,6 +279,12 @@ constexpr KeyDef kKeys[] = {
     // the module itself come back with the bits of the mask inverted.
     {"codec.dpr.flip", KeyKind::List, "", "<module>:<offset>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckDprFlips},
+    // The same memory through the codec video FPGA's CBI window in the host processor's
+    // space (0xFF230040 on): "<module>:<page>:<offset>:<bits>" entries in hexadecimal,
+    // the offset 0 to 1F in the module's 32-byte window, whose bits read back inverted
+    // through the window ("2:5:3:1").
+    {"codec.dpram.faults", KeyKind::List, "", "<module>:<page>:<offset>:<bits> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckCbiFaults},
     // Codec modules (bit n = module n) whose FPGA port register 0xFF reads with bit 0
     // inverted.
     {"codec.port.flip", KeyKind::Number, "0", "", 0, 255},

@@ -325,6 +325,24 @@ bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8
   return true;
 }
 
+bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset, uint8_t& bits) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7 || f[2] > 0x1F || f[3] == 0) return false;
+  module = int(f[0]);
+  page = int(f[1]);
+  offset = int(f[2]);
+  bits = uint8_t(f[3]);
+  return true;
+}
+
+bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {4, 2}, f) || f[0] >= kPcDprBytes || f[1] == 0) return false;
+  offset = f[0];
+  bits = uint8_t(f[1]);
+  return true;
+}
+
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7) return false;
@@ -510,6 +528,18 @@ bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad) {
   uint32_t o = 0;
   uint8_t k = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseDprFlip(e, m, o, k); });
+}
+
+bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, p = 0, o = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseCbiFault(e, m, p, o, b); });
+}
+
+bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad) {
+  uint32_t o = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParsePcDprFault(e, o, b); });
 }
 
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad) {

@@ -86,6 +86,13 @@ bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // mailbox memory 0 to 1FFF, the mask 1 to FF ("0:200:01"): codec.dpr.flip.
 inline constexpr uint32_t kDprMemoryBytes = 0x2000;
 bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8_t& mask);
+// "<module>:<page>:<offset>:<bits>", the module 0 to 7, the page 0 to FF, the offset 0
+// to 1F in the module's 32-byte window, the bits 1 to FF ("2:5:3:1"): codec.dpram.faults.
+bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset, uint8_t& bits);
+// "<offset>:<bits>", a byte of the PC DPRAM 0 to 7FFF, the bits 1 to FF ("1234:8"):
+// host.dpr.faults.
+inline constexpr uint32_t kPcDprBytes = 0x8000;
+bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits);
 // "<module>:<single>:<double>:<fatal>", the module 0 to 7, each count 1 or 2 digits
 // ("2:5:0:1"): codec.c4link.counts.
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts);
@@ -162,6 +169,8 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
+bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad);
+bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.
