@@ -142,6 +142,7 @@ void N4m_Detect() {
   if (G.gModAct != 0) {
     VSelMod(0);
     G.gPath0Avail = 1;
+    G.gN4mModFound = 1;
   }
   G.gRevVTxt = IdText(1) + "." + IdText(2);
 }

@@ -5,6 +5,5 @@
 #include "ip/ten_gbe_menus.h"
 
 void ShowIpModuleMenu() { NotBuilt("ShowIpModuleMenu"); }
-void ShowCfiMenu() { NotBuilt("ShowCfiMenu"); }
 void Xcvr_10GbeMenu1() { NotBuilt("Xcvr_10GbeMenu1"); }
 void Xcvr_10Gbe2022Menu() { NotBuilt("Xcvr_10Gbe2022Menu"); }

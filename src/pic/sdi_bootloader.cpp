@@ -8,6 +8,7 @@
 #include "pic/hex_code.h"
 #include "pic/sdi_board_info.h"
 #include "pic/sdi_link.h"
+#include "pic/zulp_com.h"
 
 namespace {
 
@@ -82,6 +83,8 @@ void BlGetInfo(const SdiLink& link, int quiet, int& type, int& revision, int& co
   LinkPrint(link, 0, std::string(1, kSdiEsc) + "V");
   std::string answer;
   LinkWait(link, quiet, kBrdInfoLen, G.gSerTimeout, answer, error);
+  // A selector that reaches no UART brings nothing, without a fault of its own.
+  if (error == 0 && answer.size() < size_t(kBrdInfoLen)) error = kComTimeout;
   if (error != 0) {
     type = revision = comp = kNoBoard;
     key = kNoBoardKey;

@@ -1,15 +1,28 @@
-// The SDI I/O board menus opened from the main menu. Each returns when the operator leaves
-// it; the values passed by reference are the caller's, kept between visits, and the menus
-// may change them.
+// The SDI I/O board menus of the serial layer chosen by the selector Sx. Each returns
+// when the operator leaves it; the values passed by reference are the caller's, kept
+// between visits, and the menus may change them (a board chosen in a menu stays chosen).
 #pragma once
 #include <string>
 
-// The "ZULP Top Menu" on the board behind the selector.
+// The "ZULP Top Menu" on the board behind the selector: board choice, scans and the board
+// list, presence and rescan, the firmware of every board, channel configuration, and the
+// menus below.
 void Zulp_TopMenu(int& Sx);
+// "ZULP KEx Menu": the top menu of the I/O board with two QSFP ports. No menu opens it.
+void Zulp_KExMenu(int& Sx);
+// "Bootloader Menu" of the board's PIC.
+void Zulp_BL_Menu(int& Sx);
+// "Check TULP link": the module links of the codec boards in pairs, until a key.
+void Zulp_ChkLinkMenu(int& Sx);
+// "Check RX-TX Loop on TULP link" on the selector's link, until a key.
+void Zulp_ChkLoop(int& Sx);
+// "ZULP GS Menu": info is the displayed-info code; with a non-empty key it returns after
+// the first selection.
+void Zulp_GS_Menu(int& Sx, int& info, std::string& key);
 // The GS unit register, eye and PIC menu; unit 0 is none chosen yet.
 void Zulp_GS_UnitMenu(int& Sx, int& unit, int& value1, int& value2, std::string& text, int& value3);
-// The "ZULP VE410 Menu".
-void Zulp_VE410_Menu(int& Sx, int& value1, int& value2);
+// The "ZULP VE410 Menu" on the retimer at the I2C bus and address.
+void Zulp_VE410_Menu(int& Sx, int& bus, int& address);
 // The top menu of the TULP SDI I/O boards.
 void Tulp_Menu();
 // The register, eye and microcontroller editor of the cable drivers and equalisers of

@@ -15,7 +15,6 @@ struct AppVars {
 
   // Detected configuration.
   int gPath0Avail = 0;    // codec-board modules found from the PC
-  int gModAllowMask = 0;  // allowed-module mask
   int gModCfgMode = 0;    // module configuration mode 0-3
   int gModPwrEn = 0;      // module power writes enabled
   int gModPicOkMask = 0;  // codec modules whose microcontroller answered the status query

@@ -3,7 +3,6 @@
 void InitPicVars(PicVars& g) {
   g = PicVars{};
   g.gSerTimeout = 225;
-  g.gTulpRescan = 1;
   g.gHexCode.Dim(1, 512, 0, 63);
   g.gHexCodeAdd.Dim(1, 512);
   g.gPicBlInfo.Dim(0, 31);

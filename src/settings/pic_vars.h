@@ -11,9 +11,7 @@ struct PicVars {
   int gTulpCh = 0;          // serial channel of the SDI I/O link (0-3)
   int gSerTimeout = 0;      // answer time-out of the SDI I/O board serial layers, in units
                             // of 20 receive-status polls (of one on the UDP road)
-  int gTulpRescan = 0;      // rescan of the SDI I/O boards enabled
   int gTulpI2cBus = 0;      // I2C bus of the Tulp layer's bridge commands
-  int gN4mModFound = 0;     // 1 once the gen-4 codec-board detection found a codec module
   int gHexCode_Nline = 0;   // used pages of the PIC code image
   BArr2<int> gHexCode;      // 1..512, 0..63: PIC code image, 64 bytes a page
   BArr<int> gHexCodeAdd;    // 1..512: 24-bit address of each code page

@@ -1,8 +1,14 @@
-// The SDI I/O board menus: their part of the shared settings (none of their own yet).
+// The SDI I/O board menus: their part of the shared settings.
 #pragma once
 #include "settings/shared_vars.h"
 
-struct SdiIoVars {};
+struct SdiIoVars {
+  // The optional boards of the board list: the WOV SFP interface board (position 11,
+  // selector 0x0014) and the KEx QSFP board (its ports 0 and 1 by selector group). The
+  // program sets neither.
+  int gWovAvail = 0;
+  int gKexAvail = 0;
+};
 
 // The part back to its defaults.
 void InitSdiIoVars(SdiIoVars& g);

@@ -5,5 +5,7 @@ void InitSharedVars(SharedVars& g) {
   g.gPicListFin = "N4mTulp_Pic.dat";
   g.gQ4mIoBase = 0x350;
   g.gTulpPresence = 0x3FF;
+  g.gTulpRescan = 1;
   g.gSfpTestLoop = -1;
+  g.gModAllowMask = 0x3F;
 }

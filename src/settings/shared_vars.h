@@ -25,6 +25,12 @@ struct SharedVars {
 
   // SDI I/O boards: presence bits by position (0 to 7 the boards of codec modules 0 to 7).
   int gTulpPresence = 0;
+  // 1: detection probes every position and keeps its presence bit; 0: only positions
+  // whose bit is set are probed.
+  int gTulpRescan = 0;
+  // 1 once the gen-4 codec-board detection found a codec module; never cleared (the SDI
+  // I/O board walks take the codec modules' boards only then: gModAvail).
+  int gN4mModFound = 0;
   // Trace of the GS chips' command words: 0 off, 1 every word, 2 only words whose answer
   // does not echo them (the GS menus set it).
   int gGsSpiTrace = 0;
@@ -32,6 +38,10 @@ struct SharedVars {
   // and the link test menu as the SFP pass-through value: 0 off, 1 to 3 on, -2 stop
   // request (gZulpSx).
   int gSfpTestLoop = 0;
+
+  // Codec modules: the modules that commands sent to several at once may reach (bit n =
+  // module n; modules 0 to 5 by default).
+  int gModAllowMask = 0;
 
   // Storage board.
   double gL4mStartTime = 0;  // seconds timer at the storage board's power-up

@@ -7,7 +7,7 @@
 namespace sim {
 
 CodecDma::CodecDma(HostSpace& space, uint32_t base, CodecRegs& bus, int module)
-    : space_(space), base_(base), bus_(bus), module_(module) {
+    : space_(space), base_(base), bus_(bus), module_(module), memory_(bus.CodecBuffer(module)) {
   space.Attach(base + kBridgeStart, base + kBridgeData + 3, *this);
   space.Attach(base + kReadStart, base + kWriteStart + 3, *this);
   space.Attach(base + kIrq, base + kIrq + 3, *this);

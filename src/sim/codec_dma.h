@@ -1,5 +1,5 @@
-// The data movers of a codec module's FPGA between its own memory and its processor's
-// (module register offsets):
+// The data movers of a codec module's FPGA between its own memory (the module's codec
+// buffer, kept by CodecRegs) and its processor's (module register offsets):
 //  - the AXI to Avalon bridge: 0x1084 takes a command (bit 31 start, bits 30-24 burst
 //    length, bits 23-0 byte count - 1), 0x1080 the start address in the FPGA memory;
 //    then each word written to the data port 0x1088 goes to the next address, for the
@@ -56,7 +56,7 @@ class CodecDma final : public SpaceDevice {
   uint32_t base_;
   CodecRegs& bus_;
   int module_;
-  HostSpace memory_;
+  HostSpace& memory_;  // the codec buffer
   uint32_t irq_ = 0;
   long bridgeLeft_ = 0;  // words the command still takes
   uint32_t bridgeAt_ = 0;

@@ -168,14 +168,14 @@ uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
     case kRd32Bus: Put(s, kData, r.BusRead(m, address), 4); return 0;
     case kWrBytes:
     case kRdBytes: {
+      // The codec buffer, not the registers.
       const int count = int(Le(s, 2, 2));
       if (count > kRequestLen - kData)
         return Refuse(m, kAckRefused, "byte block of " + std::to_string(count) + " bytes, more than the slot holds");
-      for (int k = 0; k < count; ++k) {
-        if (s[0] == kWrBytes) r.SetReg(m, address + uint32_t(k), 1, s[size_t(kData + k)]);
-        else s[size_t(kData + k)] = uint8_t(r.Reg(m, address + uint32_t(k), 1));
-      }
-      return 0;
+      const auto bytes = s.subspan(kData, size_t(count));
+      if (s[0] == kWrBytes ? r.CbufWrite(m, address, bytes) : r.CbufRead(m, address, bytes)) return 0;
+      return Refuse(m, kAckRefused, "byte block of " + std::to_string(count) + " bytes at " + std::to_string(address) +
+                                        " reaches past the codec buffer");
     }
     case kBlk: {
       const int control = s[2], count = s[3] + 1, code = control & 3, step = control >> 4;

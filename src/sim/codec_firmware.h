@@ -12,7 +12,8 @@
 //                    also stands at 6-7, where the tunnel's reader takes it)
 //   28/29            32 bits at a processor bus address (the register at 0xFF200000 +
 //                    offset, memory outside the register window; CodecRegs)
-//   12/13            byte blocks: count in bytes 2-3, data from byte 8
+//   12/13            byte blocks of the codec buffer (CodecRegs): count in bytes 2-3,
+//                    data from byte 8; refused past the buffer's 512 MB
 //   46               item blocks: byte 2 step × 16 + width code (+ 8 write), byte 3
 //                    count - 1, data from byte 8
 //   21               I2C: device 2, bus 3, 16-bit counts 4-5 and 6-7 (each at most 1008),
@@ -43,8 +44,9 @@
 // refused (kAckBadHeader).
 //
 // Protocol faults (protocol_faults.h): every request refused with kAckRefused (an
-// unknown command or sub-code, a count or length the slot cannot hold, a width code 3,
-// an information mode other than 0), a block outside a transfer, a block whose sum does
+// unknown command or sub-code, a count or length the slot cannot hold, a byte block
+// reaching past the codec buffer, a width code 3, an information mode other than 0), a
+// block outside a transfer, a block whose sum does
 // not match, a transfer end without a name, a slot number above 31, wrong guard words,
 // and a script run on a stream without a valid header. A name no slot holds, a full
 // card and no free slot are answers, not faults.

@@ -11,6 +11,33 @@ CodecRegs::CodecRegs(const Scenario& scenario)
     int module = 0, bus = 0, address = 0;
     if (ParseModuleBusAddress(entry, module, bus, address)) files_[size_t(module)].i2c.Place(bus, address);
   }
+  for (const std::string& entry : ListEntries(scenario.Value("codec.cbuf.flip"))) {
+    Flip f{};
+    if (ParseCbufFlip(entry, f.module, f.address, f.mask)) cbufFlips_.push_back(f);
+  }
+}
+
+namespace {
+
+bool InCodecBuffer(uint32_t address, size_t count) {
+  return address < CodecRegs::kCodecBufferBytes && uint64_t(address) + count <= CodecRegs::kCodecBufferBytes;
+}
+
+}  // namespace
+
+bool CodecRegs::CbufRead(int module, uint32_t address, std::span<uint8_t> bytes) const {
+  if (!InCodecBuffer(address, bytes.size())) return false;
+  files_[size_t(module)].cbuf.ReadPlain(address, bytes.data(), bytes.size());
+  for (const Flip& f : cbufFlips_)
+    if (f.module == module && f.address >= address && f.address - address < bytes.size())
+      bytes[f.address - address] ^= f.mask;
+  return true;
+}
+
+bool CodecRegs::CbufWrite(int module, uint32_t address, std::span<const uint8_t> bytes) {
+  if (!InCodecBuffer(address, bytes.size())) return false;
+  files_[size_t(module)].cbuf.WritePlain(address, bytes.data(), bytes.size());
+  return true;
 }
 
 void CodecRegs::Attach(Unit& unit) {

@@ -12,10 +12,19 @@
 // address 0xFF200000 + o is register o), its memory everywhere else (sparse, 0 where
 // never written).
 //
+// Each module's codec buffer (its DDR memory, 512 MB) is a memory of its own, apart from
+// the register space: the byte-block commands of both roads reach it (the mailbox's 12
+// and 13, the tunnel's 0x0C and 0x0D) and the FPGA's data movers (CodecDma). It is sparse
+// and starts at 0. An access that reaches past 512 MB is refused (CbufRead and
+// CbufWrite give false and move nothing).
+//
 // Scenario: codec.i2c places I2C devices on modules ("<module>:<bus>:<address>" in
 // hexadecimal); codec.bad_ack is a mask of modules that refuse every frame with the
 // acknowledge codec.bad_ack.code; codec.epld the mask of modules whose code their EPLD
-// loaded.
+// loaded; codec.cbuf.flip ("<module>:<address>:<mask>" in hexadecimal) bytes of the codec
+// buffers that the byte-block reads give with the bits of the mask inverted.
+//
+// Each module's firmware also keeps the IP commands it took (codec_ip_cmds.h).
 #pragma once
 #include <array>
 #include <cstdint>
@@ -23,8 +32,10 @@
 #include <string>
 #include <vector>
 
+#include "sim/codec_ip_cmds.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
+#include "sim/scenario_lists.h"
 #include "sim/unit.h"
 
 namespace sim {
@@ -59,12 +70,23 @@ class CodecRegs final : public Model {
   // Every module's processor bus leads to module 0's memory (one module answers for all).
   void ShareMemory() { memoryOf_.fill(0); }
 
+  // The codec buffer of a module: the store itself, and the reads and writes of the
+  // byte-block commands (false, nothing moved, when the bytes reach past its end). The
+  // reads give the scenario's flipped bits.
+  static constexpr uint32_t kCodecBufferBytes = kCbufBytes;
+  HostSpace& CodecBuffer(int module) { return files_[size_t(module)].cbuf; }
+  bool CbufRead(int module, uint32_t address, std::span<uint8_t> bytes) const;
+  bool CbufWrite(int module, uint32_t address, std::span<const uint8_t> bytes);
+
   // One I2C transfer on a module's bus: 0, or kI2cNoDevice.
   uint8_t I2cTransfer(int module, int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read);
   I2cBus& I2c(int module) { return files_[size_t(module)].i2c; }
 
   // The I/O board management record of a module (operation 33, mode 0).
   std::array<uint8_t, 8>& IoBrdInfo(int module) { return files_[size_t(module)].ioBrd; }
+
+  // The IP commands a module took.
+  CodecIpCommands& Ip(int module) { return files_[size_t(module)].ip; }
 
   // The acknowledge a module gives every frame before it looks at it: kAckGood, or the
   // scenario's bad acknowledge.
@@ -80,14 +102,22 @@ class CodecRegs final : public Model {
   struct File {
     HostSpace regs;
     HostSpace memory;
+    HostSpace cbuf;
     I2cBus i2c;
     std::array<uint8_t, 8> ioBrd{};
+    CodecIpCommands ip;
   };
   std::array<File, kModules> files_;
   std::array<int, kModules> memoryOf_ = {0, 1, 2, 3, 4, 5, 6, 7};
   int badAck_ = 0;
   uint8_t badAckCode_ = 1;
   int epld_ = 0xFF;
+  struct Flip {
+    int module;
+    uint32_t address;
+    uint8_t mask;
+  };
+  std::vector<Flip> cbufFlips_;
 };
 
 }  // namespace sim

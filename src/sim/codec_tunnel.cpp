@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "sim/codec_dsp.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
@@ -32,7 +33,7 @@ constexpr int kFrameMax = int(HostCpu::kResetByte - kFrame);
 enum Op : uint8_t {
   kTunWr16 = 8, kTunRd16 = 9, kTunWr8 = 10, kTunRd8 = 11, kTunWr32 = 19, kTunRd32 = 20, kTunI2c = 21,
   kTunStatus = 31, kTunIoBrd = 33, kTunCodecCmd = 41, kTunDprv = 42, kTunCodecStop = 43, kTunMulti = 46,
-  kTunDwlMode = 0x26,
+  kTunDwlMode = 0x26, kTunDdrWr = 0x0C, kTunDdrRd = 0x0D,
 };
 constexpr int kTunAddr = 4;
 constexpr int kTunRd8Reply = 6;
@@ -43,6 +44,10 @@ constexpr int kTunI2cData = 16;
 constexpr int kTunIoBrdReply = 4;
 constexpr int kTunMultiData = 8;
 constexpr int kTunDwlModeReply = 2;
+// The DDR commands: the byte count at 2-3, the data from 8; the module's frame holds 512
+// bytes.
+constexpr int kTunDdrData = 8;
+constexpr int kTunDdrMost = 512 - kTunDdrData;
 
 class Frame {
  public:
@@ -54,25 +59,55 @@ class Frame {
     for (int i = 0; i < count; ++i) v |= uint32_t(in_[size_t(at + i)]) << (8 * i);
     return v;
   }
+  std::span<const uint8_t> In() const { return in_; }
+  std::span<uint8_t> Out() { return out_; }
   // Reply bytes beyond the expected reply are dropped.
   void Put(int at, uint32_t value, int count) {
     for (int i = 0; i < count; ++i)
       if (at + i < int(out_.size())) out_[size_t(at + i)] = uint8_t(value >> (8 * i));
   }
 
+  const std::vector<uint8_t>& Bytes() const { return in_; }
+
  private:
   const std::vector<uint8_t>& in_;
   std::vector<uint8_t>& out_;
 };
+
+// The codec buffer's byte blocks; why it refuses the block (malformed, or past the
+// buffer), null when it carried it out.
+const char* DdrBlock(CodecRegs& regs, int m, Frame& f) {
+  const int n = f.Len();
+  if (n < kTunDdrData) return "a codec buffer block shorter than 8 bytes";
+  const int count = int(f.Le(2, 2));
+  const uint32_t address = f.Le(kTunAddr, 4);
+  if (count > kTunDdrMost) return "a codec buffer block of more than 504 bytes";
+  if (f.At(0) == kTunDdrWr) {
+    if (n < kTunDdrData + count) return "a codec buffer write shorter than its byte count";
+    if (!regs.CbufWrite(m, address, f.In().subspan(kTunDdrData, size_t(count))))
+      return "a codec buffer write reaching past the buffer";
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes(size_t(count), 0);
+  if (!regs.CbufRead(m, address, bytes)) return "a codec buffer read reaching past the buffer";
+  for (int k = 0; k < count; ++k) f.Put(kTunDdrData + k, bytes[size_t(k)], 1);
+  return nullptr;
+}
 
 constexpr int kMultiMax = 24;  // data bytes of a multi-register frame on this road
 constexpr int kI2cMax = 240;   // data bytes each way of an I2C frame
 
 // Carries the operation out; why it refuses the frame (malformed, or an operation it does
 // not know), null when it carried it out.
-const char* Execute(CodecRegs& regs, int m, Frame& f) {
+const char* Execute(CodecRegs& regs, CodecDsp* dsp, int m, Frame& f) {
   const int n = f.Len();
   switch (f.At(0)) {
+    case kTunDdrWr:
+    case kTunDdrRd:
+      return DdrBlock(regs, m, f);
+    case CodecDsp::kWords:
+    case CodecDsp::kLog:
+      return dsp ? dsp->Execute(m, f.In(), f.Out()) : "a DSP frame where no DSP answers";
     case kTunWr8:
     case kTunWr16: {
       const int width = f.At(0) == kTunWr8 ? 1 : 2;
@@ -138,6 +173,8 @@ const char* Execute(CodecRegs& regs, int m, Frame& f) {
       return nullptr;
     }
     default:
+      if (CodecIpCommands::IsIpOpcode(f.At(0)))
+        return regs.Ip(m).Take(f.Bytes()) ? nullptr : "an IP command shorter than its section or unknown";
       return "an operation it does not know";
   }
 }
@@ -156,10 +193,20 @@ void NoteAck(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack
     u.Event("CODEC " + std::to_string(module) + " op " + Hex2(frame.empty() ? 0 : frame[0]) + " ack " + Hex2(ack));
 }
 
+// An IP command taken is noted in the trace with its stream.
+void NoteIp(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
+  if (ack != CodecRegs::kAckGood || !u.Tracing() || frame.size() < 3 || !CodecIpCommands::IsIpOpcode(frame[0]))
+    return;
+  const int stream = CodecIpCommands::StreamOf(frame);
+  u.Event("CODEC " + std::to_string(module) + " IP " + Hex2(frame[0]) + "/" + Hex2(frame[2]) +
+          (stream == CodecIpCommands::kNoStream ? "" : " stream " + std::to_string(stream)) + ", " +
+          std::to_string(frame.size()) + " bytes");
+}
+
 }  // namespace
 
 std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame,
-                                         int replyLen, std::string* refusal) {
+                                         int replyLen, CodecDsp* dsp, std::string* refusal) {
   std::vector<uint8_t> reply(size_t(std::max(replyLen, 0)), 0);
   std::copy_n(frame.begin(), std::min(frame.size(), reply.size()), reply.begin());
   auto setAck = [&reply](uint8_t ack) {
@@ -176,7 +223,7 @@ std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std:
   const char* why = frame.empty() ? "an empty frame" : nullptr;
   if (!why) {
     Frame f(frame, reply);
-    why = Execute(*regs, module, f);
+    why = Execute(*regs, dsp, module, f);
   }
   setAck(why ? CodecRegs::kAckRefused : CodecRegs::kAckGood);
   if (why && refusal) *refusal = why;
@@ -214,10 +261,11 @@ uint8_t CodecTunnel::RunMulti(Unit& u) {
     uint8_t ack = 0;
     if (mask >> m & 1) {
       std::string refusal;
-      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen, &refusal)[1];
+      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen, dsp_, &refusal)[1];
       NoteRefusal(u, m, frame, refusal);
       ++frames_;
       NoteAck(u, m, frame, ack);
+      NoteIp(u, m, frame, ack);
     }
     u.Poke(kMultiErrors + uint32_t(m), 1, ack);
   }
@@ -233,11 +281,14 @@ uint8_t CodecTunnel::Run(Unit& u) {
   const std::vector<uint8_t> frame = FrameAt(u, kLenOut);
   const int nr = std::min(int(u.Peek(kLenBack, 2)), kFrameMax);
   std::string refusal;
-  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr, &refusal);
+  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr, dsp_, &refusal);
   NoteRefusal(u, module, frame, refusal);
   for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
   ++frames_;
-  if (nr > 1) NoteAck(u, module, frame, reply[1]);
+  if (nr > 1) {
+    NoteAck(u, module, frame, reply[1]);
+    NoteIp(u, module, frame, reply[1]);
+  }
   return 0;
 }
 

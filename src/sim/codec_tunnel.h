@@ -8,6 +8,12 @@
 // (byte 1) is 0 when the module carried the operation out.
 //
 // An 8- or 16-bit write names its address in 2 or 4 bytes, as its frame length tells.
+// The codec buffer (CodecRegs) takes the DDR commands: 0x0C writes and 0x0D reads the
+// byte count in bytes 2-3 (at most 504, what the module's 512-byte frame holds) at the
+// byte address in bytes 4-7, the data from byte 8 (of the request for a write, of the
+// reply for a read); a block reaching past the buffer is refused. The codec DSP
+// (CodecDsp) takes the codec buffer words (0x2F) and the DSP log (0x34).
+//
 // A module that is not fitted does not answer: the host processor finishes the command
 // without an error status and leaves a reply of 0xFF bytes behind the operation code,
 // acknowledge 0xFF included. A malformed frame or an unknown operation is refused with
@@ -23,6 +29,9 @@
 // Protocol faults (protocol_faults.h): a tunnel other than 2 in byte 3, a 0x72 frame
 // above 512 bytes, and every frame a module refuses (malformed, or an operation it does
 // not know), with a multi-register frame above 24 data bytes and an I2C frame above 240.
+//
+// Both roads carry the IP commands of the modules' firmware (codec_ip_cmds.h); each one
+// taken is an event of the trace.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -32,6 +41,7 @@
 
 namespace sim {
 
+class CodecDsp;
 class CodecModules;
 class CodecRegs;
 
@@ -44,16 +54,18 @@ class CodecTunnel final : public Model {
   const char* Name() const override { return "codec tunnel"; }
   void Attach(Unit& unit) override;
 
-  // Module `module`'s reply of replyLen bytes to a frame, from its register file regs;
-  // null regs: no module answers.
+  // Module `module`'s reply of replyLen bytes to a frame, from its register file regs and
+  // its DSP (none: the DSP's codes are refused); null regs: no module answers.
   // A refused frame leaves why in refusal (when given).
   static std::vector<uint8_t> Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame, int replyLen,
-                                     std::string* refusal = nullptr);
+                                     CodecDsp* dsp = nullptr, std::string* refusal = nullptr);
+  // The DSPs that take their codes from now on.
+  void UseDsp(CodecDsp& dsp) { dsp_ = &dsp; }
   // The commands' work on the mailbox; the host processor's status.
   uint8_t Run(Unit& unit);
   uint8_t RunMulti(Unit& unit);
   // Frames passed so far.
-  int Frames() const { return frames_; }
+  long Frames() const { return frames_; }
 
  private:
   bool Fitted(int module) const;
@@ -61,7 +73,8 @@ class CodecTunnel final : public Model {
 
   CodecRegs* regs_ = nullptr;
   CodecModules* modules_ = nullptr;
-  int frames_ = 0;
+  CodecDsp* dsp_ = nullptr;
+  long frames_ = 0;
 };
 
 }  // namespace sim

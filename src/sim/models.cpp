@@ -7,6 +7,7 @@
 #include "sim/codec_base_boards.h"
 #include "sim/codec_cbi.h"
 #include "sim/codec_c4_links.h"
+#include "sim/codec_dsp.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_hps_dpr.h"
 #include "sim/codec_mailbox.h"
@@ -19,6 +20,7 @@
 #include "sim/codec_timecode.h"
 #include "sim/codec_tunnel.h"
 #include "sim/codec_video.h"
+#include "sim/codec_xfer_lists.h"
 #include "sim/fpga_module.h"
 #include "sim/genlock.h"
 #include "sim/host_audio.h"
@@ -59,6 +61,8 @@ void BuildModels(Unit& unit) {
   // After FpgaModules: over its inputs and aliases; after CodecTimecode: over its digit word.
   unit.Add(std::make_unique<CodecVideo>(s));
   unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks
+  unit.Add(std::make_unique<CodecDsp>(s));        // after CodecTunnel and Genlock
+  unit.Add(std::make_unique<CodecXferLists>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecOsd>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs

@@ -230,6 +230,14 @@ constexpr KeyDef kKeys[] = {
     {"codec.lost_after", KeyKind::Number, "1", "", 1, 1000000},
     // Genlock status bits every codec module shows in its register 0x1002.
     {"codec.glk_status", KeyKind::Number, "0", "", 0, 255},
+    // The codec buffers of the modules (their DDR memory): "<module>:<address>:<mask>"
+    // entries in hexadecimal, the byte at the address reads through the byte-block
+    // commands with the bits of the mask inverted ("1:100:04").
+    {"codec.cbuf.flip", KeyKind::List, "", "<module>:<address>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckCbufFlips},
+    // Codec modules (bit n = module n) whose DSP log replies claim 40 characters, more
+    // than the reply frame holds, whenever they carry any.
+    {"codec.dsp_log.overcount", KeyKind::Number, "0", "", 0, 255},
     // Codec modules that refuse every frame (bit n = module n), with this acknowledge.
     {"codec.bad_ack", KeyKind::Number, "0", "", 0, 255},
     {"codec.bad_ack.code", KeyKind::Number, "0x01", "", 1, 254},
@@ -589,6 +597,15 @@ constexpr KeyDef kKeys[] = {
     {"sdi.state.debug_fast", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.state.debug", KeyKind::Number, "0", "", 0, 0x7FF},
     {"sdi.flash.refuse", KeyKind::List, "", "hexadecimal addresses below 10000", 0, 0, 0, CheckFlashAddresses},
+    // Board types by link ("<link>:<type>", hexadecimal: "9:80 2:2"), each in place of
+    // sdi.type for that link's board (its information, port A's pins and its chips follow
+    // it). The status bytes of single channels that application command 17 reports
+    // ("<link>:<channel>:<status>", hexadecimal: "0:2:C1"); every other channel reports 0.
+    {"sdi.types", KeyKind::List, "", "<link>:<type> entries in hexadecimal, link 0 to A, type 1 or 2 digits", 0, 0, 0,
+     CheckLinkTypes},
+    {"sdi.ch_status", KeyKind::List, "",
+     "<link>:<channel>:<status> entries in hexadecimal, link 0 to A, channel 0 to 1F, status 1 or 2 digits", 0, 0, 0,
+     CheckLinkChannelStatus},
     // Boards whose PIC, in its debug mode, takes every command but answers none (by link).
     {"sdi.debug.silent", KeyKind::Number, "0", "", 0, 0x7FF},
     // Devices on the I2C buses behind the boards' PICs, which their debug mode bridges to:

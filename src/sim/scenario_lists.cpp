@@ -182,6 +182,25 @@ bool ParseLinkVersion(const std::string& entry, int& link, int& version) {
   return true;
 }
 
+bool ParseLinkType(const std::string& entry, int& link, int& type) {
+  constexpr uint32_t kLastLink = 0xA;
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 2}, v) || v[0] > kLastLink) return false;
+  link = int(v[0]);
+  type = int(v[1]);
+  return true;
+}
+
+bool ParseLinkChannelStatus(const std::string& entry, int& link, int& channel, int& status) {
+  constexpr uint32_t kLastLink = 0xA, kLastChannel = 0x1F;
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 2, 2}, v) || v[0] > kLastLink || v[1] > kLastChannel) return false;
+  link = int(v[0]);
+  channel = int(v[1]);
+  status = int(v[2]);
+  return true;
+}
+
 bool ParseFlashAddress(const std::string& entry, int& address) {
   uint32_t a = 0;
   if (!ParseHexEntry(entry, 4, a)) return false;
@@ -340,6 +359,15 @@ bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits) 
   if (!ParseHexFields(entry, {4, 2}, f) || f[0] >= kPcDprBytes || f[1] == 0) return false;
   offset = f[0];
   bits = uint8_t(f[1]);
+  return true;
+}
+
+bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uint8_t& mask) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 8, 2}, f) || f[0] > 7 || f[1] >= kCbufBytes || f[2] == 0) return false;
+  module = int(f[0]);
+  address = f[1];
+  mask = uint8_t(f[2]);
   return true;
 }
 
@@ -542,6 +570,13 @@ bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad)
   return Each(entries, bad, [&](const std::string& e) { return ParsePcDprFault(e, o, b); });
 }
 
+bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  uint32_t a = 0;
+  uint8_t k = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseCbufFlip(e, m, a, k); });
+}
+
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0;
   std::array<uint8_t, 3> c{};
@@ -618,6 +653,16 @@ bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad)
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad) {
   int l = 0, v = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseLinkVersion(e, l, v); });
+}
+
+bool CheckLinkTypes(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0, t = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLinkType(e, l, t); });
+}
+
+bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0, c = 0, st = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLinkChannelStatus(e, l, c, st); });
 }
 
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad) {

@@ -44,6 +44,11 @@ constexpr int kEepromStorageModule = -2;
 bool ParseEepromImage(const std::string& entry, int& module, std::string& file);
 // "<link>:<version>", the link 0 to A, the version 1 to 4 digits ("9:0107"): sdi.firmwares.
 bool ParseLinkVersion(const std::string& entry, int& link, int& version);
+// "<link>:<type>", the link 0 to A, the type 1 or 2 digits ("9:80"): sdi.types.
+bool ParseLinkType(const std::string& entry, int& link, int& type);
+// "<link>:<channel>:<status>", the link 0 to A, the channel 0 to 1F, the status byte 1 or
+// 2 digits ("0:2:C1"): sdi.ch_status.
+bool ParseLinkChannelStatus(const std::string& entry, int& link, int& channel, int& status);
 // "<module>:<name>", the module 0 to 7, the name 1 to 64 characters (no blanks or
 // commas) ("3:Sz^N4M^0000ABCD00000010.rbf.gz"): codec.fpga.stored and codec.fpga.running.
 inline constexpr size_t kFpgaNameMax = 64;
@@ -93,6 +98,10 @@ bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset
 // host.dpr.faults.
 inline constexpr uint32_t kPcDprBytes = 0x8000;
 bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits);
+// "<module>:<address>:<mask>", the module 0 to 7, a byte address of its codec buffer 0
+// to 1FFFFFFF, the mask 1 to FF ("1:100:04"): codec.cbuf.flip.
+inline constexpr uint32_t kCbufBytes = 512u << 20;
+bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uint8_t& mask);
 // "<module>:<single>:<double>:<fatal>", the module 0 to 7, each count 1 or 2 digits
 // ("2:5:0:1"): codec.c4link.counts.
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts);
@@ -171,6 +180,7 @@ bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& ba
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad);
+bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.
@@ -189,6 +199,8 @@ bool CheckFpgaRunning(const std::vector<std::string>& entries, std::string& bad)
 // Each module once.
 bool CheckEepromImages(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkTypes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);

@@ -30,6 +30,14 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
     int link = 0, version = 0;
     if (ParseLinkVersion(entry, link, version)) firmwares_.emplace_back(link, version);
   }
+  for (const std::string& entry : ListEntries(s.Value("sdi.types"))) {
+    int link = 0, type = 0;
+    if (ParseLinkType(entry, link, type)) types_.emplace_back(link, type);
+  }
+  for (const std::string& entry : ListEntries(s.Value("sdi.ch_status"))) {
+    ChannelStatus c;
+    if (ParseLinkChannelStatus(entry, c.link, c.channel, c.status)) chStatus_.push_back(c);
+  }
   for (const std::string& entry : ListEntries(s.Value("sdi.flash.refuse"))) {
     int page = 0;
     if (ParseFlashAddress(entry, page)) refusedPages_.push_back(page);
@@ -80,6 +88,8 @@ SdiPic& SdiIoBoards::NewPic(int link) {
   setup.silent = (silent_ >> bit & 1) != 0;
   for (auto [l, version] : firmwares_)
     if (l == bit) setup.info[6] = uint8_t(version >> 8), setup.info[7] = uint8_t(version);
+  for (auto [l, type] : types_)
+    if (l == bit) setup.info[0] = uint8_t(type);
   const auto in = [bit](long mask) { return (mask >> bit & 1) != 0; };
   if (in(boot_)) setup.start = int(SdiPic::State::Bootloader);
   else if (in(debugFast_) || in(debug_)) setup.start = int(SdiPic::State::Debug);
@@ -92,6 +102,8 @@ SdiPic& SdiIoBoards::NewPic(int link) {
   pic.Faults().SetModel("SDI PIC link " + std::to_string(pics_.size() - 1));
   if (faults_) pic.Faults().BindTo(*faults_);
   for (int page : refusedPages_) pic.Boot().RefusePage(page);
+  for (const ChannelStatus& c : chStatus_)
+    if (c.link == bit) pic.SetChannelStatus(c.channel, uint8_t(c.status));
   return pic;
 }
 

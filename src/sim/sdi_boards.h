@@ -16,7 +16,9 @@
 // answer none), sdi.ack (an acknowledge byte that answers every frame in place of the
 // PIC's own answer) and sdi.check = bad (accepted answers with a wrong check byte).
 // sdi.firmwares gives single links another firmware version ("<link>:<version>" in
-// hexadecimal: "1:0105 8:0107"). The state of the PICs at power-up, by link:
+// hexadecimal: "1:0105 8:0107"), sdi.types another board type ("<link>:<type>": "9:80";
+// the board's information, port A's pins and its chips follow it), sdi.ch_status the
+// status bytes of single channels ("<link>:<channel>:<status>": "0:2:C1"; others 0). The state of the PICs at power-up, by link:
 // sdi.state.boot (in the bootloader), sdi.state.debug_fast (in the debug mode at 320000
 // baud), sdi.state.debug (in the debug mode at 115200 baud), the first that names a link
 // counting; the others run their application. sdi.flash.refuse lists pages (image byte
@@ -66,6 +68,11 @@ class SdiIoBoards final : public Model {
   long fitted_, silent_, boot_, debug_, debugFast_, debugSilent_;
   std::vector<std::pair<int, SdiI2cPlace>> i2c_;  // link (or every link), device
   std::vector<std::pair<int, int>> firmwares_;  // link, version
+  std::vector<std::pair<int, int>> types_;      // link, board type
+  struct ChannelStatus {
+    int link = 0, channel = 0, status = 0;
+  };
+  std::vector<ChannelStatus> chStatus_;
   std::vector<int> refusedPages_;
   bool single_ = false;
   std::vector<std::unique_ptr<SdiPic>> pics_;  // by link; further Linux boards after 10

@@ -84,7 +84,10 @@ TEST_F(CodecMbxCmdsTest, ByteBlocksCarryUpTo1016Bytes) {
   std::vector<int32_t> out(1016), in(1016, -1);
   for (int i = 0; i < 1016; ++i) out[size_t(i)] = (i * 7 + 3) & 0xFF;
   VWrBytes(0x2400, 1016, out);
-  EXPECT_EQ(Regs().Reg(4, 0x2400 + 1015, 1), uint32_t(out[1015]));
+  uint8_t last = 0;
+  Regs().CodecBuffer(4).ReadPlain(0x2400 + 1015, &last, 1);
+  EXPECT_EQ(last, uint32_t(out[1015])) << "the codec buffer";
+  EXPECT_EQ(Regs().Reg(4, 0x2400 + 1015, 1), 0u) << "not the registers";
   VRdBytes(0x2400, 1016, in);
   EXPECT_EQ(in, out);
   EXPECT_EQ(SlotOf(4, 8)[2] | SlotOf(4, 8)[3] << 8, 1016);

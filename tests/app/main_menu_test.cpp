@@ -165,11 +165,19 @@ TEST_F(MainMenuTest, KeysReachTheirRoutinesComparedExactly) {
 }
 
 TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
-  Run("", {"U", "u", "F", "f"});
-  EXPECT_EQ(NotBuiltCalls(),
-            (std::vector<std::string>{"ShowCfiMenu", "ShowIpModuleMenu", "Zulp_VE410_Menu", "ShowQ4mTestMenu"}));
-  // While each stand-in's line stood on row 24, only the one of "U" had a cleared screen
-  // above it.
+  Run("", {"U", "Esc", "u", "F", "f"});
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ShowIpModuleMenu", "Zulp_VE410_Menu", "ShowQ4mTestMenu"}));
+  // "U" opens the IP configuration file selector on a cleared screen: the main menu's
+  // frame is gone from the rows the selector leaves alone.
+  bool selector = false;
+  for (const Frames::Shot& s : frames_->shots) {
+    if (s.RowText(2).find("Apply IP Config from File") == std::string::npos) continue;
+    selector = true;
+    for (int row : {1, 3, 5, 23}) EXPECT_EQ(s.RowText(row), std::string(80, ' ')) << "row " << row;
+    break;
+  }
+  EXPECT_TRUE(selector) << "U did not open the IP configuration menu";
+  // While each stand-in's line stood on row 24, none had a cleared screen above it.
   std::vector<bool> cleared;
   bool onLine = false;
   for (const Frames::Shot& s : frames_->shots) {
@@ -177,7 +185,7 @@ TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
     if (line && !onLine) cleared.push_back(s.RowText(22) == std::string(80, ' '));
     onLine = line;
   }
-  EXPECT_EQ(cleared, (std::vector<bool>{true, false, false, false}));
+  EXPECT_EQ(cleared, (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(MainMenuTest, QuitRewritesTheParameterFileAndEnds) {

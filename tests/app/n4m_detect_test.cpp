@@ -32,7 +32,9 @@ TEST_F(N4mDetectTest, OneBaseBoardWithFourModules) {
       "codec.base1.ide = 0xC0\ncodec.base1.rbf = 0x12\ncodec.base2.id = 0xFF\n"
       "codec.modules = 0x0F");
   G.gPath0Avail = 0;
+  EXPECT_EQ(G.gN4mModFound, 0);
   N4m_Detect();
+  EXPECT_EQ(G.gN4mModFound, 1) << "the SDI I/O board walks take the modules' boards from now on";
   EXPECT_EQ(G.gBaseId(1), 0xD0);
   EXPECT_EQ(G.gBaseIde(1), 0xC0);
   EXPECT_EQ(G.gBaseRbf(1), 0x12);
@@ -135,9 +137,11 @@ TEST_F(N4mDetectTest, NoModuleAnswering) {
   for (int before : {1, 0}) {
     InstallSim("pic.tq27n = 0");
     G.gPath0Avail = before;
+    G.gN4mModFound = before;
     G.gModAct = 0xFF;
     N4m_Detect();
     EXPECT_EQ(G.gModAct, 0);
+    EXPECT_EQ(G.gN4mModFound, before) << "found once, never cleared";
     EXPECT_EQ(G.gModValidMask, 0);
     EXPECT_EQ(G.gMod0, 1);
     EXPECT_EQ(G.gMod1, 0);

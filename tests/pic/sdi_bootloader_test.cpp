@@ -168,6 +168,15 @@ TEST_F(SdiBootloaderTest, InformationGivesTheKeyAndEachLayersDescription) {
   EXPECT_EQ(key, "T**R**C**L**_****");
   EXPECT_EQ(desc, "Unknown");
   EXPECT_TRUE(Shown().empty());
+
+  // A selector that reaches no UART brings no board either.
+  error = 0;
+  Press({"x", "x"});
+  Zulp_BlGetInfo(0x0014, 1, type, revision, comp, key, desc, error);
+  EXPECT_EQ(error, 1);
+  EXPECT_TRUE(type == 255 && key == "T**R**C**L**_****" && desc == "Unknown");
+  EXPECT_EQ(Shown(), (std::vector<std::string>{"Zulp_ComPrint - Invalid value for Sx: 0x14",
+                                               "Zulp_ComWait - Invalid value for Sx: 0x14"}));
 }
 
 }  // namespace

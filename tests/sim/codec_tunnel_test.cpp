@@ -168,4 +168,70 @@ TEST_F(SimCodecTunnelTest, I2cDevicesArePlacedPerModule) {
   EXPECT_EQ(r[8], sim::CodecRegs::kI2cNoDevice);
 }
 
+// A command of opcode and subcode, n bytes, byte 4 (the stream byte) given.
+Bytes IpCommand(uint8_t opcode, uint8_t subcode, size_t n, uint8_t byte4 = 0) {
+  Bytes c(n, 0);
+  c[0] = opcode;
+  c[1] = 0xFF;
+  c[2] = subcode;
+  if (n > 4) c[4] = byte4;
+  return c;
+}
+
+TEST_F(SimCodecTunnelTest, IpCommandsAreTakenAtTheirSizeOrLonger) {
+  const struct {
+    uint8_t opcode, subcode;
+    size_t size;
+  } sizes[] = {{48, 3, 56}, {49, 0, 32}, {50, 0, 32}, {50, 1, 8},  {56, 0, 8},  {56, 1, 24}, {56, 2, 4},
+               {57, 1, 24}, {57, 2, 4},  {58, 0, 16}, {59, 0, 8},  {59, 1, 40}, {60, 1, 40}, {60, 2, 4}};
+  for (const auto& c : sizes) {
+    EXPECT_EQ(Answer(1, IpCommand(c.opcode, c.subcode, c.size), 2)[1], 0) << int(c.opcode) << "/" << int(c.subcode);
+    EXPECT_EQ(Answer(1, IpCommand(c.opcode, c.subcode, c.size + 8), 2)[1], 0) << "longer is fine";
+    EXPECT_EQ(Answer(1, IpCommand(c.opcode, c.subcode, c.size - 1), 2)[1], sim::CodecRegs::kAckRefused)
+        << int(c.opcode) << "/" << int(c.subcode) << " one byte short";
+  }
+  for (const Bytes& unknown : {IpCommand(48, 0, 56), IpCommand(49, 1, 32), IpCommand(58, 1, 16),
+                               IpCommand(60, 0, 40), IpCommand(57, 0, 24)})
+    EXPECT_EQ(Answer(1, unknown, 2)[1], sim::CodecRegs::kAckRefused) << int(unknown[0]) << "/" << int(unknown[2]);
+
+  // The LR target size is the video output command in 8 bytes; command 0x37 takes 16.
+  const Bytes lr = {50, 0, 0, 2, 0x10, 0x27, 0x20, 0x4E};
+  EXPECT_EQ(Answer(3, lr, 2)[1], 0);
+  ASSERT_NE(Regs().Ip(3).LrTargetSize(), nullptr);
+  EXPECT_EQ(*Regs().Ip(3).LrTargetSize(), lr);
+  EXPECT_EQ(Regs().Ip(3).Last(50, 0, 0), nullptr) << "no video output stream was set";
+  EXPECT_EQ(Answer(3, IpCommand(50, 0, 9), 2)[1], sim::CodecRegs::kAckRefused);
+  EXPECT_EQ(Answer(3, IpCommand(0x37, 0, 16), 2)[1], 0);
+  EXPECT_EQ(Answer(3, IpCommand(0x37, 0, 15), 2)[1], sim::CodecRegs::kAckRefused);
+}
+
+TEST_F(SimCodecTunnelTest, ModulesKeepTheLastIpCommandPerStream) {
+  InstallSim("codec.modules = 0x7F\ncodec.bad_ack = 0x04\ntrace = t.trc");
+  const Bytes stream2 = IpCommand(49, 0, 32, 0x82), stream5 = IpCommand(49, 0, 32, 0x05);
+  Bytes stream2Again = stream2;
+  stream2Again[5] = 0x6B;
+  EXPECT_EQ(Multi(0x83, stream2), (Bytes{0, 0, 0, 0, 0, 0, 0, 0xFF}));
+  EXPECT_EQ(Multi(0x03, stream5), Bytes(8, 0));
+  EXPECT_EQ(Multi(0x01, stream2Again), Bytes(8, 0));
+  EXPECT_EQ(Multi(0x07, IpCommand(48, 3, 56)), (Bytes{0, 0, 1, 0, 0, 0, 0, 0})) << "module 2 refuses";
+  EXPECT_EQ(Multi(0x01, IpCommand(56, 2, 4)), Bytes(8, 0));
+
+  sim::CodecIpCommands& m0 = Regs().Ip(0);
+  sim::CodecIpCommands& m1 = Regs().Ip(1);
+  ASSERT_NE(m0.Last(49, 0, 2), nullptr);
+  EXPECT_EQ(*m0.Last(49, 0, 2), stream2Again);
+  EXPECT_EQ(*m1.Last(49, 0, 2), stream2);
+  EXPECT_EQ(*m1.Last(49, 0, 5), stream5);
+  EXPECT_NE(m0.Last(48, 3), nullptr);
+  EXPECT_NE(m0.Last(56, 2), nullptr);
+  EXPECT_EQ(m0.Taken(), 5);
+  EXPECT_EQ(m1.Taken(), 3);
+  EXPECT_EQ(Regs().Ip(2).Taken(), 0);
+  EXPECT_EQ(Regs().Ip(7).Taken(), 0) << "not fitted";
+  std::vector<std::string> lines = TraceLines("t.trc");
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# CODEC 1 IP 31/00 stream 5, 32 bytes"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "# CODEC 0 IP 38/02, 4 bytes"), lines.end());
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), "# CODEC 2 IP 30/03, 56 bytes"), lines.end()) << "refused";
+}
+
 }  // namespace

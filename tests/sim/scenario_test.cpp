@@ -80,6 +80,8 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "codec.fpga.stored = 0:Sz^N4M^1.rbf.gz, 7:X 0:Y\n"
                           "codec.fpga.running = 3:Sz^N4M^1.rbf.gz 4:DEFAULT\n"
                           "sdi.firmwares = 0:1, A:FFFF\n"
+                          "sdi.types = 9:80, A:2 0:5\n"
+                          "sdi.ch_status = 0:2:C1 A:1F:0\n"
                           "sdi.flash.refuse = 0 FFC0\n"
                           "sdi.i2c = *:0:30:ve410 A:1:a2:eeprom10000, 0:FF:0:reg 3:1:A0:EEPROM100\n"
                           "sdi.i2c.absent = *:0:30 A:1:A2\n"
@@ -214,6 +216,12 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"sdi.firmwares = 2:0105 B:0107",
        "Scenario my.scn line 2: sdi.firmwares = \"2:0105 B:0107\" - expected <link>:<version> entries in "
        "hexadecimal, link 0 to A, version 1 to 4 digits; \"B:0107\" is not one"},
+      {"sdi.types = 9:80 3:100",
+       "Scenario my.scn line 2: sdi.types = \"9:80 3:100\" - expected <link>:<type> entries in hexadecimal, link 0 "
+       "to A, type 1 or 2 digits; \"3:100\" is not one"},
+      {"sdi.ch_status = 0:20:C1",
+       "Scenario my.scn line 2: sdi.ch_status = \"0:20:C1\" - expected <link>:<channel>:<status> entries in "
+       "hexadecimal, link 0 to A, channel 0 to 1F, status 1 or 2 digits; \"0:20:C1\" is not one"},
       {"sdi.firmwares = 10:0107",
        "Scenario my.scn line 2: sdi.firmwares = \"10:0107\" - expected <link>:<version> entries in hexadecimal, "
        "link 0 to A, version 1 to 4 digits; \"10:0107\" is not one"},
@@ -277,6 +285,9 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.dpr.flip = 0:200:0",
        "Scenario my.scn line 2: codec.dpr.flip = \"0:200:0\" - expected <module>:<offset>:<mask> entries in "
        "hexadecimal, module 0 to 7; \"0:200:0\" is not one"},
+      {"codec.cbuf.flip = 1:1FFFFFFF:01 2:20000000:01",
+       "Scenario my.scn line 2: codec.cbuf.flip = \"1:1FFFFFFF:01 2:20000000:01\" - expected <module>:<address>:<mask> "
+       "entries in hexadecimal, module 0 to 7; \"2:20000000:01\" is not one"},
       {"codec.c4link.counts = 2:5:0:1 3:100:0:0",
        "Scenario my.scn line 2: codec.c4link.counts = \"2:5:0:1 3:100:0:0\" - expected "
        "<module>:<single>:<double>:<fatal> entries in hexadecimal, module 0 to 7; \"3:100:0:0\" is not one"},

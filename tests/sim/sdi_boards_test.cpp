@@ -1,6 +1,7 @@
 // The SDI I/O boards: the PIC's reading of the command frames (its refusals come from
 // its own checks), what the commands do, the FPGA UARTs of both layouts with their rate
-// matching, FIFO and flags, where each link sits, and the scenario keys.
+// matching, FIFO and flags, where each link sits, and the scenario keys (board types and
+// channel status by link among them).
 #include "sim/sdi_boards.h"
 
 #include <gtest/gtest.h>
@@ -248,6 +249,21 @@ TEST_F(SdiBoardsTest, ScenarioKeysSetTheBoardsAndTheirFaults) {
   Bytes answer = Accepted({5, 1, 0x10, 3, 0, 0, 0x01, 0x23});
   answer.back() += 1;
   EXPECT_EQ(Feed(Boards().Pic(0), info), answer);
+}
+
+TEST_F(SdiBoardsTest, LinksTakeTheirOwnBoardTypeAndChannelStatus) {
+  InstallSim("sdi.types = 9:80 2:3, 2:4\nsdi.ch_status = 0:2:C1 0:3:21 9:0:81\n");
+  const Bytes info = Frame(2, {});
+  EXPECT_EQ(Feed(Boards().Pic(9), info), Accepted({0x80, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
+  EXPECT_EQ(Feed(Boards().Pic(3), info), Accepted({5, 1, 0x10, 3, 0, 0, 0x01, 0x23})) << "the others keep sdi.type";
+  // The last entry of a link counts; port A's pins follow the type (0x1C: the DS board).
+  EXPECT_EQ(Feed(Boards().Pic(2), info), Accepted({4, 1, 0x10, 3, 0, 0, 0x01, 0x23}));
+  EXPECT_EQ(Feed(Boards().Pic(2), Frame(3, {'D', 'E', 'B', 'U', 'G'})), Accepted({}));
+  EXPECT_EQ(Feed(Boards().Pic(2), {0x1B, 0x03}), Bytes{0x1C});
+  // Command 17 (NbrCh, Ch0): the statuses set, 0 elsewhere.
+  EXPECT_EQ(Feed(Boards().Pic(0), Frame(17, {4, 1})), Accepted({0, 0xC1, 0x21, 0}));
+  EXPECT_EQ(Feed(Boards().Pic(9), Frame(17, {1, 0})), Accepted({0x81}));
+  EXPECT_EQ(Feed(Boards().Pic(1), Frame(17, {2, 2})), Accepted({0, 0}));
 }
 
 TEST_F(SdiBoardsTest, EveryBoardGivesTheScenariosLinkReport) {
