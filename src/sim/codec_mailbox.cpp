@@ -7,6 +7,7 @@
 #include "sim/codec_firmware.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
+#include "sim/host_cpu.h"
 #include "sim/host_space.h"
 #include "sim/scenario.h"
 #include "sim/scenario_lists.h"
@@ -67,6 +68,91 @@ class CodecMailbox::DprWindow final : public SpaceDevice {
   int module_;
 };
 
+// The host board's CBI window onto the modules' mailbox memories.
+class CodecMailbox::CbiWindow final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kPageReg = kCbiBase + 0x2A;
+
+  CbiWindow(CodecMailbox& mbx, HostSpace& space) : mbx_(mbx) {
+    space.Attach(kPageReg, kCbiControl, *this);
+    space.Attach(kCbiBase + uint32_t(SlotAddr(0)), kCbiBase + uint32_t(SlotAddr(5)) + kSlotLen - 1, *this);
+    space.Attach(kCbiBase + uint32_t(SlotAddr(6)), kCbiBase + uint32_t(SlotAddr(7)) + kSlotLen - 1, *this);
+  }
+  uint32_t Read(uint32_t address, int width) override {
+    uint32_t v = 0;
+    for (int i = 0; i < width; ++i) v |= uint32_t(ReadByte(address + uint32_t(i))) << (8 * i);
+    return v;
+  }
+  void Write(uint32_t address, int width, uint32_t value) override {
+    for (int i = 0; i < width; ++i) WriteByte(address + uint32_t(i), uint8_t(value >> (8 * i)));
+  }
+
+ private:
+  // The module and byte of the window an address reaches; module -1 for none.
+  static int ModuleAt(uint32_t address, int& offset) {
+    const int a = int(address - kCbiBase);
+    for (int m = 0; m < CodecModules::kModules; ++m)
+      if (a >= SlotAddr(m) && a < SlotAddr(m) + kSlotLen) {
+        offset = a - SlotAddr(m);
+        return m;
+      }
+    return -1;
+  }
+  uint8_t ReadByte(uint32_t address) const {
+    if (address == kPageReg) return uint8_t(mbx_.cbiPage_);
+    if (address == kCbiControl) return mbx_.cbiControl_;
+    int k = 0;
+    const int m = ModuleAt(address, k);
+    if (m < 0) return 0xFF;  // (between the windows: only wide accesses reach here)
+    const int b = mbx_.cbiPage_ * kSlotLen + k;
+    uint8_t byte = mbx_.DprByte(m, b);
+    if (!mbx_.cbiFaults_.empty()) {
+      const auto f = mbx_.cbiFaults_.find(m * kDprBytes + b);
+      if (f != mbx_.cbiFaults_.end()) byte ^= f->second;
+    }
+    return byte;
+  }
+  void WriteByte(uint32_t address, uint8_t value) {
+    if (address == kPageReg) {
+      mbx_.cbiPage_ = value;
+      return;
+    }
+    if (address == kCbiControl) {
+      mbx_.cbiControl_ = value;
+      mbx_.cbiControls_.push_back({kCbiControl, value});
+      return;
+    }
+    int k = 0;
+    const int m = ModuleAt(address, k);
+    if (m >= 0) mbx_.mem_[mbx_.At(mbx_.cbiPage_, SlotAddr(m) + k)] = value;
+  }
+
+  CodecMailbox& mbx_;
+};
+
+// The control byte of the second codec video base: recorded, then passed on to what
+// answered there (the audio FPGA's window).
+class CodecMailbox::CbiSecondControl final : public SpaceDevice {
+ public:
+  CbiSecondControl(CodecMailbox& mbx, HostSpace& space)
+      : mbx_(mbx), space_(space), below_(space.DeviceAt(kCbiSecondControl)) {
+    space.Attach(kCbiSecondControl, kCbiSecondControl, *this);
+  }
+  uint32_t Read(uint32_t address, int width) override {
+    return below_ ? below_->Read(address, width) : space_.Plain(address, width);
+  }
+  void Write(uint32_t address, int width, uint32_t value) override {
+    mbx_.cbiControls_.push_back({kCbiSecondControl, uint8_t(value)});
+    if (below_) below_->Write(address, width, value);
+    else space_.SetPlain(address, width, value);
+  }
+
+ private:
+  CodecMailbox& mbx_;
+  HostSpace& space_;
+  SpaceDevice* below_;
+};
+
 CodecMailbox::CodecMailbox(const Scenario& s)
     : readNs_(s.Number("codec.mbx.read_ns")),
       silent_(int(s.Number("codec.mbx.silent"))),
@@ -78,6 +164,11 @@ CodecMailbox::CodecMailbox(const Scenario& s)
     uint32_t offset = 0;
     uint8_t mask = 0;
     if (ParseDprFlip(entry, m, offset, mask)) flips_[m * kDprBytes + int(offset)] ^= mask;
+  }
+  for (const std::string& entry : ListEntries(s.Value("codec.dpram.faults"))) {
+    int m = 0, page = 0, offset = 0;
+    uint8_t bits = 0;
+    if (ParseCbiFault(entry, m, page, offset, bits)) cbiFaults_[m * kDprBytes + page * kSlotLen + offset] ^= bits;
   }
 }
 
@@ -94,6 +185,11 @@ void CodecMailbox::Attach(Unit& unit) {
   if (CodecRegs* regs = unit.Find<CodecRegs>())
     for (int m = 0; m < CodecModules::kModules; ++m)
       windows_[size_t(m)] = std::make_unique<DprWindow>(*this, regs->Space(m), m);
+  // (After the audio board: the second control byte lies over its window.)
+  if (HostCpu* cpu = unit.Find<HostCpu>()) {
+    cbi_ = std::make_unique<CbiWindow>(*this, cpu->Space());
+    cbiSecond_ = std::make_unique<CbiSecondControl>(*this, cpu->Space());
+  }
 }
 
 uint8_t CodecMailbox::Byte(int page, int address) const {

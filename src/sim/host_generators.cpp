@@ -68,8 +68,8 @@ void HostGenerators::DoMove() {
   for (uint32_t i = 0; i < m.count; ++i) hbuf.Write(m.dest + i, bursts[i]);
   moves_.push_back(m);
   if (unit_->Tracing())
-    unit_->Event("MOVE " + std::to_string(m.count) + " bursts " + Hex(m.source, 8) + " -> " + Hex(m.dest, 8) + " field " +
-                 std::to_string(m.field));
+    unit_->Event("MOVE " + std::to_string(m.count) + " bursts " + Hex(m.source, 8) + " -> " + Hex(m.dest, 8) +
+                 " field " + std::to_string(m.field));
 }
 
 }  // namespace sim

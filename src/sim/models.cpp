@@ -5,7 +5,6 @@
 #include "sim/board_linux.h"
 #include "sim/codec_audio_units.h"
 #include "sim/codec_base_boards.h"
-#include "sim/codec_cbi.h"
 #include "sim/codec_c4_links.h"
 #include "sim/codec_dsp.h"
 #include "sim/codec_firmware.h"
@@ -67,8 +66,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
-  unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
-  unit.Add(std::make_unique<CodecCbi>(s));        // after CodecMailbox and AudioBoard
+  unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards, the firmware, AudioBoard
   unit.Add(std::make_unique<CodecC4Links>(s));    // after the base boards and CodecRegs
   unit.Add(std::make_unique<CodecHpsDpr>(s));     // after CodecRegs
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules

@@ -21,7 +21,6 @@
 #include "menu_checks.h"
 #include "platform/random.h"
 #include "settings/global_vars.h"
-#include "sim/codec_cbi.h"
 #include "sim/codec_mailbox.h"
 #include "sim/host_cpu.h"
 #include "sim_fixture.h"
@@ -57,8 +56,7 @@ class DpramTest : public SimTest {
     G.gQ4mIoBase = 0x350;
     G.gMod0 = 0, G.gMod1 = 7;
   }
-  sim::CodecCbi& Cbi() { return *Sim().Find<sim::CodecCbi>(); }
-  sim::CodecMailbox& Mailbox() { return *Sim().Find<sim::CodecMailbox>(); }
+  sim::CodecMailbox& Mbx() { return *Sim().Find<sim::CodecMailbox>(); }
   sim::HostCpu& Cpu() { return *Sim().Find<sim::HostCpu>(); }
   // Fg of the cells of a row from a column, as hexadecimal digits.
   std::string Colours(int row, int col, int len) const {
@@ -70,20 +68,20 @@ class DpramTest : public SimTest {
 
 // The bytes a check pass leaves: each tested byte inverted, drawn from the seed in the
 // program's order.
-bool LeftInverted(const sim::CodecCbi& cbi, int seed, int firstCh, int lastCh) {
+bool LeftInverted(const sim::CodecMailbox& mbx, int seed, int firstCh, int lastCh) {
   plat::Randomize(seed);
   for (int ch = firstCh; ch <= lastCh; ++ch)
     for (int page = 0; page < 32; ++page)
       for (int o = page == 1 ? 3 : 0; o < 32; ++o) {
         const int r = int(std::floor(plat::Rnd() * 256));
-        if (cbi.Stored(ch, page, o) != (r ^ 0xFF)) return false;
+        if (mbx.DprByte(ch, page * 32 + o) != (r ^ 0xFF)) return false;
       }
   return true;
 }
 
 TEST_F(DpramTest, CodecDpramBothRunsPassAndLeaveTheTestedBytesInverted) {
   for (int m = 0; m < 8; ++m)
-    for (int o = 0; o < 3; ++o) Mailbox().SetByte(1, sim::CodecMailbox::SlotAddr(m) + o, uint8_t(0xA0 + 8 * m + o));
+    for (int o = 0; o < 3; ++o) Mbx().SetByte(1, sim::CodecMailbox::SlotAddr(m) + o, uint8_t(0xA0 + 8 * m + o));
   // The key for the end, after both runs: a key meanwhile would cut a frame wait short.
   PressAt(NowMs() + kLateMs, "x");
   const double start = plat::Timer();
@@ -101,18 +99,18 @@ TEST_F(DpramTest, CodecDpramBothRunsPassAndLeaveTheTestedBytesInverted) {
   EXPECT_EQ(Row(21), std::string(80, ' '));
   EXPECT_EQ(Row(23).substr(0, 25), "Press any key to continue");
 
-  using W = sim::CodecCbi::ControlWrite;
-  const uint32_t c1 = sim::CodecCbi::kControl, c2 = sim::CodecCbi::kSecondControl;
+  using W = sim::CodecMailbox::CbiControlWrite;
+  const uint32_t c1 = sim::CodecMailbox::kCbiControl, c2 = sim::CodecMailbox::kCbiSecondControl;
   std::vector<std::pair<uint32_t, int>> writes;
-  for (const W& w : Cbi().ControlWrites()) writes.push_back({w.address, w.value});
+  for (const W& w : Mbx().CbiControlWrites()) writes.push_back({w.address, w.value});
   EXPECT_EQ(writes, (std::vector<std::pair<uint32_t, int>>{{c1, 0}, {c1, 1}, {c1, 1}, {c2, 0}, {c2, 1}, {c1, 1}}));
 
   for (int m = 0; m < 8; ++m)
-    for (int o = 0; o < 3; ++o) EXPECT_EQ(Cbi().Stored(m, 1, o), 0xA0 + 8 * m + o) << m << " " << o;
+    for (int o = 0; o < 3; ++o) EXPECT_EQ(Mbx().DprByte(m, 1 * 32 + o), 0xA0 + 8 * m + o) << m << " " << o;
   // The second run's seed is one of the timer's tenths while the test ran.
   bool found = false;
   for (int t = int(start * 10); t <= int(plat::Timer() * 10) && !found; ++t)
-    found = LeftInverted(Cbi(), t & 0x7FFF, 0, 7);
+    found = LeftInverted(Mbx(), t & 0x7FFF, 0, 7);
   EXPECT_TRUE(found) << "no seed of the run's time leaves every tested byte inverted";
 }
 
@@ -129,7 +127,7 @@ TEST_F(DpramTest, CodecDpramShowsTheFirstMismatchOfAChannelInBothRuns) {
     EXPECT_EQ(Colours(row, 1, 14) + Colours(row, 78, 3), std::string(17, '7')) << row;
   }
   // The byte keeps what was written last: the inverted byte.
-  EXPECT_EQ(Cbi().Stored(2, 5, 3), std::stoi(Row(9).substr(66, 2), nullptr, 16));
+  EXPECT_EQ(Mbx().DprByte(2, 5 * 32 + 3), std::stoi(Row(9).substr(66, 2), nullptr, 16));
   for (int row : {4, 6, 8, 10}) EXPECT_EQ(Row(row).substr(14, 8), "DPRAM OK") << row;
   EXPECT_EQ(Screen().Fg(), 7);
 }

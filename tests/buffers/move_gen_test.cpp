@@ -257,7 +257,8 @@ TEST_F(MoveGenTest, PatGenErrorStatusShowsTheStatusUntilAKey) {
   struct Case {
     const char* scenario;
     std::string shown;
-  } cases[] = {{"", "status:C0"}, {"host.patgen.status = 0xC3\n", "status:C3"}, {"host.patgen.status = 5\n", "status:5"}};
+  } cases[] = {
+      {"", "status:C0"}, {"host.patgen.status = 0xC3\n", "status:C3"}, {"host.patgen.status = 5\n", "status:5"}};
   for (const Case& c : cases) {
     Install(c.scenario);
     KeyOnScreen& op = KeyOnScreen::Install(Keys());

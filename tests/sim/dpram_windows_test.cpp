@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "access/window.h"
-#include "sim/codec_cbi.h"
 #include "sim/codec_mailbox.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
@@ -20,11 +19,16 @@
 
 namespace {
 
+using sim::CodecMailbox;
+constexpr uint32_t kCbiPage = CodecMailbox::kCbiBase + 0x2A;
+// Byte 0 of module m's window.
+uint32_t Window(int m) { return CodecMailbox::kCbiBase + uint32_t(CodecMailbox::SlotAddr(m)); }
+
 class DpramWindowsTest : public SimTest {
  protected:
   sim::HostCpu& Host() { return *Sim().Find<sim::HostCpu>(); }
   sim::HostSpace& Space() { return Host().Space(); }
-  sim::CodecCbi& Cbi() { return *Sim().Find<sim::CodecCbi>(); }
+  CodecMailbox& Mbx() { return *Sim().Find<CodecMailbox>(); }
   sim::HostSpace& Module(int m) { return Sim().Find<sim::CodecRegs>()->Space(m); }
   sim::HostGenerators& Gen() { return *Sim().Find<sim::HostGenerators>(); }
   sim::PictureMemory& Hbuf() { return Sim().Find<sim::HostServices>()->Hbuf(); }
@@ -32,49 +36,49 @@ class DpramWindowsTest : public SimTest {
 
 TEST_F(DpramWindowsTest, TheCbiWindowIsEachModulesMailboxMemoryPageByPage) {
   for (int m = 0; m < 8; ++m) {
-    Space().Write(sim::CodecCbi::kPageReg, 1, 0x05);
-    Space().Write(sim::CodecCbi::WindowAt(m) + 3, 1, uint32_t(0x30 + m));
-    EXPECT_EQ(Module(m).Read(sim::CodecMailbox::kDprRegs + 5 * 32 + 3, 1), uint32_t(0x30 + m)) << m;
-    Module(m).Write(sim::CodecMailbox::kDprRegs + 200 * 32 + 31, 1, uint32_t(0x80 + m));
-    Space().Write(sim::CodecCbi::kPageReg, 1, 200);  // all 8 bits of the page
-    EXPECT_EQ(Space().Read(sim::CodecCbi::WindowAt(m) + 31, 1), uint32_t(0x80 + m)) << m;
+    Space().Write(kCbiPage, 1, 0x05);
+    Space().Write(Window(m) + 3, 1, uint32_t(0x30 + m));
+    EXPECT_EQ(Module(m).Read(CodecMailbox::kDprRegs + 5 * 32 + 3, 1), uint32_t(0x30 + m)) << m;
+    Module(m).Write(CodecMailbox::kDprRegs + 200 * 32 + 31, 1, uint32_t(0x80 + m));
+    Space().Write(kCbiPage, 1, 200);  // all 8 bits of the page
+    EXPECT_EQ(Space().Read(Window(m) + 31, 1), uint32_t(0x80 + m)) << m;
   }
-  EXPECT_EQ(sim::CodecCbi::WindowAt(5), 0xFF2300E0u);
-  EXPECT_EQ(sim::CodecCbi::WindowAt(6), 0xFF230240u);
+  EXPECT_EQ(Window(5), 0xFF2300E0u);
+  EXPECT_EQ(Window(6), 0xFF230240u);
   // Wider accesses, the first byte lowest, across two modules' windows.
-  Space().Write(sim::CodecCbi::WindowAt(1) - 2, 4, 0x44332211);
-  EXPECT_EQ(Cbi().Stored(0, 200, 30), 0x11);
-  EXPECT_EQ(Cbi().Stored(0, 200, 31), 0x22);
-  EXPECT_EQ(Cbi().Stored(1, 200, 0), 0x33);
-  EXPECT_EQ(Space().Read(sim::CodecCbi::WindowAt(1), 2), 0x4433u);
-  EXPECT_EQ(Space().Read(sim::CodecCbi::kPageReg, 1), 200u);
+  Space().Write(Window(1) - 2, 4, 0x44332211);
+  EXPECT_EQ(Mbx().DprByte(0, 200 * 32 + 30), 0x11);
+  EXPECT_EQ(Mbx().DprByte(0, 200 * 32 + 31), 0x22);
+  EXPECT_EQ(Mbx().DprByte(1, 200 * 32), 0x33);
+  EXPECT_EQ(Space().Read(Window(1), 2), 0x4433u);
+  EXPECT_EQ(Space().Read(kCbiPage, 1), 200u);
 }
 
 TEST_F(DpramWindowsTest, ControlBytesOfBothBasesAreRecordedAndTheSecondReachesTheAudioWindow) {
-  Space().Write(sim::CodecCbi::kControl, 1, 0);
-  Space().Write(sim::CodecCbi::kControl, 1, 1);
-  Space().Write(sim::CodecCbi::kSecondControl, 1, 0x5A);
+  Space().Write(CodecMailbox::kCbiControl, 1, 0);
+  Space().Write(CodecMailbox::kCbiControl, 1, 1);
+  Space().Write(CodecMailbox::kCbiSecondControl, 1, 0x5A);
   std::vector<std::pair<uint32_t, int>> got;
-  for (const auto& w : Cbi().ControlWrites()) got.push_back({w.address, w.value});
-  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, int>>{
-                     {sim::CodecCbi::kControl, 0}, {sim::CodecCbi::kControl, 1}, {sim::CodecCbi::kSecondControl, 0x5A}}));
-  EXPECT_EQ(Space().Read(sim::CodecCbi::kControl, 1), 1u);
+  for (const auto& w : Mbx().CbiControlWrites()) got.push_back({w.address, w.value});
+  const uint32_t first = CodecMailbox::kCbiControl, second = CodecMailbox::kCbiSecondControl;
+  EXPECT_EQ(got, (std::vector<std::pair<uint32_t, int>>{{first, 0}, {first, 1}, {second, 0x5A}}));
+  EXPECT_EQ(Space().Read(CodecMailbox::kCbiControl, 1), 1u);
   // The audio window's DPRAM byte (page 0, byte 0x2B) holds it.
-  EXPECT_EQ(Space().Read(sim::CodecCbi::kSecondControl, 1), 0x5Au);
+  EXPECT_EQ(Space().Read(CodecMailbox::kCbiSecondControl, 1), 0x5Au);
 }
 
 TEST_F(DpramWindowsTest, CbiFaultsInvertTheirBitsOnTheHostSideOnly) {
   InstallSim("codec.dpram.faults = 2:5:3:1, 7:0:1F:F0\n");
-  Space().Write(sim::CodecCbi::kPageReg, 1, 5);
-  Space().Write(sim::CodecCbi::WindowAt(2) + 3, 1, 0x40);
-  EXPECT_EQ(Space().Read(sim::CodecCbi::WindowAt(2) + 3, 1), 0x41u);
-  EXPECT_EQ(Space().Read(sim::CodecCbi::WindowAt(3) + 3, 1), 0x00u) << "another module's byte is sound";
-  EXPECT_EQ(Cbi().Stored(2, 5, 3), 0x40) << "what was written is kept";
-  EXPECT_EQ(Module(2).Read(sim::CodecMailbox::kDprRegs + 5 * 32 + 3, 1), 0x40u) << "the module reads it true";
-  Space().Write(sim::CodecCbi::kPageReg, 1, 0);
-  EXPECT_EQ(Space().Read(sim::CodecCbi::WindowAt(7) + 31, 1), 0xF0u);
-  Space().Write(sim::CodecCbi::kPageReg, 1, 1);
-  EXPECT_EQ(Space().Read(sim::CodecCbi::WindowAt(7) + 31, 1), 0x00u) << "on its page only";
+  Space().Write(kCbiPage, 1, 5);
+  Space().Write(Window(2) + 3, 1, 0x40);
+  EXPECT_EQ(Space().Read(Window(2) + 3, 1), 0x41u);
+  EXPECT_EQ(Space().Read(Window(3) + 3, 1), 0x00u) << "another module's byte is sound";
+  EXPECT_EQ(Mbx().DprByte(2, 5 * 32 + 3), 0x40) << "what was written is kept";
+  EXPECT_EQ(Module(2).Read(CodecMailbox::kDprRegs + 5 * 32 + 3, 1), 0x40u) << "the module reads it true";
+  Space().Write(kCbiPage, 1, 0);
+  EXPECT_EQ(Space().Read(Window(7) + 31, 1), 0xF0u);
+  Space().Write(kCbiPage, 1, 1);
+  EXPECT_EQ(Space().Read(Window(7) + 31, 1), 0x00u) << "on its page only";
 
   for (const char* bad : {"8:0:0:1", "0:100:0:1", "0:0:20:1", "0:0:0:0", "0:0:0"}) {
     sim::Scenario s;
