@@ -53,8 +53,11 @@ build-program: deps
 run: build-program
 	Q3M_DRIVE_C=$(DESK) Q3M_DRIVE_M=$(DESK)/M ./build/src/q3m /SIM
 
+# The entries carry their suites as labels (ctest -L); their time summary is left out, so
+# that the run ends with its verdict.
 test: build-asan
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure \
+	  --no-label-summary -j $(JOBS)
 
 bench: deps
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=OFF \

@@ -1,10 +1,10 @@
 // The audio test menu's entry against the simulated unit at 50 Hz: the codec boards'
 // set-up, the whole audio path initialised (692 gain registers, transfer table,
 // generator, sine fill, output switch table, link mode) until the menu waits for its key.
-// Beside it, as many bare mailbox commands (audio register writes) as the entry sends:
-// what the mailbox costs, so that the rest is the unit's work, the frame waits and the
-// screen. The clock is a virtual one and the screen headless; the generator's log goes
-// into a folder of the run's own.
+// Beside it, in alternate rounds, as many bare mailbox commands (audio register writes)
+// as the entry sends: what the mailbox costs, so that the rest is the unit's work, the
+// frame waits and the screen. The clock is a virtual one and the screen headless; the
+// generator's log goes into a folder of the run's own.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -65,46 +65,37 @@ MenuBench InstallMenuUnit() {
   return b;
 }
 
-// Host commands of the last entry, for the bare commands' count.
-long gMenuBenchCommands = 0;
-
+// The entry and as many bare commands as it sent, in alternate rounds on one unit.
 void BM_AudioMenuEntry(benchmark::State& state) {
   const BenchFolder folder;
   MenuBench b = InstallMenuUnit();
-  long commands = 0, entries = 0;
-  for (auto _ : state) {
-    b.keys->PushAt(b.clock->NowMs() + kMenuBenchKeyMs, "q");
-    const int before = b.cpu->CommandsRun();
-    int mode = 0;
-    ShowAudioTestMenu(mode);
-    commands += b.cpu->CommandsRun() - before;
-    ++entries;
-  }
-  gMenuBenchCommands = entries > 0 ? commands / entries : 0;
-  state.counters["commands"] = double(gMenuBenchCommands);
+  long commands = 0;
+  Alternate(
+      state,
+      [&] {
+        b.keys->PushAt(b.clock->NowMs() + kMenuBenchKeyMs, "q");
+        const int before = b.cpu->CommandsRun();
+        int mode = 0;
+        ShowAudioTestMenu(mode);
+        commands = b.cpu->CommandsRun() - before;
+      },
+      [&] {
+        // (The first round runs the entry first: the count is known.)
+        for (long i = 0; i < commands; ++i) AudWrReg2(1, 0);
+      });
+  state.counters["commands"] = double(commands);
   sim::Uninstall();
 }
 
-void BM_AudioMenuBareCommands(benchmark::State& state) {
-  const BenchFolder folder;
-  InstallMenuUnit();
-  const long count = gMenuBenchCommands > 0 ? gMenuBenchCommands : 1;
-  for (auto _ : state)
-    for (long i = 0; i < count; ++i) AudWrReg2(1, 0);
-  state.counters["commands"] = double(count);
-  sim::Uninstall();
-}
-
-BENCHMARK(BM_AudioMenuEntry)->Unit(benchmark::kMillisecond)->Iterations(kMenuBenchRuns);
-BENCHMARK(BM_AudioMenuBareCommands)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AudioMenuEntry)->Unit(benchmark::kMillisecond)->Iterations(kMenuBenchRuns)->UseManualTime();
 
 const bool audioMenuFigureAdded = AddFigure([](const Results& r) {
-  const std::string entryRun = "BM_AudioMenuEntry/iterations:" + std::to_string(kMenuBenchRuns);
-  const double entry = NsPerIteration(r, entryRun) / 1e6;
-  const double bare = NsPerIteration(r, "BM_AudioMenuBareCommands") / 1e6;
+  if (!Ran(r, "BM_AudioMenuEntry")) return;
+  const double entry = NsPerIteration(r, "BM_AudioMenuEntry") / 1e6;
+  const double bare = ReferenceNs(r, "BM_AudioMenuEntry") / 1e6;
   std::printf("Audio test menu, entry to the menu at 50 Hz: %.1f ms (%.0f host commands); the same number of "
-              "bare audio register writes: %.1f ms (the entry costs %.1f times its commands)\n",
-              entry, Counter(r, entryRun, "commands"), bare, bare > 0 ? entry / bare : 0);
+              "bare audio register writes, in alternate rounds: %.1f ms (the entry costs %.1f times its commands)\n",
+              entry, Counter(r, "BM_AudioMenuEntry", "commands"), bare, bare > 0 ? entry / bare : 0);
 });
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The real-time sequence check against the simulated unit at 50 Hz: transfer mode "A",
 // set-up "4", the sample-number pattern played and recorded back through the AES loop,
-// channel 96 checked pass after pass. Beside it, the five bare RdHbuf of the same
-// records that each pass makes: what the mailbox costs, so that the rest is the genlock
-// wait, the unit's recording and the check's own work. The clock is a virtual one (a
-// pass waits for the genlock's next field on it) and the screen headless. The check
-// writes the generator's log into the current folder, so the runs make a folder of their
-// own current.
+// channel 96 checked pass after pass. Beside it, in alternate rounds, the five bare
+// RdHbuf of the same records that each pass makes: what the mailbox costs, so that the
+// rest is the genlock wait, the unit's recording and the check's own work. The clock is
+// a virtual one (a pass waits for the genlock's next field on it) and the screen
+// headless. The check writes the generator's log into the current folder, so the runs
+// make a folder of their own current.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -70,51 +70,48 @@ RtBench InstallRtUnit() {
   return b;
 }
 
+// Check runs and the bare reads of as many passes, in alternate rounds on one unit.
 void BM_ChkAudRtPasses(benchmark::State& state) {
   const BenchFolder folder;
   RtBench b = InstallRtUnit();
-  long passes = 0;
+  std::vector<int32_t> words(size_t(kRtBenchRecordUnits) * kHbufUnitWords);
+  long passes = 0, lastPasses = 0, sets = 0;
   int64_t unitMs = 0;
-  for (auto _ : state) {
-    const int64_t start = b.clock->NowMs();
-    b.keys->PushAt(start + kRtBenchRunMs, "Q");
-    const long reads = b.cpu->Runs(0xA6);
-    int address = int(kRtBenchAddress), groups = 48;
-    ChkAud_RT(address, groups);
-    passes += (b.cpu->Runs(0xA6) - reads) / kRtBenchFields;
-    unitMs += b.clock->NowMs() - start;
-  }
-  state.counters["passes"] = benchmark::Counter(double(passes), benchmark::Counter::kIsRate);
+  const Alternation a = Alternate(
+      state,
+      [&] {
+        const int64_t start = b.clock->NowMs();
+        b.keys->PushAt(start + kRtBenchRunMs, "Q");
+        const long reads = b.cpu->Runs(0xA6);
+        int address = int(kRtBenchAddress), groups = 48;
+        ChkAud_RT(address, groups);
+        lastPasses = (b.cpu->Runs(0xA6) - reads) / kRtBenchFields;
+        passes += lastPasses;
+        unitMs += b.clock->NowMs() - start;
+      },
+      [&] {
+        // The reads of as many passes as the last run made (the first round runs the
+        // check first).
+        for (long p = 0; p < lastPasses; ++p, ++sets)
+          for (int f = 0; f < kRtBenchFields; ++f)
+            RdHbuf(kRtBenchAddress + uint32_t(f) * 8192, kRtBenchRecordUnits, words);
+      });
+  state.counters["passes/s"] = a.opSeconds > 0 ? double(passes) / a.opSeconds : 0;
+  state.counters["sets/s"] = a.refSeconds > 0 ? double(sets) / a.refSeconds : 0;
   state.counters["unit_passes_per_s"] = unitMs > 0 ? double(passes) * 1000.0 / double(unitMs) : 0;
   sim::Uninstall();
 }
 
-void BM_RdHbufFiveRecords(benchmark::State& state) {
-  const BenchFolder folder;
-  InstallRtUnit();
-  std::vector<int32_t> words(size_t(kRtBenchRecordUnits) * kHbufUnitWords);
-  long sets = 0;
-  for (auto _ : state) {
-    for (int f = 0; f < kRtBenchFields; ++f)
-      RdHbuf(kRtBenchAddress + uint32_t(f) * 8192, kRtBenchRecordUnits, words);
-    ++sets;
-  }
-  state.counters["sets"] = benchmark::Counter(double(sets), benchmark::Counter::kIsRate);
-  sim::Uninstall();
-}
-
-BENCHMARK(BM_ChkAudRtPasses)->Unit(benchmark::kMillisecond)->Iterations(kRtBenchRuns);
-BENCHMARK(BM_RdHbufFiveRecords)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChkAudRtPasses)->Unit(benchmark::kMillisecond)->Iterations(kRtBenchRuns)->UseManualTime();
 
 const bool chkAudRtFigureAdded = AddFigure([](const Results& r) {
-  // A run of a fixed iteration count is reported under a name that says so.
-  const std::string checkRun = "BM_ChkAudRtPasses/iterations:" + std::to_string(kRtBenchRuns);
-  const double passes = Counter(r, checkRun, "passes");
-  const double unit = Counter(r, checkRun, "unit_passes_per_s");
-  const double sets = Counter(r, "BM_RdHbufFiveRecords", "sets");
+  if (!Ran(r, "BM_ChkAudRtPasses")) return;
+  const double passes = Counter(r, "BM_ChkAudRtPasses", "passes/s");
+  const double unit = Counter(r, "BM_ChkAudRtPasses", "unit_passes_per_s");
+  const double sets = Counter(r, "BM_ChkAudRtPasses", "sets/s");
   std::printf("ChkAud_RT at 50 Hz, transfer mode A, channel 96: %.0f passes per second (%.1f per second of "
-              "the unit's time); five bare RdHbuf of the same records: %.0f per second (a pass costs %.1f "
-              "times its reads)\n",
+              "the unit's time); five bare RdHbuf of the same records, in alternate rounds: %.0f per second (a "
+              "pass costs %.1f times its reads)\n",
               passes, unit, sets, passes > 0 ? sets / passes : 0);
 });
 

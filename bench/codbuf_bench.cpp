@@ -1,9 +1,9 @@
 // The codec buffer viewer's save of 16 MB to a burst file on both paths (the codec
-// board's own mailbox, and the host board's codec tunnel), beside the bare transfers of
-// the same size: the mailbox's byte-block reads and the tunnel's DDR read frames of 256
-// bytes, with nothing around them. What the save adds is the packing, the file and the
-// key polls between bursts. The program's clock is the real one, as with "/SIM"; the
-// screen is headless.
+// board's own mailbox, and the host board's codec tunnel), beside (in alternate rounds)
+// the bare transfers of the same size: the mailbox's byte-block reads and the tunnel's
+// DDR read frames of 256 bytes, with nothing around them. What the save adds is the
+// packing, the file and the key polls between bursts. The program's clock is the real
+// one, as with "/SIM"; the screen is headless.
 #include <algorithm>
 #include <cstdio>
 #include <memory>
@@ -40,63 +40,57 @@ void InstallCodBufUnit(int path) {
   VSelMod(2);
 }
 
-void SetBytes(benchmark::State& state) {
-  state.SetBytesProcessed(int64_t(state.iterations()) * kSaveBytes);
+// The bare reads of 16 MB on the path: the mailbox's byte blocks (1) or the tunnel's DDR
+// read frames (0).
+void CodBufBareReads(int path) {
+  if (path == 1) {
+    std::vector<int32_t> bytes(kCodBufBurst);
+    for (int64_t b = 0; b < kSaveBursts; ++b) VRdBytes(uint32_t(b * kCodBufBurst), kCodBufBurst, bytes);
+    return;
+  }
+  std::vector<int32_t> frame(8 + kCodBufBurst);
+  for (int64_t b = 0; b < kSaveBursts; ++b) {
+    const uint32_t a = uint32_t(b * kCodBufBurst);
+    const int32_t head[8] = {0x0D, 0xFF, 0, 1, int32_t(a & 0xFF), int32_t(a >> 8 & 0xFF), int32_t(a >> 16 & 0xFF),
+                             int32_t(a >> 24)};
+    std::copy(head, head + 8, frame.begin());
+    CodTunnelXfer(2, 8, 8 + kCodBufBurst, frame);
+  }
 }
 
-// The viewer's save: progress shown and a key looked for between bursts.
+// The viewer's save (progress shown and a key looked for between bursts) and the bare
+// reads of the same size on its path, in alternate rounds on one unit.
 void BM_CodBufSave16MB(benchmark::State& state) {
   BenchFolder folder;
-  InstallCodBufUnit(int(state.range(0)));
-  for (auto _ : state) {
-    std::FILE* f = std::fopen("save.Bin", "wb");
-    CodBufToFile(2, f, 0, kSaveBursts, true);
-    std::fclose(f);
-  }
-  SetBytes(state);
+  const int path = int(state.range(0));
+  InstallCodBufUnit(path);
+  Alternate(
+      state,
+      [] {
+        std::FILE* f = std::fopen("save.Bin", "wb");
+        CodBufToFile(2, f, 0, kSaveBursts, true);
+        std::fclose(f);
+      },
+      [&] { CodBufBareReads(path); });
   sim::Uninstall();
 }
-BENCHMARK(BM_CodBufSave16MB)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodBufSave16MB)->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-void BM_CodBufBareMailbox16MB(benchmark::State& state) {
-  InstallCodBufUnit(1);
-  std::vector<int32_t> bytes(kCodBufBurst);
-  for (auto _ : state)
-    for (int64_t b = 0; b < kSaveBursts; ++b) VRdBytes(uint32_t(b * kCodBufBurst), kCodBufBurst, bytes);
-  SetBytes(state);
-  sim::Uninstall();
-}
-BENCHMARK(BM_CodBufBareMailbox16MB)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-void BM_CodBufBareTunnel16MB(benchmark::State& state) {
-  InstallCodBufUnit(0);
-  std::vector<int32_t> frame(8 + kCodBufBurst);
-  for (auto _ : state)
-    for (int64_t b = 0; b < kSaveBursts; ++b) {
-      const uint32_t a = uint32_t(b * kCodBufBurst);
-      const int32_t head[8] = {0x0D, 0xFF, 0, 1, int32_t(a & 0xFF), int32_t(a >> 8 & 0xFF), int32_t(a >> 16 & 0xFF),
-                               int32_t(a >> 24)};
-      std::copy(head, head + 8, frame.begin());
-      CodTunnelXfer(2, 8, 8 + kCodBufBurst, frame);
-    }
-  SetBytes(state);
-  sim::Uninstall();
-}
-BENCHMARK(BM_CodBufBareTunnel16MB)->Iterations(1)->Unit(benchmark::kMillisecond);
-
-double KBps(const Results& r, const std::string& name) {
-  const double ns = NsPerIteration(r, name);
-  return ns > 0 ? double(kSaveBytes) / 1024.0 / (ns / 1e9) : 0;
-}
+double CodBufKBps(double ns) { return ns > 0 ? double(kSaveBytes) / 1024.0 / (ns / 1e9) : 0; }
 
 const bool codBufFigureAdded = AddFigure([](const Results& r) {
-  const double direct = KBps(r, "BM_CodBufSave16MB/1/iterations:1"),
-               host = KBps(r, "BM_CodBufSave16MB/0/iterations:1");
-  const double mbx = KBps(r, "BM_CodBufBareMailbox16MB/iterations:1"),
-               tunnel = KBps(r, "BM_CodBufBareTunnel16MB/iterations:1");
-  std::printf("Codec buffer viewer save of 16 MB: direct path %.0f KB/s (bare mailbox reads %.0f KB/s), "
-              "host path %.0f KB/s (bare tunnel reads %.0f KB/s)\n",
-              direct, mbx, host, tunnel);
+  const struct {
+    const char* name;
+    const char* path;
+    const char* bare;
+  } lines[] = {{"BM_CodBufSave16MB/1", "direct path", "bare mailbox reads"},
+               {"BM_CodBufSave16MB/0", "host path", "bare tunnel reads"}};
+  for (const auto& l : lines) {
+    if (!Ran(r, l.name)) continue;
+    std::printf("Codec buffer viewer save of 16 MB, %s: %.0f KB/s; %s of the same size, in alternate rounds: "
+                "%.0f KB/s\n",
+                l.path, CodBufKBps(NsPerIteration(r, l.name)), l.bare, CodBufKBps(ReferenceNs(r, l.name)));
+  }
 });
 
 }  // namespace

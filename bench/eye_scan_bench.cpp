@@ -1,10 +1,11 @@
-// A full eye scan (TQ27m_EyeScan) of an error-free lane, 4,096 counts (128 centre
-// counts and 64 rows of 62 offsets), against the simulated unit on the PC's road to a
-// codec module (path 0), the host board's mailbox (path 1) and UDP to the storage board
-// (path 3): the register accesses a count makes (datagrams on path 3) beside the
-// reference sequence (23 accesses, the finished bit on its first poll; 3 datagrams), and
-// the time a scan takes beside 4,096 counts of the reference sequence made of simple
-// reads of the same road. The program's clock is the real one; the screen is headless.
+// A full eye scan (TQ27m_EyeScan) of an error-free lane, 4,096 counts (128 centre counts
+// and 64 rows of 62 offsets), against the simulated unit on the PC's road to a codec
+// module (path 0), the host board's mailbox (path 1) and UDP to the storage board (path
+// 3): the register accesses a count makes (datagrams on path 3) beside the reference
+// sequence (23 accesses, the finished bit on its first poll; 3 datagrams), and the time
+// a scan takes beside 4,096 counts of the reference sequence made of simple reads of the
+// same road, in alternate rounds. The program's clock is the real one; the screen is
+// headless.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -58,6 +59,8 @@ void EyeBenchScan(int Sx) {
   TQ27m_EyeScan(Sx, kEyeBenchLane, 0, kEyeLimit, map);
 }
 
+// Scans and 4,096 counts of the reference sequence as simple reads of the road, in
+// alternate rounds on one unit.
 void EyeBenchRun(benchmark::State& state, int path) {
   sim::GxBlock* gx = EyeBenchUnit(path);
   if (!gx) return state.SkipWithError("the scenario was refused");
@@ -73,51 +76,40 @@ void EyeBenchRun(benchmark::State& state, int path) {
   state.counters["accesses/count"] = double(gx->Accesses().size()) / counts;
   state.counters["datagrams/count"] = double(services->UdpRequestCount() - datagrams) / counts;
   gx->RecordAccesses(false);
-  for (auto _ : state) EyeBenchScan(Sx);
-  sim::Uninstall();
-}
-
-// 4,096 counts of the reference sequence as simple reads of the road.
-void EyeBenchReference(benchmark::State& state, int path) {
-  if (!EyeBenchUnit(path)) return state.SkipWithError("the scenario was refused");
-  const int Sx = EyeBenchSx(path);
   const SxRoad* road = SxRoadOf(Sx);
   const long reads = long(kEyeBenchCounts) * (path == 3 ? kEyeBenchRefDatagrams : kEyeBenchRefAccesses);
   int32_t v = 0;
-  for (auto _ : state)
-    for (long i = 0; i < reads; ++i) {
-      road->rd32(Sx, kEyeBenchRefOffset, v);
-      benchmark::DoNotOptimize(v);
-    }
-  state.counters["reads"] = double(reads);
+  Alternate(
+      state, [&] { EyeBenchScan(Sx); },
+      [&] {
+        for (long i = 0; i < reads; ++i) {
+          road->rd32(Sx, kEyeBenchRefOffset, v);
+          benchmark::DoNotOptimize(v);
+        }
+      });
   sim::Uninstall();
 }
 
 void BM_EyeScanPath0(benchmark::State& state) { EyeBenchRun(state, 0); }
-void BM_EyeScanPath0Reference(benchmark::State& state) { EyeBenchReference(state, 0); }
 void BM_EyeScanPath1(benchmark::State& state) { EyeBenchRun(state, 1); }
-void BM_EyeScanPath1Reference(benchmark::State& state) { EyeBenchReference(state, 1); }
 void BM_EyeScanPath3(benchmark::State& state) { EyeBenchRun(state, 3); }
-void BM_EyeScanPath3Reference(benchmark::State& state) { EyeBenchReference(state, 3); }
-BENCHMARK(BM_EyeScanPath0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EyeScanPath0Reference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EyeScanPath1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EyeScanPath1Reference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EyeScanPath3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EyeScanPath3Reference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EyeScanPath0)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EyeScanPath1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EyeScanPath3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool eyeScanFigureAdded = AddFigure([](const Results& r) {
   for (int path : {0, 1, 3}) {
-    const std::string op = "BM_EyeScanPath" + std::to_string(path), ref = op + "Reference";
-    const double scan = NsPerIteration(r, op) / 1e6, base = NsPerIteration(r, ref) / 1e6;
+    const std::string op = "BM_EyeScanPath" + std::to_string(path);
+    if (!Ran(r, op)) continue;
+    const double scan = NsPerIteration(r, op) / 1e6, base = ReferenceNs(r, op) / 1e6;
     if (path == 3)
       std::printf("TQ27m_EyeScan path 3: %.0f counts, %.3f datagrams a count (reference %d)", Counter(r, op, "counts"),
                   Counter(r, op, "datagrams/count"), kEyeBenchRefDatagrams);
     else
       std::printf("TQ27m_EyeScan path %d: %.0f counts, %.3f register accesses a count (reference sequence %d)", path,
                   Counter(r, op, "counts"), Counter(r, op, "accesses/count"), kEyeBenchRefAccesses);
-    std::printf("; %.1f ms a scan; %d counts as simple reads of the road: %.1f ms (%.2f x)\n", scan, kEyeBenchCounts, base,
-                base > 0 ? scan / base : 0.0);
+    std::printf("; %.1f ms a scan; %d counts as simple reads of the road, in alternate rounds: %.1f ms (%.2f x)\n",
+                scan, kEyeBenchCounts, base, base > 0 ? scan / base : 0.0);
   }
 });
 

@@ -1,7 +1,9 @@
-// The eye scans of the GS and LMH boards on the simulated host-board SDTI link, the PIC in
-// its debug mode at 320000 baud: a whole GS scan (4,032 counts in one block) and an LMH
-// eye scan (16 blocks of 512 bytes), each beside as many simple register reads of the
-// same road (the host mailbox) as the scan received reply bytes. The program's clock is
+// The eye scans of the GS and LMH boards on the simulated host-board SDTI link, the PIC
+// in its debug mode at 320000 baud: a whole GS scan (4,032 counts in one block) and an
+// LMH eye scan (16 blocks of 512 bytes), each beside as many simple register reads of
+// the same road (the host mailbox) as the scan received reply bytes, in alternate
+// rounds, and beside the time the scan's bytes take on a board's serial wire at the
+// debug mode's 320,000 baud (what a scan costs on a real board). The program's clock is
 // the real one; the screen is headless.
 #include <cstdio>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "pic/tulp_com.h"
 #include "pic/zulp_com.h"
 #include "platform/io.h"
+#include "sdi_wire.h"
 #include "sim/scenario.h"
 #include "sim/sdi_boards.h"
 #include "sim/sim_libraries.h"
@@ -60,49 +63,50 @@ bool LmhScan() {
   return map(0, 0) > 0 && map(32, 32) == 0;
 }
 
+// Scans and as many simple reads of the road as a scan receives reply bytes, in
+// alternate rounds on one unit; and what one scan put on the serial line.
 template <class Op>
-void EyeScanRun(benchmark::State& state, int type, Op op) {
+void EyeScanRun(benchmark::State& state, int type, long replyBytes, Op op) {
   if (!InstallEyeUnit(type)) return state.SkipWithError("the scenario was refused");
   bool measured = true;
-  for (auto _ : state) measured = op() && measured;
+  const SdiWire wire = SdiWireOf([&] { measured = op(); });
+  const SxRoad* road = SxRoadOf(kEyeSx);
+  int32_t v = 0;
+  Alternate(
+      state, [&] { measured = op() && measured; },
+      [&] {
+        for (long i = 0; i < replyBytes; ++i) {
+          road->rd32(kEyeSx, kEyeRefOffset, v);
+          benchmark::DoNotOptimize(v);
+        }
+      });
+  state.counters["wire_bytes"] = double(wire.bytes);
+  state.counters["wire_ms"] = wire.seconds * 1e3;
+  state.counters["wire_baud"] = wire.Baud();
   sim::Uninstall();
   if (!measured) state.SkipWithError("a scan did not measure the eye");
 }
 
-void EyeScanReference(benchmark::State& state, int type, long replyBytes) {
-  if (!InstallEyeUnit(type)) return state.SkipWithError("the scenario was refused");
-  const SxRoad* road = SxRoadOf(kEyeSx);
-  int32_t v = 0;
-  for (auto _ : state)
-    for (long i = 0; i < replyBytes; ++i) {
-      road->rd32(kEyeSx, kEyeRefOffset, v);
-      benchmark::DoNotOptimize(v);
-    }
-  state.counters["reads"] = double(replyBytes);
-  sim::Uninstall();
-}
-
-void BM_GsEyeScan(benchmark::State& state) { EyeScanRun(state, 2, GsScan); }
-void BM_GsEyeScanReference(benchmark::State& state) { EyeScanReference(state, 2, kGsReplyBytes); }
-void BM_LmhEyeScan(benchmark::State& state) { EyeScanRun(state, 3, LmhScan); }
-void BM_LmhEyeScanReference(benchmark::State& state) { EyeScanReference(state, 3, kLmhReplyBytes); }
-BENCHMARK(BM_GsEyeScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_GsEyeScanReference)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LmhEyeScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LmhEyeScanReference)->Unit(benchmark::kMillisecond);
+void BM_GsEyeScan(benchmark::State& state) { EyeScanRun(state, 2, kGsReplyBytes, GsScan); }
+void BM_LmhEyeScan(benchmark::State& state) { EyeScanRun(state, 3, kLmhReplyBytes, LmhScan); }
+BENCHMARK(BM_GsEyeScan)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_LmhEyeScan)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool gsLmhEyeFigureAdded = AddFigure([](const Results& r) {
-  struct Pair {
+  struct Scan {
     const char* what;
     const char* op;
-    const char* ref;
     long bytes;
-  } pairs[] = {{"Zulp_GS_EyeScan (4,032 counts)", "BM_GsEyeScan", "BM_GsEyeScanReference", kGsReplyBytes},
-               {"Tulp_LMH_EyeScan (16 blocks)", "BM_LmhEyeScan", "BM_LmhEyeScanReference", kLmhReplyBytes}};
-  for (const Pair& p : pairs) {
-    const double op = NsPerIteration(r, p.op) / 1e6, ref = NsPerIteration(r, p.ref) / 1e6;
-    std::printf("%s: %.1f ms; %ld simple register reads of the road, one per reply byte: %.1f ms (%.1f x)\n", p.what,
-                op, p.bytes, ref, ref > 0 ? op / ref : 0.0);
+  } scans[] = {{"Zulp_GS_EyeScan (4,032 counts)", "BM_GsEyeScan", kGsReplyBytes},
+               {"Tulp_LMH_EyeScan (16 blocks)", "BM_LmhEyeScan", kLmhReplyBytes}};
+  for (const Scan& p : scans) {
+    if (!Ran(r, p.op)) continue;
+    const double op = NsPerIteration(r, p.op) / 1e6, ref = ReferenceNs(r, p.op) / 1e6;
+    std::printf("%s: %.1f ms simulated; %ld simple register reads of the road, one per reply byte, in alternate "
+                "rounds: %.1f ms (%.1f x); %s\n",
+                p.what, op, p.bytes, ref, ref > 0 ? op / ref : 0.0,
+                SdiWireText(Counter(r, p.op, "wire_bytes"), Counter(r, p.op, "wire_ms"), Counter(r, p.op, "wire_baud"))
+                    .c_str());
   }
 });
 

@@ -1,7 +1,7 @@
 // Fill choice "6" of a five-field audio buffer at 50 Hz (192 channels, 960 HBUF writes
-// of 23 units), against the simulated unit; beside it, the same 960 writes of records
-// computed beforehand: what the mailbox costs, so that the rest is the generator's own
-// share. The clock is a virtual one and the screen headless.
+// of 23 units), against the simulated unit; beside it, in alternate rounds, the same 960
+// writes of records computed beforehand: what the mailbox costs, so that the rest is the
+// generator's own share. The clock is a virtual one and the screen headless.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -36,18 +36,9 @@ sim::HostCpu* InstallFillUnit() {
   return sim::Active()->Find<sim::HostCpu>();
 }
 
+// The fill and the writes of records computed beforehand, in alternate rounds on one
+// unit.
 void BM_HbufFillChoice6(benchmark::State& state) {
-  sim::HostCpu* cpu = InstallFillUnit();
-  const long before = cpu->Runs(0xA5);
-  for (auto _ : state) {
-    std::string choice = "6";
-    ShowFillHbufSineMenu(choice);
-  }
-  state.counters["writes"] = double(cpu->Runs(0xA5) - before) / double(state.iterations());
-  sim::Uninstall();
-}
-
-void BM_HbufPrecomputedWrites(benchmark::State& state) {
   sim::HostCpu* cpu = InstallFillUnit();
   const AudBufGeom g = GetAudBufGeom(1, kFillFields);
   // One record per channel and field, as the fill packs them.
@@ -61,25 +52,33 @@ void BM_HbufPrecomputedWrites(benchmark::State& state) {
       records.emplace_back(longs.begin(), longs.end());
     }
   }
-  const long before = cpu->Runs(0xA5);
-  for (auto _ : state) {
-    size_t r = 0;
-    for (int c = 0; c < kFillChannels; ++c)
-      for (int f = 0; f < kFillFields; ++f)
-        WrHbuf(uint32_t(AudRecAddr(c, f, 0, g.recordUnits)), g.recordUnits, records[r++]);
-  }
-  state.counters["writes"] = double(cpu->Runs(0xA5) - before) / double(state.iterations());
+  long writes = 0;
+  Alternate(
+      state,
+      [&] {
+        const long before = cpu->Runs(0xA5);
+        std::string choice = "6";
+        ShowFillHbufSineMenu(choice);
+        writes = cpu->Runs(0xA5) - before;
+      },
+      [&] {
+        size_t r = 0;
+        for (int c = 0; c < kFillChannels; ++c)
+          for (int f = 0; f < kFillFields; ++f)
+            WrHbuf(uint32_t(AudRecAddr(c, f, 0, g.recordUnits)), g.recordUnits, records[r++]);
+      });
+  state.counters["writes"] = double(writes);
   sim::Uninstall();
 }
 
-BENCHMARK(BM_HbufFillChoice6)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HbufPrecomputedWrites)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HbufFillChoice6)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool hbufFillFigureAdded = AddFigure([](const Results& r) {
+  if (!Ran(r, "BM_HbufFillChoice6")) return;
   const double fill = NsPerIteration(r, "BM_HbufFillChoice6") / 1e6;
-  const double writes = NsPerIteration(r, "BM_HbufPrecomputedWrites") / 1e6;
+  const double writes = ReferenceNs(r, "BM_HbufFillChoice6") / 1e6;
   std::printf("HBUF fill choice 6, five fields at 50 Hz: %.1f ms (%.0f writes); the same %d writes of "
-              "precomputed records: %.1f ms; the generator's own share: %.1f ms (%.0f %%)\n",
+              "precomputed records, in alternate rounds: %.1f ms; the generator's own share: %.1f ms (%.0f %%)\n",
               fill, Counter(r, "BM_HbufFillChoice6", "writes"), kFillWrites, writes, fill - writes,
               fill > 0 ? (fill - writes) / fill * 100 : 0);
 });

@@ -1,8 +1,8 @@
 // The picture memory viewer's 16-bit search over 16 MB of the simulated host board's
 // picture memory (32768 pages of 512 bytes, each read through the host mailbox and
-// matched at every byte position), against bare reads of the same pages: MB/s of both.
-// The program's clock is the real one, as with "/SIM"; the screen is headless; a key
-// source that gives its key at the 32768th look ends each search.
+// matched at every byte position), against bare reads of the same pages in alternate
+// rounds: MB/s of both. The program's clock is the real one, as with "/SIM"; the screen
+// is headless; a key source that gives its key at the 32768th look ends each search.
 #include <cstdio>
 #include <memory>
 #include <span>
@@ -49,40 +49,36 @@ void InstallPictureUnit() {
   G.gEnQ3M = 3;
 }
 
+// Searches and bare reads of the same pages, in alternate rounds on one unit.
 void BM_HbufSearch16Over16MB(benchmark::State& state) {
   InstallPictureUnit();
   HbufPattern p;
   p.kind = HbufSearchKind::k16;
   p.text = "ABCD";  // not in memory: every word is looked at, nothing printed
-  for (auto _ : state) {
-    int32_t address = 0;
-    HbufSearch(p, address);
-    if (address != kSearchPages * kHbufPageBursts - kHbufPageBursts)
-      return state.SkipWithError("the search did not end on the last page");
-  }
-  state.counters["MB/s"] = benchmark::Counter(double(state.iterations()) * kSearchMB, benchmark::Counter::kIsRate);
-  sim::Uninstall();
-}
-
-void BM_HbufBareReads16MB(benchmark::State& state) {
-  InstallPictureUnit();
   std::span<int32_t> page(G.gHbufRdBuf.Data(), kHbufPageWords);
-  for (auto _ : state) {
-    for (int k = 0; k < kSearchPages; ++k) RdHbuf(uint32_t(k * kHbufPageBursts), kHbufPageBursts, page);
-    benchmark::DoNotOptimize(page.data());
-  }
-  state.counters["MB/s"] = benchmark::Counter(double(state.iterations()) * kSearchMB, benchmark::Counter::kIsRate);
+  Alternate(
+      state,
+      [&] {
+        int32_t address = 0;
+        HbufSearch(p, address);
+        if (address != kSearchPages * kHbufPageBursts - kHbufPageBursts)
+          state.SkipWithError("the search did not end on the last page");
+      },
+      [&] {
+        for (int k = 0; k < kSearchPages; ++k) RdHbuf(uint32_t(k * kHbufPageBursts), kHbufPageBursts, page);
+        benchmark::DoNotOptimize(page.data());
+      });
   sim::Uninstall();
 }
 
-BENCHMARK(BM_HbufSearch16Over16MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_HbufBareReads16MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HbufSearch16Over16MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool hbufSearchFigureAdded = AddFigure([](const Results& r) {
-  const double search = Counter(r, "BM_HbufSearch16Over16MB", "MB/s");
-  const double bare = Counter(r, "BM_HbufBareReads16MB", "MB/s");
-  std::printf("DumpHbuf 16-bit search over 16 MB: %.1f MB/s; bare RdHbuf of the same pages: %.1f MB/s "
-              "(search %.2f x)\n",
+  if (!Ran(r, "BM_HbufSearch16Over16MB")) return;
+  const double searchNs = NsPerIteration(r, "BM_HbufSearch16Over16MB"), bareNs = ReferenceNs(r, "BM_HbufSearch16Over16MB");
+  const double search = searchNs > 0 ? kSearchMB / (searchNs / 1e9) : 0, bare = bareNs > 0 ? kSearchMB / (bareNs / 1e9) : 0;
+  std::printf("DumpHbuf 16-bit search over 16 MB: %.1f MB/s; bare RdHbuf of the same pages, in alternate rounds: "
+              "%.1f MB/s (search %.2f x)\n",
               search, bare, bare > 0 ? search / bare : 0);
 });
 

@@ -1,9 +1,9 @@
 // The production check of a module ID EEPROM (I2cEprChk of offsets 512 to 8191: random
 // bytes written page by page with ready polls, then read back) against the simulated
 // unit, on the codec board's own mailbox (path 0) and the host board's (path 1): bytes
-// checked per second and ready probes per page; beside it, plain 32-byte I2C writes on
-// the same road to a register device, which need no poll. The program's clock is the real
-// one, as with "/SIM"; the screen is headless.
+// checked per second and ready probes per page; beside it, in alternate rounds, plain
+// 32-byte I2C writes of as many bytes on the same road to a register device, which need
+// no poll. The program's clock is the real one, as with "/SIM"; the screen is headless.
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -43,55 +43,47 @@ sim::I2cEeprom* InstallEepromUnit(int path) {
   return path == 1 ? m->HostEeprom() : m->CodecEeprom(kEprModule);
 }
 
+// Checks and plain writes of as many bytes, in alternate rounds on one unit.
 void EepromCheck(benchmark::State& state, int path) {
   sim::I2cEeprom* e = InstallEepromUnit(path);
   const int Sx = path | kEprModule << 8;
   int errors = 0;
-  for (auto _ : state) {
-    I2cEprChk(Sx, 1, 0xA0, kEprFirstBlock, 8192, errors);
-    if (errors != 0) return state.SkipWithError("the check found bytes that did not read back");
-  }
-  state.counters["bytes/s"] =
-      benchmark::Counter(double(state.iterations()) * kEprBytesChecked, benchmark::Counter::kIsRate);
-  state.counters["probes/page"] = e->WriteCycles() ? double(e->Probes()) / double(e->WriteCycles()) : 0;
-  sim::Uninstall();
-}
-
-void PlainWrites(benchmark::State& state, int path) {
-  InstallEepromUnit(path);
-  const int Sx = path | kEprModule << 8;
   std::vector<int32_t> frame(1 + kPlainI2cBytes);
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = int32_t(i);
-  for (auto _ : state) {
-    int status = -1;
-    TQ27m_I2C(Sx, 1, kPlainI2cDevice, 1 + kPlainI2cBytes, 0, status, frame);
-    if (status != 0) return state.SkipWithError("the register device did not answer");
-  }
-  state.counters["bytes/s"] =
-      benchmark::Counter(double(state.iterations()) * kPlainI2cBytes, benchmark::Counter::kIsRate);
+  Alternate(
+      state,
+      [&] {
+        I2cEprChk(Sx, 1, 0xA0, kEprFirstBlock, 8192, errors);
+        if (errors != 0) state.SkipWithError("the check found bytes that did not read back");
+      },
+      [&] {
+        for (int n = 0; n < kEprBytesChecked / kPlainI2cBytes; ++n) {
+          int status = -1;
+          TQ27m_I2C(Sx, 1, kPlainI2cDevice, 1 + kPlainI2cBytes, 0, status, frame);
+          if (status != 0) return state.SkipWithError("the register device did not answer");
+        }
+      });
+  state.counters["probes/page"] = e->WriteCycles() ? double(e->Probes()) / double(e->WriteCycles()) : 0;
   sim::Uninstall();
 }
 
 void BM_EepromCheckCodecMailbox(benchmark::State& state) { EepromCheck(state, 0); }
 void BM_EepromCheckHostMailbox(benchmark::State& state) { EepromCheck(state, 1); }
-void BM_I2cWrite32CodecMailbox(benchmark::State& state) { PlainWrites(state, 0); }
-void BM_I2cWrite32HostMailbox(benchmark::State& state) { PlainWrites(state, 1); }
-BENCHMARK(BM_EepromCheckCodecMailbox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EepromCheckHostMailbox)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_I2cWrite32CodecMailbox);
-BENCHMARK(BM_I2cWrite32HostMailbox);
+BENCHMARK(BM_EepromCheckCodecMailbox)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_EepromCheckHostMailbox)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool eepromCheckFigureAdded = AddFigure([](const Results& r) {
   struct Road {
     const char* check;
-    const char* plain;
     const char* name;
-  } roads[] = {{"BM_EepromCheckCodecMailbox", "BM_I2cWrite32CodecMailbox", "path 0"},
-               {"BM_EepromCheckHostMailbox", "BM_I2cWrite32HostMailbox", "path 1"}};
+  } roads[] = {{"BM_EepromCheckCodecMailbox", "path 0"}, {"BM_EepromCheckHostMailbox", "path 1"}};
   for (const Road& road : roads) {
-    const double check = Counter(r, road.check, "bytes/s"), plain = Counter(r, road.plain, "bytes/s");
-    std::printf("I2cEprChk 512-8191 on %s: %.0f bytes/s checked, %.1f probes/page; plain 32-byte I2C writes: "
-                "%.0f bytes/s (check %.2f x)\n",
+    if (!Ran(r, road.check)) continue;
+    const double checkNs = NsPerIteration(r, road.check), plainNs = ReferenceNs(r, road.check);
+    const double check = checkNs > 0 ? kEprBytesChecked / (checkNs / 1e9) : 0;
+    const double plain = plainNs > 0 ? kEprBytesChecked / (plainNs / 1e9) : 0;
+    std::printf("I2cEprChk 512-8191 on %s: %.0f bytes/s checked, %.1f probes/page; plain 32-byte I2C writes of as "
+                "many bytes, in alternate rounds: %.0f bytes/s (check %.2f x)\n",
                 road.name, check, Counter(r, road.check, "probes/page"), plain, plain > 0 ? check / plain : 0);
   }
 });

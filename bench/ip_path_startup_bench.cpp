@@ -90,8 +90,8 @@ void BM_StartupIpPath(benchmark::State& state) {
 BENCHMARK(BM_StartupIpPath)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 const bool ipPathStartupFigureAdded = AddFigure([](const Results& r) {
-  const double i = Counter(r, "BM_StartupIpPath/iterations:10", "ip_path_us"),
-               p = Counter(r, "BM_StartupIpPath/iterations:10", "plain_us");
+  if (!Ran(r, "BM_StartupIpPath")) return;
+  const double i = Counter(r, "BM_StartupIpPath", "ip_path_us"), p = Counter(r, "BM_StartupIpPath", "plain_us");
   if (i > 0 && p > 0)
     std::printf("start-up with detection and boot, eight codec modules on the IP path: %.0f us CPU, %.2f x the "
                 "start-up without them (%.0f us; medians of 10 runs each, in turns; at most 1.5 x)\n",

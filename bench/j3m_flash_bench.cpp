@@ -1,10 +1,10 @@
 // Download and verify of a 2 MB JIC image in FPGA slot 2 of the audio board, against the
 // simulated unit: KB of image per second, and the host mailbox exchanges each 128-byte
-// chunk took. Beside them, the bound the host mailbox sets: its rate of plain exchanges
-// (one poll of the audio board's command byte) over the exchanges a chunk needs at least
-// (a write: two block writes, the start and two status reads; a read: the block, the
-// start, two status reads and two data reads). The clock is a virtual one, so that the
-// pass's closing pause costs nothing; the screen is headless.
+// chunk took. Beside them, in alternate rounds, the reference: each chunk's mailbox
+// exchanges made bare at their sizes (j3m_steps.h: a write's block with its data, start
+// and two status reads; a read's block, start, two status reads and two data reads), so
+// that the rest is the command's own work, the board's and the image's. The clock is a
+// virtual one, so that the pass's closing pause costs nothing; the screen is headless.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "entry/program_state.h"
 #include "entry/sim_unit.h"
 #include "figures.h"
+#include "j3m_steps.h"
 #include "platform/io.h"
 #include "platform/paths.h"
 #include "settings/global_vars.h"
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int32_t kBenchSlot = 0x180000;
 constexpr int64_t kBenchImage = 0x1FF000;  // image bytes: all but 4 KB of the slot's 2 MB
-constexpr int kPartWriteExchanges = 5, kPartReadExchanges = 6;
 constexpr uint8_t kModBlkCode = 0x8D;
 const char* const kBenchJic = "bench_2mb.jic";
 
@@ -61,57 +61,51 @@ sim::HostCpu* InstallJ3mUnit() {
   return sim::Active()->Find<sim::HostCpu>();
 }
 
+// Passes over the image, and as many bare steps as the pass has chunks, in alternate
+// rounds on one unit.
 void FlashPass(benchmark::State& state, int write) {
   sim::HostCpu* cpu = InstallJ3mUnit();
   // A verify needs the image in the slot.
   if (write == 0 && !J3mSpiFlashWrVerify(kBenchJic, kBenchSlot, 0, 1, 1, 1))
     return state.SkipWithError("the image could not be written");
-  const long before = cpu->Runs(kModBlkCode);
+  const long chunks = long((kBenchImage + 32 + kJ3mChunk - 1) / kJ3mChunk);
   const int faults = J3mCmdFaultCount();
-  for (auto _ : state)
-    if (!J3mSpiFlashWrVerify(kBenchJic, kBenchSlot, 0, 1, 1, write)) return state.SkipWithError("refused");
+  long exchanges = 0;
+  Alternate(
+      state,
+      [&] {
+        const long before = cpu->Runs(kModBlkCode);
+        if (!J3mSpiFlashWrVerify(kBenchJic, kBenchSlot, 0, 1, 1, write)) state.SkipWithError("refused");
+        exchanges = cpu->Runs(kModBlkCode) - before;
+      },
+      [&] {
+        for (long c = 0; c < chunks; ++c) write ? J3mBareWriteStep() : J3mBareReadStep();
+      });
   if (J3mCmdFaultCount() != faults) return state.SkipWithError("a mailbox command failed");
-  const double chunks = double((kBenchImage + 32 + kJ3mChunk - 1) / kJ3mChunk);
-  state.counters["KB/s"] =
-      benchmark::Counter(double(state.iterations()) * double(kBenchImage) / 1024.0, benchmark::Counter::kIsRate);
-  state.counters["exchanges/chunk"] = double(cpu->Runs(kModBlkCode) - before) / double(state.iterations()) / chunks;
-  sim::Uninstall();
-}
-
-// One poll of the command byte: the plainest exchange of the host mailbox.
-void HostExchange(benchmark::State& state) {
-  InstallJ3mUnit();
-  std::array<int32_t, 2> b{};
-  for (auto _ : state) {
-    J3mRdPage(0, 0, 2, b);
-    benchmark::DoNotOptimize(b);
-  }
-  state.counters["exchanges/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["exchanges/chunk"] = double(exchanges) / double(chunks);
   sim::Uninstall();
 }
 
 void BM_J3mJicDownload2MB(benchmark::State& state) { FlashPass(state, 1); }
 void BM_J3mJicVerify2MB(benchmark::State& state) { FlashPass(state, 0); }
-void BM_J3mHostExchange(benchmark::State& state) { HostExchange(state); }
-BENCHMARK(BM_J3mJicDownload2MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_J3mJicVerify2MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_J3mHostExchange);
+BENCHMARK(BM_J3mJicDownload2MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_J3mJicVerify2MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool j3mFlashFigureAdded = AddFigure([](const Results& r) {
-  const double rate = Counter(r, "BM_J3mHostExchange", "exchanges/s");
   struct Line {
     const char* name;
     const char* what;
-    int least;
-  } lines[] = {{"BM_J3mJicDownload2MB", "download", kPartWriteExchanges},
-               {"BM_J3mJicVerify2MB", "verify", kPartReadExchanges}};
+    int bare;
+  } lines[] = {{"BM_J3mJicDownload2MB", "download", kJ3mBareWriteExchanges},
+               {"BM_J3mJicVerify2MB", "verify", kJ3mBareReadExchanges}};
+  const double kb = double(kBenchImage) / 1024.0;
   for (const Line& l : lines) {
-    const double kbs = Counter(r, l.name, "KB/s");
-    const double bound = rate / l.least * kJ3mChunk / 1024.0;
-    std::printf("J3M 2 MB JIC %s: %.0f KB/s (%.2f exchanges per 128-byte chunk); bound of %.0f host "
-                "exchanges/s over %d exchanges a chunk: %.0f KB/s (%.0f %% of it)\n",
-                l.what, kbs, Counter(r, l.name, "exchanges/chunk"), rate, l.least, bound,
-                bound > 0 ? kbs / bound * 100 : 0);
+    if (!Ran(r, l.name)) continue;
+    const double ns = NsPerIteration(r, l.name), refNs = ReferenceNs(r, l.name);
+    const double kbs = ns > 0 ? kb / (ns / 1e9) : 0, ref = refNs > 0 ? kb / (refNs / 1e9) : 0;
+    std::printf("J3M 2 MB JIC %s: %.0f KB/s (%.2f exchanges per 128-byte chunk); the chunks' %d mailbox exchanges "
+                "made bare at their sizes, in alternate rounds: %.0f KB/s (%.0f %% of it)\n",
+                l.what, kbs, Counter(r, l.name, "exchanges/chunk"), l.bare, ref, ref > 0 ? kbs / ref * 100 : 0);
   }
 });
 

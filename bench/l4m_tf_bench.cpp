@@ -1,9 +1,9 @@
-// The storage transfer test of preset 3 (4 transfer IDs of 34000 KB): the host-to-storage
-// send and its check on the storage buffers, data and N+1 parity, against the simulated
-// unit with both stream cores set up, in MB of transfer data per second. Beside it, what
-// the same bytes cost this machine without any road: a plain copy, the XOR of each row of
-// four blocks into its parity, and a compare. The clock is a virtual one and the screen
-// headless.
+// The storage transfer test of preset 3 (4 transfer IDs of 34000 KB): the
+// host-to-storage send and its check on the storage buffers, data and N+1 parity,
+// against the simulated unit with both stream cores set up, in MB of transfer data per
+// second. Beside it, in alternate rounds, what the same bytes cost this machine without
+// any road: a plain copy, the XOR of each row of four blocks into its parity, and a
+// compare. The clock is a virtual one and the screen headless.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -49,19 +49,6 @@ void InstallTfUnit() {
   Udp_StaStream(p.storageSx, 0x1300, 0, 1, 0, 0);
 }
 
-void BM_L4mTfSendCheckPreset3(benchmark::State& state) {
-  InstallTfUnit();
-  TfParams p = TfBenchProfile();
-  int errors = 0;
-  for (auto _ : state) {
-    Q4mL4m_TfSend(p);
-    L4m_ChkTfRun(p);
-    errors += p.errors;
-  }
-  state.counters["errors"] = errors;
-  sim::Uninstall();
-}
-
 // The same bytes in plain memory: one ID's buffer moved, XORed row by row and compared
 // once per ID.
 struct TfPlainBytes {
@@ -71,58 +58,76 @@ struct TfPlainBytes {
   }
 };
 
-void BM_L4mTfPlainCopy(benchmark::State& state) {
-  TfPlainBytes b;
-  for (auto _ : state)
-    for (int id = 0; id < kTfIds; ++id) {
-      std::memcpy(b.to.data(), b.from.data(), b.from.size());
-      benchmark::ClobberMemory();
-    }
+void TfPlainCopy(TfPlainBytes& b) {
+  for (int id = 0; id < kTfIds; ++id) {
+    std::memcpy(b.to.data(), b.from.data(), b.from.size());
+    benchmark::ClobberMemory();
+  }
 }
 
-void BM_L4mTfPlainRowXor(benchmark::State& state) {
-  TfPlainBytes b;
+void TfPlainRowXor(TfPlainBytes& b) {
   const size_t row = 4 * kKb;
-  for (auto _ : state)
-    for (int id = 0; id < kTfIds; ++id) {
-      for (size_t r = 0; r + row <= b.from.size(); r += row) {
-        uint8_t* out = b.parity.data() + r / 4;
-        std::memcpy(out, b.from.data() + r, kKb);
-        for (size_t k = 1; k < 4; ++k)
-          for (size_t i = 0; i < kKb; ++i) out[i] ^= b.from[r + k * kKb + i];
-      }
-      benchmark::ClobberMemory();
+  for (int id = 0; id < kTfIds; ++id) {
+    for (size_t r = 0; r + row <= b.from.size(); r += row) {
+      uint8_t* out = b.parity.data() + r / 4;
+      std::memcpy(out, b.from.data() + r, kKb);
+      for (size_t k = 1; k < 4; ++k)
+        for (size_t i = 0; i < kKb; ++i) out[i] ^= b.from[r + k * kKb + i];
     }
+    benchmark::ClobberMemory();
+  }
 }
 
-void BM_L4mTfPlainCompare(benchmark::State& state) {
-  TfPlainBytes b;
-  b.to = b.from;
+int TfPlainCompare(TfPlainBytes& b) {
   int same = 0;
-  for (auto _ : state)
-    for (int id = 0; id < kTfIds; ++id) {
-      benchmark::ClobberMemory();  // the buffers may have changed: compared afresh each time
-      same += std::memcmp(b.to.data(), b.from.data(), b.from.size()) == 0;
-    }
-  benchmark::DoNotOptimize(same);
+  for (int id = 0; id < kTfIds; ++id) {
+    benchmark::ClobberMemory();  // the buffers may have changed: compared afresh each time
+    same += std::memcmp(b.to.data(), b.from.data(), b.from.size()) == 0;
+  }
+  return same;
 }
 
-BENCHMARK(BM_L4mTfSendCheckPreset3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_L4mTfPlainCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_L4mTfPlainRowXor)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_L4mTfPlainCompare)->Unit(benchmark::kMillisecond);
+// Send and check passes, and the plain copy, row XOR and compare of the same bytes, in
+// alternate rounds (each of the three timed on its own).
+void BM_L4mTfSendCheckPreset3(benchmark::State& state) {
+  InstallTfUnit();
+  TfParams p = TfBenchProfile();
+  TfPlainBytes b;
+  int errors = 0, same = 0;
+  std::vector<double> copy, rowXor, compare;
+  Alternate(
+      state,
+      [&] {
+        Q4mL4m_TfSend(p);
+        L4m_ChkTfRun(p);
+        errors += p.errors;
+      },
+      [&] {
+        copy.push_back(TimedSeconds([&] { TfPlainCopy(b); }));
+        rowXor.push_back(TimedSeconds([&] { TfPlainRowXor(b); }));
+        compare.push_back(TimedSeconds([&] { same += TfPlainCompare(b); }));
+        return copy.back() + rowXor.back() + compare.back();
+      });
+  benchmark::DoNotOptimize(same);
+  state.counters["errors"] = errors;
+  state.counters["copy_ns"] = MedianOf(copy) * 1e9;
+  state.counters["xor_ns"] = MedianOf(rowXor) * 1e9;
+  state.counters["compare_ns"] = MedianOf(compare) * 1e9;
+  sim::Uninstall();
+}
+
+BENCHMARK(BM_L4mTfSendCheckPreset3)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool l4mTfFigureAdded = AddFigure([](const Results& r) {
+  const char* const name = "BM_L4mTfSendCheckPreset3";
+  if (!Ran(r, name)) return;
   const double mb = TfPassMb();
-  auto rate = [&](const char* name) {
-    const double s = NsPerIteration(r, name) / 1e9;
-    return s > 0 ? mb / s : 0.0;
-  };
+  auto rate = [&](double ns) { return ns > 0 ? mb / (ns / 1e9) : 0.0; };
   std::printf("Storage transfer preset 3, send plus check of 4 x 34000 KB: %.1f MB/s (%.1f s, %.0f errors); the same "
-              "bytes on this machine: plain copy %.0f MB/s, row XOR %.0f MB/s, compare %.0f MB/s\n",
-              rate("BM_L4mTfSendCheckPreset3"), NsPerIteration(r, "BM_L4mTfSendCheckPreset3") / 1e9,
-              Counter(r, "BM_L4mTfSendCheckPreset3", "errors"), rate("BM_L4mTfPlainCopy"),
-              rate("BM_L4mTfPlainRowXor"), rate("BM_L4mTfPlainCompare"));
+              "bytes on this machine, in alternate rounds: plain copy %.0f MB/s, row XOR %.0f MB/s, compare %.0f "
+              "MB/s\n",
+              rate(NsPerIteration(r, name)), NsPerIteration(r, name) / 1e9, Counter(r, name, "errors"),
+              rate(Counter(r, name, "copy_ns")), rate(Counter(r, name, "xor_ns")), rate(Counter(r, name, "compare_ns")));
 });
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Runs every benchmark, then prints each figure beside its reference.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -14,7 +15,8 @@ std::vector<std::function<void(const Results&)>>& Figures() {
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) results[r.benchmark_name()] = r;
+    for (const Run& r : runs)
+      results[r.run_name.function_name + (r.run_name.args.empty() ? "" : "/" + r.run_name.args)] = r;
     ConsoleReporter::ReportRuns(runs);
   }
   Results results;
@@ -27,10 +29,27 @@ bool AddFigure(std::function<void(const Results&)> print) {
   return true;
 }
 
-double NsPerIteration(const Results& r, const std::string& name) {
+bool Ran(const Results& r, const std::string& name) {
   auto it = r.find(name);
-  if (it == r.end() || it->second.iterations == 0) return 0;
-  return it->second.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(it->second.time_unit) * 1e9;
+  return it != r.end() && !it->second.error_occurred && it->second.iterations > 0;
+}
+
+double NsPerIteration(const Results& r, const std::string& name) {
+  if (!Ran(r, name)) return 0;
+  const auto& run = r.at(name);
+  if (run.counters.count("op_ns")) return run.counters.at("op_ns");
+  return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+}
+
+double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double ReferenceNs(const Results& r, const std::string& name) {
+  return Ran(r, name) ? Counter(r, name, "reference_ns") : 0;
 }
 
 double Counter(const Results& r, const std::string& name, const std::string& counter) {

@@ -2,8 +2,8 @@
 // board), against the simulated unit: 1 KB blocks per second of the pattern fill plus
 // its check (with one pass and with eight) beside a plain 256-word write and read of the
 // same block; and a 1 MB image programmed with SpiLd and compared with SpiVerify, in
-// KB/s, beside plain 128-byte flash reads. The clock is a virtual one and the screen
-// headless.
+// KB/s, beside plain 128-byte flash reads of the 1 MB; each beside its reference in
+// alternate rounds. The clock is a virtual one and the screen headless.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -52,80 +52,77 @@ void InstallStorageUnit() {
   plat::ChDir(plat::WinPath(folder));
 }
 
+// A plain 256-word write and read of the block: the reference of the fill and check.
+void PlainBlock(benchmark::State& state, const std::vector<int32_t>& out, std::vector<int32_t>& in) {
+  TQ27m_WrDDR(kStorageSx, int64_t(kBenchBlock) * kModBlockWords, out, kModBlockWords);
+  TQ27m_RdDDR(kStorageSx, int64_t(kBenchBlock) * kModBlockWords, in, kModBlockWords);
+  if (in != out) state.SkipWithError("the block did not read back");
+}
+
+// Fills with their checks and plain block writes and reads, in alternate rounds on one
+// unit.
 void FillCheck(benchmark::State& state, int passes) {
   InstallStorageUnit();
   std::string report;
   int count = 0;
-  for (auto _ : state) {
-    TQ27m_FillDDR_1KB(kStorageSx, kBenchBlock, 3, 0x1234, 0x5678);
-    TQ27m_ChkDDR_1KB(kStorageSx, kBenchBlock, 3, 0x1234, 0x5678, passes, report, count);
-    if (passes == 1 && count != 0) return state.SkipWithError("the block did not check back");
-  }
-  state.counters["blocks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-  sim::Uninstall();
-}
-
-void PlainBlock(benchmark::State& state) {
-  InstallStorageUnit();
   std::vector<int32_t> out(kModBlockWords), in(kModBlockWords);
   for (size_t i = 0; i < out.size(); ++i) out[i] = int32_t(i * 0x01010101u);
-  for (auto _ : state) {
-    TQ27m_WrDDR(kStorageSx, int64_t(kBenchBlock) * kModBlockWords, out, kModBlockWords);
-    TQ27m_RdDDR(kStorageSx, int64_t(kBenchBlock) * kModBlockWords, in, kModBlockWords);
-    if (in != out) return state.SkipWithError("the block did not read back");
-  }
-  state.counters["blocks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+  Alternate(
+      state,
+      [&] {
+        TQ27m_FillDDR_1KB(kStorageSx, kBenchBlock, 3, 0x1234, 0x5678);
+        TQ27m_ChkDDR_1KB(kStorageSx, kBenchBlock, 3, 0x1234, 0x5678, passes, report, count);
+        if (passes == 1 && count != 0) state.SkipWithError("the block did not check back");
+      },
+      [&] { PlainBlock(state, out, in); });
   sim::Uninstall();
 }
 
+// Loads with their verifies and plain reads of as many bytes, in alternate rounds on one
+// unit.
 void SpiLoadVerify(benchmark::State& state) {
   InstallStorageUnit();
   int errors = 0;
-  for (auto _ : state) {
-    SpiLd(kStorageSx, kSpiBenchFile, 0);
-    SpiVerify(kStorageSx, kSpiBenchFile, 0, 1, errors);
-    if (errors != 0) return state.SkipWithError("the image did not verify");
-  }
-  state.counters["KB/s"] = benchmark::Counter(double(state.iterations()) * double(kSpiImage) / 1024.0,
-                                              benchmark::Counter::kIsRate);
-  sim::Uninstall();
-}
-
-void SpiPlainReads(benchmark::State& state) {
-  InstallStorageUnit();
   std::vector<int32_t> b(kSpiChunk);
-  int32_t address = 0;
-  for (auto _ : state) {
-    SpiRd_Add24(kStorageSx, address, kSpiChunk, b);
-    address = (address + kSpiChunk) & 0xFFFFF;
-  }
-  state.counters["KB/s"] = benchmark::Counter(double(state.iterations()) * kSpiChunk / 1024.0,
-                                              benchmark::Counter::kIsRate);
+  Alternate(
+      state,
+      [&] {
+        SpiLd(kStorageSx, kSpiBenchFile, 0);
+        SpiVerify(kStorageSx, kSpiBenchFile, 0, 1, errors);
+        if (errors != 0) state.SkipWithError("the image did not verify");
+      },
+      [&] {
+        for (int32_t address = 0; address < int32_t(kSpiImage); address += kSpiChunk)
+          SpiRd_Add24(kStorageSx, address, kSpiChunk, b);
+      });
   sim::Uninstall();
 }
 
 void BM_ModFillCheck1KB(benchmark::State& state) { FillCheck(state, 1); }
 void BM_ModFillCheck1KB8Passes(benchmark::State& state) { FillCheck(state, 8); }
-void BM_ModPlain256Words(benchmark::State& state) { PlainBlock(state); }
 void BM_SpiLdVerify1MB(benchmark::State& state) { SpiLoadVerify(state); }
-void BM_SpiRead128(benchmark::State& state) { SpiPlainReads(state); }
-BENCHMARK(BM_ModFillCheck1KB);
-BENCHMARK(BM_ModFillCheck1KB8Passes);
-BENCHMARK(BM_ModPlain256Words);
-BENCHMARK(BM_SpiLdVerify1MB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SpiRead128);
+BENCHMARK(BM_ModFillCheck1KB)->UseManualTime();
+BENCHMARK(BM_ModFillCheck1KB8Passes)->UseManualTime();
+BENCHMARK(BM_SpiLdVerify1MB)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// Per second, from nanoseconds per round.
+double ModPerSecond(double amount, double ns) { return ns > 0 ? amount / (ns / 1e9) : 0; }
 
 const bool modMemorySpiFigureAdded = AddFigure([](const Results& r) {
-  const double plain = Counter(r, "BM_ModPlain256Words", "blocks/s");
   for (const char* name : {"BM_ModFillCheck1KB", "BM_ModFillCheck1KB8Passes"}) {
-    const double blocks = Counter(r, name, "blocks/s");
-    std::printf("%s on the storage road: %.0f blocks/s filled and checked; plain 256-word write and read: "
-                "%.0f blocks/s (%.2f x)\n",
+    if (!Ran(r, name)) continue;
+    const double blocks = ModPerSecond(1, NsPerIteration(r, name)), plain = ModPerSecond(1, ReferenceNs(r, name));
+    std::printf("%s on the storage road: %.0f blocks/s filled and checked; plain 256-word write and read, in "
+                "alternate rounds: %.0f blocks/s (%.2f x)\n",
                 name, blocks, plain, plain > 0 ? blocks / plain : 0);
   }
-  const double load = Counter(r, "BM_SpiLdVerify1MB", "KB/s"), reads = Counter(r, "BM_SpiRead128", "KB/s");
-  std::printf("SpiLd + SpiVerify of 1 MB: %.0f KB/s; plain 128-byte flash reads: %.0f KB/s (%.2f x)\n", load, reads,
-              reads > 0 ? load / reads : 0);
+  if (!Ran(r, "BM_SpiLdVerify1MB")) return;
+  const double kb = double(kSpiImage) / 1024.0;
+  const double load = ModPerSecond(kb, NsPerIteration(r, "BM_SpiLdVerify1MB")),
+               reads = ModPerSecond(kb, ReferenceNs(r, "BM_SpiLdVerify1MB"));
+  std::printf("SpiLd + SpiVerify of 1 MB: %.0f KB/s; plain 128-byte flash reads of the 1 MB, in alternate rounds: "
+              "%.0f KB/s (%.2f x)\n",
+              load, reads, reads > 0 ? load / reads : 0);
 });
 
 }  // namespace

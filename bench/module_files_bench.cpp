@@ -1,8 +1,9 @@
 // The upload of a compressed FPGA configuration of 16 MB (TfFpgaRbf) through the
 // codec-board mailbox to one codec module and to all eight at once, in MB/s of the file,
-// against the simulated unit; beside it, plain 512-byte configuration blocks (VMbxWr of
-// the block, the block request and VSndCmd), the round trip every block of the upload
-// makes. The program's clock is the real one, as with "/SIM"; the screen is headless.
+// against the simulated unit; beside it, in alternate rounds, the same 16 MB as plain
+// 512-byte configuration blocks (VMbxWr of the block, the block request and VSndCmd),
+// the round trip every block of the upload makes. The program's clock is the real one,
+// as with "/SIM"; the screen is headless.
 #include <unistd.h>
 
 #include <cstdio>
@@ -68,58 +69,54 @@ void InstallCodecUnit() {
   VSelCod(1);
 }
 
-void Upload(benchmark::State& state, int selection) {
-  RbfFolder folder;
-  if (!folder.Ready()) return state.SkipWithError("no folder for the file");
-  InstallCodecUnit();
-  VSelMod(selection);
-  for (auto _ : state) {
-    if (TfFpgaRbf(kRbfFile) != 0) return state.SkipWithError("the upload failed");
-  }
-  const sim::CodecFirmware::Config& stored = sim::Active()->Find<sim::CodecFirmware>()->Mod(7).slots[0];
-  if (stored.data.size() != kRbfBytes) return state.SkipWithError("module 7 did not store the whole file");
-  state.counters["MB/s"] = benchmark::Counter(double(state.iterations()) * kRbfMiB, benchmark::Counter::kIsRate);
-  sim::Uninstall();
-}
-
-void PlainBlocks(benchmark::State& state) {
-  InstallCodecUnit();
+// The plain blocks of a whole configuration to module 7, started as an upload starts.
+void PlainRbfBlocks(benchmark::State& state, const std::vector<uint8_t>& block) {
   VSelMod(7);
   std::vector<uint8_t> name(64, 0);
   name[0] = 'B';
   VMbxWr(64, kVRbfNameOffset, name);
   VRbfCtl(kVRbfStart, 0, 0, 0, 0);
   VSndCmd(VCmd::RbfSlots, 0);
-  std::vector<uint8_t> block(512);
-  for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 5);
-  uint32_t offset = 0;
-  for (auto _ : state) {
+  for (uint32_t offset = 0; offset < uint32_t(kRbfBytes); offset += 512) {
     const uint32_t sum = VMbxWr(512, kVRbfDataOffset, block);
     VRbfCtl(0, 512, 0, offset, sum);
     if (!VSndCmd(VCmd::RbfSlots, 2000)) return state.SkipWithError("a block was not acknowledged");
-    offset = (offset + 512) % uint32_t(kRbfBytes);
   }
-  state.counters["blocks/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// Uploads, and the plain blocks of as many bytes, in alternate rounds on one unit.
+void Upload(benchmark::State& state, int selection) {
+  RbfFolder folder;
+  if (!folder.Ready()) return state.SkipWithError("no folder for the file");
+  InstallCodecUnit();
+  std::vector<uint8_t> block(512);
+  for (size_t i = 0; i < block.size(); ++i) block[i] = uint8_t(i * 5);
+  Alternate(
+      state,
+      [&] {
+        VSelMod(selection);
+        if (TfFpgaRbf(kRbfFile) != 0) return state.SkipWithError("the upload failed");
+        const sim::CodecFirmware::Config& stored = sim::Active()->Find<sim::CodecFirmware>()->Mod(7).slots[0];
+        if (stored.data.size() != kRbfBytes) state.SkipWithError("module 7 did not store the whole file");
+      },
+      [&] { PlainRbfBlocks(state, block); });
   sim::Uninstall();
 }
 
 void BM_TfFpgaRbfOneModule(benchmark::State& state) { Upload(state, 7); }
 void BM_TfFpgaRbfEightModules(benchmark::State& state) { Upload(state, kVSelAll); }
-void BM_PlainRbfBlocks(benchmark::State& state) { PlainBlocks(state); }
 constexpr int kUploads = 2;
-BENCHMARK(BM_TfFpgaRbfOneModule)->Unit(benchmark::kMillisecond)->Iterations(kUploads);
-BENCHMARK(BM_TfFpgaRbfEightModules)->Unit(benchmark::kMillisecond)->Iterations(kUploads);
-BENCHMARK(BM_PlainRbfBlocks);
+BENCHMARK(BM_TfFpgaRbfOneModule)->Unit(benchmark::kMillisecond)->Iterations(kUploads)->UseManualTime();
+BENCHMARK(BM_TfFpgaRbfEightModules)->Unit(benchmark::kMillisecond)->Iterations(kUploads)->UseManualTime();
 
 const bool moduleFilesFigureAdded = AddFigure([](const Results& r) {
-  const double plain = Counter(r, "BM_PlainRbfBlocks", "blocks/s") * 512 / kMiB;
-  std::printf("BM_PlainRbfBlocks: %.0f round trips of 512 bytes/s, %.2f MB/s\n",
-              Counter(r, "BM_PlainRbfBlocks", "blocks/s"), plain);
-  // (A benchmark of a fixed iteration count is reported under its name and the count.)
   for (const char* name : {"BM_TfFpgaRbfOneModule", "BM_TfFpgaRbfEightModules"}) {
-    const double rate = Counter(r, std::string(name) + "/iterations:" + std::to_string(kUploads), "MB/s");
-    std::printf("%s: %.2f MB/s of a 16 MB configuration, %.2f x the plain blocks\n", name, rate,
-                plain > 0 ? rate / plain : 0.0);
+    if (!Ran(r, name)) continue;
+    const double ns = NsPerIteration(r, name), plainNs = ReferenceNs(r, name);
+    const double rate = ns > 0 ? kRbfMiB / (ns / 1e9) : 0, plain = plainNs > 0 ? kRbfMiB / (plainNs / 1e9) : 0;
+    std::printf("%s: %.2f MB/s of a 16 MB configuration; the same 16 MB as plain 512-byte blocks (%.0f round "
+                "trips/s), in alternate rounds: %.2f MB/s (%.2f x)\n",
+                name, rate, plain * kMiB / 512, plain, plain > 0 ? rate / plain : 0.0);
   }
 });
 

@@ -1,7 +1,8 @@
 // The audio player test's two bulk moves against the simulated unit: a 1 MiB processor
-// program loaded page by page, and the test tone's 513 blocks; beside each, bare block
-// writes of the same bytes, so that the rest is the routine's own share (file reading,
-// table building and packing). The clock is a virtual one and the screen headless.
+// program loaded page by page, and the test tone's 513 blocks; beside each, in alternate
+// rounds, bare block writes of the same bytes, so that the rest is the routine's own
+// share (file reading, table building and packing). The clock is a virtual one and the
+// screen headless.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -44,59 +45,54 @@ std::vector<uint8_t> NiosBenchBytes() {
   return bytes;
 }
 
+// The load and the bare page writes of the same bytes, in alternate rounds on one unit.
 void BM_NiosLoadBin1MiB(benchmark::State& state) {
   BenchFolder folder;
   InstallNiosUnit();
-  plat::WriteBytes("AudioQ4M.bin", NiosBenchBytes());
-  for (auto _ : state) NiosLoadBin(1, "AudioQ4M.bin");
-  sim::Uninstall();
-}
-
-void BM_NiosBarePages1MiB(benchmark::State& state) {
-  InstallNiosUnit();
   const std::vector<uint8_t> bytes = NiosBenchBytes();
-  for (auto _ : state) {
-    for (int p = 0; p <= kNiosBenchPages; ++p) {
-      WrQmm32(kNiosWinSel, p * 16 + 1);
-      const size_t n = p < kNiosBenchPages ? size_t(kNiosPageBytes) : 0;
-      const size_t at = size_t(p % kNiosBenchPages) * kNiosPageBytes;
-      WrModBlkT(kNiosWindow, 0, int(n), std::span<const uint8_t>(bytes).subspan(at, n));
-    }
-  }
+  plat::WriteBytes("AudioQ4M.bin", bytes);
+  Alternate(
+      state, [&] { NiosLoadBin(1, "AudioQ4M.bin"); },
+      [&] {
+        for (int p = 0; p <= kNiosBenchPages; ++p) {
+          WrQmm32(kNiosWinSel, p * 16 + 1);
+          const size_t n = p < kNiosBenchPages ? size_t(kNiosPageBytes) : 0;
+          const size_t at = size_t(p % kNiosBenchPages) * kNiosPageBytes;
+          WrModBlkT(kNiosWindow, 0, int(n), std::span<const uint8_t>(bytes).subspan(at, n));
+        }
+      });
   sim::Uninstall();
 }
 
+// The tone and the bare block writes of as many blocks, in alternate rounds on one unit.
 void BM_NiosFillHbufWave(benchmark::State& state) {
   InstallNiosUnit();
-  for (auto _ : state) FillHbufWave("Sine");
-  sim::Uninstall();
-}
-
-void BM_NiosBareBlocks(benchmark::State& state) {
-  InstallNiosUnit();
   const std::vector<int32_t> lines(size_t(kNiosLines50) * kNiosLineLongs, 0x12345678);
-  for (auto _ : state) {
-    for (int line = 0; line < kNiosFirstLine; line += kNiosLines50) WrHbuf(uint32_t(line), kNiosLines50, lines);
-    for (int k = 0; k < kNiosBlocks; ++k) WrHbuf(uint32_t(kNiosFirstLine + k * kNiosLines50), kNiosLines50, lines);
-  }
+  Alternate(
+      state, [&] { FillHbufWave("Sine"); },
+      [&] {
+        for (int line = 0; line < kNiosFirstLine; line += kNiosLines50) WrHbuf(uint32_t(line), kNiosLines50, lines);
+        for (int k = 0; k < kNiosBlocks; ++k) WrHbuf(uint32_t(kNiosFirstLine + k * kNiosLines50), kNiosLines50, lines);
+      });
   sim::Uninstall();
 }
 
-BENCHMARK(BM_NiosLoadBin1MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NiosBarePages1MiB)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NiosFillHbufWave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_NiosBareBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NiosLoadBin1MiB)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_NiosFillHbufWave)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool niosFigureAdded = AddFigure([](const Results& r) {
-  const double load = NsPerIteration(r, "BM_NiosLoadBin1MiB") / 1e6;
-  const double pages = NsPerIteration(r, "BM_NiosBarePages1MiB") / 1e6;
-  const double fill = NsPerIteration(r, "BM_NiosFillHbufWave") / 1e6;
-  const double blocks = NsPerIteration(r, "BM_NiosBareBlocks") / 1e6;
-  std::printf("Audio player program load of 1 MiB: %.1f ms; the same %d page writes bare: %.1f ms\n", load,
-              kNiosBenchPages + 1, pages);
-  std::printf("Audio player test tone, 513 blocks at 50 Hz: %.1f ms; the same block writes bare: %.1f ms; "
-              "the tone's own share: %.1f ms\n",
-              fill, blocks, fill - blocks);
+  if (Ran(r, "BM_NiosLoadBin1MiB"))
+    std::printf("Audio player program load of 1 MiB: %.1f ms; the same %d page writes bare, in alternate rounds: "
+                "%.1f ms\n",
+                NsPerIteration(r, "BM_NiosLoadBin1MiB") / 1e6, kNiosBenchPages + 1,
+                ReferenceNs(r, "BM_NiosLoadBin1MiB") / 1e6);
+  if (Ran(r, "BM_NiosFillHbufWave")) {
+    const double fill = NsPerIteration(r, "BM_NiosFillHbufWave") / 1e6;
+    const double blocks = ReferenceNs(r, "BM_NiosFillHbufWave") / 1e6;
+    std::printf("Audio player test tone, 513 blocks at 50 Hz: %.1f ms; the same block writes bare, in alternate "
+                "rounds: %.1f ms; the tone's own share: %.1f ms\n",
+                fill, blocks, fill - blocks);
+  }
 });
 
 }  // namespace

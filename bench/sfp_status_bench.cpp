@@ -91,10 +91,12 @@ void BM_SfpStatusTimePass(benchmark::State& state) {
 BENCHMARK(BM_SfpStatusTimePass);
 
 const bool sfpStatusFigureAdded = AddFigure([](const Results& r) {
-  std::printf("SFP status pass, only the test time changed: %.1f bytes in %.1f writes (one changed value on a still "
-              "screen: %.1f bytes, at most 20)\n",
-              Counter(r, "BM_SfpStatusTimePass", "bytes"), Counter(r, "BM_SfpStatusTimePass", "writes"),
-              Counter(r, "BM_TerminalOneValueChange", "bytes"));
+  if (!Ran(r, "BM_SfpStatusTimePass")) return;
+  std::printf("SFP status pass, only the test time changed: %.1f bytes in %.1f writes", Counter(r, "BM_SfpStatusTimePass", "bytes"),
+              Counter(r, "BM_SfpStatusTimePass", "writes"));
+  if (Ran(r, "BM_TerminalOneValueChange"))
+    std::printf(" (one changed value on a still screen: %.1f bytes, at most 20)", Counter(r, "BM_TerminalOneValueChange", "bytes"));
+  std::printf("\n");
 });
 
 }  // namespace

@@ -1,9 +1,9 @@
 // Xcvr_StartSfpStreaming against destinations that never resolve: both ports brought up,
 // then on each port the retry line written 2048 times in place and 2047 repeated
-// requests, each a write and a read through the codec-board mailbox; beside the same
-// number of accesses (2 x 2047 x 2) as bare Xcvr_RdDW reads of the same module. The
-// program's clock is a virtual one (the two one-second waits take no time); the screen
-// is headless.
+// requests, each a write and a read through the codec-board mailbox; beside (in
+// alternate rounds) the same number of accesses (2 x 2047 x 2) as bare Xcvr_RdDW reads
+// of the same module. The program's clock is a virtual one (the two one-second waits
+// take no time); the screen is headless.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -48,35 +48,35 @@ sim::FpgaModules* SfpBenchUnit() {
   return sim::Active()->Find<sim::FpgaModules>();
 }
 
+// Runs and the bare reads, in alternate rounds on one unit.
 void BM_SfpStreamingUnresolved(benchmark::State& state) {
   sim::FpgaModules* fpga = SfpBenchUnit();
   if (!fpga) return state.SkipWithError("the scenario was refused");
   sim::StreamCores& cores = *fpga->CodecRegsOf(kSfpBenchModule)->cores;
   long runs = 0;
-  for (auto _ : state) {
-    Xcvr_StartSfpStreaming();
-    ++runs;
-  }
+  const long before = cores.Writes(0, 0x14);
+  Alternate(
+      state,
+      [&] {
+        Xcvr_StartSfpStreaming();
+        ++runs;
+      },
+      [&] {
+        for (long i = 0; i < kSfpBenchAccesses; ++i) benchmark::DoNotOptimize(Xcvr_RdDW(0x133C));
+      });
   if (plat::Scr().RowText(21).rfind("SFP2 ARP request error!", 0) != 0)
     return state.SkipWithError("the run did not end in the address resolution error");
-  state.counters["requests/port"] = double(cores.Writes(0, 0x14)) / double(runs);
+  state.counters["requests/port"] = runs > 0 ? double(cores.Writes(0, 0x14) - before) / double(runs) : 0;
   sim::Uninstall();
 }
-BENCHMARK(BM_SfpStreamingUnresolved)->Unit(benchmark::kMillisecond);
-
-void BM_SfpStreamingReference(benchmark::State& state) {
-  if (!SfpBenchUnit()) return state.SkipWithError("the scenario was refused");
-  for (auto _ : state)
-    for (long i = 0; i < kSfpBenchAccesses; ++i) benchmark::DoNotOptimize(Xcvr_RdDW(0x133C));
-  sim::Uninstall();
-}
-BENCHMARK(BM_SfpStreamingReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SfpStreamingUnresolved)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool sfpStreamingFigureAdded = AddFigure([](const Results& r) {
+  if (!Ran(r, "BM_SfpStreamingUnresolved")) return;
   const double run = NsPerIteration(r, "BM_SfpStreamingUnresolved") / 1e6,
-               ref = NsPerIteration(r, "BM_SfpStreamingReference") / 1e6;
+               ref = ReferenceNs(r, "BM_SfpStreamingUnresolved") / 1e6;
   std::printf("Xcvr_StartSfpStreaming, destinations never resolved (%.0f requests a port): %.1f ms a run; %ld bare "
-              "Xcvr_RdDW reads through the mailbox: %.1f ms (%.2f x)\n",
+              "Xcvr_RdDW reads through the mailbox, in alternate rounds: %.1f ms (%.2f x)\n",
               Counter(r, "BM_SfpStreamingUnresolved", "requests/port"), run, kSfpBenchAccesses, ref,
               ref > 0 ? run / ref : 0.0);
 });

@@ -132,16 +132,19 @@ BENCHMARK(BM_SimHostMemoryFill)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool simRoadsFigureAdded = AddFigure([](const Results& r) {
   for (const char* name : {"BM_SimRoadHostMailbox", "BM_SimRoadCodecTunnel", "BM_SimRoadCodecMailbox", "BM_SimRoadUdp"}) {
+    if (!Ran(r, name)) continue;
     const double cpu = Counter(r, name, "reads/s");
     const double ns = NsPerIteration(r, name);
     const double wall = ns > 0 ? 1e9 / ns : 0;
     std::printf("%s: %.0f simple reads/s wall-clock (%.2f x the 1,000,000 required), %.0f/s in CPU time\n", name,
                 wall, wall / kRequired, cpu);
   }
-  std::printf("UDP requests: a million more add %.1f MB of resident memory (%.1f MB before; flat: about 0)\n",
-              Counter(r, "BM_SimUdpMemory/iterations:1", "growth MB"), Counter(r, "BM_SimUdpMemory/iterations:1", "before MB"));
-  std::printf("simulated host memory: %.3f resident bytes per byte of a 64 MB fill (at most 1.1)\n",
-              Counter(r, "BM_SimHostMemoryFill/iterations:1", "resident/byte"));
+  if (Ran(r, "BM_SimUdpMemory"))
+    std::printf("UDP requests: a million more add %.1f MB of resident memory (%.1f MB before; flat: about 0)\n",
+                Counter(r, "BM_SimUdpMemory", "growth MB"), Counter(r, "BM_SimUdpMemory", "before MB"));
+  if (Ran(r, "BM_SimHostMemoryFill"))
+    std::printf("simulated host memory: %.3f resident bytes per byte of a 64 MB fill (at most 1.1)\n",
+                Counter(r, "BM_SimHostMemoryFill", "resident/byte"));
 });
 
 }  // namespace

@@ -89,9 +89,8 @@ void BM_Startup(benchmark::State& state) {
 BENCHMARK(BM_Startup)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 const bool startupFigureAdded = AddFigure([](const Results& r) {
-  // A run with a fixed count of iterations is named after it.
-  const double p = Counter(r, "BM_Startup/iterations:40", "program_us"),
-               t = Counter(r, "BM_Startup/iterations:40", "trivial_us");
+  if (!Ran(r, "BM_Startup")) return;
+  const double p = Counter(r, "BM_Startup", "program_us"), t = Counter(r, "BM_Startup", "trivial_us");
   if (p > 0 && t > 0)
     std::printf("start-up to the main menu key wait: %.0f us CPU, %.2f x a trivial program with the same libraries (%.0f "
                 "us; medians of 40 runs each, in turns; at most 2 x)\n",

@@ -1,7 +1,7 @@
 // The terminal presenter on a pseudo-terminal of type xterm-256color: bytes and writes
 // for one 8-character value changed on a still screen and for a full redraw, and the
 // cost of a loop that prints a counter and polls the keyboard, through the terminal and
-// headless.
+// headless in alternate rounds.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -76,43 +76,65 @@ void BM_TerminalFullRedraw(benchmark::State& state) {
 BENCHMARK(BM_TerminalFullRedraw);
 
 // A loop pass of a live screen: a counter printed, the keyboard polled.
-void CounterLoop(benchmark::State& state) {
-  long n = 0;
-  for (auto _ : state) {
+constexpr int kLoopPasses = 1000;
+void CounterLoop(long& n) {
+  for (int i = 0; i < kLoopPasses; ++i) {
     plat::Scr().Locate(12, 40);
     plat::Scr().Print(std::to_string(n++));
     benchmark::DoNotOptimize(plat::KeyPending());
   }
 }
 
+// The console's presenter, handing each presentation on to the one chosen.
+class ChosenPresenter final : public plat::Presenter {
+ public:
+  void Present(const plat::Screen& s) override { to->Present(s); }
+  int PollPresentMs() const override { return to->PollPresentMs(); }
+  plat::Presenter* to = nullptr;
+};
+
+// The loop's passes through the terminal and headless, in alternate rounds of 1000.
 void BM_CounterLoopTerminal(benchmark::State& state) {
   setenv("TERM", "xterm-256color", 1);
   PseudoTerminal pty;
-  plat::Install(std::make_unique<plat::TerminalPresenter>(pty.Slave(), pty.Slave()), nullptr,
-                std::make_unique<plat::RealClock>());
-  CounterLoop(state);
-  pty.Drain();
+  plat::TerminalPresenter terminal(pty.Slave(), pty.Slave());
+  plat::HeadlessPresenter headless;
+  auto owned = std::make_unique<ChosenPresenter>();
+  ChosenPresenter& chosen = *owned;
+  plat::Install(std::move(owned), nullptr, std::make_unique<plat::RealClock>());
+  long n = 0;
+  Alternate(
+      state,
+      [&] {
+        chosen.to = &terminal;
+        const double t = TimedSeconds([&] { CounterLoop(n); });
+        pty.Drain();
+        return t;
+      },
+      [&] {
+        chosen.to = &headless;
+        CounterLoop(n);
+      });
   plat::Install(std::make_unique<plat::HeadlessPresenter>(), nullptr, std::make_unique<plat::RealClock>());
 }
-BENCHMARK(BM_CounterLoopTerminal);
-
-void BM_CounterLoopHeadless(benchmark::State& state) {
-  plat::Install(std::make_unique<plat::HeadlessPresenter>(), nullptr, std::make_unique<plat::RealClock>());
-  CounterLoop(state);
-}
-BENCHMARK(BM_CounterLoopHeadless);
+BENCHMARK(BM_CounterLoopTerminal)->UseManualTime();
 
 const bool terminalFigureAdded = AddFigure([](const Results& r) {
-  std::printf("one 8-character value changed on a still screen: %.1f bytes in %.1f writes (at most 20 in 1; ideal "
-              "about 15: %.2f x)\n",
-              Counter(r, "BM_TerminalOneValueChange", "bytes"), Counter(r, "BM_TerminalOneValueChange", "writes"),
-              Counter(r, "BM_TerminalOneValueChange", "bytes") / 15.0);
-  std::printf("full redraw: %.0f bytes in %.1f writes (%.2f x the 2000 characters)\n",
-              Counter(r, "BM_TerminalFullRedraw", "bytes"), Counter(r, "BM_TerminalFullRedraw", "writes"),
-              Counter(r, "BM_TerminalFullRedraw", "bytes") / 2000.0);
-  const double t = NsPerIteration(r, "BM_CounterLoopTerminal"), h = NsPerIteration(r, "BM_CounterLoopHeadless");
+  if (Ran(r, "BM_TerminalOneValueChange"))
+    std::printf("one 8-character value changed on a still screen: %.1f bytes in %.1f writes (at most 20 in 1; ideal "
+                "about 15: %.2f x)\n",
+                Counter(r, "BM_TerminalOneValueChange", "bytes"), Counter(r, "BM_TerminalOneValueChange", "writes"),
+                Counter(r, "BM_TerminalOneValueChange", "bytes") / 15.0);
+  if (Ran(r, "BM_TerminalFullRedraw"))
+    std::printf("full redraw: %.0f bytes in %.1f writes (%.2f x the 2000 characters)\n",
+                Counter(r, "BM_TerminalFullRedraw", "bytes"), Counter(r, "BM_TerminalFullRedraw", "writes"),
+                Counter(r, "BM_TerminalFullRedraw", "bytes") / 2000.0);
+  if (!Ran(r, "BM_CounterLoopTerminal")) return;
+  const double t = NsPerIteration(r, "BM_CounterLoopTerminal") / kLoopPasses,
+               h = ReferenceNs(r, "BM_CounterLoopTerminal") / kLoopPasses;
   if (t > 0 && h > 0)
-    std::printf("counter loop pass through the terminal: %.0f ns, %.2f x headless (%.0f ns)\n", t, t / h, h);
+    std::printf("counter loop pass through the terminal: %.0f ns, %.2f x headless in alternate rounds (%.0f ns)\n", t,
+                t / h, h);
 });
 
 }  // namespace

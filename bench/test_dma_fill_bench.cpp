@@ -1,8 +1,9 @@
 // The Test DMA menu's fill mode 1 and its verify over 4 MB of picture memory (32,768
 // one-burst writes and as many one-burst reads), against the simulated unit; beside
-// them, the same 65,536 one-burst transfers of words computed beforehand: what the
-// mailbox costs, so that the rest is the pattern and compare's own share. The clock is
-// a virtual one and the screen headless; the verify's file goes to a scratch folder.
+// them, in alternate rounds, the same 65,536 one-burst transfers of words computed
+// beforehand: what the mailbox costs, so that the rest is the pattern and compare's own
+// share. The clock is a virtual one and the screen headless; the verify's file goes to
+// a scratch folder.
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -46,41 +47,39 @@ void InScratch(Body body) {
   std::filesystem::remove_all(dir);
 }
 
+// Fill and verify in alternate rounds with the bare transfers, on one unit.
 void BM_DmaFill1AndVerify(benchmark::State& state) {
-  sim::HostCpu* cpu = InstallDmaUnit();
-  const long before = cpu->Runs(0xA5) + cpu->Runs(0xA6);
-  InScratch([&] {
-    TestDmaState st;
-    for (auto _ : state) {
-      TdFill(st, 1, 0);
-      TdVerify();
-    }
-  });
-  state.counters["transfers"] = double(cpu->Runs(0xA5) + cpu->Runs(0xA6) - before) / double(state.iterations());
-  sim::Uninstall();
-}
-
-void BM_DmaBareTransfers(benchmark::State& state) {
   sim::HostCpu* cpu = InstallDmaUnit();
   const std::vector<int32_t> words(kHbufUnitWords, 0x5A5A5A5A);
   std::vector<int32_t> read(kHbufUnitWords);
-  const long before = cpu->Runs(0xA5) + cpu->Runs(0xA6);
-  for (auto _ : state) {
-    for (uint32_t b = 0; b < kDmaBursts; ++b) WrHbuf(b, 1, words);
-    for (uint32_t b = 0; b < kDmaBursts; ++b) RdHbuf(b, 1, read);
-  }
-  state.counters["transfers"] = double(cpu->Runs(0xA5) + cpu->Runs(0xA6) - before) / double(state.iterations());
+  long transfers = 0;
+  InScratch([&] {
+    TestDmaState st;
+    Alternate(
+        state,
+        [&] {
+          const long before = cpu->Runs(0xA5) + cpu->Runs(0xA6);
+          TdFill(st, 1, 0);
+          TdVerify();
+          transfers = cpu->Runs(0xA5) + cpu->Runs(0xA6) - before;
+        },
+        [&] {
+          for (uint32_t b = 0; b < kDmaBursts; ++b) WrHbuf(b, 1, words);
+          for (uint32_t b = 0; b < kDmaBursts; ++b) RdHbuf(b, 1, read);
+        });
+  });
+  state.counters["transfers"] = double(transfers);
   sim::Uninstall();
 }
 
-BENCHMARK(BM_DmaFill1AndVerify)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DmaBareTransfers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DmaFill1AndVerify)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool dmaFillFigureAdded = AddFigure([](const Results& r) {
+  if (!Ran(r, "BM_DmaFill1AndVerify")) return;
   const double fill = NsPerIteration(r, "BM_DmaFill1AndVerify") / 1e6;
-  const double bare = NsPerIteration(r, "BM_DmaBareTransfers") / 1e6;
+  const double bare = ReferenceNs(r, "BM_DmaFill1AndVerify") / 1e6;
   std::printf("Test DMA fill mode 1 and verify of 4 MB: %.1f ms (%.0f transfers); the same %u bare one-burst "
-              "transfers: %.1f ms; the pattern and compare's own share: %.1f ms (%.0f %%)\n",
+              "transfers, in alternate rounds: %.1f ms; the pattern and compare's own share: %.1f ms (%.0f %%)\n",
               fill, Counter(r, "BM_DmaFill1AndVerify", "transfers"), 2 * kDmaBursts, bare, fill - bare,
               fill > 0 ? (fill - bare) / fill * 100 : 0);
 });

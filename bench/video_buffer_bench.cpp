@@ -1,10 +1,10 @@
 // The codec modules' video path screens on the simulated unit: the whole-picture fill of
-// the video buffer menu at 1080i (120 x 68 macroblocks of 1024 bytes, 8,355,840 bytes) in
-// MB/s beside the same bytes sent as bare block writes to the data port, and one pass of
-// the status monitor over the 32 channels of eight modules beside the 50 ms it sleeps
-// after each pass. The program's clock is the real one, as with "/SIM" (the monitor's
-// pass runs on a virtual clock, whose sleep an Esc typed ahead cuts short); the screen
-// is headless.
+// the video buffer menu at 1080i (120 x 68 macroblocks of 1024 bytes, 8,355,840 bytes)
+// in MB/s beside (in alternate rounds) the same bytes sent as bare block writes to the
+// data port, and one pass of the status monitor over the 32 channels of eight modules
+// beside the 50 ms it sleeps after each pass. The program's clock is the real one, as
+// with "/SIM" (the monitor's pass runs on a virtual clock, whose sleep an Esc typed
+// ahead cuts short); the screen is headless.
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -52,27 +52,20 @@ plat::ScriptedKeys* VbInstallUnit(bool scriptedKeys) {
   return keys;
 }
 
+// Fills, and the same bytes in blocks of 256 (the most one request carries) with nothing
+// between, in alternate rounds on one unit.
 void BM_VidBufFillPicture(benchmark::State& state) {
-  VbInstallUnit(false);
-  for (auto _ : state) Tq27n_FillVidBuf(0, kVbCols, 0, kVbRows, 0);
-  state.counters["MBps"] =
-      benchmark::Counter(kVbPictureBytes / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
-  sim::Uninstall();
-}
-BENCHMARK(BM_VidBufFillPicture)->Unit(benchmark::kMillisecond);
-
-// The same bytes in blocks of 256, the most one request carries, with nothing between.
-void BM_VidBufBareBlocks(benchmark::State& state) {
   VbInstallUnit(false);
   std::array<int32_t, 256> bytes{};
   for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = int32_t(i & 0xFF);
-  for (auto _ : state)
-    for (int n = 0; n < kVbCols * kVbRows * kVbBlockBytes / 256; ++n) VWrBlk(0x2234, 2, 256, 0, bytes);
-  state.counters["MBps"] =
-      benchmark::Counter(kVbPictureBytes / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+  Alternate(
+      state, [] { Tq27n_FillVidBuf(0, kVbCols, 0, kVbRows, 0); },
+      [&] {
+        for (int n = 0; n < kVbCols * kVbRows * kVbBlockBytes / 256; ++n) VWrBlk(0x2234, 2, 256, 0, bytes);
+      });
   sim::Uninstall();
 }
-BENCHMARK(BM_VidBufBareBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VidBufFillPicture)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One compact pass: the Esc typed ahead ends the sleep after it and the monitor.
 void BM_VidStatMonPass(benchmark::State& state) {
@@ -88,11 +81,13 @@ void BM_VidStatMonPass(benchmark::State& state) {
 BENCHMARK(BM_VidStatMonPass)->Unit(benchmark::kMillisecond);
 
 const bool videoBufferFigureAdded = AddFigure([](const Results& r) {
-  const double fill = Counter(r, "BM_VidBufFillPicture", "MBps"), bare = Counter(r, "BM_VidBufBareBlocks", "MBps");
-  if (fill > 0 && bare > 0)
+  const double fillNs = NsPerIteration(r, "BM_VidBufFillPicture"), bareNs = ReferenceNs(r, "BM_VidBufFillPicture");
+  if (fillNs > 0 && bareNs > 0) {
+    const double fill = kVbPictureBytes / 1e6 / (fillNs / 1e9), bare = kVbPictureBytes / 1e6 / (bareNs / 1e9);
     std::printf("video buffer fill of a 1080i picture (8,355,840 bytes): %.2f MB/s, %.0f %% of bare block writes "
-                "(%.2f MB/s)\n",
+                "in alternate rounds (%.2f MB/s)\n",
                 fill, 100 * fill / bare, bare);
+  }
   const double pass = NsPerIteration(r, "BM_VidStatMonPass");
   if (pass > 0)
     std::printf("video status monitor pass over 32 channels: %.2f ms beside its %d ms sleep\n", pass / 1e6,

@@ -1,5 +1,6 @@
 // A window read through the access layer and the sysfs backend, on a mapped file laid
-// out as the device's sysfs folder, beside a raw volatile read of the same mapping.
+// out as the device's sysfs folder, beside a raw volatile read of the same mapping, in
+// alternate rounds.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -32,32 +33,30 @@ Mapping& Mapped() {
   return m;
 }
 
+// Reads through the window and raw reads, in alternate rounds of 4096.
+constexpr uint32_t kWindowReads = 4096;
 void BM_WindowRead32(benchmark::State& state) {
   if (!Mapped().base) return state.SkipWithError("the file could not be mapped");
-  uint32_t off = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(WinRd32(off));
-    off = (off + 4) & 0xFFFF;
-  }
-}
-BENCHMARK(BM_WindowRead32);
-
-void BM_RawVolatileRead32(benchmark::State& state) {
-  if (!Mapped().base) return state.SkipWithError("the file could not be mapped");
   volatile uint32_t* p = reinterpret_cast<volatile uint32_t*>(Mapped().base);
-  uint32_t off = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(p[off / 4]);
-    off = (off + 4) & 0xFFFF;
-  }
+  Alternate(
+      state,
+      [&] {
+        for (uint32_t off = 0; off < kWindowReads * 4; off += 4) benchmark::DoNotOptimize(WinRd32(off));
+      },
+      [&] {
+        for (uint32_t off = 0; off < kWindowReads * 4; off += 4) benchmark::DoNotOptimize(p[off / 4]);
+      });
 }
-BENCHMARK(BM_RawVolatileRead32);
+BENCHMARK(BM_WindowRead32)->UseManualTime();
 
 const bool windowFigureAdded = AddFigure([](const Results& r) {
-  const double w = NsPerIteration(r, "BM_WindowRead32"), raw = NsPerIteration(r, "BM_RawVolatileRead32");
+  if (!Ran(r, "BM_WindowRead32")) return;
+  const double w = NsPerIteration(r, "BM_WindowRead32") / kWindowReads,
+               raw = ReferenceNs(r, "BM_WindowRead32") / kWindowReads;
   if (w > 0 && raw > 0)
-    std::printf("window read through the sysfs backend: %.2f ns, %.1f x a raw volatile read (%.2f ns)\n", w, w / raw,
-                raw);
+    std::printf("window read through the sysfs backend: %.2f ns, %.1f x a raw volatile read in alternate rounds "
+                "(%.2f ns)\n",
+                w, w / raw, raw);
 });
 
 }  // namespace

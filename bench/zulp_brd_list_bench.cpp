@@ -1,10 +1,12 @@
 // The ZULP board list in its detect-only mode over the ten positions of the simulated
 // unit (eight codec modules through the host board's codec tunnel, the host board's two
-// ports), beside one detection of the first module's board: the list costs about ten
-// detections and nothing more. The program's clock is the real one; the screen is
-// headless.
+// ports), beside (in alternate rounds) one detection of the first module's board: the
+// list costs about ten detections and nothing more; each also gives the time its bytes
+// take on a board's serial wire at the application's 115,200 baud. The program's clock
+// is the real one; the screen is headless.
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "entry/program_state.h"
 #include "entry/sim_unit.h"
@@ -12,6 +14,7 @@
 #include "pic/sdi_detect.h"
 #include "pic/zulp_com.h"
 #include "platform/io.h"
+#include "sdi_wire.h"
 #include "sdi_io/zulp_brd_list.h"
 #include "settings/global_vars.h"
 #include "sim/scenario.h"
@@ -19,7 +22,7 @@
 
 namespace {
 
-constexpr int kSx = 0x0002;
+constexpr int kBrdListSx = 0x0002;
 
 bool InstallBoardsUnit() {
   ResetProgramState();
@@ -38,34 +41,47 @@ bool InstallBoardsUnit() {
   return true;
 }
 
+// Lists and single detections, in alternate rounds on one unit; and what one of each
+// put on the serial lines.
 void BM_ZulpBrdListDetect(benchmark::State& state) {
   if (!InstallBoardsUnit()) return state.SkipWithError("no unit");
-  int Sx = kSx;
-  for (auto _ : state) {
-    int modules = 1, host = 1, mode = kBrdListDetect;
-    Zulp_BrdList(Sx, modules, host, mode);
-  }
-  if (G.gTulpPresence != 0x3FF) state.SkipWithError("a board was not found");
-  sim::Uninstall();
-}
-
-void BM_ZulpDetectOneBoard(benchmark::State& state) {
-  if (!InstallBoardsUnit()) return state.SkipWithError("no unit");
+  int Sx = kBrdListSx;
   std::string result, desc, key;
   int type = 0, revision = 0, comp = 0;
-  for (auto _ : state) Zulp_DetectBrd(kSx, result, desc, key, type, revision, comp);
+  const auto list = [&] {
+    int modules = 1, host = 1, mode = kBrdListDetect;
+    Zulp_BrdList(Sx, modules, host, mode);
+  };
+  const auto one = [&] { Zulp_DetectBrd(kBrdListSx, result, desc, key, type, revision, comp); };
+  const SdiWire listWire = SdiWireOf(list), oneWire = SdiWireOf(one);
+  Alternate(state, list, one);
+  if (G.gTulpPresence != 0x3FF) state.SkipWithError("a board was not found");
   if (result != kDetRCmd) state.SkipWithError("the board was not found");
+  state.counters["list_wire_bytes"] = double(listWire.bytes);
+  state.counters["list_wire_ms"] = listWire.seconds * 1e3;
+  state.counters["list_wire_baud"] = listWire.Baud();
+  state.counters["one_wire_bytes"] = double(oneWire.bytes);
+  state.counters["one_wire_ms"] = oneWire.seconds * 1e3;
+  state.counters["one_wire_baud"] = oneWire.Baud();
   sim::Uninstall();
 }
 
-BENCHMARK(BM_ZulpBrdListDetect)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ZulpDetectOneBoard)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZulpBrdListDetect)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool zulpBrdListFigureAdded = AddFigure([](const Results& r) {
-  const double list = NsPerIteration(r, "BM_ZulpBrdListDetect") / 1e6,
-               one = NsPerIteration(r, "BM_ZulpDetectOneBoard") / 1e6;
-  std::printf("Zulp_BrdList mode 0, 10 positions: %.2f ms; one Zulp_DetectBrd: %.3f ms (%.1f x)\n", list, one,
-              one > 0 ? list / one : 0.0);
+  const char* const name = "BM_ZulpBrdListDetect";
+  if (!Ran(r, name)) return;
+  const double list = NsPerIteration(r, name) / 1e6, one = ReferenceNs(r, name) / 1e6;
+  std::printf("Zulp_BrdList mode 0, 10 positions: %.2f ms simulated, %s; one Zulp_DetectBrd, in alternate rounds: "
+              "%.3f ms (%.1f x), %s\n",
+              list,
+              SdiWireText(Counter(r, name, "list_wire_bytes"), Counter(r, name, "list_wire_ms"),
+                          Counter(r, name, "list_wire_baud"))
+                  .c_str(),
+              one, one > 0 ? list / one : 0.0,
+              SdiWireText(Counter(r, name, "one_wire_bytes"), Counter(r, name, "one_wire_ms"),
+                          Counter(r, name, "one_wire_baud"))
+                  .c_str());
 });
 
 }  // namespace

@@ -15,6 +15,7 @@ simulated unit (installed and removed as a whole) are not checked.
 Usage: check_state.py <repository> <build tree>. Prints each variable without a reset
 and exits with 1 when there is one.
 """
+import functools
 import os
 import re
 import subprocess
@@ -140,6 +141,12 @@ def statements_at_namespace_scope(code):
     return result
 
 
+@functools.lru_cache(maxsize=None)
+def flat_statements(code):
+    """statements_at_namespace_scope, each with its blanks made single, once per file."""
+    return [" ".join(st.split()) for st in statements_at_namespace_scope(code)]
+
+
 def function_body(code, func):
     """The text of the body of the first definition of func, or ''."""
     for m in re.finditer(r"\b" + re.escape(func) + r"\s*\([^;{}]*\)\s*(const\s*)?(noexcept\s*)?\{", code):
@@ -170,8 +177,10 @@ def declaration_of(code, var, func):
         body = function_body(code, func)
         m = re.search(r"\bstatic\b[^;{}]*\b" + re.escape(var) + r"\b[^;]*", body)
         return m.group(0) if m else None
-    for st in statements_at_namespace_scope(code):
-        flat = " ".join(st.split())
+    # (Each variable is looked for in every file of its layer: most never name it.)
+    if var not in code:
+        return None
+    for flat in flat_statements(code):
         if re.search(r"^\s*(using|typedef|extern|template|friend)\b", flat):
             continue
         m = re.search(r"\b" + re.escape(var) + r"\b", flat)

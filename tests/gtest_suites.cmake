@@ -7,6 +7,11 @@
 # are listed from the built program each time ctest starts, so that a suite added to a
 # file is never left unregistered.
 set(Q3M_SUITES_PER_TEST 6 CACHE STRING "GoogleTest suites run by one CTest entry")
+# Suites that take several seconds each under the sanitizers: each is an entry of its own
+# that a parallel run starts first (a high COST), so that the other entries fill the
+# other cores meanwhile instead of one long entry ending the run alone (a clean tree has
+# no measured costs for ctest to order by).
+set(Q3M_LONG_SUITES L4mPresetThreeTest L4mPresetFourTest SfpEyeMenuTest J3mFullFlashTest AudioMenuTest)
 
 function(q3m_add_gtest_suites target prefix)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -24,6 +29,16 @@ set(suites)
 foreach(line IN LISTS lines)
   if(line MATCHES \"^([^ ].*)\\\\.( +#.*)?$\")
     list(APPEND suites \"\${CMAKE_MATCH_1}\")
+  endif()
+endforeach()
+set(long_suites \"${Q3M_LONG_SUITES}\")
+foreach(suite IN LISTS long_suites)
+  # (list(FIND): the test files are read under CMake's oldest policies.)
+  list(FIND suites \"\${suite}\" found)
+  if(NOT found EQUAL -1)
+    list(REMOVE_ITEM suites \"\${suite}\")
+    add_test(\"${prefix}.\${suite}\" \"\${exe}\" \"--gtest_filter=\${suite}.*\" --gtest_brief=1)
+    set_tests_properties(\"${prefix}.\${suite}\" PROPERTIES LABELS \"\${suite}\" COST 100)
   endif()
 endforeach()
 list(LENGTH suites count)

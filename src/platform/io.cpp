@@ -40,15 +40,18 @@ bool HeadlessPresenter::WritePng(const std::string& path, std::string* error) co
 
 Io& TheIo() {
   Io& io = Fresh();
+  if (io.complete) return io;
   if (!io.clock) io.clock = std::make_unique<RealClock>();
   if (!io.keys) io.keys = std::make_unique<NoKeys>();
   if (!io.presenter) io.presenter = std::make_unique<HeadlessPresenter>();
+  io.complete = true;
   return io;
 }
 
 void Install(std::unique_ptr<Presenter> presenter, std::unique_ptr<KeySource> keys,
              std::unique_ptr<Clock> clock) {
   Io& io = Fresh();
+  io.complete = false;
   io.presenter = std::move(presenter);
   io.keys = std::move(keys);
   io.clock = std::move(clock);

@@ -61,6 +61,9 @@ struct Io {
   // Keys taken since the installation, and the last of them (slot: count mod size).
   uint64_t keysTaken = 0;
   std::array<KeyCode, 16> lastKeys;
+  // Whether presenter, keys and clock are all set: every key poll and clock read asks
+  // for the console, and an unoptimised build spends long on looking at three pointers.
+  bool complete = false;
 };
 
 // The console in use. Before Install it is headless, without keys, on the real clock.

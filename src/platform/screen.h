@@ -2,6 +2,7 @@
 // Every screen write goes through it; presenters only draw it.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -73,6 +74,8 @@ class Screen {
   void Put(int row, int col, Cell c);
   // The cells of the page drawn on.
   Cell At(int row, int col) const;
+  // All of them, row after row (Rows() x Cols()): a copy of the whole screen in one step.
+  std::span<const Cell> Cells() const { return pages_[size_t(draw_)].cells; }
   // The text of a row as code page 437 bytes.
   std::string RowText(int row) const;
   // The cells of the page shown.

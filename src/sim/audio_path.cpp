@@ -126,15 +126,38 @@ int AudioPath::HostChannelOf(HostAudio& host, int source) const {
   return at >= kFirstHost && at <= kLastHost ? at - kFirstHost : -1;
 }
 
+std::vector<int> AudioPath::HostChannels(HostAudio& host) const {
+  // What each source's chain ends on: a host channel, or -1. A chain ends at a source
+  // that is no input (the host sources among them), or comes back to itself; the
+  // sources met on the way share its end.
+  constexpr int kUnknown = -2, kOnPath = -3;
+  std::vector<int> end(kSources, kUnknown);
+  for (int s = 0; s < kSources; ++s) {
+    if (s >= kFirstHost && s <= kLastHost) end[size_t(s)] = s - kFirstHost;
+    else if (!loop_ || LoopedOutput(s) < 0) end[size_t(s)] = -1;
+  }
+  std::vector<int> path;
+  for (int s = 0; s < kSources; ++s) {
+    int at = s;
+    while (at >= 0 && at < kSources && end[size_t(at)] == kUnknown) {
+      end[size_t(at)] = kOnPath;
+      path.push_back(at);
+      const int output = LoopedOutput(at);
+      at = host.Register(kSwoRegs + 2 * output) | host.Register(kSwoRegs + 2 * output + 1) << 8;
+    }
+    // Outside the numbering, or back on its own path: silence.
+    const int result = at < 0 || at >= kSources || end[size_t(at)] == kOnPath ? -1 : end[size_t(at)];
+    for (int p : path) end[size_t(p)] = result;
+    path.clear();
+  }
+  return end;
+}
+
 std::vector<int> AudioPath::SourceLevels(Unit& u, HostAudio& host) const {
   std::vector<int> level(kSources, 0);
   const std::array<int, kHostChannels> hostPeaks = HostPeaks(u);
-  for (int h = 0; h < int(kHostChannels); ++h) level[size_t(kFirstHost + h)] = hostPeaks[size_t(h)];
-  for (int s = 0; s < kSources; ++s) {
-    if (LoopedOutput(s) < 0) continue;
-    const int h = HostChannelOf(host, s);
-    level[size_t(s)] = h >= 0 ? hostPeaks[size_t(h)] : 0;
-  }
+  const std::vector<int> channel = HostChannels(host);
+  for (int s = 0; s < kSources; ++s) level[size_t(s)] = channel[size_t(s)] >= 0 ? hostPeaks[size_t(channel[size_t(s)])] : 0;
   return level;
 }
 

@@ -70,6 +70,10 @@ class AudioPath {
   // followed through the switch table; -1 for silence: a source outside the numbering,
   // an input while audio.loop = off, or a chain that comes back to itself.
   int HostChannelOf(HostAudio& host, int source) const;
+  // The same for every source at once (by source number), each chain followed once: a
+  // report or a recorded field asks for hundreds of sources, and in a table whose chains
+  // come back to themselves each would otherwise go round up to 640 times.
+  std::vector<int> HostChannels(HostAudio& host) const;
 
   // The peak of a largest sample magnitude.
   static uint8_t Peak(uint32_t magnitude);

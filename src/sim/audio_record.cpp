@@ -140,6 +140,7 @@ void AudioRecorder::RecordField(Unit& u, HostAudio& host, const AudioPath& path,
   };
 
   std::vector<uint32_t> played(values);
+  const std::vector<int> carried = path.HostChannels(host);
   for (int group = 0; group < t.columns; ++group) {
     AudioPath::AdGenEntry rec{};
     if (!entry(group, rec) || rec.play) continue;
@@ -147,7 +148,7 @@ void AudioRecorder::RecordField(Unit& u, HostAudio& host, const AudioPath& path,
       const int h = group * AudioPath::kGroupChannels + k;
       if (h >= kHostChannels) break;
       const int source = host.Register(kRegXfer + 2 * h) | host.Register(kRegXfer + 2 * h + 1) << 8;
-      const int from = path.HostChannelOf(host, source);
+      const int from = source < AudioPath::kSources ? carried[size_t(source)] : -1;
       AudioPath::AdGenEntry play{};
       if (from >= 0 && entry(from / AudioPath::kGroupChannels, play) && play.play)
         ReadRecord(mem, play.address + uint32_t(from % AudioPath::kGroupChannels) * units, played);

@@ -60,16 +60,25 @@ Genlock::Genlock(const Scenario& scenario)
   regs_[kRegOutStdHigh] = 0x80;
 }
 
-void Genlock::Position(int& line, int& field) const {
+void Genlock::Position(int& line, int& field) const { PositionAt(NowUs(), line, field); }
+
+void Genlock::PositionAt(int64_t nowUs, int& line, int& field) const {
   line = 0;
   field = 0;
   if (!running_) return;
-  int64_t t = std::max<int64_t>(NowUs() - originUs_, 0);
+  if (nowUs >= lineFromUs_ && nowUs < lineToUs_) {
+    line = line_;
+    field = field_;
+    return;
+  }
+  int64_t t = std::max<int64_t>(nowUs - originUs_, 0);
   // The time into the frame in units of 1 / rateNum microseconds; a frame is
   // rateDen x 10^6 of them.
   const int64_t frame = std_->rateDen * 1000000;
-  const int64_t intoFrame = (t * std_->rateNum) % frame;
-  int l = int(intoFrame * std_->lines / frame);
+  const int64_t rate = std_->rateNum, lines = std_->lines;
+  const int64_t intoFrame = (t * rate) % frame;
+  const int64_t full = intoFrame * lines / frame;  // the line of the frame
+  int l = int(full);
   if (std_->interlaced) {
     const int firstField = (std_->lines + 1) / 2;
     if (l >= firstField) {
@@ -78,11 +87,23 @@ void Genlock::Position(int& line, int& field) const {
     }
   }
   line = std::min(l, kCounterMax);
+  // The microseconds that show the same line: the frame's line holds while t x rateNum
+  // lies in [frame start + ceil(line x frame / lines), frame start + ceil((line + 1) x
+  // frame / lines)); polls between its edges answer from here.
+  if (nowUs < originUs_) return;
+  const int64_t frameStart = t * rate - intoFrame;
+  const auto ceilDiv = [](int64_t a, int64_t b) { return (a + b - 1) / b; };
+  lineFromUs_ = originUs_ + ceilDiv(frameStart + ceilDiv(full * frame, lines), rate);
+  lineToUs_ = originUs_ + ceilDiv(frameStart + ceilDiv((full + 1) * frame, lines), rate);
+  line_ = line;
+  field_ = field;
 }
 
-GlkControl::Timing Genlock::Now() const {
+GlkControl::Timing Genlock::Now() const { return TimingAt(NowUs()); }
+
+GlkControl::Timing Genlock::TimingAt(int64_t nowUs) const {
   if (!running_) return {0, std_};
-  int64_t t = std::max<int64_t>(NowUs() - originUs_, 0);
+  int64_t t = std::max<int64_t>(nowUs - originUs_, 0);
   return {t * std_->rateNum * std_->lines / (std_->rateDen * 1000000), std_};
 }
 
@@ -94,20 +115,22 @@ int64_t Genlock::Fields() const {
   return t.std->interlaced ? 2 * frames + (into >= (lines + 1) / 2 ? 1 : 0) : frames;
 }
 
-uint8_t Genlock::Register(int index) const {
+uint8_t Genlock::Register(int index) const { return RegisterAt(index, NowUs()); }
+
+uint8_t Genlock::RegisterAt(int index, int64_t nowUs) const {
   int line = 0, field = 0;
   uint8_t v = 0;
   switch (index) {
     case kRegLineLow:
-      Position(line, field);
+      PositionAt(nowUs, line, field);
       return uint8_t(line & 3);
     case kRegVcnt:
-      Position(line, field);
+      PositionAt(nowUs, line, field);
       return uint8_t(field << 7 | line >> 2);
     case kRegStdFlags:
       return std_->flags;
     default:
-      return control_.Read(index, Now(), v) ? v : regs_[size_t(index) & 0xFF];
+      return control_.Read(index, TimingAt(nowUs), v) ? v : regs_[size_t(index) & 0xFF];
   }
 }
 
@@ -121,17 +144,20 @@ void Genlock::WriteRegister(Unit& unit, int index, uint8_t value) {
   if (s && s != std_) {
     std_ = s;
     originUs_ = NowUs();
+    lineFromUs_ = lineToUs_ = 0;
     control_.Restart();
   }
 }
 
-uint8_t Genlock::ReadRegister(int index) {
-  uint8_t v = Register(index);
+uint8_t Genlock::ReadRegister(int index, int64_t nowUs) {
   if (index == kRegVcnt) {
     int line = 0, field = 0;
-    Position(line, field);
+    PositionAt(nowUs, line, field);
     latchedLow_ = line & 3;
-  } else if (index == kRegLineLow && latchedLow_ >= 0) {
+    return uint8_t(field << 7 | line >> 2);
+  }
+  uint8_t v = RegisterAt(index, nowUs);
+  if (index == kRegLineLow && latchedLow_ >= 0) {
     v = uint8_t(latchedLow_);
     latchedLow_ = -1;
   }
@@ -139,12 +165,13 @@ uint8_t Genlock::ReadRegister(int index) {
 }
 
 uint32_t Genlock::Read(Unit& unit, uint32_t off, int width) {
-  unit.ChargeReadNs(readNs_);
+  int64_t now = unit.ChargeRead(readNs_);
   if (!present_) return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u;
+  if (now < 0) now = NowUs();  // the real clock
   uint32_t v = 0;
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
-    uint32_t b = o == kDataByte ? ReadRegister(unit.Peek(kIndexByte, 1)) : o == kIdByte ? (ctl_ && ctl_->Booting(UnitControl::Board::Genlock) ? 0xFF : id_) : unit.Peek(o, 1);
+    uint32_t b = o == kDataByte ? ReadRegister(unit.Peek(kIndexByte, 1), now) : o == kIdByte ? (ctl_ && ctl_->Booting(UnitControl::Board::Genlock) ? 0xFF : id_) : unit.Peek(o, 1);
     v |= b << (8 * i);
   }
   return v;

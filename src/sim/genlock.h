@@ -92,9 +92,14 @@ class Genlock final : public Model {
   int64_t Fields() const;
 
  private:
+  // The same at a clock time: a program polls the counter a few ten thousand times a
+  // field, so a read looks at the clock once.
+  void PositionAt(int64_t nowUs, int& line, int& field) const;
+  uint8_t RegisterAt(int index, int64_t nowUs) const;
+  GlkControl::Timing TimingAt(int64_t nowUs) const;
   void WriteRegister(Unit& unit, int index, uint8_t value);
   // A read by the program: Register, and the latch of the line's low bits.
-  uint8_t ReadRegister(int index);
+  uint8_t ReadRegister(int index, int64_t nowUs);
 
   bool present_;
   uint8_t id_;
@@ -104,6 +109,10 @@ class Genlock final : public Model {
   int64_t originUs_;  // clock time of line 0 of field 0
   int64_t readNs_;
   int latchedLow_ = -1;  // line bits 0-1 latched by a read of register 1, -1 none
+  // The clock times [from, to) in microseconds whose counter is the line and field kept
+  // here: a poll in between needs no arithmetic.
+  mutable int64_t lineFromUs_ = 0, lineToUs_ = 0;
+  mutable int line_ = 0, field_ = 0;
   GlkControl control_;
   std::array<uint8_t, 256> regs_{};
 };

@@ -21,15 +21,35 @@ void HostSpace::Attach(uint32_t first, uint32_t last, SpaceDevice& device) {
   // them in one step.
   if (devices_.empty()) devices_.reserve(8);
   devices_.push_back({first, last, &device});
+  span_ = {1, 0, nullptr};  // answers nothing until the next look-up
 }
 
 SpaceDevice* HostSpace::DeviceAt(uint32_t address) const {
-  // Every byte a block command moves comes here: plain indexing keeps unoptimised test
-  // builds from spending their time in iterator calls. The latest device wins.
+  // Every byte a block command moves comes here, mostly on the addresses next to the
+  // last: the stretch of addresses the last look-up found answered alike answers at once.
+  if (address >= span_.first && address <= span_.last) return span_.device;
+  // The latest device wins. (Plain indexing keeps unoptimised builds from spending their
+  // time in iterator calls.)
   const Mapped* d = devices_.data();
+  size_t found = devices_.size();
   for (size_t i = devices_.size(); i-- > 0;)
-    if (address >= d[i].first && address <= d[i].last) return d[i].device;
-  return nullptr;
+    if (address >= d[i].first && address <= d[i].last) {
+      found = i;
+      break;
+    }
+  // The stretch around the address with the same answer: inside the device found (or
+  // anywhere without one), clear of every device that would win over it.
+  uint64_t first = 0, last = 0xFFFFFFFFu;
+  if (found < devices_.size()) {
+    first = d[found].first;
+    last = d[found].last;
+  }
+  for (size_t i = found < devices_.size() ? found + 1 : 0; i < devices_.size(); ++i) {
+    if (d[i].last < address) first = std::max<uint64_t>(first, uint64_t(d[i].last) + 1);
+    else if (d[i].first > address) last = std::min<uint64_t>(last, uint64_t(d[i].first) - 1);
+  }
+  span_ = {uint32_t(first), uint32_t(last), found < devices_.size() ? d[found].device : nullptr};
+  return span_.device;
 }
 
 uint8_t* HostSpace::Page::At(uint32_t offset) const {

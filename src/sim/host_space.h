@@ -80,6 +80,9 @@ class HostSpace {
     uint32_t first, last;
     SpaceDevice* device;
   };
+  // The addresses first..last that the last look-up found answered by device (null: the
+  // plain store); empty (first above last) after an attach.
+  mutable Mapped span_{1, 0, nullptr};
   std::unordered_map<uint32_t, Page> pages_;  // by address >> kPageBits
   // The pages found and made last: accesses mostly stay on one page.
   mutable const Page* found_ = nullptr;

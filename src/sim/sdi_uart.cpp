@@ -29,13 +29,21 @@ uint32_t Merge(uint32_t old, uint32_t value, const Lanes& l) { return (old & ~l.
 
 // SdiUartLine ---------------------------------------------------------------------------
 
+void SdiUartLine::OnWire(double rate) {
+  if (rate <= 0) return;  // a UART that is not set up carries nothing
+  ++wireBytes_;
+  wireSeconds_ += 10.0 / rate;
+}
+
 void SdiUartLine::Send(uint8_t byte, uint32_t divisor) {
   sent_.push_back(byte);
   const double rate = RateOf(divisor);
+  OnWire(rate);
   for (uint8_t b : pic_.Take(port_, byte, rate, SimNowNs())) Receive(b, pic_.Baud(), divisor);
 }
 
 void SdiUartLine::Receive(uint8_t byte, double rate, uint32_t divisor) {
+  OnWire(rate);
   if (!RatesAgree(RateOf(divisor), rate)) {
     framing_ = true;
     return;

@@ -64,6 +64,11 @@ class SdiUartLine {
   // at the divisor's rate.
   void StatusRead(uint32_t divisor);
   const std::vector<uint8_t>& Sent() const { return sent_; }
+  // The bytes both ends put on the line (those the far end lost or refused included),
+  // and the time they take there: 10 bits a byte (start, 8 data, stop) at the rate each
+  // was sent at.
+  long WireBytes() const { return wireBytes_; }
+  double WireSeconds() const { return wireSeconds_; }
   SdiPic& Pic() { return pic_; }
   // Fault for tests: the next byte received is flagged with a framing error.
   void FramingAtNextByte() { framingNext_ = true; }
@@ -77,6 +82,9 @@ class SdiUartLine {
   bool overflow_ = false, framing_ = false, framingNext_ = false;
   long statusReads_ = 0;
   std::vector<uint8_t> sent_;
+  long wireBytes_ = 0;
+  double wireSeconds_ = 0;
+  void OnWire(double rate);
 };
 
 // One register write as the UART received it (address within its space).

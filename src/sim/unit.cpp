@@ -115,12 +115,18 @@ uint32_t Unit::RouteBytes(uint32_t off, int width, bool write, uint32_t value) {
 }
 
 void Unit::ChargeReadNs(int64_t ns) {
-  if (ns <= 0) return;
+  if (ns > 0) ChargeRead(ns);
+}
+
+int64_t Unit::ChargeRead(int64_t ns) {
   plat::VirtualClock* clock = plat::TheIo().clock->AsVirtual();
-  if (!clock) return;
-  nsOwed_ += ns;
-  clock->Advance(nsOwed_ / 1000);
-  nsOwed_ %= 1000;
+  if (!clock) return -1;
+  if (ns > 0) {
+    nsOwed_ += ns;
+    clock->Advance(nsOwed_ / 1000);
+    nsOwed_ %= 1000;
+  }
+  return clock->NowUs();
 }
 
 int Unit::Calls(const std::string& entry) const {

@@ -66,8 +66,11 @@ class Unit {
   }
 
   // The memory itself, without models and trace (for models and tests).
+  // (Peek and Poke are always inlined: the models, optimised, call them for most bytes
+  // they move, and an out-of-line copy the linker may take is one from an unoptimised
+  // test file that uses them too.)
   uint8_t* Memory() { return mem_.data(); }
-  uint32_t Peek(uint32_t off, int width) const {
+  [[gnu::always_inline]] uint32_t Peek(uint32_t off, int width) const {
     uint32_t v = 0;
     for (int i = 0; i < width; ++i) {
       const uint32_t o = off + uint32_t(i);
@@ -75,7 +78,7 @@ class Unit {
     }
     return v;
   }
-  void Poke(uint32_t off, int width, uint32_t value) {
+  [[gnu::always_inline]] void Poke(uint32_t off, int width, uint32_t value) {
     for (int i = 0; i < width; ++i) {
       const uint32_t o = off + uint32_t(i);
       if (o < kWindowSize) mem_[o] = uint8_t(value >> (8 * i));
@@ -114,6 +117,9 @@ class Unit {
   // microsecond add up over calls); under the real clock time passes by itself and
   // nothing is charged.
   void ChargeReadNs(int64_t ns = kDefaultReadNs);
+  // The same, giving the virtual clock's time after the charge in microseconds (-1 under
+  // the real clock): a model that answers from the time looks at the clock once a read.
+  int64_t ChargeRead(int64_t ns);
 
   // Trace of accesses and events (the scenario's "trace" file, or one opened by tests).
   Trace& Tracer() { return trace_; }
@@ -170,7 +176,7 @@ class Unit {
     std::array<uint16_t, kLines> lineRange{};
     std::array<std::unique_ptr<uint16_t[]>, kLines> byteRange;
   };
-  uint16_t RangeAt(uint32_t off) const {
+  [[gnu::always_inline]] uint16_t RangeAt(uint32_t off) const {
     const SharedPage* shared = shared_[off >> kPageBits].get();
     if (!shared) return pageRange_[off >> kPageBits];
     const uint32_t line = (off >> kLineBits) & (kLines - 1);

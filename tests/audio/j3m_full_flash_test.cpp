@@ -6,11 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "base/numtext.h"
+#include "host_files.h"
 #include "j3m_support.h"
 #include "platform/paths.h"
 #include "screen_log.h"
@@ -47,8 +47,9 @@ class J3mFullFlashTest : public J3mTest {
   }
   Bytes FlashImage() { return Board().FlashImage(); }
   Bytes FileBytes(const std::string& name) {
-    std::ifstream in(progDir_ + "/" + name, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string raw = ReadRaw(progDir_ + "/" + name);
+    const auto* at = reinterpret_cast<const uint8_t*>(raw.data());
+    return Bytes(at, at + raw.size());
   }
   void WriteFile(const std::string& name, const Bytes& b) {
     std::ofstream(progDir_ + "/" + name, std::ios::binary)

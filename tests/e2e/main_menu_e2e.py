@@ -10,7 +10,7 @@ import sys
 import time
 
 import tmux_pane
-from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, wait_for
+from tmux_pane import Failed, answer_start, has, main_menu_shown, run_cases, screen, tmux, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
@@ -20,8 +20,6 @@ tmux_pane.ENV["TERM"] = "xterm-256color"
 IDLE_SECONDS = 2.0
 IDLE_SHARE = 0.01
 IDLE_WAKEUPS = 1
-# A screen that stays the same this long without the main menu waits for an answer.
-QUESTION_SECONDS = 1.0
 
 
 def tasks(pid):
@@ -67,18 +65,13 @@ def run(tmp):
     # Start-up may stop on questions of its own: Enter answers them, and is no key of the
     # main menu.
     end = time.monotonic() + 60
-    last, since = None, time.monotonic()
+    state = {}
     while not main_menu_shown(lines := screen()):
-        now = time.monotonic()
-        if now > end:
+        if time.monotonic() > end:
             raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
         if any("EXIT" in l for l in lines):
             raise Failed("the program ended during start-up:\n" + "\n".join(lines))
-        if lines != last:
-            last, since = lines, now
-        elif now - since >= QUESTION_SECONDS:
-            tmux("send-keys", "-t", "e2e", "Enter")
-            since = now
+        answer_start(lines, state)
         time.sleep(0.05)
 
     time.sleep(0.5)

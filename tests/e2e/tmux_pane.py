@@ -80,6 +80,25 @@ def run_cases(cases, prefix="q3m-e2e-"):
 
 # A screen that stays the same this long without the main menu waits for an answer.
 QUESTION_SECONDS = 1.0
+# The start-up hint waits up to 1.5 s for a key, which ends it at once: it is answered as
+# soon as it shows.
+START_HINT = "<F9> for Param Menu"
+
+
+def answer_start(lines, state):
+    """One look at the screen during start-up: Enter for the start-up hint at once (once),
+    and for a screen that stayed the same QUESTION_SECONDS. state holds what the last
+    looks saw: a dict, empty at first. Enter is no key of the main menu."""
+    now = time.monotonic()
+    if not state.get("hinted") and any(START_HINT in l for l in lines):
+        state["hinted"] = True
+        keys("Enter")
+        state["last"], state["since"] = lines, now
+    elif lines != state.get("last"):
+        state["last"], state["since"] = lines, now
+    elif now - state["since"] >= QUESTION_SECONDS:
+        keys("Enter")
+        state["since"] = now
 
 
 def keys(*k):
@@ -102,16 +121,11 @@ def to_main_menu(q3m, tmp, sim_arg="/SIM", codec_dir=".\\Codec"):
     tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
          "sh", "-c", f"'{q3m}' {sim_arg}; echo EXIT $?; exec sleep 600")
     end = time.monotonic() + 60
-    last, since = None, time.monotonic()
+    state = {}
     while not main_menu_shown(lines := screen()):
-        now = time.monotonic()
-        if now > end:
+        if time.monotonic() > end:
             raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
         if any("EXIT" in l for l in lines):
             raise Failed("the program ended during start-up:\n" + "\n".join(lines))
-        if lines != last:
-            last, since = lines, now
-        elif now - since >= QUESTION_SECONDS:
-            keys("Enter")
-            since = now
+        answer_start(lines, state)
         time.sleep(0.05)

@@ -122,6 +122,41 @@ TEST_F(AudioPathModelTest, PlayedHostChannelsAndTheirLoopsCarryTheirPeaks) {
             std::vector<int>({223, 208, 223, 223, 223}));
 }
 
+// Every source's host channel, each chain followed once for the whole table, is the one
+// its own chain ends on: in switch tables with long chains, chains that join, chains that
+// come back to themselves, sources outside the numbering, and with the loop off.
+TEST_F(AudioPathModelTest, TheWholeTableGivesEachSourceTheChannelItsOwnChainEndsOn) {
+  sim::HostAudio& host = *Sim().Find<sim::HostAudio>();
+  const sim::AudioPath& path = host.Path();
+  uint32_t seed = 12345;
+  const auto next = [&seed](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  for (int table = 0; table < 6; ++table) {
+    SCOPED_TRACE(table);
+    for (int output = 0; output < 348; ++output) {
+      const uint32_t kind = next(10);
+      // Mostly other inputs (long and cyclic chains), some host sources, some past 640.
+      Route(output, kind < 6 ? int(next(216)) : kind < 8 ? 216 + int(next(192)) : kind < 9 ? int(next(640)) : 640 + int(next(9000)));
+    }
+    if (table == 5) Route(7, 7);  // one that hears itself
+    const std::vector<int> all = path.HostChannels(host);
+    ASSERT_EQ(all.size(), 640u);
+    int carried = 0;
+    for (int s = 0; s < 640; ++s) {
+      ASSERT_EQ(all[size_t(s)], path.HostChannelOf(host, s)) << "source " << s;
+      carried += all[size_t(s)] >= 0 && (s < 216 || s > 407);
+    }
+    EXPECT_GT(carried, 0) << "some inputs carry a host channel";
+    EXPECT_LT(carried, 640 - 192) << "and some are silent";
+  }
+  Use("audio.loop = off");
+  sim::HostAudio& off = *Sim().Find<sim::HostAudio>();
+  const std::vector<int> none = off.Path().HostChannels(off);
+  for (int s = 0; s < 640; ++s) EXPECT_EQ(none[size_t(s)], s >= 216 && s <= 407 ? s - 216 : -1) << s;
+}
+
 TEST_F(AudioPathModelTest, StatusBytesFollowTheScenarioAndTheOutputPhase) {
   Reg(4) = 0x55;
   EXPECT_EQ(Block(552, 8), std::vector<int>({0, 0, 0x0B, 0, 0x40, 0x14, 0x07, 0x02}));

@@ -74,6 +74,38 @@ TEST_F(GenlockTest, TheCounterRunsAtTheLineRateOfEachStandard) {
   }
 }
 
+// Polls between two line edges answer without the arithmetic: every microsecond of a
+// frame and the start of the next still gives the line the standard's timing gives.
+TEST_F(GenlockTest, EveryMicrosecondShowsTheLineOfItsTime) {
+  const struct {
+    const char* std;
+    int64_t lines, rateNum, rateDen;
+    bool interlaced;
+  } cases[] = {{"625i", 625, 25, 1, true}, {"525i", 525, 30000, 1001, true},
+               {"1080i59", 1125, 30000, 1001, true}, {"720p59", 750, 60000, 1001, false},
+               {"1080p50", 1125, 50, 1, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.std);
+    InstallSim(std::string("genlock.std = ") + c.std);
+    const int64_t t0 = NowUs();
+    const int64_t frameUs = c.rateDen * 1000000 / c.rateNum + 1;
+    for (int64_t t = 0; t < frameUs + 200; ++t) {
+      // The line of the frame at t: floor(t x lines x rate / 10^6) modulo the lines.
+      int64_t full = t * c.lines * c.rateNum / (c.rateDen * 1000000) % c.lines;
+      int expField = 0;
+      if (c.interlaced && full >= (c.lines + 1) / 2) {
+        full -= (c.lines + 1) / 2;
+        expField = 1;
+      }
+      int line = -1, field = -1;
+      Glk().Position(line, field);
+      ASSERT_EQ(line, std::min<int64_t>(full, 511)) << "at " << t << " us";
+      ASSERT_EQ(field, expField) << "at " << t << " us";
+      Clock().Advance(t0 + t + 1 - NowUs());
+    }
+  }
+}
+
 TEST_F(GenlockTest, InterlacedFieldsSplitTheFrameWithTheOddLineInFieldZero) {
   InstallSim("genlock.std = 625i");
   const int64_t t0 = NowUs();

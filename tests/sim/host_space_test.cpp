@@ -1,5 +1,6 @@
 // The plain store of a host space: what is written reads back, whatever the order and
-// the amount, and what was never written reads 0.
+// the amount, and what was never written reads 0; devices answer their ranges, the
+// latest attached winning.
 #include "sim/host_space.h"
 
 #include <gtest/gtest.h>
@@ -49,6 +50,54 @@ TEST(HostSpaceTest, AccessesAcrossBlocksPagesAndTheEndOfTheSpace) {
   EXPECT_EQ(space.Read(0x00000000, 2), 0x1122u) << "a write at the end of the space wraps to its start";
   EXPECT_EQ(space.Read(0x00002001, 4), 0u);
   EXPECT_EQ(space.Plain(0x103C, 4), 0x33440000u);
+}
+
+// A device that answers its name in every byte and keeps the addresses written.
+class Named final : public sim::SpaceDevice {
+ public:
+  explicit Named(uint8_t name) : name_(name) {}
+  uint32_t Read(uint32_t, int) override { return name_; }
+  void Write(uint32_t address, int, uint32_t) override { written.push_back(address); }
+  std::vector<uint32_t> written;
+
+ private:
+  uint8_t name_;
+};
+
+TEST(HostSpaceTest, EachAddressGoesToTheLatestDeviceHoldingItWhateverWasAskedBefore) {
+  // A wide device, a narrow one inside it attached later, one attached later still that
+  // overlaps the wide one's end, and one attached at the end over the first range.
+  Named wide(0xA1), narrow(0xB2), tail(0xC3), late(0xD4);
+  sim::HostSpace space;
+  space.Attach(0x1000, 0x1FFF, wide);
+  space.Attach(0x1400, 0x14FF, narrow);
+  space.Attach(0x1F00, 0x20FF, tail);
+  space.SetPlain(0x0FFF, 1, 0x55);
+  space.SetPlain(0x2100, 1, 0x66);
+  const auto expected = [](uint32_t a) -> uint32_t {
+    if (a >= 0x1F00 && a <= 0x20FF) return 0xC3;
+    if (a >= 0x1400 && a <= 0x14FF) return 0xB2;
+    if (a >= 0x1000 && a <= 0x1FFF) return 0xA1;
+    return a == 0x0FFF ? 0x55 : a == 0x2100 ? 0x66 : 0;
+  };
+  // Rising, falling and jumping: each answer stands on the address alone.
+  std::vector<uint32_t> order;
+  for (uint32_t a = 0x0FF0; a <= 0x2110; ++a) order.push_back(a);
+  for (uint32_t a = 0x2110; a >= 0x0FF0; --a) order.push_back(a);
+  for (uint32_t k = 0; k < 4000; ++k) order.push_back(0x0FF0 + (k * 0x2C9) % 0x1121);
+  for (uint32_t a : order) ASSERT_EQ(space.Read(a, 1), expected(a)) << std::hex << a;
+  space.Write(0x13FF, 1, 0);
+  space.Write(0x1400, 1, 0);
+  space.Write(0x14FF, 1, 0);
+  space.Write(0x1500, 1, 0);
+  EXPECT_EQ(wide.written, (std::vector<uint32_t>{0x13FF, 0x1500}));
+  EXPECT_EQ(narrow.written, (std::vector<uint32_t>{0x1400, 0x14FF}));
+
+  // A device attached after the look-ups wins at once.
+  ASSERT_EQ(space.Read(0x1010, 1), 0xA1u);
+  space.Attach(0x1000, 0x10FF, late);
+  EXPECT_EQ(space.Read(0x1010, 1), 0xD4u);
+  EXPECT_EQ(space.Read(0x1100, 1), 0xA1u);
 }
 
 }  // namespace

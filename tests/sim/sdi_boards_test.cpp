@@ -200,6 +200,26 @@ TEST_F(SdiBoardsTest, LayoutAPassesBytesOnlyWhenSetUpAtThePicsRate) {
   EXPECT_EQ(s.Read(0x138C, 4), 10u);
 }
 
+// What the line carries, for the time bytes take on a real wire: every byte either end
+// sent at a rate, 10 bits each at that rate; nothing while the UART is not set up.
+TEST_F(SdiBoardsTest, TheLineCountsItsBytesAndTheirTimeAtTheRatesSent) {
+  sim::HostSpace& s = Codec(3);
+  const sim::SdiUartLine& line = Boards().CodecUart(3)->Line(0);
+  const Bytes info = Frame(2, {});
+  s.Write(0x1384, 4, 2);
+  SendA(s, 0x1380, info);  // no divisor yet
+  EXPECT_EQ(line.WireBytes(), 0);
+  EXPECT_EQ(line.WireSeconds(), 0.0);
+  s.Write(0x13BC, 4, 868);  // 115,207 baud; the PIC answers at 115,200
+  SendA(s, 0x1380, info);
+  EXPECT_EQ(line.WireBytes(), 11 + 10);
+  EXPECT_NEAR(line.WireSeconds(), 11 * 10 / (1e8 / 868) + 10 * 10 / 115200.0, 1e-9);
+  s.Write(0x13BC, 4, 313);  // a rate the PIC does not hear: the bytes still go out
+  SendA(s, 0x1380, info);
+  EXPECT_EQ(line.WireBytes(), 21 + 11);
+  EXPECT_NEAR(line.WireSeconds(), 11 * 10 / (1e8 / 868) + 10 * 10 / 115200.0 + 11 * 10 / (1e8 / 313), 1e-9);
+}
+
 TEST_F(SdiBoardsTest, LayoutBOnTheHostBoardAndBehindUdpTakesItsCommandsAsBytesOrInBits15To8) {
   for (uint32_t base : {0xFF22E010u, 0xFF22E020u}) {
     sim::HostSpace& s = Host();

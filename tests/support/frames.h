@@ -3,6 +3,7 @@
 // text cells are kept (pixels are not), so that recording costs little.
 #pragma once
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -29,14 +30,10 @@ class Frames final : public plat::Presenter {
   // Puts a new recorder in place of the console's presenter and returns it.
   static Frames& Install() { return InstallPresenter<Frames>(); }
 
-  // (Loops that look for a key present thousands of times: the shot is filled in place.)
+  // (Loops that look for a key present thousands of times: the cells are copied whole.)
   void Present(const plat::Screen& s) override {
-    Shot shot{s.Rows(), s.Cols(), s.CsrLin(), s.Pos(), {}};
-    shot.cells.resize(size_t(s.Rows() * s.Cols()));
-    plat::Cell* cell = shot.cells.data();
-    for (int r = 1; r <= s.Rows(); ++r)
-      for (int c = 1; c <= s.Cols(); ++c) *cell++ = s.At(r, c);
-    shots.push_back(std::move(shot));
+    const std::span<const plat::Cell> cells = s.Cells();
+    shots.push_back(Shot{s.Rows(), s.Cols(), s.CsrLin(), s.Pos(), {cells.begin(), cells.end()}});
   }
 
   // Whether some screen shown held the text at the row from the column, in the colours.

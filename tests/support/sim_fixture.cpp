@@ -1,12 +1,11 @@
 #include "sim_fixture.h"
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
 
 #include "access/pcie_libs.h"
+#include "host_files.h"
 #include "settings/access_vars.h"
 #include "sim/scenario.h"
 #include "sim/sim_libraries.h"
@@ -69,8 +68,7 @@ namespace {
 // of a polling loop has millions of lines: the file is read whole and each line made
 // once, in a vector of its final size.
 std::vector<std::string> ReadTrace(const std::string& path, bool events) {
-  std::ifstream in(path, std::ios::binary);
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string text = ReadRaw(path);
   std::vector<std::string_view> picked;
   for (size_t at = 0; at < text.size();) {
     size_t end = text.find('\n', at);
