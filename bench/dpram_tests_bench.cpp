@@ -2,9 +2,10 @@
 // channels (a host command for every byte written or read and every page selected),
 // beside as many bare RdQmm8 of one window byte; and one pass of the PC DPRAM page test
 // with the processor stopped (127 pages written, then read with a look at the keyboard a
-// page), beside as many bare window reads. What is left over is each test's own share:
-// its random bytes, pattern and compare. The clock is a virtual one, the screen headless,
-// the genlock counter read every 0.2 ms of the clock (the 30 frames of each run's wait).
+// page), beside as many bare window reads; each reference in alternate rounds. What is
+// left over is each test's own share: its random bytes, pattern and compare. The clock
+// is a virtual one, the screen headless, the genlock counter read every 0.2 ms of the
+// clock (the 30 frames of each run's wait).
 #include <cstdio>
 #include <memory>
 
@@ -40,62 +41,57 @@ sim::HostCpu* InstallDpramUnit() {
   return sim::Active()->Find<sim::HostCpu>();
 }
 
+// The two runs, in alternate rounds with as many bare RdQmm8 as they make host commands.
 void BM_CodecDpramTest(benchmark::State& state) {
   sim::HostCpu* cpu = InstallDpramUnit();
-  const int before = cpu->FpgaAccesses();
-  for (auto _ : state) {
-    CheckCodecDpram(G.gCodVidBase);
-    CheckCodecDpram(G.gCodVidCtlBase);
-  }
-  state.counters["commands"] = double(cpu->FpgaAccesses() - before) / double(state.iterations());
+  int commands = 0;
+  Alternate(
+      state,
+      [&] {
+        const int before = cpu->FpgaAccesses();
+        CheckCodecDpram(G.gCodVidBase);
+        CheckCodecDpram(G.gCodVidCtlBase);
+        commands = cpu->FpgaAccesses() - before;
+      },
+      [&] {
+        for (int k = 0; k < commands; ++k) benchmark::DoNotOptimize(RdQmm8(kVidBase + 0x40));
+      });
+  state.counters["commands"] = double(commands);
   sim::Uninstall();
 }
 
-void BM_CodecDpramBareReads(benchmark::State& state) {
-  sim::HostCpu* cpu = InstallDpramUnit();
-  // As many commands as the two runs make: per channel 32 page selects and 1021 bytes
-  // written in the write pass, and 32 page selects and three commands a byte in the check.
-  const int commands = 2 * 8 * (32 + 1021 + 32 + 3 * 1021) + 6;
-  const int before = cpu->FpgaAccesses();
-  for (auto _ : state)
-    for (int k = 0; k < commands; ++k) benchmark::DoNotOptimize(RdQmm8(kVidBase + 0x40));
-  state.counters["commands"] = double(cpu->FpgaAccesses() - before) / double(state.iterations());
-  sim::Uninstall();
-}
-
+// One stopped pass, in alternate rounds with as many bare window reads as it makes
+// window accesses.
 void BM_PcDpramStoppedPass(benchmark::State& state) {
   InstallDpramUnit();
   WinWr8(kDprHostReset, 1);
   PcDprPages pages;
-  for (auto _ : state) PcDprPass(pages);
+  Alternate(
+      state, [&] { PcDprPass(pages); },
+      [&] {
+        for (uint32_t k = 0; k < 2 * kPcDprPassBytes; ++k) benchmark::DoNotOptimize(WinRd8(k % kPcDprPassBytes));
+      });
   sim::Uninstall();
 }
 
-void BM_PcDpramBareReads(benchmark::State& state) {
-  InstallDpramUnit();
-  WinWr8(kDprHostReset, 1);
-  for (auto _ : state)
-    for (uint32_t k = 0; k < 2 * kPcDprPassBytes; ++k) benchmark::DoNotOptimize(WinRd8(k % kPcDprPassBytes));
-  sim::Uninstall();
-}
-
-BENCHMARK(BM_CodecDpramTest)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CodecDpramBareReads)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PcDpramStoppedPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PcDpramBareReads)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CodecDpramTest)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PcDpramStoppedPass)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 const bool dpramFigureAdded = AddFigure([](const Results& r) {
-  const double codec = NsPerIteration(r, "BM_CodecDpramTest") / 1e6;
-  const double codecBare = NsPerIteration(r, "BM_CodecDpramBareReads") / 1e6;
-  std::printf("Codec DPRAM test, 8 channels x 2 runs: %.1f ms (%.0f host commands); as many bare RdQmm8: %.1f ms (%.0f "
-              "commands); the test's own share: %.1f ms\n",
-              codec, Counter(r, "BM_CodecDpramTest", "commands"), codecBare,
-              Counter(r, "BM_CodecDpramBareReads", "commands"), codec - codecBare);
-  const double pass = NsPerIteration(r, "BM_PcDpramStoppedPass") / 1e6;
-  const double bare = NsPerIteration(r, "BM_PcDpramBareReads") / 1e6;
-  std::printf("PC DPRAM stopped pass (%d bytes written and read): %.2f ms; as many bare window reads: %.2f ms; the "
-              "pass's own share: %.2f ms\n",
-              kPcDprPassBytes, pass, bare, pass - bare);
+  if (Ran(r, "BM_CodecDpramTest")) {
+    const double codec = NsPerIteration(r, "BM_CodecDpramTest") / 1e6;
+    const double bare = ReferenceNs(r, "BM_CodecDpramTest") / 1e6;
+    std::printf("Codec DPRAM test, 8 channels x 2 runs: %.1f ms (%.0f host commands); as many bare RdQmm8, in "
+                "alternate rounds: %.1f ms; the test's own share: %.1f ms\n",
+                codec, Counter(r, "BM_CodecDpramTest", "commands"), bare, codec - bare);
+  }
+  if (Ran(r, "BM_PcDpramStoppedPass")) {
+    const double pass = NsPerIteration(r, "BM_PcDpramStoppedPass") / 1e6;
+    const double bare = ReferenceNs(r, "BM_PcDpramStoppedPass") / 1e6;
+    std::printf("PC DPRAM stopped pass (%d bytes written and read): %.2f ms; as many bare window reads, in alternate "
+                "rounds: %.2f ms; the pass's own share: %.2f ms\n",
+                kPcDprPassBytes, pass, bare, pass - bare);
+  }
 });
 
 }  // namespace
