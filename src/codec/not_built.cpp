@@ -5,8 +5,6 @@
 #include "codec/vcod_menu.h"
 #include "console/not_built_line.h"
 
-void TestOsd() { NotBuilt("TestOsd"); }
 void N3m_TestMenu() { NotBuilt("N3m_TestMenu"); }
-void Nmm_HdEffectPicMenu() { NotBuilt("Nmm_HdEffectPicMenu"); }
 void VcodToolKey(VcodMenuState&) { NotBuilt("VcodToolKey"); }
 void InitCodOsd(int&, int&, int&, int&, int&, int&, int&, int&, int&) { NotBuilt("InitCodOsd"); }

@@ -26,6 +26,13 @@ int BankOf(int reg) {
 
 int ChannelBank(int channel) { return channel >= 1 && channel <= 4 ? channel : 0; }
 
+std::string BankCodes(const CodecOsd::Fpga& f, int channel, int cell, int count) {
+  const CodecOsd::Bank& b = f.banks[size_t(ChannelBank(channel))];
+  std::string out;
+  for (int i = 0; i < count; ++i) out += char(b.cells[size_t((cell + i) % CodecOsd::kCells)].code);
+  return out;
+}
+
 }  // namespace
 
 CodecOsd::CodecOsd(const Scenario& scenario) : portFlip_(int(scenario.Number("codec.port.flip"))) {}
@@ -33,6 +40,8 @@ CodecOsd::CodecOsd(const Scenario& scenario) : portFlip_(int(scenario.Number("co
 void CodecOsd::Attach(Unit& unit) {
   mods_ = unit.Find<CodecModules>();
   unit.AttachPorts(*this, kCommonPort, 2);
+  unit.AttachPorts(*this, kGpioCommonPort, 2);
+  for (int port : kGpioPorts) unit.AttachPorts(*this, port, 2);
   HostCpu* host = unit.Find<HostCpu>();
   for (int port : kPorts) {
     if (host && kLegacyIo + uint32_t(port) == HostCpu::kErrorAck) {
@@ -51,13 +60,22 @@ CodecOsd::Fpga& CodecOsd::State(int module) {
   return *f;
 }
 
+CodecOsd::Fpga& CodecOsd::GpioState(int module) {
+  auto& f = gpios_[size_t(module)];
+  if (!f) f = std::make_unique<Fpga>();
+  return *f;
+}
+
 const CodecOsd::Fpga& CodecOsd::Of(int module) { return State(module & 7); }
 
 std::string CodecOsd::Codes(int module, int channel, int cell, int count) {
-  const Bank& b = Of(module).banks[size_t(ChannelBank(channel))];
-  std::string out;
-  for (int i = 0; i < count; ++i) out += char(b.cells[size_t((cell + i) % kCells)].code);
-  return out;
+  return BankCodes(Of(module), channel, cell, count);
+}
+
+const CodecOsd::Fpga& CodecOsd::Gpio(int module) { return GpioState(module % int(kGpioPorts.size())); }
+
+std::string CodecOsd::GpioCodes(int module, int channel, int cell, int count) {
+  return BankCodes(Gpio(module), channel, cell, count);
 }
 
 std::vector<uint8_t> CodecOsd::LastLayout(int module) {
@@ -110,13 +128,19 @@ void CodecOsd::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
 
 void CodecOsd::PortByte(Unit& unit, int port, bool index, uint8_t value) {
   const uint8_t fitted = mods_ ? mods_->Fitted() : 0;
-  for (int m = 0; m < 8; ++m) {
-    if (!(fitted >> m & 1) || (port != kCommonPort && port != kPorts[size_t(m)])) continue;
-    Fpga& f = State(m);
+  auto take = [&](int who, Fpga& f) {
     if (index)
       Index(f, value);
     else
-      Data(unit, m, f, value);
+      Data(unit, who, f, value);
+  };
+  for (int m = 0; m < 8; ++m) {
+    if (!(fitted >> m & 1) || (port != kCommonPort && port != kPorts[size_t(m)])) continue;
+    take(m, State(m));
+  }
+  for (int m = 0; m < int(kGpioPorts.size()); ++m) {
+    if (!(fitted >> m & 1) || (port != kGpioCommonPort && port != kGpioPorts[size_t(m)])) continue;
+    take(8 + m, GpioState(m));
   }
 }
 
@@ -130,7 +154,7 @@ void CodecOsd::Index(Fpga& f, uint8_t reg) {
   if (f.loads.size() > kLoadLog) f.loads.pop_front();
 }
 
-void CodecOsd::Data(Unit& unit, int m, Fpga& f, uint8_t v) {
+void CodecOsd::Data(Unit& unit, int who, Fpga& f, uint8_t v) {
   if (!f.loads.empty()) {
     Load& load = f.loads.back();
     if (load.bytes.size() < kLoadBytes) load.bytes.push_back(v);
@@ -148,7 +172,8 @@ void CodecOsd::Data(Unit& unit, int m, Fpga& f, uint8_t v) {
       ++f.fontTaken;
     } else {
       ++f.fontDropped;
-      unit.ProtocolFault(Name(), "module " + std::to_string(m) + " font byte " +
+      const std::string fpga = who < 8 ? "module " + std::to_string(who) : "GPIO of module " + std::to_string(who - 8);
+      unit.ProtocolFault(Name(), fpga + " font byte " +
                                      (f.fontAddress < kFontBytes ? "while the character generator control is not 1"
                                                                  : "past the font's end"));
     }

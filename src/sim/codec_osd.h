@@ -4,6 +4,11 @@
 // byte (window 0x1B001 + port) chooses an OSD register; each write to the data byte
 // (0x1B000 + port) goes to it. Reads give what was last written there.
 //
+// The GPIO FPGAs of modules 0 to 5 (codec A to F) carry the same OSD on ports of their
+// own, each codec FPGA's port + 4 (0x30C, 0x30E, 0x324, 0x326, 0x32C, 0x32E), with the
+// common GPIO port 0x304, whose writes reach all six. They decode the registers below as
+// the codec FPGAs do; their data bytes read what was last written there (no port check).
+//
 // Registers, in a channel bank b (0x00 common, 0x20, 0x40, 0x80, 0xA0 channels 1 to 4):
 //   b + 0x0C, 0x0D  text address low and high byte
 //   b + 0x10        text data: a byte with bit 7 set makes its low 7 bits the attribute
@@ -22,9 +27,10 @@
 // data byte gives the register chosen before it, each later one the byte last written
 // to 0xFF. The modules of codec.port.flip read it with bit 0 inverted. The data byte of
 // every other register reads what was last written at the port.
-// Protocol faults: a font byte while the control is not 1 or past the font's end.
+// Protocol faults: a font byte while the control is not 1 or past the font's end (either
+// FPGA).
 //
-// FPGAs of modules that are not fitted (codec.modules) take nothing. The data byte of
+// FPGAs of modules that are not fitted (codec.modules), codec and GPIO, take nothing. The data byte of
 // port 0x330 is also the host processor's error acknowledge byte, which that model owns
 // and hands on here (its writes and reads).
 #pragma once
@@ -45,6 +51,8 @@ class CodecOsd final : public Model {
  public:
   static constexpr int kCommonPort = 0x306;
   static constexpr std::array<int, 8> kPorts = {0x308, 0x30A, 0x320, 0x322, 0x328, 0x32A, 0x330, 0x332};
+  static constexpr int kGpioCommonPort = 0x304;
+  static constexpr std::array<int, 6> kGpioPorts = {0x30C, 0x30E, 0x324, 0x326, 0x32C, 0x32E};
   static constexpr int kFontBytes = 128 * 64 * 9;
   static constexpr int kCells = 4096;  // text memory of a bank
   static constexpr int kBanks = 5;
@@ -96,14 +104,19 @@ class CodecOsd final : public Model {
   const Fpga& Of(int module);
   // A bank's character codes from a cell, as bytes.
   std::string Codes(int module, int channel, int cell, int count);
+  // The OSD of the GPIO FPGA of module 0 to 5, and its codes as Codes gives them.
+  const Fpga& Gpio(int module);
+  std::string GpioCodes(int module, int channel, int cell, int count);
   // The values of the last load of the layout registers 0x00 to 0x11 in index order
   // (one byte each), empty when there was none.
   std::vector<uint8_t> LastLayout(int module);
 
  private:
   Fpga& State(int module);
+  Fpga& GpioState(int module);
   void Index(Fpga& f, uint8_t reg);
-  void Data(Unit& unit, int m, Fpga& f, uint8_t value);
+  // who: the module for the codec FPGAs, 8 + the module for the GPIO ones.
+  void Data(Unit& unit, int who, Fpga& f, uint8_t value);
   // A read of a port's data byte that last held written.
   uint8_t DataRead(Unit& unit, int port, uint8_t written);
 
@@ -111,6 +124,7 @@ class CodecOsd final : public Model {
   const CodecModules* mods_ = nullptr;
 
   std::array<std::unique_ptr<Fpga>, 8> fpgas_;
+  std::array<std::unique_ptr<Fpga>, 6> gpios_;
 };
 
 }  // namespace sim

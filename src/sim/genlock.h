@@ -1,4 +1,4 @@
-// The genlock board on legacy ports 0x300 to 0x305. Its ID byte is the data byte of
+// The genlock board on legacy ports 0x300 to 0x303. Its ID byte is the data byte of
 // port 0x303. Port 0x300 is its register block: the index is written to window byte
 // 0x1B301 and the register is read or written at 0x1B300; reading and writing an index
 // may mean different things. What a read of an index gives:
@@ -58,7 +58,7 @@ struct GlkStandard {
 class Genlock final : public Model {
  public:
   static constexpr int kPort = 0x300;
-  static constexpr int kPorts = 6;
+  static constexpr int kPorts = 4;
   static constexpr int kIdPort = 0x303;
   static constexpr int kRegLineLow = 0;
   static constexpr int kRegVcnt = 1;

@@ -41,6 +41,31 @@ TEST_F(CodecOsdSimTest, TheCommonPortReachesEveryFittedFpgaAndEachPortOnlyItsOwn
   EXPECT_EQ(Osd().Of(0).loads.back().bytes, (std::vector<uint8_t>{1, 2, 3}));
 }
 
+TEST_F(CodecOsdSimTest, GpioFpgasTakeTheirOwnPortsAndTheCommonGpioPort) {
+  InstallSim("codec.modules = 0x1F");
+  const int ports[] = {0x30C, 0x30E, 0x324, 0x326, 0x32C, 0x32E};
+  Reg(0x304, 0x05, {0x11});
+  for (int m = 0; m < 6; ++m) Reg(ports[m], 0x40 + 0x10, {0x83, 'a' + m});
+  for (int m = 0; m < 5; ++m) {
+    SCOPED_TRACE(m);
+    EXPECT_EQ(Osd().Gpio(m).regs[5], 0x11);
+    EXPECT_EQ(Osd().GpioCodes(m, 2, 0, 2), (std::string{char('a' + m), '\0'}));
+    EXPECT_EQ(Osd().Gpio(m).banks[2].cells[0].attribute, 3);
+    EXPECT_TRUE(Osd().Of(m).loads.empty()) << "the codec FPGA takes none of it";
+  }
+  EXPECT_TRUE(Osd().Gpio(5).loads.empty()) << "module 5 is not fitted";
+  EXPECT_EQ(PortRd8(0x30E), 'b') << "a GPIO data byte reads what was written";
+  Reg(0x306, 0x05, {0x22});
+  EXPECT_EQ(Osd().Gpio(0).regs[5], 0x11) << "the codec FPGAs' common port is not the GPIO one";
+  // The common GPIO port is the OSD's, not the genlock board's, whose ID byte stays.
+  EXPECT_EQ(PortRd8(0x303), 0xD0);
+  // A GPIO FPGA keeps the font protocol of the codec FPGAs, and its fault names it.
+  ExpectProtocolFaults({"GPIO of module 1 font byte while the character generator control is not 1"});
+  Reg(0x30E, 0x60, {1});
+  EXPECT_EQ(Osd().Gpio(1).fontDropped, 1);
+  EXPECT_EQ(Osd().Of(1).fontDropped, 0);
+}
+
 TEST_F(CodecOsdSimTest, TextCellsTakeTheAttributeInForceAndAdvance) {
   Reg(0x320, 0x80 + 0x0C, {0xFE});
   Reg(0x320, 0x80 + 0x0D, {0x0F});  // cell 0xFFE: the text memory wraps at 4096
