@@ -5,9 +5,9 @@
 #include "access/codec_mbx.h"
 #include "base/barray.h"
 #include "base/numtext.h"
-#include "console/file_selector.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
+#include "pic/bl_menu_steps.h"
 #include "pic/hex_code.h"
 #include "pic/sdi_app_cmds.h"
 #include "pic/sdi_bootloader.h"
@@ -24,7 +24,7 @@
 struct TulpBlMenuState {
   int type = 0, revision = 0, comp = 0;
   std::string key, desc;
-  std::string folder, file;
+  BlCodeFile code;
   bool write = false;  // page mode Write, else Erase
 };
 
@@ -32,10 +32,8 @@ namespace {
 
 constexpr int kBlNoBoard = 255;
 constexpr int kBlReadWord = 0x200;  // the first page of the application area
-constexpr int kBlStatusTimeout = 200;
 constexpr int kBlAfterBootMs = 100;
-constexpr int kBlPageOpMs = 1000;
-constexpr char kBlOtherPicFolder[] = "M:\\FOLBERN OWB UC\\N4M\\PIC";
+constexpr char kTulpBlName[] = "Tulp_BL_Menu";
 
 // The production builds of the boards of revision 0 and component 0.
 struct BlProduction {
@@ -54,16 +52,16 @@ constexpr int kBlManaged[] = {0, 2, 3, 4, 5, 6, 128, 240};
 std::string BlPicFolder() { return plat::ExePath() + "\\PIC\\"; }
 
 void BlDefaults(TulpBlMenuState& m) {
-  m.folder = BlPicFolder();
-  m.file = m.key + ".hex";
+  m.code.folder = BlPicFolder();
+  m.code.file = m.key + ".hex";
   bool managed = false;
   for (int t : kBlManaged) managed = managed || t == m.type;
   if (!managed) ErrMsg("Tulp_BL_Menu - BrdType not managed: " + Hex(uint32_t(m.type)));
   if (m.revision != 0 || m.comp != 0) return;
   for (const BlProduction& p : kBlProductions) {
     if (p.type != m.type) continue;
-    m.folder = BlPicFolder() + p.folder;
-    m.file = p.file;
+    m.code.folder = BlPicFolder() + p.folder;
+    m.code.file = p.file;
   }
 }
 
@@ -84,22 +82,10 @@ void ShowBlValues(TulpBlMenuState& m) {
   BlAt(1, 45, 14, StrS(G.nMod + 1));
   BlAt(1, 60, 14, HexByte(m.type) + "-" + HexByte(m.revision) + "-" + HexByte(m.comp));
   BlAt(4, 2, 14, m.desc);
-  BlAt(6, 11, 14, m.folder);
-  BlAt(7, 11, 14, m.file);
+  BlAt(6, 11, 14, m.code.folder);
+  BlAt(7, 11, 14, m.code.file);
   BlAt(14, 11, 14, m.write ? "Write" : "Erase");
 }
-
-// The code folder made current; a folder that is not there is named rather than a file
-// of the same name loaded from wherever the program stands. Only a file loaded whole is
-// verified or programmed (GetHexCode names the faults): never the image of an earlier
-// load.
-bool BlToCodeFolder(const TulpBlMenuState& m) {
-  if (plat::ChDir(m.folder)) return true;
-  ErrMsg("Tulp_BL_Menu - Path not found: " + m.folder);
-  return false;
-}
-
-bool BlLoad(const TulpBlMenuState& m) { return BlToCodeFolder(m) && GetHexCode(m.file, 0); }
 
 // Another codec module's board: detected (the previous module's again when none
 // answers), sent into its bootloader and locked there.
@@ -126,85 +112,47 @@ void BlReadPage(TulpBlMenuState&) {
   ShowCodePage("Read @" + Hex(uint32_t(kBlReadWord)), gPicPgWords);
 }
 
-void BlLoadOnly(TulpBlMenuState& m) { BlLoad(m); }
+void BlLoadOnly(TulpBlMenuState& m) { BlLoadCode(kTulpBlName, m.code, 0); }
 
-void BlBootStatus(TulpBlMenuState&) {
-  Tulp_Comprint(0, std::string{kSdiEsc, 'S'});
-  std::string answer;
-  int error = 0;
-  Tulp_ComWait(0, 1, kBlStatusTimeout, answer, error);
-  plat::Scr().Print("Boot Status: " + HexByte(AnswerAt(answer, 0)));
-  PressAnyKey();
-}
+void BlBootStatus(TulpBlMenuState&) { ::BlBootStatus(TulpLink()); }
 
 void BlToggleMode(TulpBlMenuState& m) { m.write = !m.write; }
 
 // Page word address digit x 256 erased, or written with 32 zero words.
 void BlPageOp(TulpBlMenuState& m, int digit) {
   const int word = digit * 256;
-  plat::Screen& s = plat::Scr();
-  s.Print((m.write ? "Write @0x" : "Erase @0x") + Hex(uint32_t(word), 3));
-  if (m.write) {
+  BlPageKey(m.write, Hex(uint32_t(word), 3), [&m, word] {
+    if (!m.write) {
+      Tulp_PIC_ErasePg(word);
+      return;
+    }
     BArr<int> zeros;
     zeros.Dim(0, kPicPageWords - 1);
     Tulp_PIC_WrPg(word, zeros);
-  } else {
-    Tulp_PIC_ErasePg(word);
-  }
-  plat::SleepFixed(kBlPageOpMs);
+  });
 }
 
 void BlVerify(TulpBlMenuState& m) {
-  ClrScr();
-  plat::Screen& s = plat::Scr();
-  s.PrintLine("Read HexCode");
-  const bool loaded = BlLoad(m);
-  s.PrintLine("Start Verify");
-  // As the verification counts an image it refuses: not compared.
-  int errors = -1;
-  if (loaded) Tulp_PIC_VerifyAll(1, errors);
-  s.NewLine();
-  s.NewLine();
-  s.Print("Number of error: " + StrS(errors));
-  PressAnyKey();
+  BlVerifyScreen(
+      kTulpBlName, m.code, 0,
+      [] {
+        int errors = 0;
+        Tulp_PIC_VerifyAll(1, errors);
+        return errors;
+      },
+      StrS);
 }
 
 void BlFlash(TulpBlMenuState& m) {
-  ClrScr();
-  plat::Scr().PrintLine("Flash New Code");
-  if (BlLoad(m)) Tulp_PIC_ProgAll(1);
+  BlFlashScreen(kTulpBlName, m.code, 0, false, [] { Tulp_PIC_ProgAll(1); });
 }
 
 void BlFlashBad(TulpBlMenuState& m) {
-  ClrScr();
-  plat::Scr().PrintLine("Flash Bad Code");
-  if (!BlLoad(m)) return;
-  FillHexCodeBad();
-  Tulp_PIC_ProgAll(1);
+  BlFlashScreen(kTulpBlName, m.code, 0, true, [] { Tulp_PIC_ProgAll(1); });
 }
 
 void BlPickFile(TulpBlMenuState& m) {
-  ClrScr();
-  plat::ChDir(m.folder);
-  std::string err;
-  int first = 1;
-  for (;;) {
-    std::string name;
-    plat::KeyCode key;
-    FileSel("Tulp - Select Path and File name for PIC code", "<F1> ExePth\\PIC     <F2> M:\\FOLBERN OWB UC\\N4M\\PIC",
-            err, "hex", name, 0, key, first);
-    if (key == KeyEsc) return;
-    if (key == KeyF1) {
-      plat::ChDir(plat::ExePath() + "\\PIC");
-    } else if (key == KeyF2) {
-      plat::ChDir(kBlOtherPicFolder);
-    } else if (key == KeyEnter) {
-      if (name.empty()) return;
-      m.folder = plat::CurDir();
-      m.file = name;
-      return;
-    }
-  }
+  BlChooseCode("Tulp - Select Path and File name for PIC code", kBlDevPicFolder, m.code);
 }
 
 void BlInfoAgain(TulpBlMenuState& m) {

@@ -3,9 +3,6 @@
 #include "console/not_built_line.h"
 #include "sdi_io/zulp_menus.h"
 
-void Zulp_BL_Menu(int&) { NotBuilt("Zulp_BL_Menu"); }
-void Zulp_ChkLinkMenu(int&) { NotBuilt("Zulp_ChkLinkMenu"); }
-void Zulp_ChkLoop(int&) { NotBuilt("Zulp_ChkLoop"); }
 void Zulp_GS_Menu(int&, int&, std::string&) { NotBuilt("Zulp_GS_Menu"); }
 void Zulp_GS_UnitMenu(int&, int&, int&, int&, std::string&, int&) { NotBuilt("Zulp_GS_UnitMenu"); }
 void Zulp_VE410_Menu(int&, int&, int&) { NotBuilt("Zulp_VE410_Menu"); }

@@ -639,6 +639,17 @@ constexpr KeyDef kKeys[] = {
     {"sdi.gs.echo", KeyKind::Choice, "good", "good|none"},
     {"sdi.lmh.unlocked", KeyKind::Number, "0", "", 0, 0xF},
     {"sdi.lmh.monitor", KeyKind::Choice, "ready", "ready|stuck"},
+    // Loop plugs in place of every SDI I/O board, for the link loop checks: none (the
+    // boards' PICs answer), echo (every line gets back what it sends) or pairs (the PGM
+    // lines of codec modules A and B, and of C and D, of each codec board crossed, every
+    // other line echoed). Faulty connectors of the plugs, "<link>:<port>:<fault>" (the
+    // link 0 to A, the port 0 PGM or 1 MON): open (nothing passes), lose (every 100th byte
+    // through it dropped), framing (every byte through it flagged with a framing error),
+    // chatter (a byte arrives at every read of the line's receive status).
+    {"sdi.loop", KeyKind::Choice, "none", "none|echo|pairs"},
+    {"sdi.loop.faults", KeyKind::List, "",
+     "<link>:<port>:<fault> entries, link 0 to A, port 0 or 1 (links 0 to 7), fault open, lose, framing or chatter", 0,
+     0, 0, CheckLoopFaults},
 
     // A file that receives every window access and every command run ("" = none); a
     // relative name starts from the current folder when the unit is built.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <set>
 #include <string_view>
+#include <utility>
 
 #include "sim/fpga_module_regs.h"
 #include "sim/scenario.h"
@@ -679,6 +680,33 @@ bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& ba
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int l = 0, b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseSdiI2cAddress(e, l, b, a); });
+}
+
+bool ParseLoopFault(const std::string& entry, int& link, int& port, SdiLoopFault& fault) {
+  constexpr uint32_t kLastLink = 0xA, kLastCodecLink = 7;
+  static constexpr std::pair<const char*, SdiLoopFault> kFaults[] = {{"open", SdiLoopFault::kOpen},
+                                                                     {"lose", SdiLoopFault::kLose},
+                                                                     {"framing", SdiLoopFault::kFraming},
+                                                                     {"chatter", SdiLoopFault::kChatter}};
+  const std::vector<std::string> p = Parts(entry, ':');
+  uint32_t l = 0, n = 0;
+  if (p.size() != 3 || !ParseHexEntry(p[0], 1, l) || l > kLastLink || !ParseHexEntry(p[1], 1, n) || n > 1 ||
+      (n == 1 && l > kLastCodecLink))
+    return false;
+  for (const auto& [name, f] : kFaults) {
+    if (p[2] != name) continue;
+    link = int(l);
+    port = int(n);
+    fault = f;
+    return true;
+  }
+  return false;
+}
+
+bool CheckLoopFaults(const std::vector<std::string>& entries, std::string& bad) {
+  int l = 0, n = 0;
+  SdiLoopFault f = SdiLoopFault::kNone;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLoopFault(e, l, n, f); });
 }
 
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad) {

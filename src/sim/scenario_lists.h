@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/sdi_i2c.h"
+#include "sim/sdi_uart.h"
 
 namespace sim {
 
@@ -63,6 +64,9 @@ constexpr int kEverySdiLink = -1;
 bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place);
 // "<link>:<bus>:<address>", the link as above ("3:0:30"): sdi.i2c.absent.
 bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& address);
+// "<link>:<port>:<fault>", the link 0 to A, the port 0 (PGM) or 1 (MON, links 0 to 7
+// only), the fault open, lose, framing or chatter ("2:0:lose"): sdi.loop.faults.
+bool ParseLoopFault(const std::string& entry, int& link, int& port, SdiLoopFault& fault);
 
 // A rail's volts: decimal from 0 to 5 ("1.35"), or "-" for the nominal value (volts -1):
 // pic.tq27q.rails and its kin. At most kRails entries, the rails in order.
@@ -204,6 +208,7 @@ bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLoopFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRecSamples(const std::vector<std::string>& entries, std::string& bad);

@@ -42,6 +42,11 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
     int page = 0;
     if (ParseFlashAddress(entry, page)) refusedPages_.push_back(page);
   }
+  loop_ = s.Is("sdi.loop", "echo") ? Loop::kEcho : s.Is("sdi.loop", "pairs") ? Loop::kPairs : Loop::kNone;
+  for (const std::string& entry : ListEntries(s.Value("sdi.loop.faults"))) {
+    LoopFaultAt f;
+    if (ParseLoopFault(entry, f.link, f.port, f.fault)) loopFaults_.push_back(f);
+  }
   setup_.eeprom = {int(s.Number("sdi.i2c.busy_tries")), s.Is("sdi.i2c.eeprom", "stuck")};
   setup_.retimer = ScenarioRetimerReadings(s);
   setup_.gs = {int(s.Number("sdi.gs.unlocked")), int(s.Number("sdi.gs.block")), !s.Is("sdi.gs.echo", "none")};
@@ -127,6 +132,31 @@ void SdiIoBoards::Attach(Unit& unit) {
       net->Board(i).AttachFpgaDevice(kUdpBase, kUdpBase + 0xF, *udp_.back());
     }
   }
+  PlugLoops();
+}
+
+SdiLoopFault SdiIoBoards::LoopFaultOf(int link, int port) const {
+  SdiLoopFault fault = SdiLoopFault::kNone;
+  for (const LoopFaultAt& f : loopFaults_)
+    if (f.link == link && f.port == port) fault = f.fault;
+  return fault;
+}
+
+void SdiIoBoards::PlugLoops() {
+  if (loop_ == Loop::kNone) return;
+  const auto echo = [this](SdiUartLine& line, int link, int port) { line.Plug(line, LoopFaultOf(link, port)); };
+  const int blocks = single_ ? 1 : kCodecLinks;
+  for (int m = 0; m < blocks; ++m) {
+    SdiUartA* uart = codec_[size_t(m)].get();
+    if (!uart) continue;
+    echo(uart->Line(1), m, 1);
+    SdiUartA* partner = loop_ == Loop::kPairs && !single_ ? codec_[size_t(m ^ 1)].get() : nullptr;
+    if (partner) uart->Line(0).Plug(partner->Line(0), LoopFaultOf(m, 0));
+    else echo(uart->Line(0), m, 0);
+  }
+  for (size_t i = 0; i < host_.size(); ++i)
+    if (host_[i]) echo(host_[i]->Line(), kSdtiLink + int(i), 0);
+  for (auto& uart : udp_) echo(uart->Line(), kUdpLink, 0);
 }
 
 SdiPic& SdiIoBoards::Pic(int link) { return *pics_.at(size_t(link)); }

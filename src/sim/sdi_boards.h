@@ -29,6 +29,11 @@
 // (ready or stuck) tell how the EEPROMs end their write cycles. sdi.gs.unlocked,
 // sdi.gs.block and sdi.gs.echo shape the GS chains (gs_chain.h), sdi.lmh.unlocked and
 // sdi.lmh.monitor the LMH chips (lmh_chips.h).
+//
+// sdi.loop puts loop plugs in place of every board (sdi_uart.h): echo plugs every line to
+// itself; pairs crosses the PGM lines of codec modules 0 and 1, 2 and 3, 4 and 5, 6 and 7
+// and plugs every other line to itself (with fpga.wiring = single, every line). The PICs
+// are then reached by no line. sdi.loop.faults makes connectors faulty by link and port.
 #pragma once
 #include <array>
 #include <memory>
@@ -74,6 +79,12 @@ class SdiIoBoards final : public Model {
   };
   std::vector<ChannelStatus> chStatus_;
   std::vector<int> refusedPages_;
+  enum class Loop { kNone, kEcho, kPairs } loop_ = Loop::kNone;
+  struct LoopFaultAt {
+    int link = 0, port = 0;
+    SdiLoopFault fault = SdiLoopFault::kNone;
+  };
+  std::vector<LoopFaultAt> loopFaults_;
   bool single_ = false;
   std::vector<std::unique_ptr<SdiPic>> pics_;  // by link; further Linux boards after 10
   std::array<std::unique_ptr<SdiUartA>, kCodecLinks> codec_;
@@ -81,6 +92,8 @@ class SdiIoBoards final : public Model {
   std::vector<std::unique_ptr<SdiUartB>> udp_;
 
   SdiPic& NewPic(int link);
+  SdiLoopFault LoopFaultOf(int link, int port) const;
+  void PlugLoops();
   ProtocolFaults* faults_ = nullptr;  // the unit's, from Attach
   void PlaceI2cDevices(const std::string& devices, const std::string& absent);
 };

@@ -29,6 +29,36 @@ uint32_t Merge(uint32_t old, uint32_t value, const Lanes& l) { return (old & ~l.
 
 // SdiUartLine ---------------------------------------------------------------------------
 
+void SdiUartLine::Plug(SdiUartLine& far, SdiLoopFault fault) {
+  far_ = &far;
+  fault_ = fault;
+}
+
+bool SdiUartLine::Passes(bool& framing) {
+  switch (fault_) {
+    case SdiLoopFault::kOpen:
+      return false;
+    case SdiLoopFault::kLose:
+      return ++carried_ % kLoseEvery != 0;
+    case SdiLoopFault::kFraming:
+      framing = true;
+      return true;
+    default:
+      return true;
+  }
+}
+
+void SdiUartLine::Loop(uint8_t byte, uint32_t divisor) {
+  SdiUartLine& far = *far_;
+  const uint32_t farDivisor = *far.divisor_;
+  if (divisor == 0 || farDivisor == 0) return;
+  bool framing = false;
+  if (!Passes(framing)) return;
+  if (&far != this && !far.Passes(framing)) return;
+  far.Receive(byte, RateOf(divisor), farDivisor);
+  if (framing) far.framing_ = true;
+}
+
 void SdiUartLine::OnWire(double rate) {
   if (rate <= 0) return;  // a UART that is not set up carries nothing
   ++wireBytes_;
@@ -39,6 +69,10 @@ void SdiUartLine::Send(uint8_t byte, uint32_t divisor) {
   sent_.push_back(byte);
   const double rate = RateOf(divisor);
   OnWire(rate);
+  if (far_) {
+    Loop(byte, divisor);
+    return;
+  }
   for (uint8_t b : pic_.Take(port_, byte, rate, SimNowNs())) Receive(b, pic_.Baud(), divisor);
 }
 
@@ -61,6 +95,10 @@ void SdiUartLine::Receive(uint8_t byte, double rate, uint32_t divisor) {
 
 void SdiUartLine::StatusRead(uint32_t divisor) {
   ++statusReads_;
+  if (far_) {
+    if (fault_ == SdiLoopFault::kChatter && divisor != 0) Receive(kChatterByte, RateOf(divisor), divisor);
+    return;
+  }
   for (uint8_t b : pic_.Trickle(port_)) Receive(b, pic_.Baud(), divisor);
 }
 
@@ -75,8 +113,8 @@ uint8_t SdiUartLine::RxTake() {
 
 SdiUartA::SdiUartA(HostSpace& space, SdiPic& pic) {
   lines_.reserve(2);
-  lines_.emplace_back(pic, 0);
-  lines_.emplace_back(pic, 1);
+  lines_.emplace_back(pic, 0, divisor_);
+  lines_.emplace_back(pic, 1, divisor_);
   space.Attach(kPgm, kPgm + 0xF, *this);
   space.Attach(kMon, kMon + 0xF, *this);
   space.Attach(kDivisor, kDivisor + 3, *this);
@@ -142,7 +180,7 @@ void SdiUartA::Write(uint32_t address, int width, uint32_t value) {
 
 // SdiUartB ------------------------------------------------------------------------------
 
-SdiUartB::SdiUartB(uint32_t base, SdiPic& pic) : base_(base), line_(pic, 0) {}
+SdiUartB::SdiUartB(uint32_t base, SdiPic& pic) : base_(base), line_(pic, 0, divisor_) {}
 
 void SdiUartB::SlowTx(bool on) {
   HoldTx(on);

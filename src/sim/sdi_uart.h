@@ -31,6 +31,15 @@
 //         0xC100 resets everything, 0xC000 an overflow, 0x0100 a framing error)
 // Registers are 32 bits wide; narrower accesses take their byte lanes. Only an access
 // at a register's first byte sends, takes a received byte or counts as a status read.
+//
+// Loop plugs (sdi.loop) take the boards' place at the lines' connectors: a line plugged
+// to itself (echo) gets back every byte it sends, two lines plugged to each other
+// (crossed) get each other's. A byte passes only when it leaves a UART with a divisor
+// and finds the far UART set up too (divisor not 0); at another rate there it arrives as
+// a framing error. A connector may be faulty (sdi.loop.faults): open (nothing passes it
+// either way), lose (every 100th byte through it is dropped), framing (every byte through
+// it arrives flagged with a framing error), chatter (the far end sends a byte 0x55 to its
+// line at every read of the line's receive status).
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -41,12 +50,22 @@
 
 namespace sim {
 
-// The FPGA end of one line: its receive FIFO and flags, and the PIC port at the far end.
+enum class SdiLoopFault { kNone, kOpen, kLose, kFraming, kChatter };
+
+// The FPGA end of one line: its receive FIFO and flags, and the PIC port at the far end
+// (or a loop plug). divisor is the UART block's divisor register.
 class SdiUartLine {
  public:
   static constexpr int kRxFifo = 127;
+  static constexpr int kLoseEvery = 100;
+  static constexpr uint8_t kChatterByte = 0x55;
 
-  SdiUartLine(SdiPic& pic, int port) : pic_(pic), port_(port) {}
+  SdiUartLine(SdiPic& pic, int port, const uint32_t& divisor) : pic_(pic), port_(port), divisor_(&divisor) {}
+
+  // A loop plug in place of the PIC: what the line sends arrives at far (this line for an
+  // echo), through the faults of both lines' connectors.
+  void Plug(SdiUartLine& far, SdiLoopFault fault);
+  bool Plugged() const { return far_ != nullptr; }
 
   // Sends a byte at the divisor's rate; the PIC's answer arrives at once.
   void Send(uint8_t byte, uint32_t divisor);
@@ -75,9 +94,16 @@ class SdiUartLine {
 
  private:
   void Receive(uint8_t byte, double rate, uint32_t divisor);
+  // Whether a byte passes this line's connector (and is flagged there).
+  bool Passes(bool& framing);
+  void Loop(uint8_t byte, uint32_t divisor);
 
   SdiPic& pic_;
   int port_;
+  const uint32_t* divisor_;
+  SdiUartLine* far_ = nullptr;
+  SdiLoopFault fault_ = SdiLoopFault::kNone;
+  long carried_ = 0;  // bytes through a losing connector
   ByteFifo<kRxFifo> rx_;
   bool overflow_ = false, framing_ = false, framingNext_ = false;
   long statusReads_ = 0;
@@ -144,8 +170,8 @@ class SdiUartB final : public SpaceDevice {
  private:
   static constexpr size_t kTxFifo = 64;
   uint32_t base_;
+  uint32_t divisor_ = 0;  // before the line, which watches it
   SdiUartLine line_;
-  uint32_t divisor_ = 0;
   bool held_ = false;
   bool slow_ = false;
   void SendOneHeld();

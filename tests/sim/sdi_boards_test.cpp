@@ -12,6 +12,7 @@
 #include "sim/board_linux.h"
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
+#include "sim/scenario_lists.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -294,6 +295,113 @@ TEST_F(SdiBoardsTest, EveryBoardGivesTheScenariosLinkReport) {
   for (int link : {0, 7, 8, 10})
     EXPECT_EQ(Feed(Boards().Pic(link), Frame(10, {})), Accepted({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}))
         << link;
+}
+
+// Loop plugs in place of the boards: echo returns what a line sends to itself, pairs
+// crosses the PGM lines of modules A and B (C and D) and echoes every other line; bytes
+// pass only between set-up UARTs of one rate, and the connectors' faults act on them.
+class SdiLoopTest : public SdiBoardsTest {
+ protected:
+  static constexpr uint32_t kAppDivisor = 868, kDebugDivisor = 313;
+  // A codec module's UART block set up at a divisor, both transmitters on.
+  void SetUpA(int m, uint32_t divisor = kAppDivisor) {
+    Codec(m).Write(0x13BC, 4, divisor);
+    for (uint32_t ctl : {0x1384u, 0x13A4u}) {
+      Codec(m).Write(ctl, 4, 3);
+      Codec(m).Write(ctl, 4, 2);
+    }
+  }
+  static Bytes Block(int n, int from = 0) {
+    Bytes b;
+    for (int i = 0; i < n; ++i) b.push_back(uint8_t(from + 7 * i));
+    return b;
+  }
+  uint32_t StatusA(int m, uint32_t base = 0x1380) { return Codec(m).Read(base + 0xC, 4); }
+};
+
+TEST_F(SdiLoopTest, EchoPlugsReturnEveryLinesBytesToItsOwnReceiver) {
+  InstallSim("sdi.loop = echo");
+  SetUpA(4);
+  SendA(Codec(4), 0x1380, Block(100));
+  SendA(Codec(4), 0x13A0, Block(3, 1));
+  EXPECT_EQ(StatusA(4), 100u);
+  EXPECT_EQ(Drain(Codec(4), 0x1388, 100), Block(100));
+  EXPECT_EQ(Drain(Codec(4), 0x13A8, 3), Block(3, 1));
+  EXPECT_TRUE(Boards().Pic(4).Received(0).empty()) << "no PIC on a plugged line";
+  EXPECT_EQ(StatusA(5), 0u);
+
+  // Layout B on the host board and behind the UDP road.
+  sim::HostSpace& h = Host();
+  h.Write(0xFF22E020, 4, 868);
+  for (uint8_t b : Block(5)) h.Write(0xFF22E024, 1, b);
+  EXPECT_EQ(h.Read(0xFF22E02C, 4), 5u);
+  EXPECT_EQ(h.Read(0xFF22E01C, 4), 0u) << "the SDTI line has its own plug";
+  sim::BoardLinux& board = Sim().Find<sim::BoardLinuxNet>()->Board(0);
+  board.Write(Sim(), 0xFF201380, 4, 868);
+  for (uint8_t b : Block(4)) board.Write(Sim(), 0xFF201384, 4, b);
+  EXPECT_EQ(board.Read(Sim(), 0xFF20138C, 4), 4u);
+}
+
+TEST_F(SdiLoopTest, PairPlugsCrossThePgmLinesOfEachBoardsModulePairs) {
+  InstallSim("sdi.loop = pairs");
+  for (int m = 0; m < 8; ++m) SetUpA(m);
+  for (int m = 0; m < 8; ++m) SendA(Codec(m), 0x1380, Block(10, m));
+  for (int m = 0; m < 8; ++m) EXPECT_EQ(Drain(Codec(m), 0x1388, 10), Block(10, m ^ 1)) << m;
+  SendA(Codec(5), 0x13A0, Block(4, 9));
+  EXPECT_EQ(StatusA(4, 0x13A0), 0u);
+  EXPECT_EQ(Drain(Codec(5), 0x13A8, 4), Block(4, 9)) << "MON lines are echoed";
+
+  // Rates: both ends must be set up at one rate; another rate arrives as a framing error.
+  InstallSim("sdi.loop = pairs");
+  SetUpA(0);
+  SendA(Codec(0), 0x1380, Block(3));
+  EXPECT_EQ(StatusA(1), 0u) << "module 1 not set up";
+  SetUpA(1, kDebugDivisor);
+  SendA(Codec(0), 0x1380, Block(3));
+  EXPECT_EQ(StatusA(1), 0x100u);
+  SetUpA(1, 0);
+  SendA(Codec(1), 0x1380, Block(3));
+  EXPECT_EQ(StatusA(0), 0u) << "nothing leaves at divisor 0";
+  SetUpA(1, kAppDivisor);
+  SendA(Codec(1), 0x1380, Block(3));
+  EXPECT_EQ(StatusA(0), 3u);
+}
+
+TEST_F(SdiLoopTest, FaultyConnectorsOpenLoseFrameAndChatter) {
+  InstallSim("sdi.loop = pairs\nsdi.loop.faults = 0:0:open 2:0:lose 4:1:framing 6:0:chatter\n");
+  for (int m = 0; m < 8; ++m) SetUpA(m);
+  // Open: nothing passes either way.
+  SendA(Codec(0), 0x1380, Block(5));
+  SendA(Codec(1), 0x1380, Block(5));
+  EXPECT_EQ(StatusA(0), 0u);
+  EXPECT_EQ(StatusA(1), 0u);
+  // Lose: the 100th byte through the connector, either way.
+  SendA(Codec(2), 0x1380, Block(100));
+  EXPECT_EQ(StatusA(3), 99u);
+  const Bytes sent = Block(100);
+  EXPECT_EQ(Drain(Codec(3), 0x1388, 99), Bytes(sent.begin(), sent.end() - 1));
+  SendA(Codec(3), 0x1380, Block(100));
+  EXPECT_EQ(StatusA(2), 99u);
+  // Framing: the bytes arrive, flagged.
+  SendA(Codec(4), 0x13A0, Block(100));
+  EXPECT_EQ(StatusA(4, 0x13A0), 0x100u | 100u);
+  // Chatter: a byte at each status read of the faulty line only.
+  EXPECT_EQ(StatusA(6), 1u);
+  EXPECT_EQ(StatusA(6), 2u);
+  EXPECT_EQ(Drain(Codec(6), 0x1388, 2), (Bytes{0x55, 0x55}));
+  EXPECT_EQ(StatusA(7), 0u);
+  SendA(Codec(7), 0x1380, Block(2));
+  EXPECT_EQ(StatusA(6), 3u) << "the partner's bytes still arrive";
+}
+
+TEST_F(SdiLoopTest, TheFaultListIsReadStrictly) {
+  for (const char* bad : {"B:0:open", "8:1:open", "0:2:lose", "0:0:closed", "0:0", "00:0:open"}) {
+    std::string error;
+    EXPECT_FALSE(sim::CheckLoopFaults({bad}, error)) << bad;
+    EXPECT_EQ(error, bad);
+  }
+  std::string error;
+  EXPECT_TRUE(sim::CheckLoopFaults({"A:0:chatter", "7:1:framing", "0:0:lose"}, error));
 }
 
 }  // namespace
