@@ -3,8 +3,6 @@
 #include "console/not_built_line.h"
 #include "sdi_io/zulp_menus.h"
 
-void Zulp_GS_Menu(int&, int&, std::string&) { NotBuilt("Zulp_GS_Menu"); }
-void Zulp_GS_UnitMenu(int&, int&, int&, int&, std::string&, int&) { NotBuilt("Zulp_GS_UnitMenu"); }
 void Zulp_VE410_Menu(int&, int&, int&) { NotBuilt("Zulp_VE410_Menu"); }
 void Tulp_Menu() { NotBuilt("Tulp_Menu"); }
 void Tulp_GsEditMenu(int&) { NotBuilt("Tulp_GsEditMenu"); }

@@ -19,8 +19,11 @@ void Zulp_ChkLoop(int& Sx);
 // "ZULP GS Menu": info is the displayed-info code; with a non-empty key it returns after
 // the first selection.
 void Zulp_GS_Menu(int& Sx, int& info, std::string& key);
-// The GS unit register, eye and PIC menu; unit 0 is none chosen yet.
-void Zulp_GS_UnitMenu(int& Sx, int& unit, int& value1, int& value2, std::string& text, int& value3);
+// The GS unit menu of the board behind the selector: its GS chips' registers, eyes and
+// firmware, the transceiver lane facing it (laneA, laneB: its two lanes), the board's PIC;
+// the unit worked on goes back to the caller (0: none chosen yet), the label names the
+// board on row 1, errKind the link error counters shown (0 off).
+void Zulp_GS_UnitMenu(int& Sx, int& unit, int& laneA, int& laneB, std::string& label, int& errKind);
 // The "ZULP VE410 Menu" on the retimer at the I2C bus and address.
 void Zulp_VE410_Menu(int& Sx, int& bus, int& address);
 // The top menu of the TULP SDI I/O boards.

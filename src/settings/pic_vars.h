@@ -1,5 +1,5 @@
 // PIC firmware and serial links: their part of the shared settings (the PIC code image,
-// firmware list, SDI I/O board link, GS register sets and eye-scan counts).
+// firmware list, SDI I/O board link and GS eye-scan counts).
 #pragma once
 #include <string>
 
@@ -18,11 +18,6 @@ struct PicVars {
   BArr<int> gPicBlInfo;     // 0..31: PIC bootloader information words
   BArr2<std::string> gPicFwList;  // 1..3, 1..200: firmware list rows (flag, key, GP)
   int gPicFwCount = 0;            // rows of the firmware list loaded
-  BArr<std::string> gRegSetName;  // 0..63: name of each GS register set
-  BArr<int> gRegCnt;              // 0..63: registers in each set
-  BArr2<std::string> gRegName;    // 0..63, 0..255
-  BArr2<int> gRegAdd;             // 0..63, 0..255
-  BArr2<int> gRegData;            // 0..63, 0..255
   BArr<int> gEomBuf;              // 0..32767: count bytes of the last GS eye-opening scan
 };
 

@@ -8,4 +8,9 @@ void InitSharedVars(SharedVars& g) {
   g.gTulpRescan = 1;
   g.gSfpTestLoop = -1;
   g.gModAllowMask = 0x3F;
+  g.gRegSetName.Dim(0, 63);
+  g.gRegCnt.Dim(0, 63);
+  g.gRegName.Dim(0, 63, 0, 255);
+  g.gRegAdd.Dim(0, 63, 0, 255);
+  g.gRegData.Dim(0, 63, 0, 255);
 }

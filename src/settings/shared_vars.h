@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "base/barray.h"
 #include "settings/access_vars.h"
 
 struct SharedVars {
@@ -34,6 +35,13 @@ struct SharedVars {
   // Trace of the GS chips' command words: 0 off, 1 every word, 2 only words whose answer
   // does not echo them (the GS menus set it).
   int gGsSpiTrace = 0;
+  // The GS register sets (set 0 the reference list of the chips' component), loaded and
+  // written by the serial layers and shown by the GS menus.
+  BArr<std::string> gRegSetName;  // 0..63: name of each GS register set
+  BArr<int> gRegCnt;              // 0..63: registers in each set
+  BArr2<std::string> gRegName;    // 0..63, 0..255
+  BArr2<int> gRegAdd;             // 0..63, 0..255
+  BArr2<int> gRegData;            // 0..63, 0..255
   // The SDI I/O board menus' selector, which the SFP loop test also takes as its state
   // and the link test menu as the SFP pass-through value: 0 off, 1 to 3 on, -2 stop
   // request (gZulpSx).

@@ -24,9 +24,31 @@ uint8_t DefaultCount(int phase, int vertical) {
   return dp < edge ? 0 : uint8_t(std::min(255, (dp - edge + 1) * 16));
 }
 
+// The firmware version registers: 0 the first word, 1 the second, -1 another register.
+int FirmwareWord(int reg) {
+  switch (reg) {
+    case 0x7381:
+    case 0x81: return 0;
+    case 0x7382:
+    case 0x82: return 1;
+    default: return -1;
+  }
+}
+
 }  // namespace
 
+bool HasGsChain(int type) { return type == 2 || type == 5 || type == 7 || type == 0x28 || type == 0xF0; }
+
+void GsChain::Reset() {
+  for (Chip& c : chips_) {
+    c.regs.clear();
+    c.unit = 0;
+  }
+  numbered_ = kChips;
+}
+
 int GsChain::Reg(int chip, int reg) const {
+  if (const int word = FirmwareWord(reg); word >= 0) return setup_.firmware[size_t(word)] & 0xFFFF;
   const auto& regs = chips_.at(size_t(chip - 1)).regs;
   const auto it = regs.find(reg);
   return it == regs.end() ? 0 : it->second;
@@ -88,7 +110,8 @@ std::vector<uint8_t> GsChain::Word(std::span<const uint8_t> w) {
       return answer;
     }
   }
-  for (Chip* c : reached) c->regs[reg] = data;
+  if (FirmwareWord(reg) < 0)
+    for (Chip* c : reached) c->regs[reg] = data;
   return answer;
 }
 

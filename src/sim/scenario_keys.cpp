@@ -629,14 +629,23 @@ constexpr KeyDef kKeys[] = {
      CheckSdiI2cAddresses},
     {"sdi.i2c.busy_tries", KeyKind::Number, "3", "", 0, 1000000},
     {"sdi.i2c.eeprom", KeyKind::Choice, "ready", "ready|stuck"},
-    // The chips of the GS boards (sdi.type 2): those (bit n: the chip at position n + 1)
-    // whose eye monitor is not locked, the counts per block of an eye scan's answer, and
-    // command words answered without their echo. The chips of the LMH boards (sdi.type
-    // 3): those (bit n: device n + 1) whose CDR is not locked, and eye monitors whose
-    // busy bit (register 0x24 bit 0) never clears.
+    // The chips of the GS boards (board types 2, 5, 7, 0x28 and 0xF0): those (bit n: the
+    // chip at position n + 1) whose eye monitor is not locked, the counts per block of an
+    // eye scan's answer, command words answered without their echo, and the firmware
+    // version every chip reports in its two version registers ("<first>:<second>", two
+    // hexadecimal words). The chips of the LMH boards (sdi.type 3): those (bit n: device
+    // n + 1) whose CDR is not locked, and eye monitors whose busy bit (register 0x24 bit
+    // 0) never clears.
     {"sdi.gs.unlocked", KeyKind::Number, "0", "", 0, 0xF},
     {"sdi.gs.block", KeyKind::Number, "4032", "", 1, 0xFFFE},
     {"sdi.gs.echo", KeyKind::Choice, "good", "good|none"},
+    {"sdi.gs.firmware", KeyKind::List, "0102:0304", "<first>:<second> in hexadecimal, each 1 to 4 digits", 0, 0, 0,
+     CheckWordPairs},
+    // The two analog readings every board's PIC reports (application command 13): the
+    // 1.8 V and the 3.3 V supply as 10-bit codes ("<first>:<second>" in hexadecimal; the
+    // code is volts x 1024 / 2.048 and volts x 1024 / 4.096).
+    {"sdi.analog", KeyKind::List, "200:339", "<first>:<second> in hexadecimal, each 1 to 3 digits up to 3FF", 0, 0,
+     0, CheckAnalogPairs},
     {"sdi.lmh.unlocked", KeyKind::Number, "0", "", 0, 0xF},
     {"sdi.lmh.monitor", KeyKind::Choice, "ready", "ready|stuck"},
     // Loop plugs in place of every SDI I/O board, for the link loop checks: none (the

@@ -248,6 +248,14 @@ bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& addr
          ParseBusAddress(entry.substr(colon + 1), bus, address);
 }
 
+bool ParseHexPair(const std::string& entry, int digits, uint32_t max, int& first, int& second) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {digits, digits}, v) || v[0] > max || v[1] > max) return false;
+  first = int(v[0]);
+  second = int(v[1]);
+  return true;
+}
+
 bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place) {
   const size_t colon = entry.rfind(':');
   SdiI2cPlace p;
@@ -680,6 +688,16 @@ bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& ba
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int l = 0, b = 0, a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseSdiI2cAddress(e, l, b, a); });
+}
+
+bool CheckAnalogPairs(const std::vector<std::string>& entries, std::string& bad) {
+  int a = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseHexPair(e, 3, 0x3FF, a, b); });
+}
+
+bool CheckWordPairs(const std::vector<std::string>& entries, std::string& bad) {
+  int a = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseHexPair(e, 4, 0xFFFF, a, b); });
 }
 
 bool ParseLoopFault(const std::string& entry, int& link, int& port, SdiLoopFault& fault) {

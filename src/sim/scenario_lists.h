@@ -64,6 +64,9 @@ constexpr int kEverySdiLink = -1;
 bool ParseSdiI2cDevice(const std::string& entry, int& link, SdiI2cPlace& place);
 // "<link>:<bus>:<address>", the link as above ("3:0:30"): sdi.i2c.absent.
 bool ParseSdiI2cAddress(const std::string& entry, int& link, int& bus, int& address);
+// "<first>:<second>", two hexadecimal numbers of at most digits digits each, no larger
+// than max ("384:339"): sdi.analog (3 digits, max 3FF) and sdi.gs.firmware (4 digits).
+bool ParseHexPair(const std::string& entry, int digits, uint32_t max, int& first, int& second);
 // "<link>:<port>:<fault>", the link 0 to A, the port 0 (PGM) or 1 (MON, links 0 to 7
 // only), the fault open, lose, framing or chatter ("2:0:lose"): sdi.loop.faults.
 bool ParseLoopFault(const std::string& entry, int& link, int& port, SdiLoopFault& fault);
@@ -208,6 +211,8 @@ bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckAnalogPairs(const std::vector<std::string>& entries, std::string& bad);
+bool CheckWordPairs(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLoopFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioPeaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAudioRxBytes(const std::vector<std::string>& entries, std::string& bad);

@@ -50,6 +50,12 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
   setup_.eeprom = {int(s.Number("sdi.i2c.busy_tries")), s.Is("sdi.i2c.eeprom", "stuck")};
   setup_.retimer = ScenarioRetimerReadings(s);
   setup_.gs = {int(s.Number("sdi.gs.unlocked")), int(s.Number("sdi.gs.block")), !s.Is("sdi.gs.echo", "none")};
+  // A pair key: its last entry counts.
+  const auto pair = [&s](const char* key, int digits, uint32_t max, std::array<int, 2>& into) {
+    for (const std::string& entry : ListEntries(s.Value(key))) ParseHexPair(entry, digits, max, into[0], into[1]);
+  };
+  pair("sdi.gs.firmware", 4, 0xFFFF, setup_.gs.firmware);
+  pair("sdi.analog", 3, 0x3FF, setup_.analog);
   setup_.lmh = {int(s.Number("sdi.lmh.unlocked")), s.Is("sdi.lmh.monitor", "stuck")};
   PlaceI2cDevices(s.Value("sdi.i2c"), s.Value("sdi.i2c.absent"));
   for (int link = 0; link <= kUdpLink; ++link) NewPic(link);

@@ -45,7 +45,8 @@ SdiBootloader& SdiPic::Boot() {
 SdiPic::SdiPic(const SdiPicSetup& setup)
     : setup_(setup),
       state_(State(setup.start)),
-      fast_(setup.fastDebug) {
+      fast_(setup.fastDebug),
+      analog_{setup.analog[0] & 0x3FF, setup.analog[1] & 0x3FF} {
   io_[0].pins = PortAPins(setup.info[0]);
   quad_ = setup.quad;
 }

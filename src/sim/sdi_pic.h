@@ -64,9 +64,11 @@
 //                                  ESC 0x00 on the LMH board (type 3), which reaches its
 //                                  chips' daisy chain (lmh_chips.h) with the latch of
 //                                  port C bit 2 as the chip select, and ESC 0x0E of 6
-//                                  bytes on the GS board (type 2), which reaches its GS
-//                                  chain (gs_chain.h).
-//   ESC 0x10 chip steps p0 p1 v0 v1  the GS board's eye scan (gs_chain.h)
+//                                  bytes on the boards with a GS chain (types 2, 5, 7,
+//                                  0x28 and 0xF0), which reaches it (gs_chain.h).
+//   ESC 0x10 chip steps p0 p1 v0 v1  the GS chain's eye scan (gs_chain.h)
+//   ESC 0x0B                         the reset line of the GS chain's chips
+//   ESC 0x11                         LduC: taken, nothing answered
 //   ESC 0x20 / 0x21 / 0x23           the LMH board's chips (lmh_chips.h)
 // The chip commands of other boards are taken and not answered.
 // The answer of a bridge or chip command comes as its bus delivers it: two bytes at
@@ -114,6 +116,8 @@ struct SdiPicSetup {
   int start = 0;  // SdiPic::State
   bool fastDebug = false;
   bool debugSilent = false;  // in the debug mode it takes every command and answers none
+  // The two 10-bit analog readings of command 13.
+  std::array<int, 2> analog{0x200, 0x339};
   // The GS chain and the LMH chips of those boards.
   GsChainSetup gs;
   LmhChipsSetup lmh;
@@ -237,7 +241,7 @@ class SdiPic {
   int output_ = -1;
   std::array<int, 2> values_{-1, -1};
   std::array<uint8_t, 16> quad_{};
-  std::array<int, 2> analog_{0x200, 0x339};
+  std::array<int, 2> analog_;
   // What the channel commands set, -1 before: made at the first such command (every PIC
   // of the unit is built at start-up, few are ever asked to set channels).
   struct Channels {

@@ -20,7 +20,8 @@ constexpr size_t kBridgeBurst = 2;   // answer bytes at once and at each status 
 constexpr uint8_t kNotRead = 0xFF;   // a byte of a read that was not acknowledged
 constexpr uint8_t kMacomType = 6;
 constexpr uint8_t kMacomSelect = 0x20;  // port A bit 5: the MACOM chain's chip select, low active
-constexpr uint8_t kPicGsType = 2, kPicLmhType = 3;
+constexpr uint8_t kPicLmhType = 3;
+constexpr uint8_t kPicGsReset = 0x0B, kPicLduc = 0x11;
 constexpr uint8_t kPicGsScan = 0x10, kPicLmhWrite = 0x20, kPicLmhRead = 0x21, kPicLmhEye = 0x23;
 constexpr uint8_t kPicLmhSelect = 0x04;  // port C bit 2: the LMH chain's chip select, low active
 
@@ -36,7 +37,7 @@ size_t DebugCmdSize(const std::vector<uint8_t>& cmd) {
   const uint8_t code = cmd[1];
   if (code >= 0x01 && code <= 0x09) return code % 3 == 0 ? 2 : 3;
   if (code == kToFast) return 3;
-  if (code == kLeave) return 2;
+  if (code == kLeave || code == kPicGsReset || code == kPicLduc) return 2;
   if (code == kPicGsScan) return 8;
   if (code == kPicLmhWrite) return 5;
   if (code == kPicLmhRead) return 4;
@@ -184,13 +185,13 @@ std::vector<uint8_t> SdiPic::RunDebug(const std::vector<uint8_t>& cmd) {
     const std::span<const uint8_t> out(cmd.data() + 3, cmd.size() - 3);
     if (code == kSpiXfer && type == kMacomType) return Macom().Exchange(out, (io_[0].latch & kMacomSelect) == 0);
     if (code == kSpiXfer && type == kPicLmhType) return Lmh().Chain(out, (io_[2].latch & kPicLmhSelect) == 0);
-    if (code == kSpiCmd && type == kPicGsType && out.size() == GsChain::kWord) return Gs().Word(out);
+    if (code == kSpiCmd && HasGsChain(type) && out.size() == GsChain::kWord) return Gs().Word(out);
     return {out.begin(), out.end()};
   }
   if (code == kPicGsScan || code == kPicLmhWrite || code == kPicLmhRead || code == kPicLmhEye) {
     ++bridged_;
     if (code == kPicGsScan) {
-      if (type == kPicGsType) return Gs().Scan(std::span<const uint8_t>(cmd).subspan(2));
+      if (HasGsChain(type)) return Gs().Scan(std::span<const uint8_t>(cmd).subspan(2));
       faults_("GS eye scan ESC 10 on a board of type " + Hex2(type) + ", which has no GS chips");
       return {};
     }
@@ -198,6 +199,12 @@ std::vector<uint8_t> SdiPic::RunDebug(const std::vector<uint8_t>& cmd) {
     faults_("LMH command ESC " + Hex2(code) + " on a board of type " + Hex2(type) + ", which has no LMH chips");
     return {};
   }
+  if (code == kPicGsReset) {
+    if (HasGsChain(type)) Gs().Reset();
+    else faults_("GS reset ESC 0B on a board of type " + Hex2(type) + ", which has no GS chips");
+    return {};
+  }
+  if (code == kPicLduc) return {};
   IoPort& io = io_[size_t((code - 1) / 3)];
   switch ((code - 1) % 3) {
     case 0:

@@ -81,8 +81,14 @@ TEST_F(ZulpKExMenuTest, PortKeysSetTheGroupLanesInfoAndLabel) {
 
 TEST_F(ZulpKExMenuTest, GsKeyOpensTheUnitMenuOnlyOnBoardsWithGsChips) {
   Unit("sdi.types = 0:2 1:4");
-  Menu({"G"});
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"Zulp_GS_UnitMenu"});
+  // The chips numbered, as the unit menu's reset sequence leaves them.
+  sim::GsChain& chain = Boards().Pic(0).Gs();
+  chain.Word(std::vector<uint8_t>{0x20, 0, 0, 0, 0x40, 0x00});
+  for (uint8_t unit = 1; unit <= 4; ++unit) chain.Word(std::vector<uint8_t>{0x20, 0, 0, 0, 0, unit});
+  // The unit menu: its message of the missing register set, then its quit key.
+  Menu({"G", "Space", "q"});
+  EXPECT_TRUE(Seen(" QSFP0         FW:  0102-0304"));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"GS121xx.dat - File not found!"});
   EXPECT_EQ(Boards().Pic(0).Mode(), sim::SdiPic::State::Application) << "debug mode left again";
   const std::vector<uint8_t>& heard = Boards().Pic(0).Received(0);
   EXPECT_NE(std::string(heard.begin(), heard.end()).find("\x1B\x0C\x18"), std::string::npos) << "debug mode entered";
@@ -90,7 +96,6 @@ TEST_F(ZulpKExMenuTest, GsKeyOpensTheUnitMenuOnlyOnBoardsWithGsChips) {
   ClearShown();
   Sx_ = 0x0102;
   Menu({"G"});
-  EXPECT_EQ(NotBuiltCalls().size(), 1u);
   EXPECT_EQ(Shown(), std::vector<std::string>{"2S_A1     Comp=10  BL=03  FW=01.23  -  No GS on this Brd"});
 }
 

@@ -281,12 +281,14 @@ TEST_F(ZulpTopMenuTest, ShiftF9SetsTheParametersOfChannelsTwoAndThree) {
 
 TEST_F(ZulpTopMenuTest, MenusOfLaterKeysAreReachedAndTheMenuComesBack) {
   G.gNmmBrdCache = 1;
-  // The bootloader menu left at once, each loop check ended by a key at its first look.
-  Menu({"O", "Q", "L", "x", "l", "x", "G", "D"});
+  // The bootloader menu left at once, each loop check ended by a key at its first look,
+  // the GS menu left by "q".
+  Menu({"O", "Q", "L", "x", "l", "x", "G", "q", "D"});
   EXPECT_TRUE(Seen("Bootloader Menu"));
   EXPECT_TRUE(Seen("Check TULP link (N4M-1 only -> loop AB, CD, MM)"));
   EXPECT_TRUE(Seen("Check RX-TX Loop on TULP link          Sx = 0x0002"));
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Zulp_GS_Menu", "Zulp_VE410_Menu"}));
+  EXPECT_TRUE(Seen("ZULP GS Menu")) << "G opened it, q left it";
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Zulp_VE410_Menu"}));
   EXPECT_EQ(G.gNmmBrdCache, 0) << "the codec boards released after the VE410 menu";
   EXPECT_EQ(Text(1, 1, 13), "ZULP Top Menu");
   EXPECT_EQ(Text(4, 16, 6), "0x0002");

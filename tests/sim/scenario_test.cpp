@@ -81,6 +81,8 @@ TEST(Scenario, EveryEntryOfAListKeyThatIsRightIsTaken) {
                           "codec.fpga.running = 3:Sz^N4M^1.rbf.gz 4:DEFAULT\n"
                           "sdi.firmwares = 0:1, A:FFFF\n"
                           "sdi.types = 9:80, A:2 0:5\n"
+                          "sdi.analog = 0:3FF\n"
+                          "sdi.gs.firmware = FFFF:0\n"
                           "sdi.ch_status = 0:2:C1 A:1F:0\n"
                           "sdi.flash.refuse = 0 FFC0\n"
                           "sdi.i2c = *:0:30:ve410 A:1:a2:eeprom10000, 0:FF:0:reg 3:1:A0:EEPROM100\n"
@@ -216,6 +218,12 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"sdi.firmwares = 2:0105 B:0107",
        "Scenario my.scn line 2: sdi.firmwares = \"2:0105 B:0107\" - expected <link>:<version> entries in "
        "hexadecimal, link 0 to A, version 1 to 4 digits; \"B:0107\" is not one"},
+      {"sdi.analog = 384:400",
+       "Scenario my.scn line 2: sdi.analog = \"384:400\" - expected <first>:<second> in hexadecimal, each 1 to 3 "
+       "digits up to 3FF; \"384:400\" is not one"},
+      {"sdi.gs.firmware = 0102",
+       "Scenario my.scn line 2: sdi.gs.firmware = \"0102\" - expected <first>:<second> in hexadecimal, each 1 to 4 "
+       "digits; \"0102\" is not one"},
       {"sdi.types = 9:80 3:100",
        "Scenario my.scn line 2: sdi.types = \"9:80 3:100\" - expected <link>:<type> entries in hexadecimal, link 0 "
        "to A, type 1 or 2 digits; \"3:100\" is not one"},

@@ -272,6 +272,19 @@ TEST_F(SdiBoardsTest, ScenarioKeysSetTheBoardsAndTheirFaults) {
   EXPECT_EQ(Feed(Boards().Pic(0), info), answer);
 }
 
+TEST_F(SdiBoardsTest, TheAnalogReadingsAndTheGsFirmwareVersionComeFromTheScenario) {
+  // The default readings: 0x200 and 0x339, left-aligned in two bytes each.
+  EXPECT_EQ(Feed(Boards().Pic(3), Frame(13, {})), Accepted({0x80, 0x00, 0xCE, 0x40}));
+  InstallSim("sdi.state.debug = 0x008\nsdi.type = 7\nsdi.analog = 100:200, 384:339\nsdi.gs.firmware = 0A:FFFF\n");
+  EXPECT_EQ(Feed(Boards().Pic(1), Frame(13, {})), Accepted({0xE1, 0x00, 0xCE, 0x40})) << "the last entry counts";
+  // A board of type 7 has the GS chain; its chips report the version.
+  Bytes word = Feed(Boards().Pic(3), {0x1B, 0x0E, 6, 0xA0, 0x00, 0x73, 0x82, 0, 0});
+  for (Bytes more = Boards().Pic(3).Trickle(0); !more.empty(); more = Boards().Pic(3).Trickle(0))
+    word.insert(word.end(), more.begin(), more.end());
+  EXPECT_EQ(word, (Bytes{0xA0, 0, 0x73, 0x82, 0xFF, 0xFF}));
+  EXPECT_EQ(Boards().Pic(3).Gs().Reg(4, 0x7381), 0x000A);
+}
+
 TEST_F(SdiBoardsTest, LinksTakeTheirOwnBoardTypeAndChannelStatus) {
   InstallSim("sdi.types = 9:80 2:3, 2:4\nsdi.ch_status = 0:2:C1 0:3:21 9:0:81\n");
   const Bytes info = Frame(2, {});

@@ -76,9 +76,40 @@ TEST(SdiChipsTest, TheGsScanStreamsItsCountsInBlocksAndAnUnlockedChipItsError) {
   for (uint8_t b : scan) pic.Take(0, b, 115200, 0);
   EXPECT_EQ(pic.Trickle(0).size(), 1u);
 
-  sim::SdiPic other{ChipBoard(5)};
+  sim::SdiPic other{ChipBoard(4)};
   EXPECT_EQ(ChipAnswer(other, scan), ChipBytes{});
   EXPECT_EQ(ChipAnswer(other, GsWordCmd({1, 2, 3, 4, 5, 6})), (ChipBytes{1, 2, 3, 4, 5, 6})) << "a loop-back";
+}
+
+TEST(SdiChipsTest, EveryGsBoardTypeHasTheChainWhoseChipsKeepTheirFirmwareVersionThroughResets) {
+  for (int type : {2, 5, 7, 0x28, 0xF0}) {
+    sim::SdiPicSetup setup = ChipBoard(type);
+    setup.gs.firmware = {0x1A2B, 0x3C4D};
+    sim::SdiPic pic{setup};
+    sim::GsChain& gs = pic.Gs();
+    ChipAnswer(pic, GsWordCmd({0x20, 0x00, 0x00, 0x05, 0x12, 0x34}));
+    // Both pages of the version registers; a write leaves them.
+    ChipAnswer(pic, GsWordCmd({0x20, 0x00, 0x73, 0x81, 0x55, 0x55}));
+    EXPECT_EQ(ChipAnswer(pic, GsWordCmd({0xA0, 0x00, 0x73, 0x81, 0, 0})), (ChipBytes{0xA0, 0, 0x73, 0x81, 0x1A, 0x2B}))
+        << type;
+    EXPECT_EQ(ChipAnswer(pic, GsWordCmd({0xA0, 0x00, 0x00, 0x82, 0, 0})), (ChipBytes{0xA0, 0, 0, 0x82, 0x3C, 0x4D}));
+    // ESC 0x0B resets every chip, as the broadcast reset does; neither takes the version.
+    ChipAnswer(pic, GsWordCmd({0x20, 0, 0, 0, 0x40, 0x00}));
+    for (int unit = 1; unit <= 4; ++unit) ChipAnswer(pic, GsWordCmd({0x20, 0, 0, 0, 0, uint8_t(unit)}));
+    EXPECT_EQ(gs.Unit(3), 3);
+    EXPECT_EQ(ChipAnswer(pic, {0x1B, 0x0B}), ChipBytes{});
+    EXPECT_EQ(gs.Unit(3), 0);
+    EXPECT_EQ(gs.Reg(3, 5), 0);
+    ChipAnswer(pic, GsWordCmd({0x60, 0x00, 0x00, 0x7F, 0xAD, 0x00}));
+    EXPECT_EQ(gs.Reg(2, 0x7382), 0x3C4D);
+    EXPECT_EQ(gs.Reg(2, 0x82), 0x3C4D);
+    EXPECT_TRUE(pic.Faults().Record().Empty()) << type;
+  }
+  // A board without the chain: ESC 0x0B is a fault; ESC 0x11 (LduC) is taken on any board.
+  sim::SdiPic other{ChipBoard(4)};
+  EXPECT_EQ(ChipAnswer(other, {0x1B, 0x11, 0x1B, 0x0B}), ChipBytes{});
+  ASSERT_EQ(other.Faults().Record().Count(), 1u);
+  EXPECT_NE(other.Faults().Record().Lines()[0].find("GS reset ESC 0B on a board of type 04"), std::string::npos);
 }
 
 TEST(SdiChipsTest, TheLmhChipsPageTheirRegistersAndRunTheirCdrAndEyeMonitor) {
