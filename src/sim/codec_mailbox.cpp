@@ -89,7 +89,7 @@ class CodecMailbox::CbiWindow final : public SpaceDevice {
 
  private:
   // The module and byte of the window an address reaches; module -1 for none.
-  static int ModuleAt(uint32_t address, int& offset) {
+  int ModuleAt(uint32_t address, int& offset) const {
     const int a = int(address - kCbiBase);
     for (int m = 0; m < CodecModules::kModules; ++m)
       if (a >= SlotAddr(m) && a < SlotAddr(m) + kSlotLen) {
@@ -98,19 +98,21 @@ class CodecMailbox::CbiWindow final : public SpaceDevice {
       }
     return -1;
   }
+  bool Floats(int m) const { return !mbx_.bases_ || !mbx_.bases_->Fitted(CodecBaseBoards::BoardOf(m)); }
+  int Page() const { return mbx_.cbiPageLine_ < 0 ? mbx_.cbiPage_ : mbx_.cbiPage_ & ~(1 << mbx_.cbiPageLine_); }
   uint8_t ReadByte(uint32_t address) const {
     if (address == kPageReg) return uint8_t(mbx_.cbiPage_);
     if (address == kCbiControl) return mbx_.cbiControl_;
     int k = 0;
     const int m = ModuleAt(address, k);
     if (m < 0) return 0xFF;  // (between the windows: only wide accesses reach here)
-    const int b = mbx_.cbiPage_ * kSlotLen + k;
+    if (Floats(m)) return 0xFF;
+    const uint8_t mask = mbx_.cbiStuckMask_[size_t(m)];
+    const int b = Page() * kSlotLen + k;
     uint8_t byte = mbx_.DprByte(m, b);
-    if (!mbx_.cbiFaults_.empty()) {
-      const auto f = mbx_.cbiFaults_.find(m * kDprBytes + b);
-      if (f != mbx_.cbiFaults_.end()) byte ^= f->second;
-    }
-    return byte;
+    if (!mbx_.cbiFaults_.empty())
+      if (const auto f = mbx_.cbiFaults_.find(m * kDprBytes + b); f != mbx_.cbiFaults_.end()) byte ^= f->second;
+    return uint8_t((byte & ~mask) | (mbx_.cbiStuckLevel_[size_t(m)] & mask));
   }
   void WriteByte(uint32_t address, uint8_t value) {
     if (address == kPageReg) {
@@ -124,7 +126,8 @@ class CodecMailbox::CbiWindow final : public SpaceDevice {
     }
     int k = 0;
     const int m = ModuleAt(address, k);
-    if (m >= 0) mbx_.mem_[mbx_.At(mbx_.cbiPage_, SlotAddr(m) + k)] = value;
+    if (m < 0 || Floats(m)) return;
+    mbx_.mem_[mbx_.At(Page(), SlotAddr(m) + k)] = value;
   }
 
   CodecMailbox& mbx_;
@@ -164,6 +167,13 @@ CodecMailbox::CodecMailbox(const Scenario& s)
     uint32_t offset = 0;
     uint8_t mask = 0;
     if (ParseDprFlip(entry, m, offset, mask)) flips_[m * kDprBytes + int(offset)] ^= mask;
+  }
+  cbiPageLine_ = int(s.Number("codec.cbi.page_line"));
+  for (const std::string& entry : ListEntries(s.Value("codec.cbi.stuck"))) {
+    int m = 0, bit = 0, level = 0;
+    if (!ParseCbiStuck(entry, m, bit, level)) continue;
+    cbiStuckMask_[size_t(m)] |= uint8_t(1 << bit);
+    cbiStuckLevel_[size_t(m)] = uint8_t((cbiStuckLevel_[size_t(m)] & ~(1 << bit)) | level << bit);
   }
   for (const std::string& entry : ListEntries(s.Value("codec.dpram.faults"))) {
     int m = 0, page = 0, offset = 0;

@@ -41,15 +41,18 @@
 // inverted (the PC's reads are true).
 //
 // The host board's CBI window (host processor space, from gCodVidBase = 0xFF230000): a
-// page register of its own at 0xFF23002A (0 at first, all 8 bits decoded) and, at
-// 0xFF230040 + 32 m for modules m 0 to 5 and at 0xFF230180 + 32 m for 6 and 7, 32-byte
-// windows onto the page's bytes of module m's slot: byte k of the window is byte
-// 32 page + k of the module's mailbox memory. Accesses of 1, 2 or 4 bytes, first byte
-// lowest. The DPRAM control byte 0xFF23002B records every write and reads the last;
-// that of the second codec video base, 0xFF23012B (gCodVidCtlBase + 0x2B, in the audio
-// FPGA's window), records its writes and passes them on. Faults: codec.dpram.faults,
-// bytes of a module's page whose bits read back inverted through the window (what was
-// written is kept; the module reads it true).
+// page register of its own at 0xFF23002A (0 at first) and, at 0xFF230040 + 32 m for
+// modules m 0 to 5 and at 0xFF230180 + 32 m for 6 and 7, 32-byte windows onto the page's
+// bytes of module m's slot: byte k of the window is byte 32 page + k of the module's
+// mailbox memory. Accesses of 1, 2 or 4 bytes, first byte lowest. A module whose base
+// board is not fitted floats there too. The DPRAM control byte 0xFF23002B records every
+// write and reads the last; that of the second codec video base, 0xFF23012B
+// (gCodVidCtlBase + 0x2B, in the audio FPGA's window), records its writes and passes
+// them on. Faults: codec.cbi.stuck, data bits of a module's window that read at a fixed
+// level; codec.cbi.page_line, a page register bit the window does not decode (pages
+// with it set reach those without it); codec.dpram.faults, bytes of a module's page
+// whose bits read back inverted through the window (what was written is kept; the
+// module reads it true).
 //
 // A port of a board that is not fitted floats (reads 0xFF, writes are lost). Every read
 // of these ports costs codec.mbx.read_ns of bus time (Unit::ChargeReadNs).
@@ -152,7 +155,9 @@ class CodecMailbox final : public Model {
   int cbiPage_ = 0;
   uint8_t cbiControl_ = 0;
   std::vector<CbiControlWrite> cbiControls_;
-  std::map<int, uint8_t> cbiFaults_;  // by module × kDprBytes + byte: the bits
+  std::map<int, uint8_t> cbiFaults_;  // codec.dpram.faults, by module × kDprBytes + byte: the bits
+  int cbiPageLine_ = -1;
+  std::array<uint8_t, 8> cbiStuckMask_{}, cbiStuckLevel_{};  // by module
   std::map<int, uint8_t> flips_;  // by module × kDprBytes + byte: the mask
 
   CodecBaseBoards* bases_ = nullptr;

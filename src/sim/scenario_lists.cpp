@@ -353,6 +353,14 @@ bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8
   return true;
 }
 
+bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {4, 2}, f) || f[0] >= kPcDprBytes || f[1] == 0) return false;
+  offset = f[0];
+  bits = uint8_t(f[1]);
+  return true;
+}
+
 bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset, uint8_t& bits) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7 || f[2] > 0x1F || f[3] == 0) return false;
@@ -363,11 +371,12 @@ bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset
   return true;
 }
 
-bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits) {
+bool ParseCbiStuck(const std::string& entry, int& module, int& bit, int& level) {
   std::vector<uint32_t> f;
-  if (!ParseHexFields(entry, {4, 2}, f) || f[0] >= kPcDprBytes || f[1] == 0) return false;
-  offset = f[0];
-  bits = uint8_t(f[1]);
+  if (!ParseHexFields(entry, {1, 1, 1}, f) || f[0] > 7 || f[1] > 7 || f[2] > 1) return false;
+  module = int(f[0]);
+  bit = int(f[1]);
+  level = int(f[2]);
   return true;
 }
 
@@ -567,16 +576,21 @@ bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad) {
   return Each(entries, bad, [&](const std::string& e) { return ParseDprFlip(e, m, o, k); });
 }
 
+bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad) {
+  uint32_t o = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParsePcDprFault(e, o, b); });
+}
+
 bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, p = 0, o = 0;
   uint8_t b = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseCbiFault(e, m, p, o, b); });
 }
 
-bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad) {
-  uint32_t o = 0;
-  uint8_t b = 0;
-  return Each(entries, bad, [&](const std::string& e) { return ParsePcDprFault(e, o, b); });
+bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, b = 0, l = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseCbiStuck(e, m, b, l); });
 }
 
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad) {
