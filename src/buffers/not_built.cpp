@@ -4,5 +4,4 @@
 #include "buffers/pll_phase.h"
 #include "console/not_built_line.h"
 
-void TestSdti() { NotBuilt("TestSdti"); }
 void AdjC4PllPhase(int&) { NotBuilt("AdjC4PllPhase"); }
