@@ -27,6 +27,7 @@
 #include "sim/host_blocks.h"
 #include "sim/host_channels.h"
 #include "sim/host_cpu.h"
+#include "sim/host_generators.h"
 #include "sim/host_regfile.h"
 #include "sim/host_services.h"
 #include "sim/nios_player.h"
@@ -47,6 +48,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostRegFile>(s));
   unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
+  unit.Add(std::make_unique<HostGenerators>(s));  // after HostServices and HostBlocks
   unit.Add(std::make_unique<HostChannels>(s));
   unit.Add(std::make_unique<AudioBoard>(s));  // before HostAudio: it keeps the audio registers
   unit.Add(std::make_unique<HostAudio>(s));
@@ -67,7 +69,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
-  unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
+  unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards, the firmware, AudioBoard
   unit.Add(std::make_unique<CodecC4Links>(s));    // after the base boards and CodecRegs
   unit.Add(std::make_unique<CodecHpsDpr>(s));     // after CodecRegs
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules
