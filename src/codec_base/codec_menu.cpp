@@ -33,7 +33,6 @@ struct CodecMenuState {
   std::string lastRead;
   // The double-buffer loop's buffer offsets, kept between its runs.
   uint32_t encOffset = 0, decOffset = 0;
-  int encodeFlag = 1;
   // Taken at entry.
   std::string uhdText;
   int uhd = 0;
@@ -241,14 +240,12 @@ bool CmLoopLeaves(const std::string& key) { return key == "Q" || key == " " || k
 
 // The decoder's part of a real-time pass: buffers at the offset, and at the offset with
 // bit 31 set.
-void CmRtDecode(const CodecMenuState& st, uint32_t offset) {
-  const int c = st.channel;
-  VWr32(CodCtlReg(c, kCodCtl), 0);
-  Tq27n_SetCodBufSpl(c, st.uhd, offset, 1);
-  VWr32(CodModeReg(c, kCodMode), st.mode);
+void CmRtDecode(int c, uint32_t mode, int uhd, uint32_t offset) {
+  Tq27n_SetCodBufSpl(c, uhd, offset, 1);
+  VWr32(CodModeReg(c, kCodMode), mode);
   VWr32(CodCtlReg(c, kCodCtl), 1);
-  VWr32(CodModeReg(c, kCodMode), st.mode | 1);
-  Tq27n_SetCodBufSpl(c, st.uhd, offset | kCmDecSecond, 1);
+  VWr32(CodModeReg(c, kCodMode), mode | 1);
+  Tq27n_SetCodBufSpl(c, uhd, offset | kCmDecSecond, 1);
 }
 
 void CmRtSetup(const CodecMenuState& st, int decReference) {
@@ -274,7 +271,8 @@ void CmLoopSingle(CodecMenuState& st) {
   for (;;) {
     VSelMod(kCmDec);
     Glk_WaitVcntAny(10);
-    CmRtDecode(st, 0);
+    VWr32(CodCtlReg(c, kCodCtl), 0);
+    CmRtDecode(c, st.mode, st.uhd, 0);
     VSelMod(kCmEnc);
     VWr32(CodCtlReg(c, kCodCtl), 0);
     Tq27n_SetCodBufDbl(c, kCmEncBase, 1);
@@ -291,37 +289,27 @@ void CmLoopSingle(CodecMenuState& st) {
 }
 
 void CmLoopDouble(CodecMenuState& st) {
-  const int c = st.channel;
   ClrScr();
   plat::Screen& s = plat::Scr();
   s.PrintLine(kCmRtTitle);
   s.NewLine();
   s.PrintLine("<0>Dis Cod  <1>Enbl Cod  <H>Q3M Tf  <C>Tp Cod  <V>Tp Vitf  <W>Tp Vitf");
   s.NewLine();
-  st.encodeFlag = 1;
+  CodRtDblPass pass{st.channel, st.mode, st.uhd, 1, st.encOffset, st.decOffset};
   CmRtSetup(st, -1);
   s.PrintLine("Loop ENC/DEC");
   for (;;) {
     VSelMod(kCmDec);
     int field = 0;
     Glk_WaitVcnt(0, field);
-    VWr32(CodCtlReg(c, kCodCtl), 0);
-    VWr32(CodCtlReg(c, kCodCtlSetup), uint32_t(field ^ 1) | kCmDblSetup);
-    CmRtDecode(st, st.decOffset);
-    VSelMod(kCmEnc);
-    VWr32(CodCtlReg(c, kCodCtl), 0);
-    Tq27n_SetCodBufDbl(c, st.encOffset | kCmEncBase, 1);
-    VWr32(CodModeReg(c, kCodMode), st.mode);
-    Tq27n_SetCodBufDbl(c, st.encOffset | kCmEncBase2, 1);
-    if (st.encodeFlag == 1) VWr32(CodModeReg(c, kCodMode), st.mode | 1);
-    VWr32(CodCtlReg(c, kCodCtl), 1);
+    CodRtDblStart(pass, field);
     Glk_WaitVcnt(40, field);
-    st.encOffset = VRd32(kCodRecList) == 0 ? 0 : kCmLoopOffset;
-    VSelMod(kCmDec);
-    st.decOffset = VRd32(kCodPlayList) == 0 ? 0 : kCmLoopOffset;
+    CodRtDblOffsets(pass);
+    st.encOffset = pass.encOffset;
+    st.decOffset = pass.decOffset;
     const std::string key = CodPollKey();
-    if (key == "0") st.encodeFlag = 0;
-    else if (key == "1") st.encodeFlag = 1;
+    if (key == "0") pass.encode = 0;
+    else if (key == "1") pass.encode = 1;
     else if (key == "U") {
       int module = 0;
       CodBuf_View(module);
@@ -405,6 +393,26 @@ void Tq27n_CodecMenu() {
   st.uhdText = CodUhdLabel(G.gOutNewStd);
   st.uhd = CodUhdFlag(G.gOutNewStd);
   RunMenu(kCodecMenu, st);
+}
+
+void CodRtDblStart(CodRtDblPass& p, int field) {
+  const int c = p.channel;
+  VWr32(CodCtlReg(c, kCodCtl), 0);
+  VWr32(CodCtlReg(c, kCodCtlSetup), uint32_t(field ^ 1) | kCmDblSetup);
+  CmRtDecode(c, p.mode, p.uhd, p.decOffset);
+  VSelMod(kCmEnc);
+  VWr32(CodCtlReg(c, kCodCtl), 0);
+  Tq27n_SetCodBufDbl(c, p.encOffset | kCmEncBase, 1);
+  VWr32(CodModeReg(c, kCodMode), p.mode);
+  Tq27n_SetCodBufDbl(c, p.encOffset | kCmEncBase2, 1);
+  if (p.encode == 1) VWr32(CodModeReg(c, kCodMode), p.mode | 1);
+  VWr32(CodCtlReg(c, kCodCtl), 1);
+}
+
+void CodRtDblOffsets(CodRtDblPass& p) {
+  p.encOffset = VRd32(kCodRecList) == 0 ? 0 : kCmLoopOffset;
+  VSelMod(kCmDec);
+  p.decOffset = VRd32(kCodPlayList) == 0 ? 0 : kCmLoopOffset;
 }
 
 std::span<const MenuKey<CodecMenuState>> CodecMenuKeys() { return kCodecMenuKeys; }

@@ -90,3 +90,19 @@ void CodXferLists(int32_t base, uint32_t address0, uint32_t address1, uint32_t s
 // The 0x2208 words: with all channels chosen and the UHD mode on, channel c (0 to 3)
 // gets v + 0x00, 0x21, 0x43, 0x65; otherwise the channel's own register gets v.
 void CodUhdSplit(int channel, int uhd, uint32_t v);
+
+// The pass of the double-buffer real-time loop ("Z" of the codec test menu; module 0
+// encodes, module 1 decodes) between its genlock waits. Start, with the decoder
+// selected and the field bit of the count wait: the decoder's set-up and start, then the
+// encoder's (started only with encode 1). Offsets, after the count 40: each module's
+// buffer offset for the next pass from its transfer control (0, or 8 MB when it reads
+// other than 0); the decoder stays selected.
+struct CodRtDblPass {
+  int channel = 0;
+  uint32_t mode = 0;
+  int uhd = 0;
+  int encode = 1;
+  uint32_t encOffset = 0, decOffset = 0;
+};
+void CodRtDblStart(CodRtDblPass& p, int field);
+void CodRtDblOffsets(CodRtDblPass& p);
