@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "codec_base/codec_test.h"
 #include "codec_base/tq27n_menus.h"
 #include "codec_base_support.h"
