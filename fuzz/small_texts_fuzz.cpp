@@ -1,6 +1,7 @@
 // Short texts taken from files and from the operator: dotted IP addresses, the lines of
 // the audio sample files, the hexadecimal answers typed at the I2C and retimer screens
-// and the numbers typed into the mailbox memory editor.
+// and the numbers typed into the mailbox memory editor, and the bidirectional pattern typed
+// at the TULP menu.
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "fpga_module/i2c_hex_answer.h"
 #include "fuzz_console.h"
 #include "ip/ip_cores.h"
+#include "sdi_io/tulp_menus.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::Console();
@@ -18,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SplBufSample(text);
   HexValueAnswer(text, value);
   DprTypedNumber(text);
+  TulpBidirPattern(text);
   return 0;
 }

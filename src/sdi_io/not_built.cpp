@@ -1,8 +1,12 @@
 // Routines of the SDI I/O board menus that other parts of the program already call;
 // each says so on the error line and returns as when the operator leaves at once.
 #include "console/not_built_line.h"
+#include "sdi_io/tulp_menus.h"
 #include "sdi_io/zulp_menus.h"
 
 void Zulp_VE410_Menu(int&, int&, int&) { NotBuilt("Zulp_VE410_Menu"); }
-void Tulp_Menu() { NotBuilt("Tulp_Menu"); }
 void Tulp_GsEditMenu(int&) { NotBuilt("Tulp_GsEditMenu"); }
+void Tulp_MenuGs() { NotBuilt("Tulp_MenuGs"); }
+void Tulp_MenuVE410() { NotBuilt("Tulp_MenuVE410"); }
+void Tulp_MenuLmh() { NotBuilt("Tulp_MenuLmh"); }
+void Tulp_MenuMacom() { NotBuilt("Tulp_MenuMacom"); }

@@ -8,7 +8,6 @@
 
 struct PicVars {
   // Serial links and PIC firmware.
-  int gTulpCh = 0;          // serial channel of the SDI I/O link (0-3)
   int gSerTimeout = 0;      // answer time-out of the SDI I/O board serial layers, in units
                             // of 20 receive-status polls (of one on the UDP road)
   int gTulpI2cBus = 0;      // I2C bus of the Tulp layer's bridge commands

@@ -29,6 +29,9 @@ struct SharedVars {
   // 1: detection probes every position and keeps its presence bit; 0: only positions
   // whose bit is set are probed.
   int gTulpRescan = 0;
+  // The link of the older SDI I/O board serial layer (0-3: the PGM and MON UARTs of the
+  // selected codec module, the host board's SDTI and PCIe links), which the menus choose.
+  int gTulpCh = 0;
   // 1 once the gen-4 codec-board detection found a codec module; never cleared (the SDI
   // I/O board walks take the codec modules' boards only then: gModAvail).
   int gN4mModFound = 0;

@@ -202,8 +202,8 @@ TEST_F(N4mBaseMenuTest, TheCaseOfGDecidesWhetherTheGenlockMenuSetsUpModulesZeroA
 }
 
 TEST_F(N4mBaseMenuTest, StandInsOfTheModuleMenusAndTheOtherBoardsAreReached) {
-  Run({"l", "i", ".", "q"});
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Tq27n_LowResMenu", "Tulp_Menu", "Tulp_GsEditMenu"}));
+  Run({"l", "i", "q", ".", "q"});  // "i" opens the TULP menu, "q" leaves it
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Tq27n_LowResMenu", "Tulp_GsEditMenu"}));
 }
 
 TEST_F(N4mBaseMenuTest, TheSwitchKeyOpensTheTerminalOfBaseBoardOneThenItsUpdate) {
