@@ -16,6 +16,7 @@
 #include "sim/codec_modules.h"
 #include "sim/codec_osd.h"
 #include "sim/codec_regs.h"
+#include "sim/codec_runs.h"
 #include "sim/codec_split_fifo.h"
 #include "sim/codec_timecode.h"
 #include "sim/codec_tunnel.h"
@@ -65,6 +66,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks
   unit.Add(std::make_unique<CodecDsp>(s));        // after CodecTunnel and Genlock
   unit.Add(std::make_unique<CodecXferLists>(s));  // after CodecRegs
+  unit.Add(std::make_unique<CodecRuns>(s));       // after CodecVideo: over its FIFO words
   unit.Add(std::make_unique<CodecOsd>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs

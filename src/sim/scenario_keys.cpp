@@ -252,6 +252,10 @@ constexpr KeyDef kKeys[] = {
     // commands with the bits of the mask inverted ("1:100:04").
     {"codec.cbuf.flip", KeyKind::List, "", "<module>:<address>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckCbufFlips},
+    // The codec channels' runs (codec_runs.h): how many status reads after its start a
+    // run has ended, and the modules (bit n = module n) whose runs never end.
+    {"codec.run.reads", KeyKind::Number, "2", "", 0, 1000000},
+    {"codec.run.stuck", KeyKind::Number, "0", "", 0, 255},
     // Codec modules (bit n = module n) whose DSP log replies claim 40 characters, more
     // than the reply frame holds, whenever they carry any.
     {"codec.dsp_log.overcount", KeyKind::Number, "0", "", 0, 255},
