@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The TULP VE410 board menu and its retimer editor in q3m on the simulated unit (module
 0's board of type 4), in a detached tmux pane of 80x25: "4" at the main menu opens the
-codec base board menu, "I" there "Menu TULP", "G" the board menu "N4M_2S DS125VE410"
+codec base board menu, F1 selects module 1 and "I" there opens "Menu TULP", "G" the board menu "N4M_2S DS125VE410"
 with the board's description on row 4; "E" opens the editor with the retimer channels'
 readings; "Q" brings the board menu back, a second "Q" the TULP menu.
 
@@ -43,6 +43,7 @@ def run(tmp):
     to_main_menu(Q3M, tmp, f"/SIM={scenario}")
     keys("-l", "4")
     wait_for(base_menu_shown, '"4" did not open the codec base board menu', 30.0)
+    keys("F1")
     keys("-l", "I")
     wait_for(tulp_menu_shown, '"I" did not open the TULP menu', 20.0)
     keys("-l", "G")
