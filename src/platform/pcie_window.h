@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace plat {
 
@@ -18,6 +19,10 @@ class WindowBackend {
   virtual void Wr16(uint32_t off, uint16_t v) = 0;
   virtual uint32_t Rd32(uint32_t off) = 0;
   virtual void Wr32(uint32_t off, uint32_t v) = 0;
+  // A byte to a PC I/O port by the processor's own port output, not through the window
+  // (OutPort8). By default the machine's own port (port_io.cpp); a simulated unit
+  // answers it itself.
+  virtual bool OutPort8(uint16_t port, uint8_t v, std::string& why);
 };
 
 // Device memory mapped into the program: volatile loads and stores. An access that

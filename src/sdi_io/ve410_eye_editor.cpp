@@ -22,6 +22,7 @@
 #include "platform/state_reset.h"
 #include "sdi_io/settings.h"
 #include "sdi_io/ve410_editors.h"
+#include "sdi_io/zulp_ve410_menu.h"
 #include "transceiver/eye_draw.h"
 #include "transceiver/eye_scan.h"
 
@@ -71,7 +72,6 @@ constexpr int kVeEyeX = 310, kVeEyeY = 265, kVeEyeStep = 150;
 constexpr int kVeScanLanes[] = {17, 19};
 constexpr int kVeAddress = 0x30, kVeZulpBus = 0, kVeZulpPerRead = 16;
 constexpr int kVeCounterRow = 19, kVeCounterCol = 3, kVeLinkRow = 18, kVeLinkCol = 13;
-constexpr int kVeLinkType = 4;  // the 2S board's answer to the link check
 
 // The lane and the eye setting of each editor, kept for the run.
 struct VeKept {
@@ -138,7 +138,7 @@ void VeWriteRange(const Ve410EditState& st, std::initializer_list<VeWrite> write
 void VeLinkCheck(Ve410EditState& st) {
   st.linkCheck = false;
   if (!st.v->linkCheck) return;
-  int type = kVeLinkType, ok = 0;
+  int type = kBrdType2S, ok = 0;
   Tulp_Chk_Com(type, ok);
 }
 

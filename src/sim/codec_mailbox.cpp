@@ -7,6 +7,7 @@
 #include "sim/codec_firmware.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
+#include "sim/host_cpu.h"
 #include "sim/host_space.h"
 #include "sim/scenario.h"
 #include "sim/scenario_lists.h"
@@ -67,6 +68,61 @@ class CodecMailbox::DprWindow final : public SpaceDevice {
   int module_;
 };
 
+// The host board's CBI window onto the modules' mailbox memories.
+class CodecMailbox::CbiWindow final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kPageReg = kCbiBase + 0x2A;
+
+  CbiWindow(CodecMailbox& mbx, HostSpace& space) : mbx_(mbx) {
+    space.Attach(kPageReg, kPageReg, *this);
+    space.Attach(kCbiBase + uint32_t(SlotAddr(0)), kCbiBase + uint32_t(SlotAddr(5)) + kSlotLen - 1, *this);
+    space.Attach(kCbiBase + uint32_t(SlotAddr(6)), kCbiBase + uint32_t(SlotAddr(7)) + kSlotLen - 1, *this);
+  }
+  uint32_t Read(uint32_t address, int width) override {
+    uint32_t v = 0;
+    for (int i = 0; i < width; ++i) v |= uint32_t(ReadByte(address + uint32_t(i))) << (8 * i);
+    return v;
+  }
+  void Write(uint32_t address, int width, uint32_t value) override {
+    for (int i = 0; i < width; ++i) WriteByte(address + uint32_t(i), uint8_t(value >> (8 * i)));
+  }
+
+ private:
+  // The module and byte of the window an address reaches; module -1 for none.
+  int ModuleAt(uint32_t address, int& offset) const {
+    const int a = int(address - kCbiBase);
+    for (int m = 0; m < CodecModules::kModules; ++m)
+      if (a >= SlotAddr(m) && a < SlotAddr(m) + kSlotLen) {
+        offset = a - SlotAddr(m);
+        return m;
+      }
+    return -1;
+  }
+  bool Floats(int m) const { return !mbx_.bases_ || !mbx_.bases_->Fitted(CodecBaseBoards::BoardOf(m)); }
+  int Page() const { return mbx_.cbiPageLine_ < 0 ? mbx_.cbiPage_ : mbx_.cbiPage_ & ~(1 << mbx_.cbiPageLine_); }
+  uint8_t ReadByte(uint32_t address) const {
+    if (address == kPageReg) return uint8_t(mbx_.cbiPage_);
+    int k = 0;
+    const int m = ModuleAt(address, k);
+    if (m < 0) return 0xFF;  // (between the windows: only wide accesses reach here)
+    if (Floats(m)) return 0xFF;
+    const uint8_t mask = mbx_.cbiStuckMask_[size_t(m)];
+    return uint8_t((mbx_.DprByte(m, Page() * kSlotLen + k) & ~mask) | (mbx_.cbiStuckLevel_[size_t(m)] & mask));
+  }
+  void WriteByte(uint32_t address, uint8_t value) {
+    if (address == kPageReg) {
+      mbx_.cbiPage_ = value;
+      return;
+    }
+    int k = 0;
+    const int m = ModuleAt(address, k);
+    if (m < 0 || Floats(m)) return;
+    mbx_.mem_[mbx_.At(Page(), SlotAddr(m) + k)] = value;
+  }
+
+  CodecMailbox& mbx_;
+};
+
 CodecMailbox::CodecMailbox(const Scenario& s)
     : readNs_(s.Number("codec.mbx.read_ns")),
       silent_(int(s.Number("codec.mbx.silent"))),
@@ -78,6 +134,13 @@ CodecMailbox::CodecMailbox(const Scenario& s)
     uint32_t offset = 0;
     uint8_t mask = 0;
     if (ParseDprFlip(entry, m, offset, mask)) flips_[m * kDprBytes + int(offset)] ^= mask;
+  }
+  cbiPageLine_ = int(s.Number("codec.cbi.page_line"));
+  for (const std::string& entry : ListEntries(s.Value("codec.cbi.stuck"))) {
+    int m = 0, bit = 0, level = 0;
+    if (!ParseCbiStuck(entry, m, bit, level)) continue;
+    cbiStuckMask_[size_t(m)] |= uint8_t(1 << bit);
+    cbiStuckLevel_[size_t(m)] = uint8_t((cbiStuckLevel_[size_t(m)] & ~(1 << bit)) | level << bit);
   }
 }
 
@@ -94,6 +157,7 @@ void CodecMailbox::Attach(Unit& unit) {
   if (CodecRegs* regs = unit.Find<CodecRegs>())
     for (int m = 0; m < CodecModules::kModules; ++m)
       windows_[size_t(m)] = std::make_unique<DprWindow>(*this, regs->Space(m), m);
+  if (HostCpu* cpu = unit.Find<HostCpu>()) cbi_ = std::make_unique<CbiWindow>(*this, cpu->Space());
 }
 
 uint8_t CodecMailbox::Byte(int page, int address) const {

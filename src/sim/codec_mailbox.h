@@ -40,6 +40,15 @@
 // module's reads of a byte of codec.dpr.flip come back with the bits of its mask
 // inverted (the PC's reads are true).
 //
+// The host board's CBI window (host processor space, from gCodVidBase = 0xFF230000): a
+// page register of its own at 0xFF23002A (0 at first) and, at 0xFF230040 + 32 m for
+// modules m 0 to 5 and at 0xFF230180 + 32 m for 6 and 7, 32-byte windows onto the page's
+// bytes of module m's slot: byte k of the window is byte 32 page + k of the module's
+// mailbox memory. Accesses of 1, 2 or 4 bytes, first byte lowest. A module whose base
+// board is not fitted floats there too. Faults: codec.cbi.stuck, data bits of a
+// module's window that read at a fixed level; codec.cbi.page_line, a page register bit
+// the window does not decode (pages with it set reach those without it).
+//
 // A port of a board that is not fitted floats (reads 0xFF, writes are lost). Every read
 // of these ports costs codec.mbx.read_ns of bus time (Unit::ChargeReadNs).
 //
@@ -106,6 +115,9 @@ class CodecMailbox final : public Model {
   int64_t AckReads(int m) const { return ackReads_[size_t(m)]; }
   // Byte b (0 to 8191) of module m's mailbox memory, as stored.
   uint8_t DprByte(int m, int b) const { return Byte(b / kSlotLen, SlotAddr(m) + b % kSlotLen); }
+  // The CBI window's page register.
+  static constexpr uint32_t kCbiBase = 0xFF230000u;
+  int CbiPage() const { return cbiPage_; }
 
  private:
   enum PortKind { kBase1, kBase2, kCommon, kNone };
@@ -124,6 +136,12 @@ class CodecMailbox final : public Model {
   // The mailbox memory as one module's registers.
   class DprWindow;
   std::array<std::unique_ptr<DprWindow>, 8> windows_;
+  // The same memories through the host board's CBI window.
+  class CbiWindow;
+  std::unique_ptr<CbiWindow> cbi_;
+  int cbiPage_ = 0;
+  int cbiPageLine_ = -1;
+  std::array<uint8_t, 8> cbiStuckMask_{}, cbiStuckLevel_{};  // by module
   std::map<int, uint8_t> flips_;  // by module × kDprBytes + byte: the mask
 
   CodecBaseBoards* bases_ = nullptr;

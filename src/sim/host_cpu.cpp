@@ -29,6 +29,11 @@ HostCpu::HostCpu(const Scenario& scenario)
       startNs_(scenario.Number("host.cpu.start_ms") * 1000000),
       readyAtNs_(SimNowNs() + startNs_) {
   writtenBy_.assign(kRequestLast + 1, 0);
+  for (const std::string& entry : ListEntries(scenario.Value("host.dpr.faults"))) {
+    uint32_t offset = 0;
+    uint8_t bits = 0;
+    if (ParsePcDprFault(entry, offset, bits)) dprFaults_[offset] ^= bits;
+  }
   i2c_.Place(scenario.Value("host.i2c"));
   i2c_.PlaceRetimers(scenario.Value("host.ve410"), ScenarioRetimerReadings(scenario));
 
@@ -125,16 +130,16 @@ bool HostCpu::WroteAny(uint32_t first, uint32_t last) const {
 void HostCpu::Attach(Unit& unit) {
   i2c_.Faults().SetModel("host I2C");
   i2c_.Faults().BindTo(unit.Faults());
-  // The handshake, the live replies and the request bytes, so that every write of a
-  // request is seen.
-  unit.AttachRange(*this, kHandshake, kRequestLast);
-  unit.AttachRange(*this, kResetByte, kResetByte);
-  unit.AttachRange(*this, kDoorbell, kDoorbell);
+  // The command byte, the handshake, the live replies and the request bytes, so that
+  // every write of a request is seen; the reset byte and the doorbell. (The whole
+  // mailbox: its memory faults apply to every byte.)
+  unit.AttachRange(*this, kCommand, kRequestLast);
+  unit.AttachRange(*this, kResetByte, kDoorbell);
   unit.AttachRange(*this, kErrorAck, kErrorAck);
 }
 
 uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
-  if (off <= kLiveLast) {
+  if (off + uint32_t(width) > kHandshake && off <= kLiveLast) {
     unit.ChargeReadNs(readNs_);
     if (loopCode_ >= 0) {
       loops_[uint8_t(loopCode_)](unit);
@@ -148,6 +153,9 @@ uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {
   }
   if (off <= kHandshake && kHandshake < off + uint32_t(width) && busyLeft_ > 0 && --busyLeft_ == 0)
     Finish(unit, busyCode_, busyStatus_);
+  if (!dprFaults_.empty())
+    for (int i = 0; i < width; ++i)
+      if (auto f = dprFaults_.find(off + uint32_t(i)); f != dprFaults_.end()) v ^= uint32_t(f->second) << (8 * i);
   return v;
 }
 
@@ -176,7 +184,7 @@ void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) 
       writtenBy_[o] = request_;
     } else if (o == kResetByte) {
       if (b > 1) unit.ProtocolFault(Name(), "reset byte written " + Hex2(b) + ", not 0 or 1");
-      bool held = b != 0;
+      bool held = b == 1;
       if (held != held_) unit.Event(held ? "HOST held in reset" : "HOST running");
       if (held_ && !held) readyAtNs_ = SimNowNs() + startNs_;
       held_ = held;

@@ -2,8 +2,9 @@
 // A write of 0 to the doorbell byte 0x7FFF runs the command in byte 0 before the write
 // returns: the command reads its parameters and leaves its reply in the mailbox, then
 // the handshake byte 1 takes the status (high nibble cleared, low nibble 0 = good). The
-// reset byte 0x7FFD holds the processor (1) or lets it run (0); a held processor
-// ignores the doorbell and drops a running loop. After an error status the processor
+// reset byte 0x7FFD holds the processor while it holds 1 and lets it run otherwise (0;
+// a memory test of the mailbox leaves any value there); a held processor ignores the
+// doorbell and drops a running loop. After an error status the processor
 // waits for the error acknowledge at 0x1B330 (0x0F, then 0).
 //
 // Loop commands do not finish: their access runs at the doorbell and again before each
@@ -39,6 +40,9 @@
 // starting and leaves the doorbell unanswered. An unbooted board (host.cpu = unbooted)
 // answers nothing until the host boot tool boots it (Boot). The host FPGA's codec video
 // block holds the codec base ID (host.codec_base_id) at 0xFF230030.
+//
+// The mailbox memory itself: the PC's reads of a byte named by host.dpr.faults come back
+// with the fault's bits inverted; the processor reads every byte as written.
 //
 // Protocol faults (protocol_faults.h): a doorbell write other than 0, a doorbell without
 // the pending mark 0x80 in byte 1, a new command while a loop command runs (the program
@@ -196,6 +200,7 @@ class HostCpu final : public Model {
   uint8_t busyCode_ = 0, busyStatus_ = 0;
   int loopCode_ = -1;
   long loopPasses_ = 0;
+  std::map<uint32_t, uint8_t> dprFaults_;  // mailbox byte: the bits its reads invert
 };
 
 // The bulk data area of the mailbox: from byte 256 up to the reset byte, which no block reaches.

@@ -15,7 +15,12 @@
 //         command in bits 7-3: 0x80 resets counter CX's phase, 0x30 steps it up, 0x20
 //         down, anything else does nothing; each counter's steps since its reset are
 //         kept (reads give what was written)
+//   0x30-0x32 the 8 KB DPRAM's address and data registers (host_dpr8k.h)
+//   56-59 the serial line logger (serial_logger.h)
 //   other control registers: read back what was written (0 at first)
+// The pairs 0x354/0x355 and 0x356/0x357 answer the DPRAM's registers 0x30 to 0x32 too,
+// each pair with its own address counter; their other registers keep what was written.
+// The index bytes (0x1B351, 0x1B355, 0x1B357) read back the index last written.
 // A UART carries bytes only once it runs with the divisor of 9600 baud from the
 // 125 MHz clock (13021, within 2 %); until then its line is silent. A board that is not
 // fitted (q4m = absent) leaves the port floating: reads give 0xFF, writes go nowhere.
@@ -23,15 +28,17 @@
 // UART under the virtual clock sees time pass.
 //
 // Protocol faults (protocol_faults.h): a write to the read-only identification
-// registers 0 to 3; the PICs' own (module_pic.h).
+// registers 0 to 3; the PICs' own (module_pic.h) and the logger's (serial_logger.h).
 #pragma once
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "sim/host_dpr8k.h"
 #include "sim/module_pic.h"
 #include "sim/q4m_cdl.h"
+#include "sim/serial_logger.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
 
@@ -40,6 +47,8 @@ namespace sim {
 class HostRegFile final : public Model {
  public:
   static constexpr int kPort = 0x350;
+  // The further pairs of the DPRAM's registers.
+  static constexpr int kDprPort2 = 0x354, kDprPort3 = 0x356;
   static constexpr int kUartQ = 32;  // TQ27Q, host board
   static constexpr int kUartL = 40;  // TQ27L, storage board
   static constexpr int kClockHz = 125000000;
@@ -62,6 +71,8 @@ class HostRegFile final : public Model {
   PicUart& Uart(int base) { return Link(base).uart; }
   int Divisor(int base) { return Link(base).divisor; }
   Cdl& TheCdl() { return *cdl_; }
+  Dpr8k& TheDpr8k() { return *dpr8k_; }
+  SerialLogger& Logger() { return *logger_; }
   // The phase steps of PLL counter 0 to 7 since its reset, and every byte written to
   // the PLL phase control.
   int PllSteps(int counter) const { return pllSteps_.at(size_t(counter)); }
@@ -78,6 +89,8 @@ class HostRegFile final : public Model {
   PicLink& Link(int base) { return base == kUartL ? *l_ : *q_; }
   uint8_t ReadRegister(int index);
   void WriteRegister(Unit& unit, int index, uint8_t value);
+  // The pair of a data byte: 0 (0x350), 1 (0x354), 2 (0x356), -1 for other bytes.
+  static int PairOf(uint32_t off);
   static void SetLine(PicLink& link);
 
   bool present_;
@@ -88,6 +101,9 @@ class HostRegFile final : public Model {
   std::vector<uint8_t> pllWrites_;
   std::unique_ptr<PicLink> q_, l_;
   std::unique_ptr<Cdl> cdl_;
+  std::unique_ptr<Dpr8k> dpr8k_;
+  std::unique_ptr<SerialLogger> logger_;
+  std::array<std::array<uint8_t, 256>, 2> pairRegs_{};  // 0x354 and 0x356
 };
 
 }  // namespace sim

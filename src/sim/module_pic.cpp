@@ -271,6 +271,7 @@ void PicUart::Sync() {
     const int64_t t = events_.begin()->first;
     const Event e = events_.begin()->second;
     events_.erase(events_.begin());
+    if (!e.toPic && tap_) tap_(e.byte);
     if (!lineUp_) continue;
     if (e.toPic) {
       ModulePic::Answer a = pic_.Take(e.byte, t);

@@ -44,6 +44,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -180,6 +181,8 @@ class PicUart {
   ModulePic& Pic() { return pic_; }
   // Brings the line up to the clock: what was due has been taken and answered.
   void Sync();
+  // Hears every byte the PIC sends, as it arrives on the line (a logger on the line).
+  void OnSent(std::function<void(uint8_t)> tap) { tap_ = std::move(tap); }
 
  private:
   struct Event {
@@ -195,6 +198,7 @@ class PicUart {
   std::multimap<int64_t, Event> events_;  // equal times keep their order
   ByteFifo<kRxFifo> rx_;
   bool overflow_ = false, framing_ = false;
+  std::function<void(uint8_t)> tap_;
 };
 
 // The PIC of a module as the scenario describes it: "pic.tq27q", "pic.tq27l" or

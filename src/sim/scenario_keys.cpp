@@ -79,6 +79,21 @@ constexpr KeyDef kKeys[] = {
     {"host.hbuf.stuck_level", KeyKind::Number, "0", "", 0, 1},
     {"host.hbuf.address_line", KeyKind::Number, "-1", "", -1, 38},
     {"host.sdram.loop_reads", KeyKind::Number, "1120", "", 1, 100000000},
+    // The 32 KB DPRAM of the host window (the mailbox, bytes 0 to 0x7FFF) as the PC reads
+    // it: "<offset>:<bits>" entries in hexadecimal, the bits of that byte reading back
+    // inverted ("200:1"); the host processor reads the bytes as written.
+    {"host.dpr.faults", KeyKind::List, "", "<offset>:<bits> entries in hexadecimal, offset 0 to 7FFF, bits 1 to FF", 0,
+     0, 0, CheckPcDprFaults},
+    // The host board's 8 KB DPRAM (register pairs 0x350, 0x354, 0x356 and host address
+    // 0xFF228000): a data bit of every byte (0 to 7; -1 none) that reads at the level
+    // stuck_level, and an address line (0 to 12; -1 none) that is not decoded, so that
+    // the offsets with it set reach those without it.
+    {"host.dpr8k.stuck_bit", KeyKind::Number, "-1", "", -1, 7},
+    {"host.dpr8k.stuck_level", KeyKind::Number, "0", "", 0, 1},
+    {"host.dpr8k.address_line", KeyKind::Number, "-1", "", -1, 12},
+    // A text that line 5 of the host board's serial line logger receives (at 115200
+    // baud) each time the logger starts listening to that line.
+    {"host.serlog.text", KeyKind::Text, "", ""},
     // Time the host board's Linux takes to run the script of a download before it
     // acknowledges the end step, in ms of the program's handshake polls.
     {"host.linux.script_ms", KeyKind::Number, "0", "", 0, 600000},
@@ -280,6 +295,13 @@ constexpr KeyDef kKeys[] = {
     // the module itself come back with the bits of the mask inverted.
     {"codec.dpr.flip", KeyKind::List, "", "<module>:<offset>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckDprFlips},
+    // The host board's CBI window onto the codec modules' mailbox memories (host
+    // addresses 0xFF230040 on): data bits that read at a fixed level through it,
+    // "<module>:<bit>:<level>" entries ("2:5:1"); and a bit of its page register (0 to 7;
+    // -1 none) that is not decoded, so that the pages with it set reach those without it.
+    {"codec.cbi.stuck", KeyKind::List, "", "<module>:<bit>:<level> entries, module 0 to 7, bit 0 to 7, level 0 or 1", 0,
+     0, 0, CheckCbiStucks},
+    {"codec.cbi.page_line", KeyKind::Number, "-1", "", -1, 7},
     // Codec modules (bit n = module n) whose FPGA port register 0xFF reads with bit 0
     // inverted.
     {"codec.port.flip", KeyKind::Number, "0", "", 0, 255},

@@ -353,6 +353,23 @@ bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8
   return true;
 }
 
+bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {4, 2}, f) || f[0] >= kPcDprBytes || f[1] == 0) return false;
+  offset = f[0];
+  bits = uint8_t(f[1]);
+  return true;
+}
+
+bool ParseCbiStuck(const std::string& entry, int& module, int& bit, int& level) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 1, 1}, f) || f[0] > 7 || f[1] > 7 || f[2] > 1) return false;
+  module = int(f[0]);
+  bit = int(f[1]);
+  level = int(f[2]);
+  return true;
+}
+
 bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uint8_t& mask) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 8, 2}, f) || f[0] > 7 || f[1] >= kCbufBytes || f[2] == 0) return false;
@@ -547,6 +564,17 @@ bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad) {
   uint32_t o = 0;
   uint8_t k = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseDprFlip(e, m, o, k); });
+}
+
+bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad) {
+  uint32_t o = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParsePcDprFault(e, o, b); });
+}
+
+bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, b = 0, l = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseCbiStuck(e, m, b, l); });
 }
 
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad) {

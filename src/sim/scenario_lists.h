@@ -98,6 +98,13 @@ bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // mailbox memory 0 to 1FFF, the mask 1 to FF ("0:200:01"): codec.dpr.flip.
 inline constexpr uint32_t kDprMemoryBytes = 0x2000;
 bool ParseDprFlip(const std::string& entry, int& module, uint32_t& offset, uint8_t& mask);
+// "<offset>:<bits>", the offset of a byte of the host window's 32 KB DPRAM 0 to 7FFF,
+// the bits 1 to FF ("200:1"): host.dpr.faults.
+inline constexpr uint32_t kPcDprBytes = 0x8000;
+bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits);
+// "<module>:<bit>:<level>", the module 0 to 7, the data bit 0 to 7, the level 0 or 1
+// ("2:5:1"): codec.cbi.stuck.
+bool ParseCbiStuck(const std::string& entry, int& module, int& bit, int& level);
 // "<module>:<address>:<mask>", the module 0 to 7, a byte address of its codec buffer 0
 // to 1FFFFFFF, the mask 1 to FF ("1:100:04"): codec.cbuf.flip.
 inline constexpr uint32_t kCbufBytes = 512u << 20;
@@ -178,6 +185,8 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
+bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad);
+bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);

@@ -32,6 +32,12 @@ class SimWindow final : public plat::WindowBackend {
   void Wr16(uint32_t off, uint16_t v) override { unit_.Write(off, 2, v); }
   uint32_t Rd32(uint32_t off) override { return unit_.Read(off, 4); }
   void Wr32(uint32_t off, uint32_t v) override { unit_.Write(off, 4, v); }
+  // The host board answers its legacy ports on the PC's own port bus too: the same
+  // model as the window byte of the port.
+  bool OutPort8(uint16_t port, uint8_t v, std::string&) override {
+    unit_.Write(kLegacyIo + port, 1, v);
+    return true;
+  }
 
  private:
   Unit& unit_;

@@ -8,7 +8,9 @@
 #include <sstream>
 
 #include "sim/codec_base_boards.h"
+#include "sim/host_regfile.h"
 #include "sim/module_pic.h"
+#include "sim/serial_logger.h"
 
 namespace sim {
 
@@ -206,6 +208,7 @@ void VscSwitch::Sync() {
     switch (e.kind) {
       case Kind::ToSwitch: Take(e.byte, t); break;
       case Kind::ToProgram:
+        if (tap_) tap_(e.byte);
         if (!LineUp()) break;
         if (int(rx_.size()) >= kRxFifo)
           ++overflows_;
@@ -479,6 +482,13 @@ void VscSwitches::Attach(Unit& unit) {
     switches_[i]->Faults().SetModel(i == 0 ? std::string("host board VSC7420 switch")
                                            : "base board " + std::to_string(i) + " VSC7420 switch");
     switches_[i]->Faults().BindTo(unit.Faults());
+  }
+  // The host board's serial line logger hears the host switch's console on its line 4.
+  if (HostRegFile* regs = unit.Find<HostRegFile>()) {
+    SerialLogger& logger = regs->Logger();
+    VscSwitch& host = Switch(1);
+    host.OnSent([&logger](uint8_t b) { logger.Hear(SerialLogger::kLineSwitch, int(kVscBaud), b); });
+    logger.AddSource([&host] { host.CatchUp(); });
   }
   if (CodecBaseBoards* boards = unit.Find<CodecBaseBoards>()) {
     for (int board = 1; board <= 2; ++board) {

@@ -55,6 +55,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -142,6 +143,11 @@ class VscSwitch {
   void HoldTx() { txHeld_ = true; }
   FaultPort& Faults() { return faults_; }
 
+  // Hears every byte the switch's console sends, as it arrives on the line (a logger on
+  // the line), and brings the line up to the clock.
+  void OnSent(std::function<void(uint8_t)> tap) { tap_ = std::move(tap); }
+  void CatchUp() { Sync(); }
+
  private:
   enum class State { App, Held, Starting, Loader, Receiving };
   enum class Kind { ToSwitch, ToProgram, Autoboot, Ask };
@@ -164,6 +170,7 @@ class VscSwitch {
   void Emit(const std::string& text, int64_t at, bool always = false);
 
   bool answering_, firmware_;
+  std::function<void(uint8_t)> tap_;
   State state_;
   int divisor_ = 0;
   bool running_ = false;

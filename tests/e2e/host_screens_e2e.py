@@ -9,6 +9,10 @@ nothing and "Y" fills the 16 longs from 0x40000000 with their own addresses, whi
 shows; G redraws; Q returns to the main menu. Alt-G opens the switch terminal, where "Up"
 and Enter bring the switch's echo and prompt, and F12 returns to the main menu.
 
+Main-menu "f" opens "Test Q4M" (rows 1 to 18, "--" at row 6 and 7 column 47); I "18" and
+R show the value of index 0x18 at row 6 column 47 and "18" at column 72 on the next
+drawing, and the drawing after any other key shows "--" again; Q returns.
+
 Usage: host_screens_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
 import sys
@@ -113,8 +117,55 @@ def switch_terminal(tmp):
     leave_program()
 
 
+Q4M_ROWS = {
+    1: "Test Q4M",
+    2: "---------",
+    4: " <T> Select Test point     <V> SGMII on VSC7420      <S> SGMII on SATA",
+    6: " <W> Write IO 0x350        <R> Read IO 0x350:",
+    7: " <X> Write IO 0x352        <Y> Read IO 0x352:",
+    9: " <0> TQ27Q Power Off       <1> TQ27Q Power On        <2> TQ27Q Reset HPS",
+    10: " <P> TQ27Q PIC Menu        <M> TQ27Q PSU             <D> L4M PIC",
+    11: " <A> Adj PLL               <C> CDL Menu",
+    13: " <3> TestMem Cbi rnd       <4> TestMem Cbi cnt       <F> Fill & Chk PcDpr",
+    14: " <K> VSC7420 Term          <Z> Reset VSC7420         <+> Update VSC7420",
+    15: " <B> VSC7420 Basic Mode    <*> VSC7420 VLAN OWB      <U> VSC7420 VLAN QY",
+    17: " <N> Audio NIOSII          <E> Sp1                   <O> Sp2",
+    18: " <?> Chk PC/HPS Dpr8K      <L> Save Serial Log       <G> RBF update",
+}
+
+
+def q4m_values(read0, index0=None):
+    """The "Test Q4M" menu with this read text and index (any when None) at row 6."""
+    def test(lines):
+        if any(not row(lines, r).startswith(t) for r, t in Q4M_ROWS.items()):
+            return False
+        return (at(lines, 6, 47, 2) == read0 and index0 in (None, at(lines, 6, 72, 2))
+                and at(lines, 7, 47, 2) == "--")
+    return test
+
+
+def host_test_menu(tmp):
+    to_main_menu(Q3M, tmp)
+    keys("-l", "f")
+    lines = wait_for(q4m_values("--"), '"f" did not open the host board test menu', 20.0)
+    if at(lines, 6, 28, 18) != "<R> Read IO 0x350:" or at(lines, 6, 54, 17) != "<I> Idx IO 0x351:":
+        raise Failed("row 6 is not as the menu draws it:\n" + "\n".join(lines))
+    keys("-l", "I")
+    wait_for(has("Index for IO 0x350 (hexa):"), "I did not ask for the index", 20.0)
+    keys("-l", "18")
+    keys("Enter")
+    wait_for(q4m_values("--", "18"), "the index 18 is not read back at column 72", 20.0)
+    keys("-l", "R")
+    wait_for(q4m_values("00", "18"), "R did not show index 0x18 at column 47", 20.0)
+    keys("-l", "N")
+    wait_for(q4m_values("--", "18"), "the read stayed after the next key", 20.0)
+    keys("-l", "Q")
+    leave_program()
+
+
 def main():
-    return run_cases([("register window", register_window), ("switch terminal", switch_terminal)])
+    return run_cases([("register window", register_window), ("switch terminal", switch_terminal),
+                      ("host test menu", host_test_menu)])
 
 
 if __name__ == "__main__":

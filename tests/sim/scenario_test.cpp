@@ -305,6 +305,18 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
       {"codec.c4link.counts = 8:1:1:1",
        "Scenario my.scn line 2: codec.c4link.counts = \"8:1:1:1\" - expected <module>:<single>:<double>:<fatal> "
        "entries in hexadecimal, module 0 to 7; \"8:1:1:1\" is not one"},
+      {"host.dpr.faults = 200:1 8000:1",
+       "Scenario my.scn line 2: host.dpr.faults = \"200:1 8000:1\" - expected <offset>:<bits> entries in "
+       "hexadecimal, offset 0 to 7FFF, bits 1 to FF; \"8000:1\" is not one"},
+      {"host.dpr.faults = 200:0",
+       "Scenario my.scn line 2: host.dpr.faults = \"200:0\" - expected <offset>:<bits> entries in hexadecimal, "
+       "offset 0 to 7FFF, bits 1 to FF; \"200:0\" is not one"},
+      {"codec.cbi.stuck = 2:5:1 2:8:0",
+       "Scenario my.scn line 2: codec.cbi.stuck = \"2:5:1 2:8:0\" - expected <module>:<bit>:<level> entries, "
+       "module 0 to 7, bit 0 to 7, level 0 or 1; \"2:8:0\" is not one"},
+      {"codec.cbi.stuck = 2:5:2",
+       "Scenario my.scn line 2: codec.cbi.stuck = \"2:5:2\" - expected <module>:<bit>:<level> entries, module 0 "
+       "to 7, bit 0 to 7, level 0 or 1; \"2:5:2\" is not one"},
       {"sdi.flash.refuse = 800 10000",
        "Scenario my.scn line 2: sdi.flash.refuse = \"800 10000\" - expected hexadecimal addresses below 10000; "
        "\"10000\" is not one"},
