@@ -6,6 +6,5 @@
 
 void Tulp_GsEditMenu(int&) { NotBuilt("Tulp_GsEditMenu"); }
 void Tulp_MenuGs() { NotBuilt("Tulp_MenuGs"); }
-void Tulp_MenuVE410() { NotBuilt("Tulp_MenuVE410"); }
 void Tulp_MenuLmh() { NotBuilt("Tulp_MenuLmh"); }
 void Tulp_MenuMacom() { NotBuilt("Tulp_MenuMacom"); }
