@@ -347,6 +347,14 @@ TEST_F(TulpGsTest, ReadBackWritesTheSetReadFromTheUnit) {
   EXPECT_EQ(G.gRegData(5, 0), 0xAB);
 }
 
+TEST_F(TulpGsTest, WithEveryModuleSelectedTheEditorStillRuns) {
+  ExpectProtocolFaults({"which no chip has"});  // every module's board hears the words
+  NumberChips();
+  VSelMod(kVSelAll);
+  Edit({"+", "O"});
+  EXPECT_EQ(At(1, 2, 17), "N4M_4F2U/2U2S Fw:");
+}
+
 TEST_F(TulpGsTest, BoardsTheEditorDoesNotManage) {
   TulpUnit("sdi.types = 0:07\n");
   Press({"x"});
