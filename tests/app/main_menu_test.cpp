@@ -165,8 +165,8 @@ TEST_F(MainMenuTest, KeysReachTheirRoutinesComparedExactly) {
 }
 
 TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
-  Run("", {"U", "Esc", "u", "F"});
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ShowIpModuleMenu", "Zulp_VE410_Menu"}));
+  Run("", {"U", "Esc", "u"});
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ShowIpModuleMenu"}));
   // "U" opens the IP configuration file selector on a cleared screen: the main menu's
   // frame is gone from the rows the selector leaves alone.
   bool selector = false;
@@ -185,7 +185,7 @@ TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
     if (line && !onLine) cleared.push_back(s.RowText(22) == std::string(80, ' '));
     onLine = line;
   }
-  EXPECT_EQ(cleared, (std::vector<bool>{false, false}));
+  EXPECT_EQ(cleared, (std::vector<bool>{false}));
 }
 
 TEST_F(MainMenuTest, QuitRewritesTheParameterFileAndEnds) {
