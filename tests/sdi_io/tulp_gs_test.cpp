@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "access/codec_mbx.h"
+#include "base/numtext.h"
 #include "console/keycodes.h"
 #include "gs_unit_support.h"
 #include "menu_checks.h"
