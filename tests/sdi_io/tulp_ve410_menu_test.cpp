@@ -158,7 +158,9 @@ TEST_F(TulpVe410MenuTest, StreamingStartOnBothCores) {
     Board("");
     Menu({});
     CoreLog& log = Log();
-    Sim().Find<sim::CodecRegs>()->SetReg(0, 0x100C, 4, 0x12345678);
+    // 0x100C reads as the build time; what the start writes there is the SFP control.
+    const sim::SfpControl& sfp = *Fpga().CodecRegsOf(0)->sfpControl;
+    const long sfpWrites = sfp.Writes();
     const double start = NowMs();
     MenuToEnd({c.key, "Q"});
     std::vector<std::pair<uint32_t, uint32_t>> want = {{0x132C, 0x029A}, {0x1328, 0x3E01C000}, {0x1338, 0x0E},
@@ -172,7 +174,8 @@ TEST_F(TulpVe410MenuTest, StreamingStartOnBothCores) {
     const auto pairs = log.Pairs();
     ASSERT_GT(pairs.size(), want.size()) << c.key;
     EXPECT_EQ(std::vector(pairs.begin(), pairs.begin() + long(want.size())), want) << c.key;
-    EXPECT_EQ(Sim().Find<sim::CodecRegs>()->Reg(0, 0x100C, 4), c.control) << c.key;
+    EXPECT_GT(sfp.Writes(), sfpWrites) << c.key;
+    EXPECT_EQ(sfp.Value(), c.control) << c.key;
     for (uint32_t i = 0; i < 32; ++i) {
       EXPECT_EQ(Fpga().CodecRegsOf(0)->cores->HashWord(0, 0x80 + i), 0xFFFFFFFFu);
       EXPECT_EQ(Fpga().CodecRegsOf(0)->cores->HashWord(1, 0x80 + i), 0xFFFFFFFFu);
