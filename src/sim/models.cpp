@@ -30,6 +30,7 @@
 #include "sim/host_services.h"
 #include "sim/nios_player.h"
 #include "sim/sdi_boards.h"
+#include "sim/sdti_controller.h"
 #include "sim/storage_engine.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
@@ -69,6 +70,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecHpsDpr>(s));     // after CodecRegs
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules
   unit.Add(std::make_unique<NiosPlayer>(s));     // after FpgaModules: over the host module's registers
+  unit.Add(std::make_unique<SdtiController>(s));  // after FpgaModules: over the host module's registers
   unit.Add(std::make_unique<SdiIoBoards>(s));    // after FpgaModules and BoardLinuxNet
   unit.Add(std::make_unique<VscSwitches>(s));    // after the base boards: their switch UARTs
   unit.Add(std::make_unique<StorageEngine>(s));  // after HostServices, FpgaModules, BoardLinuxNet

@@ -669,6 +669,19 @@ constexpr KeyDef kKeys[] = {
      "<link>:<port>:<fault> entries, link 0 to A, port 0 or 1 (links 0 to 7), fault open, lose, framing or chatter", 0,
      0, 0, CheckLoopFaults},
 
+    // The SDTI network controller of the host board's FPGA: the other machines on its
+    // ring (hexadecimal 1 to 3F), the paks whose status a receptor reports bad (0x01;
+    // hexadecimal 0 to FF), the receptors that never get a pak, interrupt sources it
+    // never raises (no_last_db: a receptor's last pak, no_end_tf: a transfer's end), a
+    // command transmit FIFO that stays full, this machine masked, and the error byte.
+    {"sdti.machines", KeyKind::List, "", "machine numbers in hexadecimal, 1 to 3F", 0, 0, 0, CheckSdtiMachines},
+    {"sdti.bad_paks", KeyKind::List, "", "pak numbers in hexadecimal, 0 to FF", 0, 0, 0, CheckSdtiPaks},
+    {"sdti.stall", KeyKind::Choice, "none", "none|first|second|both"},
+    {"sdti.irq", KeyKind::Choice, "both", "both|no_last_db|no_end_tf"},
+    {"sdti.tx_full", KeyKind::Choice, "no", "no|yes"},
+    {"sdti.masked", KeyKind::Choice, "no", "no|yes"},
+    {"sdti.errors", KeyKind::Number, "0", "", 0, 255},
+
     // A file that receives every window access and every command run ("" = none); a
     // relative name starts from the current folder when the unit is built.
     {"trace", KeyKind::Text, ""},

@@ -209,6 +209,20 @@ bool ParseFlashAddress(const std::string& entry, int& address) {
   return true;
 }
 
+bool ParseSdtiMachine(const std::string& entry, int& machine) {
+  uint32_t m = 0;
+  if (!ParseHexEntry(entry, 2, m) || m < 1 || m > 0x3F) return false;
+  machine = int(m);
+  return true;
+}
+
+bool ParseSdtiPak(const std::string& entry, int& pak) {
+  uint32_t p = 0;
+  if (!ParseHexEntry(entry, 2, p)) return false;
+  pak = int(p);
+  return true;
+}
+
 namespace {
 
 bool ParseSdiLink(const std::string& text, int& link) {
@@ -675,6 +689,16 @@ bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseFlashAddress(e, a); });
+}
+
+bool CheckSdtiMachines(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseSdtiMachine(e, m); });
+}
+
+bool CheckSdtiPaks(const std::vector<std::string>& entries, std::string& bad) {
+  int p = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseSdtiPak(e, p); });
 }
 
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad) {

@@ -71,6 +71,11 @@ bool ParseHexPair(const std::string& entry, int digits, uint32_t max, int& first
 // only), the fault open, lose, framing or chatter ("2:0:lose"): sdi.loop.faults.
 bool ParseLoopFault(const std::string& entry, int& link, int& port, SdiLoopFault& fault);
 
+// A machine number of the SDTI ring, 1 to 3F ("3"): sdti.machines.
+bool ParseSdtiMachine(const std::string& entry, int& machine);
+// A pak number, 0 to FF ("7F"): sdti.bad_paks.
+bool ParseSdtiPak(const std::string& entry, int& pak);
+
 // A rail's volts: decimal from 0 to 5 ("1.35"), or "-" for the nominal value (volts -1):
 // pic.tq27q.rails and its kin. At most kRails entries, the rails in order.
 inline constexpr size_t kRails = 7;
@@ -209,6 +214,8 @@ bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad
 bool CheckLinkTypes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdtiMachines(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdtiPaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAnalogPairs(const std::vector<std::string>& entries, std::string& bad);
