@@ -3,6 +3,7 @@
 
 #include "sim/audio_board.h"
 #include "sim/board_linux.h"
+#include "sim/codec_aes67.h"
 #include "sim/codec_audio_units.h"
 #include "sim/codec_base_boards.h"
 #include "sim/codec_c4_links.h"
@@ -54,6 +55,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecAudioUnits>(s));  // after FpgaModules: over its aliases
+  unit.Add(std::make_unique<CodecAes67>(s));        // after FpgaModules: over its aliases
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecTimecode>(s));   // after CodecRegs, FpgaModules and Genlock
   // After FpgaModules: over its inputs and aliases; after CodecTimecode: over its digit word.

@@ -421,6 +421,14 @@ bool ParseInputSignal(const std::string& entry, int& module, int& input, int& ch
   return true;
 }
 
+bool ParseLaneCtle(const std::string& entry, RegPreset& preset) {
+  constexpr uint32_t kLastLane = 0x3F;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 2, 2}, f) || f[0] > 7 || f[1] > kLastLane) return false;
+  preset = {int(f[0]), f[1], f[2]};
+  return true;
+}
+
 bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte) {
   constexpr uint32_t kLastHost = 0x197, kFirstMadi = 0x200, kLastMadi = 0x27F;
   std::vector<uint32_t> f;
@@ -612,6 +620,11 @@ bool CheckModulePresets(const std::vector<std::string>& entries, std::string& ba
 bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, c = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseModuleCore(e, m, c); });
+}
+
+bool CheckLaneCtles(const std::vector<std::string>& entries, std::string& bad) {
+  RegPreset p;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLaneCtle(e, p); });
 }
 
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {

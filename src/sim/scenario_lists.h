@@ -122,6 +122,8 @@ bool ParseInputByte(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<channel>:<flags>", input 0 to 13, channel 0 to 3F ("0:0:14:10"):
 // fpga.inputs.signals.
 bool ParseInputSignal(const std::string& entry, int& module, int& input, int& channel, uint8_t& flags);
+// "<module>:<lane>:<byte>", lane 0 to 3F ("0:14:3E"): fpga.xcvr.ctle.
+bool ParseLaneCtle(const std::string& entry, RegPreset& preset);
 
 // "<module>:<lane>:<first>-<last>:<opening>" or "<module>:<lane>:closed", decimal: the
 // module 0 to 7, Q (the host board's, kEepromHostModule) or L (the storage board's,
@@ -195,6 +197,7 @@ bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLaneCtles(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.
 bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad);
