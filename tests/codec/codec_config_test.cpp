@@ -18,6 +18,8 @@
 #include "osd_support.h"
 #include "settings/global_vars.h"
 #include "sim/codec_osd.h"
+#include "sim/fpga_module.h"
+#include "sim/fpga_module_regs.h"
 #include "sim/host_channels.h"
 
 namespace {
@@ -318,7 +320,8 @@ TEST_F(CodecConfigTest, N3mVideoModeReloadAndTheEdits) {
   N3m_ConfigMenu();
   for (int m = 1; m <= 2; ++m) {
     SCOPED_TRACE(m);
-    EXPECT_EQ(Regs().Reg(m, 0x100D, 1), 0x2Du);
+    // 0x100D reads the build time; the value written is kept apart (byte 1 at 0x100C).
+    EXPECT_EQ(Sim().Find<sim::FpgaModules>()->CodecRegsOf(m)->sfpControl->Value() >> 8 & 0xFF, 0x2Du);
     const auto writes = RegWrites(m);
     ASSERT_EQ(writes.size(), 9u);
     EXPECT_EQ(std::get<0>(writes[0]), 0x100Du);
