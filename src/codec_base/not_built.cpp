@@ -3,6 +3,4 @@
 #include "codec_base/tq27n_menus.h"
 #include "console/not_built_line.h"
 
-void Tq27n_CodecMenu() { NotBuilt("Tq27n_CodecMenu"); }
-void Tq27n_CodecUncMenu() { NotBuilt("Tq27n_CodecUncMenu"); }
 void Tq27n_LowResMenu() { NotBuilt("Tq27n_LowResMenu"); }
