@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "../codec/osd_support.h"
 #include "audio_path_support.h"
+#include "codec/osd.h"
 #include "console/keycodes.h"
 #include "console/not_built_line.h"
 #include "menu_checks.h"
@@ -293,6 +295,9 @@ TEST_F(AudioMenuTest, KeysWriteWhatTheyOffer) {
   EXPECT_EQ(regs.Reg(0, 0x40, 4), 0x1234u);
 
   // X with Enter on generation-3 boards: both channels of every module of the range.
+  // Their entry sets the codec display up, from the fonts beside the program.
+  WriteFont(progDir_, kOsdFontSd, kOsdFontBytes);
+  WriteFont(progDir_, kOsdFontHd, kOsdFontBytes);
   G.gEnN4M = 0;
   G.gMod0 = 0;
   G.gMod1 = 1;
