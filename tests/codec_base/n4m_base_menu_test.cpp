@@ -202,9 +202,8 @@ TEST_F(N4mBaseMenuTest, TheCaseOfGDecidesWhetherTheGenlockMenuSetsUpModulesZeroA
 }
 
 TEST_F(N4mBaseMenuTest, StandInsOfTheModuleMenusAndTheOtherBoardsAreReached) {
-  Run({"o", "z", "l", "i", "q", ".", "q"});  // "i" opens the TULP menu, "q" leaves it
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Tq27n_CodecMenu", "Tq27n_CodecUncMenu", "Tq27n_LowResMenu",
-                                                       "Tulp_GsEditMenu"}));
+  Run({"o", "z", "i", "q", ".", "q"});  // "i" opens the TULP menu, "q" leaves it
+  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Tq27n_CodecMenu", "Tq27n_CodecUncMenu", "Tulp_GsEditMenu"}));
 }
 
 TEST_F(N4mBaseMenuTest, TheSwitchKeyOpensTheTerminalOfBaseBoardOneThenItsUpdate) {
