@@ -7,6 +7,7 @@
 // and V planes at A + 0x80000 and A + 0xA0000, nLines / 2 lines of nPix / 2 bytes each.
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -27,6 +28,10 @@ void Hps_GetPict(int nPix, int nLines, uint32_t address, int interpolate);
 // of V (sizes cut as for the fetch). False, with the reason on the error line, when the
 // file cannot be written.
 bool Hps_SavePict(int nPix, int nLines, const std::string& fileName);
+// The viewer's save: the 256-byte blocks first to last (a last below first writes
+// nothing) into the file, the block address shown at row 1, column 71 at every 64 KB;
+// an Esc pressed meanwhile ends it after the block in hand. False when a write failed.
+bool HpsMemToFile(int64_t first, int64_t last, std::FILE* f);
 // The viewer and editor of processor memory from address (the caller's variable is
 // left alone), kept between lowLimit and highLimit - 0x200; module 0 or above is
 // selected first; on return module holds the module selected.

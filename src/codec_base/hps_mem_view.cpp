@@ -122,18 +122,7 @@ void MvSave(MemViewState& st) {
     ErrMsg("Hps_MemView - Cannot create file: " + name);
     return;
   }
-  for (int64_t block = first; block <= last; block += kMvBlock) {
-    if ((block & 0xFFFF) == 0) PrintAt(1, 71, 7, Hex(uint32_t(block), 8));
-    std::array<int32_t, kMvBlock> bytes{};
-    Hps_RdBytes(int(kMvBlock), uint32_t(block), bytes);
-    std::array<uint8_t, kMvBlock> raw{};
-    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(bytes[i]);
-    if (std::fwrite(raw.data(), 1, raw.size(), f.get()) != raw.size()) {
-      ErrMsg("Hps_MemView - Cannot write file: " + name);
-      break;
-    }
-    if (plat::Inkey() == KeyEsc) break;
-  }
+  if (!HpsMemToFile(first, last, f.get())) ErrMsg("Hps_MemView - Cannot write file: " + name);
 }
 
 // A block address typed in hexadecimal, rounded down to 256 bytes; false when empty.
@@ -225,6 +214,19 @@ bool MvKeyRun(MemViewState& st, const plat::KeyCode& typed) {
 }
 
 }  // namespace
+
+bool HpsMemToFile(int64_t first, int64_t last, std::FILE* f) {
+  for (int64_t block = first; block <= last; block += kMvBlock) {
+    if ((block & 0xFFFF) == 0) PrintAt(1, 71, 7, Hex(uint32_t(block), 8));
+    std::array<int32_t, kMvBlock> bytes{};
+    Hps_RdBytes(int(kMvBlock), uint32_t(block), bytes);
+    std::array<uint8_t, kMvBlock> raw{};
+    for (size_t i = 0; i < raw.size(); ++i) raw[i] = uint8_t(bytes[i]);
+    if (std::fwrite(raw.data(), 1, raw.size(), f) != raw.size()) return false;
+    if (plat::Inkey() == KeyEsc) break;
+  }
+  return true;
+}
 
 void Hps_MemView(const uint32_t& address, uint32_t lowLimit, uint32_t highLimit, int& module) {
   if (module >= 0) VSelMod(module);
