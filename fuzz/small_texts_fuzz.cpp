@@ -1,11 +1,12 @@
 // Short texts taken from files and from the operator: dotted IP addresses, the lines of
-// the audio sample files, the hexadecimal answers typed at the I2C and retimer screens
-// and the numbers typed into the mailbox memory editor, and the bidirectional pattern typed
-// at the TULP menu.
+// the audio sample files, the hexadecimal answers typed at the I2C and retimer screens,
+// the numbers typed into the mailbox memory editor, the SDTI menu's register keys and the
+// bidirectional pattern typed at the TULP menu.
 #include <cstdint>
 #include <string>
 
 #include "audio/hbuf_fill.h"
+#include "buffers/sdti.h"
 #include "codec_base/dpr_tools.h"
 #include "fpga_module/i2c_hex_answer.h"
 #include "fuzz_console.h"
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SplBufSample(text);
   HexValueAnswer(text, value);
   DprTypedNumber(text);
+  SdtiTypedNumber(text);
   TulpBidirPattern(text);
   return 0;
 }

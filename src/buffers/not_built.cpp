@@ -8,5 +8,4 @@ void TestCodecDpram() { NotBuilt("TestCodecDpram"); }
 void TestPcDpram() { NotBuilt("TestPcDpram"); }
 void TestMoveBlock() { NotBuilt("TestMoveBlock"); }
 void TestPatGen() { NotBuilt("TestPatGen"); }
-void TestSdti() { NotBuilt("TestSdti"); }
 void AdjC4PllPhase(int&) { NotBuilt("AdjC4PllPhase"); }

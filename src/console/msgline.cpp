@@ -33,6 +33,7 @@ BArr<SavedLook>& SaveTable() {
 }
 
 int beeps = 0;
+int beep2Calls = 0;
 
 // Clears the screen and ends the program at once: the operator's abort.
 [[noreturn]] void AbortProgram() {
@@ -186,6 +187,7 @@ void ClearLine(int row) {
 }
 
 void Beep2() {
+  ++beep2Calls;
   if (G.gBeepOn != 0 && beeps < kBeepLimit) {
     ++beeps;
     plat::Bell(1000, 250);
@@ -194,8 +196,11 @@ void Beep2() {
 
 int BeepCount() { return beeps; }
 
+int Beep2Calls() { return beep2Calls; }
+
 void ResetMsgLines() {
   SaveTable().Dim(0, 25);
   beeps = 0;
+  beep2Calls = 0;
 }
 Q3M_STATE_RESET(ResetMsgLines);

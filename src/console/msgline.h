@@ -64,6 +64,8 @@ void ClearLine(int row);
 // beeps given against a limit, which is set so that it never sounds.
 void Beep2();
 int BeepCount();
+// Calls of Beep2, sounding or not (the warnings the program meant to give).
+int Beep2Calls();
 
 // Empties the save table and the beep count (program start and every test).
 void ResetMsgLines();

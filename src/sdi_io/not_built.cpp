@@ -4,7 +4,6 @@
 #include "sdi_io/tulp_menus.h"
 #include "sdi_io/zulp_menus.h"
 
-void Zulp_VE410_Menu(int&, int&, int&) { NotBuilt("Zulp_VE410_Menu"); }
 void Tulp_GsEditMenu(int&) { NotBuilt("Tulp_GsEditMenu"); }
 void Tulp_MenuGs() { NotBuilt("Tulp_MenuGs"); }
 void Tulp_MenuVE410() { NotBuilt("Tulp_MenuVE410"); }

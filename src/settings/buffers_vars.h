@@ -19,6 +19,9 @@ struct BuffersVars {
   // The D8-MIX check: the reference field's and the recorded field's bytes, one element
   // per byte.
   BArr<int> gD8MixFile, gD8MixPic;   // 0..200000
+  // The SDTI test's own machine number on the ring: 0 until its initialisation or a typed
+  // number sets it; kept for the whole run.
+  int SdtiMachineNr = 0;
 };
 
 // The part back to its defaults, arrays allocated with all elements 0.

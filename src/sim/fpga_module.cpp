@@ -343,6 +343,7 @@ FpgaModules::FpgaModules(const Scenario& s)
     : single_(s.Is("fpga.wiring", "single")),
       xcvrBusyReads_(s.Number("fpga.xcvr.busy_reads")),
       xcvrStuck_(s.Is("fpga.xcvr", "stuck")),
+      xcvrAdaptReads_(s.Number("fpga.xcvr.adapt_reads")),
       i2cNak_(s.Is("fpga.i2c", "nak")),
       eeprom_(s.Value("fpga.eeprom")),
       tempRecords_(s.Is("fpga.eeprom.temp_records", "burnt")),
@@ -404,6 +405,7 @@ FpgaModules::FpgaModules(const Scenario& s)
   take("fpga.counters.codec", ParseCodecCounter, counters_);
   take("storage.regs", ParseHostCounter, storageRegs_);
   take("fpga.inputs.errors", ParseInputByte, inputErrors_);
+  take("fpga.xcvr.ctle", ParseLaneCtle, xcvrCtle_);
   take("fpga.inputs.status", ParseInputByte, inputStatus_);
   for (const std::string& entry : ListEntries(s.Value("fpga.inputs.signals"))) {
     int module = 0;
@@ -427,9 +429,17 @@ FpgaModules::FpgaModules(const Scenario& s)
 
 void FpgaModules::EquipEyes(HostSpace* hostSpace, uint32_t hostBase) {
   for (GxBlock* gx : {HostGx(), StorageGx()})
-    if (gx) gx->SetEyeDonePolls(eyeDonePolls_);
+    if (gx) {
+      gx->SetEyeDonePolls(eyeDonePolls_);
+      gx->SetAdaptReads(xcvrAdaptReads_);
+    }
   for (int m = 0; m < kCodecModules; ++m)
-    if (GxBlock* gx = CodecGx(m)) gx->SetEyeDonePolls(eyeDonePolls_);
+    if (GxBlock* gx = CodecGx(m)) {
+      gx->SetEyeDonePolls(eyeDonePolls_);
+      gx->SetAdaptReads(xcvrAdaptReads_);
+    }
+  for (const RegPreset& p : xcvrCtle_)
+    if (GxBlock* gx = CodecGx(p.module); gx && (!single_ || p.module == 0)) gx->SetCtle(int(p.offset), uint8_t(p.value));
   for (const LaneEyeEntry& e : eyes_) {
     GxBlock* gx = e.module == kEepromHostModule      ? HostGx()
                   : e.module == kEepromStorageModule ? StorageGx()
@@ -468,7 +478,13 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   } else {
     regs.cores = std::make_unique<StreamCores>(space, base, *regs.counters, ipLinkUp_, ipArp_);
   }
-  space.SetPlain(base + 0x100C, 4, buildTime_);
+  regs.sfpControl = std::make_unique<SfpControl>(space, base, buildTime_);
+  if (Unit* u = unit_) {
+    const std::string who = module == kHost ? "host" : module == kStorage ? "storage" : std::to_string(module);
+    regs.sfpControl->OnWritten([u, who](uint32_t value) {
+      if (u->Tracing()) u->Event("FPGA " + who + " SFP control = " + HexText(value));
+    });
+  }
   space.SetPlain(base + 0x1010, 4, buildDate_);
   for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);

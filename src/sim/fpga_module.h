@@ -24,8 +24,10 @@
 //    fpga.xcvr = stuck) and leaves the channel's adapted taps for the taps the mode in
 //    word 0x123 bits 3-1 uses (0x02: 3, 0x0A: 7, 0x0E: 11; the others 0); word 0x176
 //    reads adapted tap i while word 0x171 bits 4-1 hold 0xB and word 0x14C bits 5-0 hold
-//    i + 29. Which taps an adaptation finds is the channel's (SetAdaptTaps; a fixed set
-//    by default).
+//    i + 29; and, as the second route, taps 1 to 7 while word 0x171 bits 4-1 hold 0xA
+//    and word 0x130 bits 3-0 name the tap. Which taps an adaptation finds is the
+//    channel's (SetAdaptTaps; a fixed set by default). fpga.xcvr.adapt_reads sets the
+//    reads an adaptation lasts (-1: it never ends).
 //    The channel select is a byte register: only a byte write selects a channel; a
 //    wider write is kept as written but selects nothing (counted, WideCfgWrites; a
 //    protocol fault).
@@ -35,7 +37,8 @@
 //    0x514 bits 6-0, mapped back to its step 1 to 128 through the monitor's phase order;
 //    offset magnitude in 0x50C bits 7-2, its sign in 0x510 bit 2, 1 for 0 and up) for
 //    the counter half of 0x5A0 bits 4-3. Reads of 0x5DC show the test bus that 0x530
-//    bits 5-0 select: 0x2D the status, whose bit 1 (finished) shows from the
+//    bits 5-0 select: 27 (0x1B) the lane's converged CTLE and VGA byte (fpga.xcvr.ctle,
+//    0x35 by default), 0x2D the status, whose bit 1 (finished) shows from the
 //    fpga.eye.done_polls-th status read of the count on (0: at once; -1: never); 0x2C
 //    and 0x2B the high and the low byte of the count. What the lane counts comes from
 //    its eye (SetEye, fpga.eyes; an open eye by default): 0 inside the error-free steps
@@ -63,7 +66,8 @@
 // fpga_module_regs.h: the indirect register window (on the codec modules words 0 and 1
 // of the FPGA information memory preset from fpga.gxb.type and fpga.gxb.info; every
 // indirect register write traced as "FPGA <module> IND <index> = <value>"),
-// the build stamp (fpga.build.date, fpga.build.time: the raw register values), the link
+// the build stamp (fpga.build.date, fpga.build.time: the raw register values; the time's
+// address also takes the SFP control value, kept apart: SfpControl), the link
 // and stream core counters (fpga.counters.host: "<offset>:<value>", fpga.counters.codec:
 // "<module>:<offset>:<value>"), and on the codec modules the video inputs' error bytes
 // and status bytes (fpga.inputs.errors, fpga.inputs.status: "<module>:<input>:<byte>";
@@ -157,7 +161,16 @@ class GxBlock final : public SpaceDevice {
   void SetAdaptTaps(int channel, const DfeTaps& taps) { dfeFinds_[channel] = taps; }
   // What the next adaptations of a channel find, one each, before the set above.
   void QueueAdaptTaps(int channel, const DfeTaps& taps) { dfeQueued_[channel].push_back(taps); }
+  // Reads of word 0x100 an adaptation lasts (-1: it never ends).
   void SetAdaptReads(long reads) { adaptReads_ = reads; }
+  // The converged CTLE and VGA byte of a receive lane (test bus 27 at 0x5DC; AC code in
+  // bits 3-0, VGA in bits 6-4).
+  static constexpr uint8_t kDefaultCtle = 0x35;
+  void SetCtle(int lane, uint8_t byte) { ctle_[lane] = byte; }
+  uint8_t Ctle(int lane) const {
+    auto it = ctle_.find(lane);
+    return it == ctle_.end() ? kDefaultCtle : it->second;
+  }
   int Adaptations() const { return adaptations_; }
 
   // The eye of a receive lane: error-free phase steps first to last (1 to 128, round
@@ -224,6 +237,7 @@ class GxBlock final : public SpaceDevice {
   std::map<int, DfeTaps> dfeFinds_, dfeAdapted_;
   std::map<int, std::deque<DfeTaps>> dfeQueued_;
   std::map<int, long> adaptLeft_;
+  std::map<int, uint8_t> ctle_;  // by lane
   long adaptReads_ = 4;
   int adaptations_ = 0;
   // A count of a channel: its errors in this half, and the status reads it has had.
@@ -414,6 +428,7 @@ class FpgaModules final : public Model {
     std::unique_ptr<KwayEngine> kway, proxy;
     std::unique_ptr<PtpRegs> ptp;
     std::unique_ptr<ClockGenLines> clockGen;
+    std::unique_ptr<SfpControl> sfpControl;
   };
   // Null when the unit has no such module (single wiring: all the one module's).
   ModuleRegs* HostRegs();
@@ -441,6 +456,8 @@ class FpgaModules final : public Model {
   bool single_;
   long xcvrBusyReads_;
   bool xcvrStuck_;
+  long xcvrAdaptReads_;
+  std::vector<RegPreset> xcvrCtle_;  // lane in offset, byte in value
   bool i2cNak_;
   std::string eeprom_;
   bool tempRecords_;  // a shipped EEPROM holds its temperature records

@@ -188,4 +188,30 @@ void ClockGenLines::Write(uint32_t address, int width, uint32_t value) {
   }
 }
 
+SfpControl::SfpControl(HostSpace& space, uint32_t base, uint32_t buildTime)
+    : space_(space), base_(base), buildTime_(buildTime) {
+  space.Attach(base + kAt, base + kAt + 3, *this);
+}
+
+uint32_t SfpControl::Read(uint32_t address, int width) {
+  uint32_t v = 0;
+  for (int i = 0; i < width; ++i) {
+    const uint32_t a = address + uint32_t(i), off = a - base_ - kAt;
+    const uint32_t b = off < 4 ? buildTime_ >> (8 * off) & 0xFF : space_.Plain(a, 1);
+    v |= b << (8 * i);
+  }
+  return v;
+}
+
+void SfpControl::Write(uint32_t address, int width, uint32_t value) {
+  for (int i = 0; i < width; ++i) {
+    const uint32_t a = address + uint32_t(i), off = a - base_ - kAt;
+    const uint32_t b = value >> (8 * i) & 0xFF;
+    if (off < 4) value_ = (value_ & ~(0xFFu << (8 * off))) | b << (8 * off);
+    else space_.SetPlain(a, 1, b);
+  }
+  ++writes_;
+  if (tell_) tell_(value_);
+}
+
 }  // namespace sim

@@ -31,8 +31,11 @@
 //    of the CY27410 clock generator. 0x1018 is a byte register that reads back what was
 //    written (the check of the generator's I2C path); bit 0 of 0x1019 is the FS0 line,
 //    whose changes are counted. Wider accesses reach the plain registers beyond.
-// The build stamp (time at 0x100C, date at 0x1010) and the inputs' status bytes (0x1020
-// + i) are plain registers that the scenario presets.
+//  - SfpControl, offsets 0x100C to 0x100F: two registers at one address. Reads give the
+//    build time (the scenario's stamp); writes set the SFP control value, kept apart
+//    byte by byte and told (traced), so that a write never changes the build time.
+// The build date (0x1010) and the inputs' status bytes (0x1020 + i) are plain registers
+// that the scenario presets.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -173,6 +176,29 @@ class ClockGenLines final : public SpaceDevice {
   uint32_t base_;
   uint8_t i2cTest_ = 0, fs0_ = 0;
   long fs0Changes_ = 0;
+};
+
+class SfpControl final : public SpaceDevice {
+ public:
+  static constexpr uint32_t kAt = 0x100C;
+
+  SfpControl(HostSpace& space, uint32_t base, uint32_t buildTime);
+  uint32_t Read(uint32_t address, int width) override;
+  void Write(uint32_t address, int width, uint32_t value) override;
+
+  // The SFP control value as written (byte 0 at 0x100C), and the writes it had.
+  uint32_t Value() const { return value_; }
+  long Writes() const { return writes_; }
+  // Told of every write, with the whole value after it.
+  void OnWritten(std::function<void(uint32_t)> tell) { tell_ = std::move(tell); }
+
+ private:
+  HostSpace& space_;
+  uint32_t base_;
+  uint32_t buildTime_;
+  uint32_t value_ = 0;
+  long writes_ = 0;
+  std::function<void(uint32_t)> tell_;
 };
 
 }  // namespace sim

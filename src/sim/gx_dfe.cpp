@@ -9,6 +9,8 @@ constexpr uint32_t kAdaptWord = 0x100, kAdaptBit = 0x40;
 constexpr uint32_t kModeWord = 0x123;
 constexpr uint32_t kSelWord = 0x171, kSelMask = 0x1E, kSelReadBack = 0x16;
 constexpr uint32_t kIndexWord = 0x14C;
+// The second route to taps 1 to 7: test bus mode 0xA and the tap named in word 0x130.
+constexpr uint32_t kSelTapReg = 0x14, kTapSelWord = 0x130;
 constexpr uint32_t kReadBackWord = 0x176;
 // What an adaptation finds on a channel nobody set: taps 1 to 11 in register form.
 constexpr GxBlock::DfeTaps kDefaultFinds{24, 0x86, 0x03, 0x45, 0x02, 0x21, 0x01, 0x00, 0x41, 0x00, 0x00};
@@ -35,7 +37,7 @@ void GxBlock::DfeWritten(uint32_t off) {
 bool GxBlock::DfeRead(uint32_t off, int width, uint32_t& value) {
   if (InWord(off, kAdaptWord)) {
     auto it = adaptLeft_.find(channel_);
-    if (it != adaptLeft_.end() && !stuck_ && --it->second <= 0) {
+    if (it != adaptLeft_.end() && !stuck_ && adaptReads_ >= 0 && --it->second <= 0) {
       adaptLeft_.erase(it);
       SetWord(channel_, int(kAdaptWord), Word(channel_, int(kAdaptWord)) & ~kAdaptBit);
       auto found = dfeFinds_.find(channel_);
@@ -49,8 +51,13 @@ bool GxBlock::DfeRead(uint32_t off, int width, uint32_t& value) {
     }
     return false;  // the word as it stands now
   }
-  if (!InWord(off, kReadBackWord) || (Word(channel_, int(kSelWord)) & kSelMask) != kSelReadBack) return false;
-  const int tap = int(Word(channel_, int(kIndexWord)) & 0x3F) - 29;
+  if (!InWord(off, kReadBackWord)) return false;
+  const uint32_t sel = Word(channel_, int(kSelWord)) & kSelMask;
+  int tap = 0;
+  if (sel == kSelReadBack) tap = int(Word(channel_, int(kIndexWord)) & 0x3F) - 29;
+  else if (sel == kSelTapReg) tap = int(Word(channel_, int(kTapSelWord)) & 0x0F);
+  else return false;
+  if (sel == kSelTapReg && tap > 7) tap = 0;  // this route names taps 1 to 7 only
   uint32_t word = 0;
   auto it = dfeAdapted_.find(channel_);
   if (it != dfeAdapted_.end() && tap >= 1 && tap <= 11) word = it->second[size_t(tap - 1)];

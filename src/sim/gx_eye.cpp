@@ -18,7 +18,7 @@ constexpr uint32_t kHalfWord = 0x168;     // 0x5A0: counter half bits 4-3
 constexpr uint32_t kControlWord = 0x169;  // 0x5A4: counter control bits 2-0
 constexpr uint32_t kBusWord = 0x177;      // 0x5DC: test bus output
 constexpr uint32_t kMonitoring = 2, kEyeStart = 7;
-constexpr uint32_t kSelStatus = 0x2D, kSelHigh = 0x2C, kSelLow = 0x2B;
+constexpr uint32_t kSelStatus = 0x2D, kSelHigh = 0x2C, kSelLow = 0x2B, kSelCtle = 27;
 constexpr uint32_t kFinished = 0x02;
 // Receive channels are the even ones below the PLLs'.
 constexpr int kFirstPllChannel = 0x40;
@@ -99,6 +99,9 @@ bool GxBlock::EyeRead(uint32_t off, int width, uint32_t& value) {
         ++run.statusReads;
         if (donePolls_ >= 0 && run.statusReads >= donePolls_) word = kFinished;
       }
+      break;
+    case kSelCtle:
+      word = Ctle(channel_ / 2);
       break;
     case kSelHigh:
       word = run.count >> 8 & 0xFF;

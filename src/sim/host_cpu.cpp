@@ -54,6 +54,12 @@ HostCpu::HostCpu(const Scenario& scenario)
   On(0xD0, [](Unit& u) { return u.Poke(8, 1, 0), uint8_t(0); });
   On(0xD3, [](Unit& u) { return u.Poke(16, 1, 0), uint8_t(0); });
 
+  // PTP switch of the codec boards: bytes 2 and 3 are kept.
+  On(kPtpEnable, [this](Unit& u) {
+    ptpEnable_ = {uint8_t(u.Peek(2, 1)), uint8_t(u.Peek(3, 1))};
+    return uint8_t(0);
+  });
+
   TeachHostSpace();
   space_.SetPlain(kCodecBaseId, 4, uint32_t(scenario.Number("host.codec_base_id")));
 
@@ -285,6 +291,7 @@ void HostCpu::Serve(Unit& unit) {
   busyLeft_ = 0;
   nextBusy_ = 0;
   ++runsOf_[code];
+  if (served_) served_(unit, code);
   uint8_t status;
   if (failing_ && (faultCmd_ < 0 || faultCmd_ == code)) {
     status = faultStatus_;

@@ -30,7 +30,7 @@
 // for them too.
 //
 // The processor knows: 0x01 (version), the commands nothing calls (0x0E, 0xD0 to 0xD4,
-// which do nothing), the host-space accesses 0x80 to 0x8B (its memory,
+// which do nothing), the PTP switch 0x75 (keeps bytes 2 and 3), the host-space accesses 0x80 to 0x8B (its memory,
 // and the loops over the host FPGA module's registers; HostSpace), the I2C transfer 0x90
 // (I2cBus), the board control registers 0xE1; the codec commands 0x72 and 0x74 come with
 // the codec tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario
@@ -76,6 +76,7 @@ class HostCpu final : public Model {
   static constexpr uint32_t kResetByte = 0x7FFD;
   static constexpr uint32_t kDoorbell = 0x7FFF;
   static constexpr uint32_t kErrorAck = 0x1B330;
+  static constexpr uint8_t kPtpEnable = 0x75;
   // The status of a command code the processor does not know.
   static constexpr uint8_t kUnknownCommand = 0x0E;
 
@@ -121,10 +122,16 @@ class HostCpu final : public Model {
   bool Wrote(uint32_t off) const;
   bool WroteAll(uint32_t first, uint32_t last) const;
   bool WroteAny(uint32_t first, uint32_t last) const;
+  // Hears the code of every command served, as it starts (for a test that follows their
+  // order without a trace).
+  using ServeListener = std::function<void(Unit&, uint8_t code)>;
+  void OnServe(ServeListener listener) { served_ = std::move(listener); }
   // How many commands of a code were served (every doorbell that ran it, loops included).
   long Runs(uint8_t code) const { return runsOf_[code]; }
 
   HostSpace& Space() { return space_; }
+  // Bytes 2 and 3 of the last PTP switch (0x75) served.
+  const std::array<uint8_t, 2>& PtpEnable() const { return ptpEnable_; }
   I2cBus& I2c() { return i2c_; }
   std::array<uint8_t, 256>& BoardRegs() { return boardRegs_; }
 
@@ -167,6 +174,7 @@ class HostCpu final : public Model {
   std::map<uint8_t, Command> commands_;
   std::map<uint8_t, LoopStep> loops_;
   ByteListener errorAckByte_;
+  ServeListener served_;
   ByteSource errorAckRead_;
   std::map<uint8_t, std::vector<Form>> forms_;
   // The request number that last wrote each mailbox byte; the request being served is
@@ -177,6 +185,7 @@ class HostCpu final : public Model {
   HostSpace space_;
   I2cBus i2c_;
   std::array<uint8_t, 256> boardRegs_{};
+  std::array<uint8_t, 2> ptpEnable_{};
 
   bool silent_ = false;
   bool unbooted_ = false;

@@ -3,6 +3,7 @@
 
 #include "sim/audio_board.h"
 #include "sim/board_linux.h"
+#include "sim/codec_aes67.h"
 #include "sim/codec_audio_units.h"
 #include "sim/codec_base_boards.h"
 #include "sim/codec_c4_links.h"
@@ -31,6 +32,7 @@
 #include "sim/host_services.h"
 #include "sim/nios_player.h"
 #include "sim/sdi_boards.h"
+#include "sim/sdti_controller.h"
 #include "sim/storage_engine.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
@@ -54,6 +56,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecAudioUnits>(s));  // after FpgaModules: over its aliases
+  unit.Add(std::make_unique<CodecAes67>(s));        // after FpgaModules: over its aliases
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecTimecode>(s));   // after CodecRegs, FpgaModules and Genlock
   unit.Add(std::make_unique<CodecLowRes>(s));     // after CodecRegs, Genlock and CodecTimecode
@@ -71,6 +74,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecHpsDpr>(s));     // after CodecRegs
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules
   unit.Add(std::make_unique<NiosPlayer>(s));     // after FpgaModules: over the host module's registers
+  unit.Add(std::make_unique<SdtiController>(s));  // after FpgaModules: over the host module's registers
   unit.Add(std::make_unique<SdiIoBoards>(s));    // after FpgaModules and BoardLinuxNet
   unit.Add(std::make_unique<VscSwitches>(s));    // after the base boards: their switch UARTs
   unit.Add(std::make_unique<StorageEngine>(s));  // after HostServices, FpgaModules, BoardLinuxNet

@@ -220,6 +220,12 @@ constexpr KeyDef kKeys[] = {
     {"codec.zove.window", KeyKind::List, "*:3:B", "<module>:<first>:<last> entries in hexadecimal, module 0 to 7 or *",
      0, 0, 0, CheckZoveWindows},
     {"codec.zove.detector", KeyKind::Number, "7", "", 0, 15},
+    // The delay of every audio of the codec modules' AES67 blocks at the start, in
+    // samples at 48 kHz.
+    {"codec.aes67.delay", KeyKind::Number, "96", "", 0, 2047},
+    // The generation of the codec modules (3 or 4): it decides which devices answer
+    // where the two register maps overlap.
+    {"codec.generation", KeyKind::Number, "4", "", 3, 4},
     // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
     // good): good (calibrated), cold (not until asked), never (a calibration never ends),
     // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status
@@ -401,6 +407,12 @@ constexpr KeyDef kKeys[] = {
     {"fpga.wiring", KeyKind::Choice, "boards", "boards|single"},
     {"fpga.xcvr", KeyKind::Choice, "ready", "ready|stuck"},
     {"fpga.xcvr.busy_reads", KeyKind::Number, "1", "", 0, 1000000},
+    // The receive lanes' adaptation: the reads of its start word it lasts (-1: it never
+    // ends), and the converged CTLE and VGA byte of single codec module lanes,
+    // "<module>:<lane>:<byte>" in hexadecimal (0x35 elsewhere).
+    {"fpga.xcvr.adapt_reads", KeyKind::Number, "4", "", -1, 1000000},
+    {"fpga.xcvr.ctle", KeyKind::List, "", "<module>:<lane>:<byte> entries in hexadecimal, module 0 to 7, lane 0 to 3F",
+     0, 0, 0, CheckLaneCtles},
     {"fpga.spi", KeyKind::Choice, "ready", "ready|stuck"},
     {"fpga.spi.address", KeyKind::Number, "3", "", 2, 3},
     {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
@@ -674,6 +686,19 @@ constexpr KeyDef kKeys[] = {
     {"sdi.loop.faults", KeyKind::List, "",
      "<link>:<port>:<fault> entries, link 0 to A, port 0 or 1 (links 0 to 7), fault open, lose, framing or chatter", 0,
      0, 0, CheckLoopFaults},
+
+    // The SDTI network controller of the host board's FPGA: the other machines on its
+    // ring (hexadecimal 1 to 3F), the paks whose status a receptor reports bad (0x01;
+    // hexadecimal 0 to FF), the receptors that never get a pak, interrupt sources it
+    // never raises (no_last_db: a receptor's last pak, no_end_tf: a transfer's end), a
+    // command transmit FIFO that stays full, this machine masked, and the error byte.
+    {"sdti.machines", KeyKind::List, "", "machine numbers in hexadecimal, 1 to 3F", 0, 0, 0, CheckSdtiMachines},
+    {"sdti.bad_paks", KeyKind::List, "", "pak numbers in hexadecimal, 0 to FF", 0, 0, 0, CheckSdtiPaks},
+    {"sdti.stall", KeyKind::Choice, "none", "none|first|second|both"},
+    {"sdti.irq", KeyKind::Choice, "both", "both|no_last_db|no_end_tf"},
+    {"sdti.tx_full", KeyKind::Choice, "no", "no|yes"},
+    {"sdti.masked", KeyKind::Choice, "no", "no|yes"},
+    {"sdti.errors", KeyKind::Number, "0", "", 0, 255},
 
     // A file that receives every window access and every command run ("" = none); a
     // relative name starts from the current folder when the unit is built.

@@ -209,6 +209,20 @@ bool ParseFlashAddress(const std::string& entry, int& address) {
   return true;
 }
 
+bool ParseSdtiMachine(const std::string& entry, int& machine) {
+  uint32_t m = 0;
+  if (!ParseHexEntry(entry, 2, m) || m < 1 || m > 0x3F) return false;
+  machine = int(m);
+  return true;
+}
+
+bool ParseSdtiPak(const std::string& entry, int& pak) {
+  uint32_t p = 0;
+  if (!ParseHexEntry(entry, 2, p)) return false;
+  pak = int(p);
+  return true;
+}
+
 namespace {
 
 bool ParseSdiLink(const std::string& text, int& link) {
@@ -407,6 +421,14 @@ bool ParseInputSignal(const std::string& entry, int& module, int& input, int& ch
   return true;
 }
 
+bool ParseLaneCtle(const std::string& entry, RegPreset& preset) {
+  constexpr uint32_t kLastLane = 0x3F;
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 2, 2}, f) || f[0] > 7 || f[1] > kLastLane) return false;
+  preset = {int(f[0]), f[1], f[2]};
+  return true;
+}
+
 bool ParseAudioPeak(const std::string& entry, int& source, uint8_t& byte) {
   constexpr uint32_t kLastHost = 0x197, kFirstMadi = 0x200, kLastMadi = 0x27F;
   std::vector<uint32_t> f;
@@ -600,6 +622,11 @@ bool CheckModuleCores(const std::vector<std::string>& entries, std::string& bad)
   return Each(entries, bad, [&](const std::string& e) { return ParseModuleCore(e, m, c); });
 }
 
+bool CheckLaneCtles(const std::vector<std::string>& entries, std::string& bad) {
+  RegPreset p;
+  return Each(entries, bad, [&](const std::string& e) { return ParseLaneCtle(e, p); });
+}
+
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseInputByte(e, p); });
@@ -675,6 +702,16 @@ bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad) {
   int a = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseFlashAddress(e, a); });
+}
+
+bool CheckSdtiMachines(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseSdtiMachine(e, m); });
+}
+
+bool CheckSdtiPaks(const std::vector<std::string>& entries, std::string& bad) {
+  int p = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseSdtiPak(e, p); });
 }
 
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad) {

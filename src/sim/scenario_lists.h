@@ -71,6 +71,11 @@ bool ParseHexPair(const std::string& entry, int digits, uint32_t max, int& first
 // only), the fault open, lose, framing or chatter ("2:0:lose"): sdi.loop.faults.
 bool ParseLoopFault(const std::string& entry, int& link, int& port, SdiLoopFault& fault);
 
+// A machine number of the SDTI ring, 1 to 3F ("3"): sdti.machines.
+bool ParseSdtiMachine(const std::string& entry, int& machine);
+// A pak number, 0 to FF ("7F"): sdti.bad_paks.
+bool ParseSdtiPak(const std::string& entry, int& pak);
+
 // A rail's volts: decimal from 0 to 5 ("1.35"), or "-" for the nominal value (volts -1):
 // pic.tq27q.rails and its kin. At most kRails entries, the rails in order.
 inline constexpr size_t kRails = 7;
@@ -117,6 +122,8 @@ bool ParseInputByte(const std::string& entry, RegPreset& preset);
 // "<module>:<input>:<channel>:<flags>", input 0 to 13, channel 0 to 3F ("0:0:14:10"):
 // fpga.inputs.signals.
 bool ParseInputSignal(const std::string& entry, int& module, int& input, int& channel, uint8_t& flags);
+// "<module>:<lane>:<byte>", lane 0 to 3F ("0:14:3E"): fpga.xcvr.ctle.
+bool ParseLaneCtle(const std::string& entry, RegPreset& preset);
 
 // "<module>:<lane>:<first>-<last>:<opening>" or "<module>:<lane>:closed", decimal: the
 // module 0 to 7, Q (the host board's, kEepromHostModule) or L (the storage board's,
@@ -190,6 +197,7 @@ bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
+bool CheckLaneCtles(const std::vector<std::string>& entries, std::string& bad);
 // Each input of a module once.
 bool CheckInputSignals(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLaneEyes(const std::vector<std::string>& entries, std::string& bad);
@@ -209,6 +217,8 @@ bool CheckLinkVersions(const std::vector<std::string>& entries, std::string& bad
 bool CheckLinkTypes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLinkChannelStatus(const std::vector<std::string>& entries, std::string& bad);
 bool CheckFlashAddresses(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdtiMachines(const std::vector<std::string>& entries, std::string& bad);
+bool CheckSdtiPaks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cDevices(const std::vector<std::string>& entries, std::string& bad);
 bool CheckSdiI2cAddresses(const std::vector<std::string>& entries, std::string& bad);
 bool CheckAnalogPairs(const std::vector<std::string>& entries, std::string& bad);

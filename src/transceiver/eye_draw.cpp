@@ -43,19 +43,25 @@ int EyeDrawnClass(BArr3<int>& kept, int slot, int r, int c, int cls, int mode) {
   return cls;
 }
 
+// A palette colour as the screen takes it: its RGB value on a true-colour screen.
+uint32_t EyeInk(int colour) {
+  const plat::Screen& s = plat::Scr();
+  return s.TrueColour() ? plat::Packed(s.Palette(colour)) : uint32_t(colour);
+}
+
 void EyeFrame(int x0, int y0, int width, int height) {
   plat::Screen& s = plat::Scr();
   const int x1 = x0 + width - 1, y1 = y0 + height - 1;
-  s.Line(x0, y0, x1, y0, kEyeFrameColour);
-  s.Line(x0, y1, x1, y1, kEyeFrameColour);
-  s.Line(x0, y0, x0, y1, kEyeFrameColour);
-  s.Line(x1, y0, x1, y1, kEyeFrameColour);
+  s.Line(x0, y0, x1, y0, EyeInk(kEyeFrameColour));
+  s.Line(x0, y1, x1, y1, EyeInk(kEyeFrameColour));
+  s.Line(x0, y0, x0, y1, EyeInk(kEyeFrameColour));
+  s.Line(x1, y0, x1, y1, EyeInk(kEyeFrameColour));
 }
 
 void EyeCentreLines(int x0, int y0, int width, int height, int midX, int midY) {
   plat::Screen& s = plat::Scr();
-  s.Line(x0, y0 + midY, x0 + width - 1, y0 + midY, kEyeCentreColour);
-  s.Line(x0 + midX, y0, x0 + midX, y0 + height - 1, kEyeCentreColour);
+  s.Line(x0, y0 + midY, x0 + width - 1, y0 + midY, EyeInk(kEyeCentreColour));
+  s.Line(x0 + midX, y0, x0 + midX, y0 + height - 1, EyeInk(kEyeCentreColour));
   s.SetFg(kEyeAfterColour);
 }
 
@@ -87,7 +93,7 @@ void DrawEye2x(int x0, int y0, const EyeMap& map, int mode, int slot) {
     for (int c = kEyeCols; c >= -kEyeCols; --c) {
       const int cls = EyeDrawnClass(eyeKept2x, slot, r, c, EyeClass2x(map(r, c)), mode);
       const int x = x0 + 2 * r + 1, y = y0 + 63 - 2 * c;
-      s.FillBox(x, y, x + 1, y + 1, uint32_t(kEyeClassColour[cls]));
+      s.FillBox(x, y, x + 1, y + 1, EyeInk(kEyeClassColour[cls]));
     }
   EyeCentreLines(x0, y0, kEye2xWidth, kEye2xHeight, kEye2xMidX, kEye2xMidY);
 }
@@ -98,7 +104,7 @@ void DrawEye1x(int x0, int y0, const EyeMap& map, int mode, int slot) {
   for (int r = 0; r < kEyeRows; ++r)
     for (int c = kEyeCols; c >= -kEyeCols; --c) {
       const int cls = EyeDrawnClass(eyeKept1x, slot, r, c, EyeClass1x(map(r, c)), mode);
-      s.PSet(x0 + r + 1, y0 + kEye1xMid - c, uint32_t(kEyeClassColour[cls]));
+      s.PSet(x0 + r + 1, y0 + kEye1xMid - c, EyeInk(kEyeClassColour[cls]));
     }
   EyeCentreLines(x0, y0, kEye1xWidth, kEye1xHeight, kEye1xMid, kEye1xMid);
 }
@@ -111,10 +117,10 @@ void DrawEyeBox(int x0, int y0, int left, int right, int centre, int down, int u
     const int midY = y0 + kEye2xMidY;
     const int lx = x0 + 2 * left + 1, rx = x0 + 2 * right + 2, cx = x0 + 2 * centre + 2;
     const int ty = midY + 2 * down, by = midY + 1 + 2 * up;
-    s.Line(lx, midY, cx, ty, kEyeBoxColour);
-    s.Line(lx, midY, cx, by, kEyeBoxColour);
-    s.Line(rx, midY, cx, ty, kEyeBoxColour);
-    s.Line(rx, midY, cx, by, kEyeBoxColour);
+    s.Line(lx, midY, cx, ty, EyeInk(kEyeBoxColour));
+    s.Line(lx, midY, cx, by, EyeInk(kEyeBoxColour));
+    s.Line(rx, midY, cx, ty, EyeInk(kEyeBoxColour));
+    s.Line(rx, midY, cx, by, EyeInk(kEyeBoxColour));
   }
   EyeCentreLines(x0, y0, kEye2xWidth, kEye2xHeight, kEye2xMidX, kEye2xMidY);
 }

@@ -165,8 +165,8 @@ TEST_F(MainMenuTest, KeysReachTheirRoutinesComparedExactly) {
 }
 
 TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
-  Run("", {"U", "Esc", "u", "F"});
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"ShowIpModuleMenu", "Zulp_VE410_Menu"}));
+  Run("", {"U", "Esc"});
+  EXPECT_TRUE(NotBuiltCalls().empty());
   // "U" opens the IP configuration file selector on a cleared screen: the main menu's
   // frame is gone from the rows the selector leaves alone.
   bool selector = false;
@@ -177,7 +177,7 @@ TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
     break;
   }
   EXPECT_TRUE(selector) << "U did not open the IP configuration menu";
-  // While each stand-in's line stood on row 24, none had a cleared screen above it.
+  // No key of these reaches a stand-in any more: no error line stood on row 24.
   std::vector<bool> cleared;
   bool onLine = false;
   for (const Frames::Shot& s : frames_->shots) {
@@ -185,7 +185,7 @@ TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
     if (line && !onLine) cleared.push_back(s.RowText(22) == std::string(80, ' '));
     onLine = line;
   }
-  EXPECT_EQ(cleared, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(cleared.empty());
 }
 
 TEST_F(MainMenuTest, QuitRewritesTheParameterFileAndEnds) {

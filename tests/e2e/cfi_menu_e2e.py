@@ -3,8 +3,9 @@
 configuration file selector titled "Apply IP Config from File ... <F4> Mode"; F4 turns it
 into "Generate CfiDump File ... <F4> Mode"; F1 lists the .cfi files of the settings
 folder; Enter on one writes "CfiDump.txt" into the program folder (the root of drive C:)
-and the main menu comes back; "U" then Esc returns at once; q ends the program with exit
-code 0.
+and the main menu comes back; "U" then Esc returns at once. "u" opens the IP module menu
+(" Menu IP             Module: 1", "Sx=002"); F2 selects module 2, M opens its multicast
+filters and Q brings the main menu back; q ends the program with exit code 0.
 
 Usage: cfi_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
@@ -47,6 +48,16 @@ def run(tmp):
     wait_for(lambda ls: APPLY in row(ls, 2), 'a new "U" did not open the selector in the apply mode', 20.0)
     keys("Escape")
     wait_for(main_menu_shown, "Esc did not bring the main menu back", 20.0)
+
+    keys("-l", "u")
+    wait_for(lambda ls: row(ls, 1).startswith(" Menu IP             Module: 1") and row(ls, 1)[39:45] == "Sx=002"
+             and row(ls, 25).startswith("Q to Quit"), '"u" did not open the IP module menu', 20.0)
+    keys("F2")
+    wait_for(lambda ls: row(ls, 1).startswith(" Menu IP             Module: 2") and row(ls, 1)[39:45] == "Sx=102",
+             "F2 did not select module 2", 20.0)
+    keys("-l", "M")
+    keys("-l", "Q")
+    wait_for(main_menu_shown, "Q did not bring the main menu back from the IP module menu", 20.0)
     keys("-l", "q")
     lines = wait_for(has("EXIT "), "q did not end the program", 20.0)
     if not any(l.startswith("EXIT 0") for l in lines):
@@ -54,7 +65,8 @@ def run(tmp):
 
 
 def main():
-    return run_cases([("IP configuration menu from the main menu: selector, mode, dump and Esc", run)])
+    return run_cases([("IP menus from the main menu: the configuration selector, its mode, dump and Esc; "
+                       "the IP module menu", run)])
 
 
 if __name__ == "__main__":

@@ -13,7 +13,7 @@
 #include "host_storage/host_storage_menus.h"
 #include "menu_checks.h"
 #include "q4m_host_support.h"
-#include "sim/host_cpu.h"
+#include "sim/fpga_module.h"
 #include "sim/host_regfile.h"
 #include "sim/vsc_switch.h"
 
@@ -121,11 +121,12 @@ TEST_F(Q4mTestMenuTest, WritesTakeTheLowByteAndAnEmptyAnswerWritesNothing) {
   EXPECT_EQ(writes, (std::vector<std::string>{"1B351 8 W 60", "1B350 8 W 23"})) << "the empty answers wrote nothing";
 
   // The SGMII routing register keeps the byte written (to the SATA side, then the switch).
-  sim::HostSpace& space = Sim().Find<sim::HostCpu>()->Space();
+  // The register shares its address with the build time, which reads on.
+  const sim::SfpControl& sfp = *Sim().Find<sim::FpgaModules>()->HostRegs()->sfpControl;
   Run({"S", "Q"});
-  EXPECT_EQ(space.Plain(0xFF20100C, 1), 4u);
+  EXPECT_EQ(sfp.Value() & 0xFF, 4u);
   Run({"v", "Q"});
-  EXPECT_EQ(space.Plain(0xFF20100C, 1), 0u);
+  EXPECT_EQ(sfp.Value() & 0xFF, 0u);
 }
 
 TEST_F(Q4mTestMenuTest, LabelsWithoutActionRedrawWithoutWriting) {

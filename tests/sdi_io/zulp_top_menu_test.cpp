@@ -283,15 +283,25 @@ TEST_F(ZulpTopMenuTest, MenusOfLaterKeysAreReachedAndTheMenuComesBack) {
   G.gNmmBrdCache = 1;
   // The bootloader menu left at once, each loop check ended by a key at its first look,
   // the GS menu left by "q".
-  Menu({"O", "Q", "L", "x", "l", "x", "G", "q", "D"});
+  Menu({"O", "Q", "L", "x", "l", "x", "G", "q"});
   EXPECT_TRUE(Seen("Bootloader Menu"));
   EXPECT_TRUE(Seen("Check TULP link (N4M-1 only -> loop AB, CD, MM)"));
   EXPECT_TRUE(Seen("Check RX-TX Loop on TULP link          Sx = 0x0002"));
   EXPECT_TRUE(Seen("ZULP GS Menu")) << "G opened it, q left it";
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Zulp_VE410_Menu"}));
-  EXPECT_EQ(G.gNmmBrdCache, 0) << "the codec boards released after the VE410 menu";
+  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{});
   EXPECT_EQ(Text(1, 1, 13), "ZULP Top Menu");
   EXPECT_EQ(Text(4, 16, 6), "0x0002");
+}
+
+TEST_F(ZulpTopMenuTest, DOpensTheVe410MenuOnTheRetimerAtBus0Address30) {
+  G.gNmmBrdCache = 1;
+  Menu({"D", "Q"});
+  EXPECT_TRUE(Seen("ZULP VE410 Menu"));
+  EXPECT_TRUE(Seen(" <X> Sx value: 0x0002 "));
+  EXPECT_TRUE(Seen(" <B> I2C Bus:  0x00 "));
+  EXPECT_TRUE(Seen(" <A> I2C Add:  0x30 "));
+  EXPECT_EQ(G.gNmmBrdCache, 0) << "the codec boards released after the VE410 menu";
+  EXPECT_EQ(Text(1, 1, 13), "ZULP Top Menu");
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "sim/codec_regs.h"
 #include "sim/fpga_module.h"
 #include "sim/host_cpu.h"
@@ -134,6 +138,31 @@ TEST_F(FpgaRegsScenarioTest, TheScenarioPresetsStampsCountersAndInputs) {
   EXPECT_EQ(codec.Reg(1, 0x1022, 1), 0x20u);
   codec.SetReg(1, 0x1053, 1, 1);
   EXPECT_EQ(codec.Reg(1, 0x1053, 1), 0xFFu) << "input 0x13, the last of 20";
+}
+
+TEST_F(FpgaRegsScenarioTest, TheBuildTimeReadsOnWhileWritesSetTheSfpControlByteByByte) {
+  sim::Unit& u = InstallSim("fpga.build.time = 0x00140533\ntrace = t.trc");
+  sim::HostSpace& host = u.Find<sim::HostCpu>()->Space();
+  sim::CodecRegs& codec = *u.Find<sim::CodecRegs>();
+  sim::FpgaModules& fpga = *u.Find<sim::FpgaModules>();
+  codec.SetReg(4, 0x100C, 4, 0x30);
+  codec.SetReg(4, 0x100E, 1, 0xA5);
+  codec.SetReg(4, 0x100D, 2, 0x7701);
+  EXPECT_EQ(fpga.CodecRegsOf(4)->sfpControl->Value(), 0x00770130u) << "each byte where it was written";
+  EXPECT_EQ(codec.Reg(4, 0x100C, 4), 0x00140533u);
+  EXPECT_EQ(codec.Reg(4, 0x100D, 2), 0x1405u);
+  EXPECT_EQ(codec.Reg(4, 0x100F, 1), 0u);
+  EXPECT_EQ(fpga.CodecRegsOf(3)->sfpControl->Value(), 0u) << "each module its own";
+  host.Write(0xFF20100C, 4, 0x10);
+  EXPECT_EQ(fpga.HostRegs()->sfpControl->Value(), 0x10u);
+  EXPECT_EQ(host.Read(0xFF20100C, 4), 0x00140533u);
+  fpga.StorageSpace().Write(0x100C, 1, 0x20);
+  EXPECT_EQ(fpga.StorageRegs()->sfpControl->Value(), 0x20u);
+  EXPECT_EQ(fpga.StorageSpace().Read(0x100C, 4), 0x00140533u);
+  const std::vector<std::string> trace = TraceLines("t.trc");
+  for (const char* line : {"# FPGA 4 SFP control = 30", "# FPGA 4 SFP control = 770130", "# FPGA host SFP control = 10",
+                           "# FPGA storage SFP control = 20"})
+    EXPECT_NE(std::find(trace.begin(), trace.end(), line), trace.end()) << line;
 }
 
 }  // namespace

@@ -154,7 +154,7 @@ TEST_F(SfpStatusTest, TheUncompressedStreamsStartOnTheModule) {
   EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(Cores(3).Written(0, 0x2C), 0x029Au);
   EXPECT_EQ(Cores(3).Written(0, 0x28), 0x3E01C000u);
-  EXPECT_EQ(Regs().Reg(3, 0x100C, 4), 32u);
+  EXPECT_EQ(Fpga().CodecRegsOf(3)->sfpControl->Value(), 32u);
   for (int core : {0, 1}) {
     SCOPED_TRACE(core);
     EXPECT_EQ(Cores(3).Written(core, 0x38), 14u);

@@ -232,8 +232,10 @@ TEST_F(XcvrTestMenuTest, TemperatureClockAndSetUpKeys) {
   EXPECT_EQ(Word(40, 0x160) & 0x0E, 4u) << "VGA 2";
   EXPECT_EQ(Gx().UntakenWrites(), 0);
 
-  Run({"U", "G", "h"});
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Xcvr_10GbeMenu1", "Xcvr_10Gbe2022Menu"}));
+  Run({"U", "G", "q", "h", "Q"});
+  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(ShownIn("Tst 10Gbe Menu1"));
+  EXPECT_TRUE(ShownIn("Test 10Gbe Menu"));
   const auto& cals = Fpga().CodecGx(0)->Calibrations();
   ASSERT_FALSE(cals.empty());
   EXPECT_EQ(cals.back().channel, 36) << "lane 18's receiver on module 0";
