@@ -40,7 +40,7 @@ void InstallHpsUnit() {
 
 // The fetch's reads alone: each line in blocks of at most 256 bytes.
 void HpsBareLines(uint32_t address, int lines, int bytes) {
-  std::vector<int32_t> buf(size_t(bytes));
+  std::vector<int32_t> buf(static_cast<size_t>(bytes));
   for (int l = 0; l < lines; ++l)
     for (int off = 0; off < bytes; off += kVBlkMax) {
       const int n = bytes - off < kVBlkMax ? bytes - off : kVBlkMax;
