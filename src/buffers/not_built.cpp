@@ -4,8 +4,4 @@
 #include "buffers/pll_phase.h"
 #include "console/not_built_line.h"
 
-void TestCodecDpram() { NotBuilt("TestCodecDpram"); }
-void TestPcDpram() { NotBuilt("TestPcDpram"); }
-void TestMoveBlock() { NotBuilt("TestMoveBlock"); }
-void TestPatGen() { NotBuilt("TestPatGen"); }
 void AdjC4PllPhase(int&) { NotBuilt("AdjC4PllPhase"); }

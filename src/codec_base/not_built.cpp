@@ -1,13 +1,10 @@
 // Routines of the codec base board tools that other parts of the program already call;
 // each says so on the error line and returns as when nothing was counted and no key ended it
 // (the picture viewers as when Esc ended them).
-#include "codec_base/tq27n_menus.h"
 #include "codec_base/yuv_viewers.h"
 #include "console/keycodes.h"
 #include "console/not_built_line.h"
 
-void Tq27n_CodecMenu() { NotBuilt("Tq27n_CodecMenu"); }
-void Tq27n_CodecUncMenu() { NotBuilt("Tq27n_CodecUncMenu"); }
 void Display_MatYuv(BArr2<int16_t>&, BArr2<int16_t>&, BArr2<int16_t>&, int&, int&, std::string&, std::string& mode) {
   NotBuilt("Display_MatYuv");
   mode = KeyEsc;

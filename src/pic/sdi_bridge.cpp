@@ -35,6 +35,9 @@ bool Exchange(const SdiLink& link, const std::string& request, int count, std::s
 
 SdiI2c TulpI2c() { return {TulpLink(), G.gTulpI2cBus}; }
 
+void Tulp_SetI2cBus(int bus) { G.gTulpI2cBus = bus; }
+int Tulp_I2cBus() { return G.gTulpI2cBus; }
+
 void BridgeI2cCmd(const SdiI2c& i2c, int address, int W, int writeAddress, int writePhase, int R, int readAddress,
                   int readPhase, std::span<int32_t> data, int& status) {
   const int wa = writeAddress != 0, ra = readAddress != 0;

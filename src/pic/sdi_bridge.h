@@ -66,7 +66,10 @@ void Zulp_I2cProbe(int Sx, int bus, int address, int& present);
 void Zulp_SPI_Xfer(int Sx, int n, std::span<const int32_t> send, std::span<int32_t> receive);
 void Zulp_SpiCmd(int Sx, int n, std::span<const int32_t> send, std::span<int32_t> receive);
 
-// Tulp layer: the same on G.gTulpCh, the bus byte from G.gTulpI2cBus.
+// Tulp layer: the same on G.gTulpCh, the bus byte from G.gTulpI2cBus, which the menus
+// of other subsystems set and read through these two.
+void Tulp_SetI2cBus(int bus);
+int Tulp_I2cBus();
 void Tulp_I2cCmd(int address, int W, int writeAddress, int writePhase, int R, int readAddress, int readPhase,
                  std::span<int32_t> data, int& status);
 void Tulp_I2cXfer(int address, int W, int R, std::span<int32_t> data);

@@ -19,7 +19,6 @@
 #include "sdi_io/gs_unit_menu.h"
 #include "sdi_io/settings.h"
 #include "transceiver/eye_draw.h"
-#include "transceiver/link_err_cnt.h"
 
 namespace {
 
@@ -38,15 +37,6 @@ const plat::KeyCode& GsKey() { return MenuKeyPressed(); }
 
 void GsClearPrompt() { PrintAt(kGsPromptRow, 1, plat::Scr().Fg(), std::string(kGsPromptWidth, ' ')); }
 
-// A line typed on the cleared prompt row, which is cleared again afterwards.
-std::string GsAsk(const std::string& prompt, bool questionMark) {
-  GsClearPrompt();
-  plat::Scr().Locate(kGsPromptRow, 1);
-  const std::string answer = questionMark ? plat::Input(prompt) : plat::LineInput(prompt);
-  GsClearPrompt();
-  return answer;
-}
-
 void GsWrite(const GsUnitState& st, int reg, int value) { GsSpiCmd(GsLink(st), 0, 0, st.unit, reg, value); }
 
 bool GsRegisterShown(const GsUnitState& st) { return G.gRegCnt(0) > 0 && st.regValue >= 0; }
@@ -61,14 +51,14 @@ std::string GsChosenFile(const std::string& key) {
   return newFin + ".hex";
 }
 
-// Every present codec module's board in turn, by the selector's module field; the
-// selector is the caller's again afterwards.
+// Every codec module's board in turn that the layer takes (by the selector's module field,
+// or by the module selection); the selection is the caller's again afterwards.
 template <class Step>
-void GsEachModule(GsUnitState& st, Step step) {
-  const int keep = st.Sx;
+void GsEachModule(GsUnitState& st, bool flash, Step step) {
+  const GsUnitLayer& layer = st.layer;
+  const int keep = layer.keepModule(st);
   for (int m = 0; m <= G.gModMax; ++m) {
-    if ((G.gModAct >> m & 1) == 0) continue;
-    st.Sx = (keep & 0xF0FF) | m << 8;
+    if (!layer.toModule(st, keep, m, flash)) continue;
     std::string result, desc, key;
     int type = 0, revision = 0, comp = 0;
     step(m, [&] {
@@ -76,12 +66,12 @@ void GsEachModule(GsUnitState& st, Step step) {
       return std::pair{desc, GsChosenFile(key)};
     });
   }
-  st.Sx = keep;
+  layer.restoreModule(st, keep);
 }
 
 void GsVerifyAll(GsUnitState& st) {
   plat::Screen& s = plat::Scr();
-  GsEachModule(st, [&](int m, auto detect) {
+  GsEachModule(st, false, [&](int m, auto detect) {
     const auto [desc, file] = detect();
     s.SetFg(7);
     s.Print("Module-" + GsModuleLetter(m) + ": ");
@@ -100,7 +90,7 @@ void GsFlashAll(GsUnitState& st) {
   plat::Screen& s = plat::Scr();
   ClrScr();
   s.PrintLine("Reflash all TULP boards");
-  GsEachModule(st, [&](int m, auto detect) {
+  GsEachModule(st, true, [&](int m, auto detect) {
     s.PrintLine("Module-" + GsModuleLetter(m) + " - PIC Flash Prog & Verify");
     const auto [desc, file] = detect();
     int errors = 0;
@@ -113,7 +103,7 @@ void GsFlashAll(GsUnitState& st) {
 
 void GsDrawEyeBox(GsUnitState& st) {
   int left = 0, right = 0, centre = 0, down = 0, up = 0;
-  TQ27m_EyeAuto(st.Sx, st.lane, 0, left, right, centre, down, up, gs_unit::KeptEye());
+  TQ27m_EyeAuto(st.Sx, st.lane, st.eyeSetting, left, right, centre, down, up, gs_unit::KeptEye());
   DrawEyeBox(st.layer.laneEyeX, kGsEyeY, left, right, centre, down, up);
 }
 
@@ -158,13 +148,7 @@ void Res7F(GsUnitState& st) {
   ClrScr();
   GsSpiCmd(link, 0, 1, 0, kGsResetReg, kGsResetData);
   GsSetUnitAdd(link);
-  struct Write {
-    int unit, reg, value;
-  };
-  // The cable drivers' and the equalisers' set-up of the default unit layout.
-  static constexpr Write kWrites[] = {{2, 0x731E, 0x000B}, {4, 0x731E, 0x000B}, {1, 0x732A, 0x0207},
-                                      {3, 0x732A, 0x0207}, {1, 0x732B, 0x1780}, {3, 0x732B, 0x1780}};
-  for (const Write& w : kWrites) GsSpiCmd(link, 0, 0, w.unit, w.reg, w.value);
+  SetUpChips(link);
   st.detectMode = 1;
   plat::SleepFixed(kGsRes7FMs);
   DetectAfterKey(st);
@@ -218,7 +202,7 @@ void PmaStep(GsUnitState& st) {
 }
 
 void LaneEye(GsUnitState& st) {
-  TQ27m_EyeScan(st.Sx, st.lane, 0, kEyeLimit, KeptEye());
+  TQ27m_EyeScan(st.Sx, st.lane, st.eyeSetting, kEyeLimit, KeptEye());
   DrawEye2x(st.layer.laneEyeX, kGsEyeY, KeptEye(), kEyeDrawOnly, 0);
 }
 
@@ -227,17 +211,17 @@ void LaneEyeBox(GsUnitState& st) { GsDrawEyeBox(st); }
 void AutoEye(GsUnitState& st) { st.autoEye ^= 1; }
 
 void AskLane(GsUnitState& st) {
-  st.lane = int(Val(GsAsk(" Input Eye_lch (0-20) ", false)));
+  st.lane = int(Val(Ask(" Input Eye_lch (0-20) ", false)));
   st.pmaRedraw = true;
 }
 
 void StatusRequest(GsUnitState& st) { st.statusRequest = true; }
 
-void ClearLinkErrors(GsUnitState& st) { TQ27m_LinkErrCnt(st.Sx, 16, 2, st.errKind, 1); }
+void ClearLinkErrors(GsUnitState& st) { st.layer.errorBlock(st, 1); }
 
 void StepDigit(GsUnitState& st) { st.step = GsKey()[0] - '0'; }
 
-void AskStep(GsUnitState& st) { GsStepAnswer(GsAsk(" Select Step for Adjust (0-15)", true), st.step); }
+void AskStep(GsUnitState& st) { GsStepAnswer(Ask(" Select Step for Adjust (0-15)", true), st.step); }
 
 void SelectUnit(GsUnitState& st) {
   const int n = uint8_t(GsKey()[1]) - uint8_t(plat::KeyCode(KeyF1)[1]) + 1;
@@ -275,11 +259,31 @@ void RegisterUp(GsUnitState& st) {
 void RegisterEnter(GsUnitState& st) {
   if (GsRegisterShown(st) && G.gRegAdd(0, st.regIndex) < kGsFirstFixedReg) {
     int32_t value = 0;
-    if (HexValueAnswer(GsAsk(" Input new value (hexa)", true), value)) GsWrite(st, G.gRegAdd(0, st.regIndex), value);
+    if (HexValueAnswer(Ask(" Input new value (hexa)", true), value)) GsWrite(st, G.gRegAdd(0, st.regIndex), value);
   }
   st.showRegister = true;
 }
 
 void Quit(GsUnitState&) { plat::Scr().OpenText(); }
+
+std::string Ask(const std::string& prompt, bool questionMark) {
+  GsClearPrompt();
+  plat::Scr().Locate(kGsPromptRow, 1);
+  const std::string answer = questionMark ? plat::Input(prompt) : plat::LineInput(prompt);
+  GsClearPrompt();
+  return answer;
+}
+
+void SetUpChips(const SdiLink& link) {
+  struct Write {
+    int unit, reg, value;
+  };
+  // The cable drivers' and the equalisers' set-up of the default unit layout.
+  static constexpr Write kWrites[] = {{2, 0x731E, 0x000B}, {4, 0x731E, 0x000B}, {1, 0x732A, 0x0207},
+                                      {3, 0x732A, 0x0207}, {1, 0x732B, 0x1780}, {3, 0x732B, 0x1780}};
+  for (const Write& w : kWrites) GsSpiCmd(link, 0, 0, w.unit, w.reg, w.value);
+}
+
+std::string UnitText(const GsUnitState& st) { return Hex(uint32_t(st.unit)) + st.layer.role(st.type, st.unit); }
 
 }  // namespace gs_unit

@@ -6,12 +6,13 @@
 //
 // Screen: row 1 the board's label (colour 13) and the chips' firmware text from column 21
 // (colour 10 when the firmware list gives the same text for the board's key, else 12);
-// row 2 the status registers on request; row 3 the board description with the firmware
-// verdict and the supply readings from column 70; rows 5 to 12 the legend with the unit,
-// step, auto-eye flag and lane; row 12 the selected register of register set 0; the PMA
-// values of the lane in the column of the layer; the link error block at (16, 2); row
-// 24 the register keys and the prompts. Eye plots on the graphics screen at pixel row
-// 215: the GS eye at the unit's column, the lane's eye at the layer's column.
+// the status registers on request at the layer's place; row 3 the board description
+// with the firmware verdict and the supply readings from column 70; rows 5 to 12 the
+// legend with the unit, step, auto-eye flag and lane; row 12 the selected register of
+// register set 0; the PMA values of the lane in the column of the layer; the layer's
+// error block at (16, 2); row 24 the register keys and the prompts. Eye plots on the
+// graphics screen at pixel row 215: the GS eye at the unit's column (ZULP) or the layer's,
+// the lane's eye at the layer's column.
 #pragma once
 #include <span>
 #include <string>
@@ -19,6 +20,8 @@
 #include "console/menu_kit.h"
 #include "pic/sdi_link.h"
 #include "transceiver/eye_scan.h"
+
+struct GsUnitState;
 
 // The differences between the layers.
 struct GsUnitLayer {
@@ -42,6 +45,24 @@ struct GsUnitLayer {
   std::span<const char* const> legend;
   int pmaRow, pmaCol;  // the first PMA value; the others below it
   int laneEyeX;        // pixel column of the lane's eye and eye box
+  int gsEyeX;          // pixel column of the GS eye at the entry
+  // What the redraw adds after the chips' firmware text (null: nothing).
+  void (*redrawExtra)(const GsUnitState& st);
+  // The lane and the auto-eye flag (and what else of the eyes the layer shows) on the
+  // legend's rows, every pass.
+  void (*eyeFields)(const GsUnitState& st);
+  // The status registers on request: where, after which title, and whether they are
+  // read on the 0x73xx page whatever the component (else by the component's page).
+  int statusRow, statusCol;
+  const char* statusTitle;
+  bool statusPage73;
+  // The error block at (16, 2), every pass (clear 0) and on the space (clear 1).
+  void (*errorBlock)(const GsUnitState& st, int clear);
+  // The all-boards verify and flash: the selection kept before them and given back after
+  // them, and module m made the current board (false: m is skipped).
+  int (*keepModule)(const GsUnitState& st);
+  bool (*toModule)(GsUnitState& st, int keep, int m, bool flash);
+  void (*restoreModule)(GsUnitState& st, int keep);
 };
 
 // What one opening of the menu works on.
@@ -59,6 +80,7 @@ struct GsUnitState {
   int regIndex = 0, pmaIndex = 0;
   int autoEye = 0;
   int lane = 0;
+  int eyeSetting = 0;  // of the lane's eye scan and automatic eye
   int gsEyeX = 160;
   // The board of the last detection.
   std::string desc{}, key{};
@@ -115,10 +137,18 @@ void RegisterUp(GsUnitState& st);
 void RegisterEnter(GsUnitState& st);
 void Quit(GsUnitState& st);
 
+// A line typed on the cleared prompt row (24), which is cleared again afterwards.
+std::string Ask(const std::string& prompt, bool questionMark);
+// The chips' set-up after their numbering (the six writes of the reset sequence).
+void SetUpChips(const SdiLink& link);
+// The unit and its role, as row 5 shows them ("1 - EQ1 (GS12141)").
+std::string UnitText(const GsUnitState& st);
+
 }  // namespace gs_unit
 
-// The ZULP layer's key table (zulp_menus.h: Zulp_GS_UnitMenu).
+// The layers' key tables (zulp_menus.h: Zulp_GS_UnitMenu, Tulp_GsEditMenu).
 std::span<const MenuKey<GsUnitState>> ZulpGsUnitMenuKeys();
+std::span<const MenuKey<GsUnitState>> TulpGsEditMenuKeys();
 // The supply readings and the GS eye map the menu keeps between its calls.
 float GsSupply18();
 float GsSupply33();

@@ -14,7 +14,6 @@
 #include "platform/state_reset.h"
 #include "sdi_io/gs_unit_menu.h"
 #include "sdi_io/settings.h"
-#include "transceiver/link_err_cnt.h"
 
 namespace {
 
@@ -24,7 +23,6 @@ constexpr char kGsResetCmd[] = "\x1B\x0B";
 constexpr int kGsUnits = 4;
 constexpr int kGsRegLineRow = 12, kGsRegLineWidth = 50;
 constexpr int kGsPmaParams = 8;
-constexpr int kGsErrRow = 16, kGsErrCol = 2;
 constexpr int kGsSupplyRow = 3, kGsSupply18Col = 70, kGsSupply33Col = 75;
 constexpr float kGsBandSlack = 1e-4f;  // the readings' steps are 2 mV: the bounds count as inside
 constexpr const char* kGsKeyLine = " <Up><Dn><Pu><Pd><Home><End> Sel_Reg     <Lf><Rg><ENTER> Sel_RegValue";
@@ -91,6 +89,7 @@ void GsRedraw(GsUnitState& st) {
     const std::string text = GsFirmwareText(st);
     PrintAt(1, 21, text == gp ? 10 : 12, text);
   }
+  if (layer.redrawExtra) layer.redrawExtra(st);
   const char* verdict = sta == 0 ? " - Cfg Not Known!" : sta == 1 ? " - FW Not Known!" : upd == 1 ? " - Upd required!"
                                                                                               : " - All Ok";
   PrintAt(3, 2, sta == 2 && upd != 1 ? 10 : 12, st.desc + verdict);
@@ -104,10 +103,13 @@ void GsRedraw(GsUnitState& st) {
 }
 
 void GsStatusRegisters(GsUnitState& st) {
-  std::string text = "Status 86/87/88: ";
-  for (int low = 0x86; low <= 0x88; ++low)
-    text += (low > 0x86 ? "-" : "") + Hex(uint32_t(GsRead(st, st.unit, GsPageReg(st, low))), 4);
-  PrintAt(2, 21, 14, text);
+  const GsUnitLayer& layer = st.layer;
+  std::string text = layer.statusTitle;
+  for (int low = 0x86; low <= 0x88; ++low) {
+    const int reg = layer.statusPage73 ? 0x7300 | low : GsPageReg(st, low);
+    text += (low > 0x86 ? "-" : "") + Hex(uint32_t(GsRead(st, st.unit, reg)), 4);
+  }
+  PrintAt(layer.statusRow, layer.statusCol, 14, text);
   st.statusRequest = false;
 }
 
@@ -175,16 +177,15 @@ void Pass(GsUnitState& st) {
   st.regIndex = std::max(0, std::min(st.regIndex, GsRegCount() - 1));
   if (st.redraw) GsRedraw(st);
   PrintAt(24, 1, 7, kGsKeyLine);
-  PrintAt(5, 35, 14, Hex(uint32_t(st.unit)) + st.layer.role(st.type, st.unit));
+  PrintAt(5, 35, 14, UnitText(st));
   PrintAt(6, 35, 14, Hex(uint32_t(1 << st.step), 4));
-  PrintAt(10, 27, 14, Hex(uint32_t(st.autoEye)));
-  PrintAt(9, 26, 14, StrZ(st.lane, 2));
+  st.layer.eyeFields(st);
   if (st.statusRequest) GsStatusRegisters(st);
   if (st.showRegister) GsRegisterLine(st);
   plat::Scr().SetFg(7);
   if (st.pmaRedraw) GsPmaColumn(st);
   plat::Scr().SetFg(7);
-  TQ27m_LinkErrCnt(st.Sx, kGsErrRow, kGsErrCol, st.errKind, 0);
+  st.layer.errorBlock(st, 0);
 }
 
 }  // namespace gs_unit
@@ -193,7 +194,7 @@ void RunGsUnitMenu(GsUnitState& st, std::span<const MenuKey<GsUnitState>> keys) 
   G.gGsSpiTrace = kGsTraceCheck;
   st.lane = st.laneA;
   st.step = st.regIndex = st.pmaIndex = st.autoEye = 0;
-  st.gsEyeX = 160;
+  st.gsEyeX = st.layer.gsEyeX;
   ScreenInit();
   Tulp_PIC_Version();
   st.detectMode = 1;

@@ -4,8 +4,5 @@
 #include "sdi_io/tulp_menus.h"
 #include "sdi_io/zulp_menus.h"
 
-void Tulp_GsEditMenu(int&) { NotBuilt("Tulp_GsEditMenu"); }
-void Tulp_MenuGs() { NotBuilt("Tulp_MenuGs"); }
-void Tulp_MenuVE410() { NotBuilt("Tulp_MenuVE410"); }
 void Tulp_MenuLmh() { NotBuilt("Tulp_MenuLmh"); }
 void Tulp_MenuMacom() { NotBuilt("Tulp_MenuMacom"); }

@@ -27,6 +27,11 @@ void Tulp_UartMenu();
 
 // The chip menus of the TULP boards, by board type: the GS boards (types 2 and 5), the
 // VE410 retimer board (type 4), the LMH board (type 3) and the MACOM board (type 6).
+// The VE410 menu, "N4M_2S DS125VE410", leaves the board's PIC in its debug mode at
+// 320000 baud.
+// "N4M_4F2U GSxxxx    115K" (Tulp_MenuGs) selects module 0 when no single module is
+// selected, puts the board's PIC into the debug mode and leaves it there; F1 to F8 take
+// another module whose board is of type 0, 2 or 5.
 void Tulp_MenuGs();
 void Tulp_MenuVE410();
 void Tulp_MenuLmh();
@@ -52,4 +57,8 @@ struct TulpMenuState;
 std::span<const MenuKey<TulpMenuState>> TulpMenuKeys();
 struct Tulp4FState;
 std::span<const MenuKey<Tulp4FState>> TulpMenu4FKeys();
+struct TulpVe410State;
+std::span<const MenuKey<TulpVe410State>> TulpMenuVE410Keys();
 std::span<const MenuKey<>> TulpUartMenuKeys();
+struct TulpGsState;
+std::span<const MenuKey<TulpGsState>> TulpMenuGsKeys();

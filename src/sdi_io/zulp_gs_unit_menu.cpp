@@ -1,7 +1,9 @@
 // The GS unit menu of the ZULP serial layer (by selector): its layer table and key table.
 #include <string>
 
+#include "base/numtext.h"
 #include "console/keycodes.h"
+#include "console/screen_draw.h"
 #include "pic/gs_eye.h"
 #include "pic/sdi_app_cmds.h"
 #include "pic/sdi_ch_conf.h"
@@ -9,7 +11,9 @@
 #include "pic/sdi_detect.h"
 #include "pic/sdi_flash.h"
 #include "sdi_io/gs_unit_menu.h"
+#include "sdi_io/settings.h"
 #include "sdi_io/zulp_menus.h"
+#include "transceiver/link_err_cnt.h"
 
 namespace {
 
@@ -53,6 +57,24 @@ void ZgFlash(int Sx, const std::string& file, int program, int verify, int& erro
   Zulp_Flash(Sx, file, program, verify, 1, errors);
 }
 
+void ZgEyeFields(const GsUnitState& st) {
+  PrintAt(10, 27, 14, Hex(uint32_t(st.autoEye)));
+  PrintAt(9, 26, 14, StrZ(st.lane, 2));
+}
+
+void ZgErrorBlock(const GsUnitState& st, int clear) { TQ27m_LinkErrCnt(st.Sx, 16, 2, st.errKind, clear); }
+
+// The all-boards keys walk the present modules by the selector's module field.
+int ZgKeepModule(const GsUnitState& st) { return st.Sx; }
+
+bool ZgToModule(GsUnitState& st, int keep, int m, bool) {
+  if ((G.gModAct >> m & 1) == 0) return false;
+  st.Sx = (keep & 0xF0FF) | m << 8;
+  return true;
+}
+
+void ZgRestoreModule(GsUnitState& st, int keep) { st.Sx = keep; }
+
 constexpr const char* kZgLegend[] = {
     " <F1-F4>  Select Unit Add.......:                                             ",
     " <0-9,S>  Select Adjust Step....:                                             ",
@@ -79,7 +101,18 @@ constexpr GsUnitLayer kZulpGsLayer{.tulp = false,
                                    .legend = kZgLegend,
                                    .pmaRow = 14,
                                    .pmaCol = 75,
-                                   .laneEyeX = 440};
+                                   .laneEyeX = 440,
+                                   .gsEyeX = 160,
+                                   .redrawExtra = nullptr,
+                                   .eyeFields = ZgEyeFields,
+                                   .statusRow = 2,
+                                   .statusCol = 21,
+                                   .statusTitle = "Status 86/87/88: ",
+                                   .statusPage73 = false,
+                                   .errorBlock = ZgErrorBlock,
+                                   .keepModule = ZgKeepModule,
+                                   .toModule = ZgToModule,
+                                   .restoreModule = ZgRestoreModule};
 
 using namespace gs_unit;
 

@@ -28,6 +28,10 @@ void Zulp_GS_UnitMenu(int& Sx, int& unit, int& laneA, int& laneB, std::string& l
 void Zulp_VE410_Menu(int& Sx, int& bus, int& address);
 // The top menu of the TULP SDI I/O boards.
 void Tulp_Menu();
-// The register, eye and microcontroller editor of the cable drivers and equalisers of
-// an SDI I/O board unit.
+// The GS unit menu's twin on the TULP board of G.gTulpCh (gs_unit_menu.h): the GS
+// chips' registers and eyes, the PIC's firmware, and the transceiver lane of the codec
+// module selected with VSelMod (lane 20 and eye setting 3 at the first opening, kept
+// after); besides, "1" dumps registers to "GS_Dump.txt", "2" fills them, "S" reads the
+// reference set back into "ReadBack.dat". Sets unit to 1; the caller sees the last unit
+// chosen with F1 to F4.
 void Tulp_GsEditMenu(int& unit);

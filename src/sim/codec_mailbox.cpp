@@ -74,7 +74,7 @@ class CodecMailbox::CbiWindow final : public SpaceDevice {
   static constexpr uint32_t kPageReg = kCbiBase + 0x2A;
 
   CbiWindow(CodecMailbox& mbx, HostSpace& space) : mbx_(mbx) {
-    space.Attach(kPageReg, kPageReg, *this);
+    space.Attach(kPageReg, kCbiControl, *this);
     space.Attach(kCbiBase + uint32_t(SlotAddr(0)), kCbiBase + uint32_t(SlotAddr(5)) + kSlotLen - 1, *this);
     space.Attach(kCbiBase + uint32_t(SlotAddr(6)), kCbiBase + uint32_t(SlotAddr(7)) + kSlotLen - 1, *this);
   }
@@ -102,16 +102,26 @@ class CodecMailbox::CbiWindow final : public SpaceDevice {
   int Page() const { return mbx_.cbiPageLine_ < 0 ? mbx_.cbiPage_ : mbx_.cbiPage_ & ~(1 << mbx_.cbiPageLine_); }
   uint8_t ReadByte(uint32_t address) const {
     if (address == kPageReg) return uint8_t(mbx_.cbiPage_);
+    if (address == kCbiControl) return mbx_.cbiControl_;
     int k = 0;
     const int m = ModuleAt(address, k);
     if (m < 0) return 0xFF;  // (between the windows: only wide accesses reach here)
     if (Floats(m)) return 0xFF;
     const uint8_t mask = mbx_.cbiStuckMask_[size_t(m)];
-    return uint8_t((mbx_.DprByte(m, Page() * kSlotLen + k) & ~mask) | (mbx_.cbiStuckLevel_[size_t(m)] & mask));
+    const int b = Page() * kSlotLen + k;
+    uint8_t byte = mbx_.DprByte(m, b);
+    if (!mbx_.cbiFaults_.empty())
+      if (const auto f = mbx_.cbiFaults_.find(m * kDprBytes + b); f != mbx_.cbiFaults_.end()) byte ^= f->second;
+    return uint8_t((byte & ~mask) | (mbx_.cbiStuckLevel_[size_t(m)] & mask));
   }
   void WriteByte(uint32_t address, uint8_t value) {
     if (address == kPageReg) {
       mbx_.cbiPage_ = value;
+      return;
+    }
+    if (address == kCbiControl) {
+      mbx_.cbiControl_ = value;
+      mbx_.cbiControls_.push_back({kCbiControl, value});
       return;
     }
     int k = 0;
@@ -121,6 +131,29 @@ class CodecMailbox::CbiWindow final : public SpaceDevice {
   }
 
   CodecMailbox& mbx_;
+};
+
+// The control byte of the second codec video base: recorded, then passed on to what
+// answered there (the audio FPGA's window).
+class CodecMailbox::CbiSecondControl final : public SpaceDevice {
+ public:
+  CbiSecondControl(CodecMailbox& mbx, HostSpace& space)
+      : mbx_(mbx), space_(space), below_(space.DeviceAt(kCbiSecondControl)) {
+    space.Attach(kCbiSecondControl, kCbiSecondControl, *this);
+  }
+  uint32_t Read(uint32_t address, int width) override {
+    return below_ ? below_->Read(address, width) : space_.Plain(address, width);
+  }
+  void Write(uint32_t address, int width, uint32_t value) override {
+    mbx_.cbiControls_.push_back({kCbiSecondControl, uint8_t(value)});
+    if (below_) below_->Write(address, width, value);
+    else space_.SetPlain(address, width, value);
+  }
+
+ private:
+  CodecMailbox& mbx_;
+  HostSpace& space_;
+  SpaceDevice* below_;
 };
 
 CodecMailbox::CodecMailbox(const Scenario& s)
@@ -142,6 +175,11 @@ CodecMailbox::CodecMailbox(const Scenario& s)
     cbiStuckMask_[size_t(m)] |= uint8_t(1 << bit);
     cbiStuckLevel_[size_t(m)] = uint8_t((cbiStuckLevel_[size_t(m)] & ~(1 << bit)) | level << bit);
   }
+  for (const std::string& entry : ListEntries(s.Value("codec.dpram.faults"))) {
+    int m = 0, page = 0, offset = 0;
+    uint8_t bits = 0;
+    if (ParseCbiFault(entry, m, page, offset, bits)) cbiFaults_[m * kDprBytes + page * kSlotLen + offset] ^= bits;
+  }
 }
 
 CodecMailbox::~CodecMailbox() = default;
@@ -157,7 +195,11 @@ void CodecMailbox::Attach(Unit& unit) {
   if (CodecRegs* regs = unit.Find<CodecRegs>())
     for (int m = 0; m < CodecModules::kModules; ++m)
       windows_[size_t(m)] = std::make_unique<DprWindow>(*this, regs->Space(m), m);
-  if (HostCpu* cpu = unit.Find<HostCpu>()) cbi_ = std::make_unique<CbiWindow>(*this, cpu->Space());
+  // (After the audio board: the second control byte lies over its window.)
+  if (HostCpu* cpu = unit.Find<HostCpu>()) {
+    cbi_ = std::make_unique<CbiWindow>(*this, cpu->Space());
+    cbiSecond_ = std::make_unique<CbiSecondControl>(*this, cpu->Space());
+  }
 }
 
 uint8_t CodecMailbox::Byte(int page, int address) const {

@@ -45,9 +45,14 @@
 // modules m 0 to 5 and at 0xFF230180 + 32 m for 6 and 7, 32-byte windows onto the page's
 // bytes of module m's slot: byte k of the window is byte 32 page + k of the module's
 // mailbox memory. Accesses of 1, 2 or 4 bytes, first byte lowest. A module whose base
-// board is not fitted floats there too. Faults: codec.cbi.stuck, data bits of a
-// module's window that read at a fixed level; codec.cbi.page_line, a page register bit
-// the window does not decode (pages with it set reach those without it).
+// board is not fitted floats there too. The DPRAM control byte 0xFF23002B records every
+// write and reads the last; that of the second codec video base, 0xFF23012B
+// (gCodVidCtlBase + 0x2B, in the audio FPGA's window), records its writes and passes
+// them on. Faults: codec.cbi.stuck, data bits of a module's window that read at a fixed
+// level; codec.cbi.page_line, a page register bit the window does not decode (pages
+// with it set reach those without it); codec.dpram.faults, bytes of a module's page
+// whose bits read back inverted through the window (what was written is kept; the
+// module reads it true).
 //
 // A port of a board that is not fitted floats (reads 0xFF, writes are lost). Every read
 // of these ports costs codec.mbx.read_ns of bus time (Unit::ChargeReadNs).
@@ -115,9 +120,15 @@ class CodecMailbox final : public Model {
   int64_t AckReads(int m) const { return ackReads_[size_t(m)]; }
   // Byte b (0 to 8191) of module m's mailbox memory, as stored.
   uint8_t DprByte(int m, int b) const { return Byte(b / kSlotLen, SlotAddr(m) + b % kSlotLen); }
-  // The CBI window's page register.
+  // The CBI window: its base, page register and the two DPRAM control bytes.
   static constexpr uint32_t kCbiBase = 0xFF230000u;
+  static constexpr uint32_t kCbiControl = kCbiBase + 0x2B, kCbiSecondControl = 0xFF23012Bu;
   int CbiPage() const { return cbiPage_; }
+  struct CbiControlWrite {
+    uint32_t address;  // kCbiControl or kCbiSecondControl
+    uint8_t value;
+  };
+  const std::vector<CbiControlWrite>& CbiControlWrites() const { return cbiControls_; }
 
  private:
   enum PortKind { kBase1, kBase2, kCommon, kNone };
@@ -136,10 +147,15 @@ class CodecMailbox final : public Model {
   // The mailbox memory as one module's registers.
   class DprWindow;
   std::array<std::unique_ptr<DprWindow>, 8> windows_;
-  // The same memories through the host board's CBI window.
+  // The same memories through the host board's CBI window, and the second control byte.
   class CbiWindow;
+  class CbiSecondControl;
   std::unique_ptr<CbiWindow> cbi_;
+  std::unique_ptr<CbiSecondControl> cbiSecond_;
   int cbiPage_ = 0;
+  uint8_t cbiControl_ = 0;
+  std::vector<CbiControlWrite> cbiControls_;
+  std::map<int, uint8_t> cbiFaults_;  // codec.dpram.faults, by module × kDprBytes + byte: the bits
   int cbiPageLine_ = -1;
   std::array<uint8_t, 8> cbiStuckMask_{}, cbiStuckLevel_{};  // by module
   std::map<int, uint8_t> flips_;  // by module × kDprBytes + byte: the mask

@@ -192,7 +192,11 @@ void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) 
       if (b > 1) unit.ProtocolFault(Name(), "reset byte written " + Hex2(b) + ", not 0 or 1");
       bool held = b == 1;
       if (held != held_) unit.Event(held ? "HOST held in reset" : "HOST running");
-      if (held_ && !held) readyAtNs_ = SimNowNs() + startNs_;
+      if (held_ && !held) {
+        readyAtNs_ = SimNowNs() + startNs_;
+        // A restarted processor takes as its request only what is written from now on.
+        ++request_;
+      }
       held_ = held;
       if (held) {
         busyLeft_ = 0;
@@ -210,7 +214,9 @@ void HostCpu::WriteControl(Unit& unit, uint32_t off, int width, uint32_t value) 
       }
       lastAck_ = b;
     } else if (o == kHandshake) {
-      if (b != 0 && b != 0x80) unit.ProtocolFault(Name(), "handshake byte written " + Hex2(b) + ", not 80 or 0");
+      // A processor held in reset does not look at its mailbox: its bytes are memory then.
+      if (b != 0 && b != 0x80 && !held_)
+        unit.ProtocolFault(Name(), "handshake byte written " + Hex2(b) + ", not 80 or 0");
       if (b == 0 && loopCode_ >= 0) StopLoop(unit, "by the program");
     }
   }

@@ -17,9 +17,10 @@
 // is instant, so waits on the processor are exact and repeatable.
 //
 // A request is what the program wrote to the mailbox bytes 2 to 0x7FFC since the previous
-// doorbell. A code with two meanings is told apart only by that: each meaning is a form
-// (OnForm) that recognises its own layout by the bytes its request wrote (Wrote), never
-// by bytes an earlier command left behind.
+// doorbell (or since the processor was last released from reset). A code with two
+// meanings is told apart only by that: each meaning is a form (OnForm) that recognises
+// its own layout by the bytes its request wrote (Wrote), never by bytes an earlier
+// command left behind.
 //
 // The single host-space accesses to the host FPGA's own registers (reads 0x86 to 0x88 and
 // writes 0x80 to 0x82 at 0xFF200000 and up) are carried out by the host FPGA, which holds
@@ -47,9 +48,10 @@
 // Protocol faults (protocol_faults.h): a doorbell write other than 0, a doorbell without
 // the pending mark 0x80 in byte 1, a new command while a loop command runs (the program
 // stops every loop before it goes on), a handshake byte written other than 0x80 (the
-// pending mark) or 0 (the end of a loop), a reset byte other than 0 or 1, a command code
-// the processor does not know and a request that matches none of a code's forms; the
-// commands record the faults of their own requests.
+// pending mark) or 0 (the end of a loop) while the processor runs (held in reset it does
+// not look: a memory test may write anything), a reset byte other than 0 or 1, a command
+// code the processor does not know and a request that matches none of a code's forms;
+// the commands record the faults of their own requests.
 #pragma once
 #include <algorithm>
 #include <array>

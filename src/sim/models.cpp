@@ -16,6 +16,7 @@
 #include "sim/codec_modules.h"
 #include "sim/codec_osd.h"
 #include "sim/codec_regs.h"
+#include "sim/codec_runs.h"
 #include "sim/codec_split_fifo.h"
 #include "sim/codec_low_res.h"
 #include "sim/codec_timecode.h"
@@ -28,6 +29,7 @@
 #include "sim/host_blocks.h"
 #include "sim/host_channels.h"
 #include "sim/host_cpu.h"
+#include "sim/host_generators.h"
 #include "sim/host_regfile.h"
 #include "sim/host_services.h"
 #include "sim/nios_player.h"
@@ -48,6 +50,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostRegFile>(s));
   unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
+  unit.Add(std::make_unique<HostGenerators>(s));  // after HostServices and HostBlocks
   unit.Add(std::make_unique<HostChannels>(s));
   unit.Add(std::make_unique<AudioBoard>(s));  // before HostAudio: it keeps the audio registers
   unit.Add(std::make_unique<HostAudio>(s));
@@ -65,11 +68,12 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks
   unit.Add(std::make_unique<CodecDsp>(s));        // after CodecTunnel and Genlock
   unit.Add(std::make_unique<CodecXferLists>(s));  // after CodecRegs
+  unit.Add(std::make_unique<CodecRuns>(s));       // after CodecVideo: over its FIFO words
   unit.Add(std::make_unique<CodecOsd>(s));
   unit.Add(std::make_unique<CodecBaseBoards>(s));
   unit.Add(std::make_unique<CodecModulePics>(s));  // after the base boards: their UARTs
   unit.Add(std::make_unique<CodecFirmware>(s));  // after CodecRegs
-  unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards and the firmware
+  unit.Add(std::make_unique<CodecMailbox>(s));    // after the base boards, the firmware, AudioBoard
   unit.Add(std::make_unique<CodecC4Links>(s));    // after the base boards and CodecRegs
   unit.Add(std::make_unique<CodecHpsDpr>(s));     // after CodecRegs
   unit.Add(std::make_unique<BoardLinuxNet>(s));  // after HostServices (its UDP peer), CodecRegs, FpgaModules

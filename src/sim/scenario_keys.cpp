@@ -94,6 +94,9 @@ constexpr KeyDef kKeys[] = {
     // A text that line 5 of the host board's serial line logger receives (at 115200
     // baud) each time the logger starts listening to that line.
     {"host.serlog.text", KeyKind::Text, "", ""},
+    // The host FPGA's pattern generator: its error status (host address 0x105; bit 7
+    // pvid, bit 6 vlock, bit 5 erpvid, bits 4-0 the CRC errors).
+    {"host.patgen.status", KeyKind::Number, "0xC0", "", 0, 255},
     // Time the host board's Linux takes to run the script of a download before it
     // acknowledges the end step, in ms of the program's handshake polls.
     {"host.linux.script_ms", KeyKind::Number, "0", "", 0, 600000},
@@ -249,6 +252,10 @@ constexpr KeyDef kKeys[] = {
     // commands with the bits of the mask inverted ("1:100:04").
     {"codec.cbuf.flip", KeyKind::List, "", "<module>:<address>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckCbufFlips},
+    // The codec channels' runs (codec_runs.h): how many status reads after its start a
+    // run has ended, and the modules (bit n = module n) whose runs never end.
+    {"codec.run.reads", KeyKind::Number, "2", "", 0, 1000000},
+    {"codec.run.stuck", KeyKind::Number, "0", "", 0, 255},
     // Codec modules (bit n = module n) whose DSP log replies claim 40 characters, more
     // than the reply frame holds, whenever they carry any.
     {"codec.dsp_log.overcount", KeyKind::Number, "0", "", 0, 255},
@@ -308,6 +315,11 @@ constexpr KeyDef kKeys[] = {
     {"codec.cbi.stuck", KeyKind::List, "", "<module>:<bit>:<level> entries, module 0 to 7, bit 0 to 7, level 0 or 1", 0,
      0, 0, CheckCbiStucks},
     {"codec.cbi.page_line", KeyKind::Number, "-1", "", -1, 7},
+    // Bytes of a module's mailbox memory whose bits read back inverted through the same
+    // window: "<module>:<page>:<offset>:<bits>" entries in hexadecimal, the offset 0 to
+    // 1F in the module's 32-byte window ("2:5:3:1").
+    {"codec.dpram.faults", KeyKind::List, "", "<module>:<page>:<offset>:<bits> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckCbiFaults},
     // Codec modules (bit n = module n) whose FPGA port register 0xFF reads with bit 0
     // inverted.
     {"codec.port.flip", KeyKind::Number, "0", "", 0, 255},

@@ -375,6 +375,16 @@ bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits) 
   return true;
 }
 
+bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset, uint8_t& bits) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7 || f[2] > 0x1F || f[3] == 0) return false;
+  module = int(f[0]);
+  page = int(f[1]);
+  offset = int(f[2]);
+  bits = uint8_t(f[3]);
+  return true;
+}
+
 bool ParseCbiStuck(const std::string& entry, int& module, int& bit, int& level) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 1, 1}, f) || f[0] > 7 || f[1] > 7 || f[2] > 1) return false;
@@ -592,6 +602,12 @@ bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad)
   uint32_t o = 0;
   uint8_t b = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParsePcDprFault(e, o, b); });
+}
+
+bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, p = 0, o = 0;
+  uint8_t b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseCbiFault(e, m, p, o, b); });
 }
 
 bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad) {

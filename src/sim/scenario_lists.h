@@ -110,6 +110,9 @@ bool ParsePcDprFault(const std::string& entry, uint32_t& offset, uint8_t& bits);
 // "<module>:<bit>:<level>", the module 0 to 7, the data bit 0 to 7, the level 0 or 1
 // ("2:5:1"): codec.cbi.stuck.
 bool ParseCbiStuck(const std::string& entry, int& module, int& bit, int& level);
+// "<module>:<page>:<offset>:<bits>", the module 0 to 7, the page 0 to FF, the offset 0
+// to 1F in the module's 32-byte window, the bits 1 to FF ("2:5:3:1"): codec.dpram.faults.
+bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset, uint8_t& bits);
 // "<module>:<address>:<mask>", the module 0 to 7, a byte address of its codec buffer 0
 // to 1FFFFFFF, the mask 1 to FF ("1:100:04"): codec.cbuf.flip.
 inline constexpr uint32_t kCbufBytes = 512u << 20;
@@ -194,6 +197,7 @@ bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& ba
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad);
+bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);

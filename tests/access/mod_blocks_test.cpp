@@ -113,19 +113,20 @@ TEST_F(ModBlocksTest, TwoRangeWritesPlaceTheirDataBehindTheFirstRangesWidth) {
   };
   for (const Case& c : cases) {
     for (uint32_t o = 18; o < 40; ++o) DprWr8(o, 0xEE);  // what an earlier command left
-    Space().Write(0x100, 4, 0xAAAAAAAA);
-    Space().Write(0x104, 4, 0xAAAAAAAA);
-    Space().Write(0x108, 4, 0xAAAAAAAA);
+    // (Above the host FPGA's generator registers, 0xC0 to 0x107.)
+    Space().Write(0x300, 4, 0xAAAAAAAA);
+    Space().Write(0x304, 4, 0xAAAAAAAA);
+    Space().Write(0x308, 4, 0xAAAAAAAA);
     int mode = c.mode;
-    WrModBlk2A(0x100, mode, 0x11223344, 0x2000, 3, data);
+    WrModBlk2A(0x300, mode, 0x11223344, 0x2000, 3, data);
     EXPECT_EQ(mode, c.reduced) << "the caller's mode is reduced";
-    EXPECT_EQ(Mailbox(2, 16), (std::vector<int>{c.reduced | 0x30, 0, 0x00, 0x01, 0, 0, c.w, 0, c.reduced, 0, 0x00,
+    EXPECT_EQ(Mailbox(2, 16), (std::vector<int>{c.reduced | 0x30, 0, 0x00, 0x03, 0, 0, c.w, 0, c.reduced, 0, 0x00,
                                                 0x20, 0, 0, 3, 0}))
         << c.mode;
     EXPECT_EQ(Mailbox(18, int(c.from18.size())), c.from18) << c.mode;
     EXPECT_EQ(DprRd8(18 + uint32_t(c.from18.size())), 0xEE) << "nothing written past the data";
-    EXPECT_EQ(Memory(Space(), 0x100, c.w), c.firstRange);
-    EXPECT_EQ(Space().Read(0x100 + uint32_t(c.w), 1), 0xAAu) << "the first range is w bytes";
+    EXPECT_EQ(Memory(Space(), 0x300, c.w), c.firstRange);
+    EXPECT_EQ(Space().Read(0x300 + uint32_t(c.w), 1), 0xAAu) << "the first range is w bytes";
     EXPECT_EQ(Memory(Space(), 0x2000, 3), (std::vector<int>{0xD1, 0xD2, 0xD3}));
   }
 }

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -201,9 +203,23 @@ TEST_F(N4mBaseMenuTest, TheCaseOfGDecidesWhetherTheGenlockMenuSetsUpModulesZeroA
   EXPECT_EQ(Regs().Reg(1, 0x1003, 1), 0u);
 }
 
-TEST_F(N4mBaseMenuTest, StandInsOfTheModuleMenusAndTheOtherBoardsAreReached) {
-  Run({"o", "z", "i", "q", ".", "q"});  // "i" opens the TULP menu, "q" leaves it
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Tq27n_CodecMenu", "Tq27n_CodecUncMenu", "Tulp_GsEditMenu"}));
+TEST_F(N4mBaseMenuTest, TheModuleMenusAndTheOtherBoardsAreReachedWithoutStandIns) {
+  // "l" opens the low-resolution picture menu and "q" leaves it; "i" opens the TULP menu.
+  Run({"l", "q", "i", "q", "q"});
+  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(Shown(" <B> HPS Pict Add: 1C000000")) << "the low-resolution picture menu";
+}
+
+TEST_F(N4mBaseMenuTest, DotOpensTheGsRegisterEditorOnTheSelectedModulesBoard) {
+  ExpectProtocolFaults({"which no chip has"});  // chips not numbered since their power-up
+  // The firmware list and the reference register set in the program folder.
+  std::filesystem::create_directories(progDir_ + "/PIC");
+  std::ofstream(progDir_ + "/PIC/" + G.gPicListFin) << "T05R01C10L03_0123\r\n";
+  std::ofstream(progDir_ + "/GS121xx.dat") << "<REG name=\"CTRL\" addr=\"1E\" data=\"0\" />\r\n";
+  Run({"F2", ".", "q", "q"});
+  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(Shown(" N4M_4F2U/2U2S Fw:")) << "the editor's screen";
+  EXPECT_FALSE(Screen().Graphics());
 }
 
 TEST_F(N4mBaseMenuTest, TheSwitchKeyOpensTheTerminalOfBaseBoardOneThenItsUpdate) {

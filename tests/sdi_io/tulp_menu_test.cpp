@@ -89,10 +89,13 @@ TEST_F(TulpMenuTest, SampleGridWaitsForAKey) {
 TEST_F(TulpMenuTest, StarOpensTheMenuOfTheBoardTypeThenEveryBoardIsRedetected) {
   struct Case {
     std::string type;
-    std::vector<std::string> standIns;  // none: the 4F menu
+    std::vector<std::string> standIns;  // none: a built menu, its title
+    std::string title;
   } cases[] = {
-      {"00", {}}, {"01", {}}, {"02", {"Tulp_MenuGs"}}, {"03", {"Tulp_MenuLmh"}}, {"04", {"Tulp_MenuVE410"}},
-      {"05", {"Tulp_MenuGs"}}, {"06", {"Tulp_MenuMacom"}},
+      {"00", {}, "N4M_4F/4R"},          {"01", {}, "N4M_4F/4R"},
+      {"02", {}, "N4M_4F2U GSxxxx"},    {"03", {"Tulp_MenuLmh"}, ""},
+      {"04", {}, "N4M_2S DS125VE410"},  {"05", {}, "N4M_4F2U GSxxxx"},
+      {"06", {"Tulp_MenuMacom"}, ""},
   };
   for (const Case& c : cases) {
     Unit("sdi.types = 0:" + c.type + "\nsdi.state.debug_fast = 0x04\n");
@@ -102,7 +105,9 @@ TEST_F(TulpMenuTest, StarOpensTheMenuOfTheBoardTypeThenEveryBoardIsRedetected) {
     else MenuToEnd({"*", "Q"});
     EXPECT_EQ(NotBuiltCalls(), c.standIns) << c.type;
     EXPECT_EQ(Shown().size(), c.standIns.size()) << "no error but the stand-in's line";
-    EXPECT_EQ(Seen("N4M_4F/4R"), c.standIns.empty()) << c.type;
+    EXPECT_EQ(Seen("N4M_4F/4R"), c.title == "N4M_4F/4R") << c.type;
+    EXPECT_EQ(Seen("N4M_2S DS125VE410"), c.title == "N4M_2S DS125VE410") << c.type;
+    EXPECT_EQ(Seen("N4M_4F2U GSxxxx"), c.title == "N4M_4F2U GSxxxx") << c.type;
     EXPECT_TRUE(AllInApplication()) << c.type;
     EXPECT_EQ(G.nMod, 0) << c.type;
   }
@@ -132,8 +137,10 @@ TEST_F(TulpMenuTest, StarOnABoardWithoutMenuShowsWhatDetectionFound) {
 TEST_F(TulpMenuTest, ChipKeysOpenTheirMenuWhetherOrNotABoardAnswers) {
   Unit("sdi.boards = 0x7FE\nsdi.state.debug_fast = 0x80\n");
   VSelMod(3);
-  MenuToEnd({".", "G", "q"});
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Tulp_MenuGs", "Tulp_MenuVE410"}));
+  MenuToEnd({".", "q", "G", "q", "q"});
+  EXPECT_TRUE(Seen("N4M_4F2U GSxxxx"));
+  EXPECT_TRUE(Seen("N4M_2S DS125VE410"));
+  EXPECT_TRUE(NotBuiltCalls().empty());
   EXPECT_TRUE(Boards().Pic(7).Mode() == Mode::Application);
   EXPECT_EQ(G.nMod, 3);
 }

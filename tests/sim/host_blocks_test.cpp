@@ -119,7 +119,9 @@ TEST_F(HostBlocksTest, FaultyBitsReadBackInvertedThroughHostSpaceReadsOfTheSdram
   EXPECT_EQ(space.Plain(0x100, 4), 0x12345678u) << "kept as written";
   EXPECT_EQ(space.Read(0xFFFFFC, 4), 0x100u) << "the last word of the SDRAM";
   EXPECT_EQ(space.Read(0x1000000, 4), 0u) << "above the SDRAM";
-  EXPECT_EQ(space.Read(0x104, 4), 0u);
+  // A sound word beside a faulty one (the words above hold the pattern generator's
+  // registers).
+  EXPECT_EQ(space.Read(0xF8, 4), 0u);
 }
 
 }  // namespace
