@@ -1,4 +1,4 @@
-// The codec board menus: their part of the shared settings (the on-screen display's working colour table, low-resolution picture buffers).
+// The codec board menus: their part of the shared settings (the on-screen display's working colour table).
 #pragma once
 #include <cstdint>
 
@@ -6,9 +6,6 @@
 #include "settings/shared_vars.h"
 
 struct CodecVars {
-  // Work arrays.
-  BArr2<int16_t> gLrPic0;            // 0..543, 0..959
-  BArr2<int16_t> gLrPic1, gLrPic2;   // 0..543, 0..479
   // The on-screen display's colours: set (0 SD, 1 HD), component (0 Y, 1 Cb, 2 Cr),
   // colour 0..8; filled by Osd_Init, zeros before it.
   BArr3<int> OsdColourTbl;           // 0..1, 0..2, 0..8

@@ -18,6 +18,7 @@
 #include "sim/codec_regs.h"
 #include "sim/codec_runs.h"
 #include "sim/codec_split_fifo.h"
+#include "sim/codec_low_res.h"
 #include "sim/codec_timecode.h"
 #include "sim/codec_tunnel.h"
 #include "sim/codec_video.h"
@@ -61,6 +62,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecAes67>(s));        // after FpgaModules: over its aliases
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecTimecode>(s));   // after CodecRegs, FpgaModules and Genlock
+  unit.Add(std::make_unique<CodecLowRes>(s));     // after CodecRegs, Genlock and CodecTimecode
   // After FpgaModules: over its inputs and aliases; after CodecTimecode: over its digit word.
   unit.Add(std::make_unique<CodecVideo>(s));
   unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks

@@ -326,6 +326,12 @@ constexpr KeyDef kKeys[] = {
     // The time-code inserter's field counter (module register 0x114C) misses its step at
     // every n-th field start after it was written; 0 never.
     {"codec.tc.skip", KeyKind::Number, "0", "", 0, 1000000},
+    // The low-resolution picture DMA and audio capture of the codec modules
+    // (sim/codec_low_res.h): "<module>:<word>" entries, the captured audio word of that
+    // number (decimal, from 0) one too high; and a mask of modules whose DMA writes nothing.
+    {"codec.lr.audio_glitch", KeyKind::List, "", "<module>:<word> entries, module 0 to 7, the word in decimal", 0, 0, 0,
+     CheckModuleDecimals},
+    {"codec.lr.stopped", KeyKind::Number, "0", "", 0, 255},
     // The encoder statistics of codec module 0 in its channel data area: every n-th field
     // the time code steps by 2 with one picture (0 never); the primary picture size.
     {"codec.n4mstat.skip", KeyKind::Number, "0", "", 0, 1000000},

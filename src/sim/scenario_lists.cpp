@@ -864,4 +864,22 @@ bool CheckWatchdogWords(const std::vector<std::string>& entries, std::string& ba
   return Each(entries, bad, [&](const std::string& e) { return ParseHexEntry(e, 4, w); });
 }
 
+bool ParseModuleDecimal(const std::string& entry, int& module, uint32_t& number) {
+  const size_t colon = entry.find(':');
+  if (colon != 1 || entry[0] < '0' || entry[0] > '7') return false;
+  const std::string digits = entry.substr(2);
+  if (digits.empty() || digits.size() > 7) return false;
+  for (char c : digits)
+    if (c < '0' || c > '9') return false;
+  module = entry[0] - '0';
+  number = uint32_t(std::strtoul(digits.c_str(), nullptr, 10));
+  return true;
+}
+
+bool CheckModuleDecimals(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  uint32_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseModuleDecimal(e, m, n); });
+}
+
 }  // namespace sim

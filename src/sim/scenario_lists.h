@@ -241,5 +241,9 @@ bool CheckLinkPhases(const std::vector<std::string>& entries, std::string& bad);
 bool CheckRuState(const std::vector<std::string>& entries, std::string& bad);
 // Exactly four 16-bit words.
 bool CheckWatchdogWords(const std::vector<std::string>& entries, std::string& bad);
+// "<module>:<word>", the module 0 to 7, the word 0 to 9999999 in decimal ("0:100"):
+// codec.lr.audio_glitch.
+bool ParseModuleDecimal(const std::string& entry, int& module, uint32_t& number);
+bool CheckModuleDecimals(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

@@ -203,9 +203,11 @@ TEST_F(N4mBaseMenuTest, TheCaseOfGDecidesWhetherTheGenlockMenuSetsUpModulesZeroA
   EXPECT_EQ(Regs().Reg(1, 0x1003, 1), 0u);
 }
 
-TEST_F(N4mBaseMenuTest, StandInsOfTheModuleMenusAndTheOtherBoardsAreReached) {
-  Run({"l", "i", "q", "q"});  // "i" opens the TULP menu, "q" leaves it
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Tq27n_LowResMenu"}));
+TEST_F(N4mBaseMenuTest, TheModuleMenusAndTheOtherBoardsAreReachedWithoutStandIns) {
+  // "l" opens the low-resolution picture menu and "q" leaves it; "i" opens the TULP menu.
+  Run({"l", "q", "i", "q", "q"});
+  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(Shown(" <B> HPS Pict Add: 1C000000")) << "the low-resolution picture menu";
 }
 
 TEST_F(N4mBaseMenuTest, DotOpensTheGsRegisterEditorOnTheSelectedModulesBoard) {
