@@ -10,6 +10,7 @@
 #include "pic/lmh_edit.h"
 #include "pic/sdi_app_cmds.h"
 #include "pic/sdi_debug.h"
+#include "pic/sdi_detect.h"
 #include "pic/tulp_com.h"
 #include "platform/io.h"
 #include "sdi_io/settings.h"
@@ -49,6 +50,15 @@ void LbStart(TulpLmhState& st) {
   Tulp_ComIni(kLbDebugBaud);
 }
 
+// The space: the board brought out of the debug mode by detection (its information is
+// not understood there), then the start again.
+void LbReinit(TulpLmhState& st) {
+  std::string result, desc, key;
+  int type = 0, revision = 0, comp = 0;
+  Tulp_DetectBrd(result, desc, key, type, revision, comp);
+  LbStart(st);
+}
+
 void LbShow(TulpLmhState& st) {
   PrintAt(4, 1, 7, " " + st.desc);
   tulp_menu::ShowModule();
@@ -80,7 +90,7 @@ void LbEditRegisters() {
 
 constexpr MenuKey<TulpLmhState> kLbKeys[] = {
     {{KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyCtrlF4, KeyCtrlF5}, MENU_CALL(tulp_menu::SelectModule)},
-    {{" "}, MENU_CALL(LbStart, st)},
+    {{" "}, MENU_CALL(LbReinit, st)},
     {{"i", "I"}, MENU_CALL(LbInitPorts)},
     {{"e", "E"}, MENU_CALL(Tulp_LmhEyeMenu)},
     {{"d", "D"}, MENU_CALL(LbEditRegisters)},
