@@ -6,6 +6,7 @@
 
 #include "base/numtext.h"
 #include "console/keycodes.h"
+#include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "pic/lmh_edit.h"
 #include "pic/sdi_app_cmds.h"

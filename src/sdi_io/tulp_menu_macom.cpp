@@ -7,6 +7,7 @@
 
 #include "base/numtext.h"
 #include "console/keycodes.h"
+#include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "pic/sdi_app_cmds.h"
 #include "pic/sdi_debug.h"

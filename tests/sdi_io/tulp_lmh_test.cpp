@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "access/tq27m_pma.h"
+#include "base/numtext.h"
 #include "console/keycodes.h"
 #include "gs_unit_support.h"
 #include "menu_checks.h"
