@@ -148,6 +148,14 @@ TEST_F(YuvViewerTest, WindowSizeScaleAndField) {
   EXPECT_EQ(distinct, (std::vector<std::pair<uint32_t, uint32_t>>{
                           {black, black}, {white, white}, {black, white}, {black, black}}));
   EXPECT_TRUE(TextScreen());
+  // A whole picture shows one field with each of its lines twice.
+  seen.clear();
+  Press({"T", "B", "Esc"});
+  Matyuv(480, 270, "X");
+  distinct.clear();
+  for (const auto& p : seen)
+    if (distinct.empty() || distinct.back() != p) distinct.push_back(p);
+  EXPECT_EQ(distinct, (std::vector<std::pair<uint32_t, uint32_t>>{{black, white}, {black, black}, {white, white}}));
 }
 
 TEST_F(YuvViewerTest, WindowKeptBetweenCallsUntilEscOrClose) {
