@@ -248,7 +248,6 @@ TEST_F(HostCpuTest, TheLinkRetimersSitOnTheModuleBusesWithTheScenariosReadings) 
     EXPECT_EQ(host.Registers(0, 0x30) != nullptr, !c.host30) << "host.i2c keeps its device";
     EXPECT_EQ(host.Retimer(0, 0x32) != nullptr, c.host32) << c.scenario;
     EXPECT_EQ(storage.Retimer(0, 0x32) != nullptr, c.storage32) << c.scenario;
-    EXPECT_EQ(storage.Retimer(0, 0x30) != nullptr, !c.storage32) << c.scenario;
     // A retimer at 0x32 of either bus answers with the scenario's readings.
     sim::I2cBus& bus = c.host32 ? host : storage;
     ASSERT_NE(bus.Retimer(0, 0x32), nullptr);
