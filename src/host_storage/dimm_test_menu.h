@@ -2,4 +2,5 @@
 #pragma once
 
 void Q4m_DimmTestMenu(int& sx);
+void L4m_DimmTestMenu(int& sx);
 void Q4mL4m_DimmTestMenu(int& hostSx, int& storageSx);

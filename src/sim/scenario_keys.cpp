@@ -389,6 +389,19 @@ constexpr KeyDef kKeys[] = {
     {"q4m.pcb", KeyKind::Number, "0x02", "", 0, 255},
     {"q4m.comp", KeyKind::Number, "0x21", "", 0, 255},
     {"q4m.cit", KeyKind::Number, "0x11", "", 0, 255},
+    // The host module's PCIe link to the ZEZ (zez.h): the TGE1 status word at module
+    // register 0x1050, and the reads it reads 0 after the PCIe core's release. The ZEZ:
+    // fitted or not, with or without a reset line, its boot time, whether its login
+    // answers, its performance test's read and write rates (decimal, in units of 8) and
+    // the result of its simple access test.
+    {"host.tge1", KeyKind::Number, "0x00230F04", "", 0, 0xFFFFFFFFL},
+    {"host.tge1.train_reads", KeyKind::Number, "3", "", 0, 1000000},
+    {"zez", KeyKind::Choice, "present", "present|absent"},
+    {"zez.type", KeyKind::Choice, "with_reset", "with_reset|without_reset"},
+    {"zez.boot_ms", KeyKind::Number, "6000", "", 0, 600000},
+    {"zez.login", KeyKind::Choice, "ok", "ok|fail"},
+    {"zez.rates", KeyKind::List, "50:100", "one <read>:<write> entry, decimal 0 to 255", 0, 0, 0, CheckZezRates},
+    {"zez.access", KeyKind::Choice, "good", "good|bad"},
     // The board's CDL: configured at power-up, waiting for its configuration, or never
     // taking one; the reads of the configuration port it needs after the last byte
     // before it reports configured; its version bytes Ver0 and Ver3.
