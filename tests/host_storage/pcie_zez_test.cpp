@@ -9,6 +9,7 @@
 
 #include "console/keycodes.h"
 #include "console/not_built_line.h"
+#include "console/screen_draw.h"
 #include "host_storage/host_storage_menus.h"
 #include "menu_checks.h"
 #include "q4m_host_support.h"
@@ -92,7 +93,9 @@ TEST_F(PcieZezTest, Tge1FieldsTheirColoursAndTheVerdict) {
     Q4m_ChkTge1Pcie(1, 1, ok);
     EXPECT_EQ(ok, c.ok) << c.word;
     EXPECT_EQ(Keys().Left(), 0u) << c.word;
-    if (c.ok == 1) EXPECT_EQ(NowMs() - start, 1000) << c.word;
+    if (c.ok == 1) {
+      EXPECT_EQ(NowMs() - start, 1000) << c.word;
+    }
     EXPECT_TRUE(frames_->Shown(1, 1, "Check Q4M TGE1 PCIe", 7, 0));
     for (int i = 0; i < 5; ++i)
       EXPECT_TRUE(frames_->Shown(4 + i, 22, c.texts[size_t(i)], c.colours[size_t(i)], 0))
