@@ -86,10 +86,8 @@ void Zez::Written(int offset, uint8_t value) {
     unit_->Event("ZEZ shared " + Hex2(uint32_t(offset - kShared)) + " = " + Hex2(value));
   if (offset != kShared + kCommand || value == 0) return;
   const int64_t now = SimNowNs();
-  if (value != kLoginCmd && value != kTestCmd && value != kStopCmd && value != kAccessCmd) {
-    faults_("command byte " + Hex2(value) + " is none of 1, 2, 4 and 8");
-    return;
-  }
+  // The byte is plain memory to the PC's DPRAM tests too: anything else is no command.
+  if (value != kLoginCmd && value != kTestCmd && value != kStopCmd && value != kAccessCmd) return;
   if (!booted_) return;  // nobody is there to read it
   // What the PC asks of the test program is typed into the logged-in shell.
   const bool loggedIn = dpr_.Stored(kShared + kState) == kLoggedIn;

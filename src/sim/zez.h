@@ -25,7 +25,8 @@
 // "ZEZ shared <k> = <byte>" for each write of bytes 0 to 5, by either side.
 //
 // Protocol faults (protocol_faults.h): a write to the core's register other than a byte of
-// 0 or 1 at 0x1050; a command byte other than 0, 1, 2, 4 or 8.
+// 0 or 1 at 0x1050. The shared bytes are plain DPRAM memory that the PC's memory tests
+// fill too: a command byte the ZEZ does not know is no fault, it does nothing.
 #pragma once
 #include <cstdint>
 #include <vector>

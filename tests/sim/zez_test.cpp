@@ -145,8 +145,12 @@ TEST_F(ZezTest, FaultsOfTheScenario) {
     Wait(100);
     EXPECT_EQ(Shared(5), c.access) << c.scenario;
   }
-  ExpectProtocolFaults({"command byte 03"});
-  Command(3);
+  // Bytes that are no command do nothing.
+  InstallSim("zez.boot_ms = 0");
+  Wait(1);
+  for (int v : {3, 0x10, 0xFF}) Command(v);
+  Wait(2000);
+  EXPECT_EQ(Shared(0), 0x1F);
 }
 
 }  // namespace
