@@ -89,7 +89,7 @@ TEST_F(CodecMxTest, FortyBytesGoInFramesOfSixteenSixteenAndEight) {
 
 TEST_F(CodecMxTest, TheIndexFormsStartAtTheMultiChannelBase) {
   std::vector<int32_t> back(18, -1);
-  Regs().SetReg(1, 5600 * 8 + 0x44000000, 2, 0xBEEF);
+  Regs().SetReg(1, 5600, 2, 0xBEEF);  // register 5600, reached through the window
   RdCodMXReg(5600, 1, 18, 0, back, 1);
   ASSERT_EQ(sent_.size(), 2u);
   const uint32_t base = 5600 * 8 + 0x44000000;
