@@ -151,22 +151,14 @@ void MvpSave(MvpView& v) {
     if (!name.empty()) break;
   }
   if (plat::FileExists(name)) plat::Kill(name);
-  MvpDdrRdStart(start, v.module);
+  int first = start, module = v.module;
   std::FILE* f = std::fopen(plat::HostPath(name).c_str(), "wb");
   if (!f) {
     ErrMsg("MvpDdrDump - Cannot create file: " + name);
     s.Cls();
     return;
   }
-  // Unsigned steps: an end unit below the start unit saves nothing.
-  for (uint32_t u = uint32_t(start); int64_t(u) <= int64_t(uint32_t(end)); ++u) {
-    PrintAt(1, 70, 7, Hex(u, 6));
-    const MvpUnit bytes = MvpReadUnit(v.module);
-    uint8_t raw[kMvpUnitBytes];
-    for (int i = 0; i < kMvpUnitBytes; ++i) raw[i] = uint8_t(bytes[size_t(i)]);
-    std::fwrite(raw, 1, sizeof raw, f);
-    if (u == 0xFFFFFFFFu) break;
-  }
+  MvpDdrToFile(first, end, module, f);
   std::fclose(f);
   s.Cls();
 }
@@ -201,6 +193,19 @@ bool MvpKey(MvpView& v, const plat::KeyCode& key) {
 }
 
 }  // namespace
+
+void MvpDdrToFile(int& first, int last, int& module, std::FILE* file) {
+  MvpDdrRdStart(first, module);
+  // Unsigned units: an end unit below the start unit saves nothing.
+  for (uint32_t u = uint32_t(first); u <= uint32_t(last); ++u) {
+    PrintAt(1, 70, 7, Hex(u, 6));
+    const MvpUnit bytes = MvpReadUnit(module);
+    uint8_t raw[kMvpUnitBytes];
+    for (int i = 0; i < kMvpUnitBytes; ++i) raw[i] = uint8_t(bytes[size_t(i)]);
+    std::fwrite(raw, 1, sizeof raw, file);
+    if (u == 0xFFFFFFFFu) break;
+  }
+}
 
 void MvpDdrDump(int& unitAddress, int& module) {
   MvpView v{unitAddress, module, 0, "", "", false, 0, 0};

@@ -44,3 +44,7 @@ void TormLogMenu(int& channel, int& module);
 // The DDR viewer: 4 units of 128 bytes a screen from the unit address (0 to 0x3FFFFC),
 // the 2- and 3-byte searches and the binary save. Both arguments keep their last values.
 void MvpDdrDump(int& unitAddress, int& module);
+// The save's stream: one read start at the first unit, then 128 bytes a unit to the last
+// (inclusive; none when it lies below the first), each unit's address shown at row 1,
+// column 70.
+void MvpDdrToFile(int& first, int last, int& module, std::FILE* file);
