@@ -6,7 +6,7 @@ namespace sim {
 
 CodecRegs::CodecRegs(const Scenario& scenario)
     : badAck_(int(scenario.Number("codec.bad_ack"))), badAckCode_(uint8_t(scenario.Number("codec.bad_ack.code"))),
-      epld_(int(scenario.Number("codec.epld"))) {
+      epld_(int(scenario.Number("codec.epld"))), wordRegs_(scenario.Number("codec.generation") == 3) {
   for (const std::string& entry : ListEntries(scenario.Value("codec.i2c"))) {
     int module = 0, bus = 0, address = 0;
     if (ParseModuleBusAddress(entry, module, bus, address)) files_[size_t(module)].i2c.Place(bus, address);
@@ -55,6 +55,19 @@ void CodecRegs::SetReg(int module, uint32_t address, int width, uint32_t value) 
   files_[size_t(module)].regs.Write(address, width, value);
 }
 
+uint32_t CodecRegs::Reg16(int module, uint32_t address) const {
+  const File& f = files_[size_t(module)];
+  if (!wordRegs_ || f.regs.DeviceAt(address)) return f.regs.Read(address, 2);
+  return f.regs.Read(address, 1) | f.wordHigh.Plain(address, 1) << 8;
+}
+
+void CodecRegs::SetReg16(int module, uint32_t address, uint32_t value) {
+  File& f = files_[size_t(module)];
+  if (!wordRegs_ || f.regs.DeviceAt(address)) return f.regs.Write(address, 2, value);
+  f.regs.Write(address, 1, value & 0xFF);
+  f.wordHigh.SetPlain(address, 1, value >> 8 & 0xFF);
+}
+
 uint32_t CodecRegs::BusRead(int module, uint32_t address) const {
   if (address >= kBusRegs && address < kBusRegsEnd) return Reg(module, address - kBusRegs, 4);
   return files_[size_t(memoryOf_[size_t(module)])].memory.Read(address, 4);
@@ -74,13 +87,16 @@ uint32_t BlkRegister(uint32_t a) {
 }  // namespace
 
 uint32_t CodecRegs::BlkRead(int m, int control, uint32_t a, int width) {
-  if (!(control & kBlkBusWidth)) return Reg(m, BlkRegister(a), width);
+  if (!(control & kBlkBusWidth)) return width == 2 ? Reg16(m, BlkRegister(a)) : Reg(m, BlkRegister(a), width);
   const uint32_t word = BusRead(m, a & ~3u) >> (8 * (a & 3));
   return width == 4 ? word : word & ((1u << (8 * width)) - 1);
 }
 
 void CodecRegs::BlkWrite(int m, int control, uint32_t a, int width, uint32_t value) {
-  if (!(control & kBlkBusWidth)) return SetReg(m, BlkRegister(a), width, value);
+  if (!(control & kBlkBusWidth)) {
+    if (width == 2) return SetReg16(m, BlkRegister(a), value);
+    return SetReg(m, BlkRegister(a), width, value);
+  }
   if (width == 4 && (a & 3) == 0) return BusWrite(m, a, value);
   const uint32_t shift = 8 * (a & 3), mask = (width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1) << shift;
   const uint32_t old = BusRead(m, a & ~3u);
