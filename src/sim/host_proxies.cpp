@@ -56,7 +56,7 @@ void HostProxies::Record(PictureMemory& hbuf, int module, uint32_t fields, uint3
       picture[picture.size() - 2] = 0xFF, picture[picture.size() - 1] = 0xD9;
       PxWrite(hbuf, uint64_t(kLrBase) + uint64_t(module) * kLrModuleStep + uint64_t(f) * kLrFieldStep, picture);
     }
-    if (f >= 1) {
+    if (f >= 1 && mp2Size_ != 0) {
       std::vector<uint8_t> frame(kMp2Bytes);
       for (size_t k = 0; k < frame.size(); ++k) frame[k] = Mp2Byte(f, uint32_t(k));
       PxWrite(hbuf, uint64_t(kMp2Base) + uint64_t(f - 1) * kMp2FieldStep, frame);

@@ -16,7 +16,7 @@
 // default), the audio word (f AND 31) << 11 OR f, and the MP2 size codec.mp2.size. The
 // LR picture of field f (size x 128 bytes: FF D8, LrByte, FF D9) goes to picture-memory
 // burst 0x1800000 + m x 0x40000 + f x 512; the MP2 frame of field f from 1 on (960
-// bytes, Mp2Byte) to burst 0x1980000 + (f - 1) x 128. A start writes them once; later
+// bytes, Mp2Byte; none when the size is 0) to burst 0x1980000 + (f - 1) x 128. A start writes them once; later
 // fields of the same recording change nothing.
 //
 // Protocol faults: a table other than 0 or 1 (answered as an unknown command).
