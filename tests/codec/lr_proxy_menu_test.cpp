@@ -116,6 +116,19 @@ TEST_F(LrProxyMenuTest, BSetsTheBitrateTargetAndQReinitialises) {
   EXPECT_EQ(Channels().OutCtrl(0xFF), 0xFF00) << "Full_Reinit_Ch ran";
 }
 
+TEST_F(LrProxyMenuTest, Command37GoesToTheModulesOfTheMaskInSixteenBytes) {
+  SendNmmCmd37(0x05, 0x12, 1, 0x11223344, -2);
+  for (int m = 0; m < 8; ++m) {
+    const Bytes* b = Regs().Ip(m).Last(0x37, 0);
+    if (m != 0 && m != 2) {
+      EXPECT_EQ(b, nullptr) << m;
+      continue;
+    }
+    ASSERT_NE(b, nullptr) << m;
+    EXPECT_EQ(*b, (Bytes{0x37, 0, 0, 1, 0x12, 1, 0, 0, 0x44, 0x33, 0x22, 0x11, 0xFE, 0xFF, 0xFF, 0xFF})) << m;
+  }
+}
+
 TEST_F(LrProxyMenuTest, GrabLrRecordsTheChannelAndWritesEachPictureRoundedToBlocks) {
   Press({"x", "x"});  // ends the frame wait after its first frame, then the pause
   GrabLrFields("DumpLR", 3, 0, 8, 1);
