@@ -1,6 +1,7 @@
 // The keys a scenario may set. A model that needs a new key adds its row here.
 #include "sim/codec_mvp.h"
 #include "sim/scenario.h"
+#include "sim/codec_software.h"
 #include "sim/scenario_lists.h"
 
 namespace sim {
@@ -355,6 +356,23 @@ constexpr KeyDef kKeys[] = {
     {"codec.lr.audio_glitch", KeyKind::List, "", "<module>:<word> entries, module 0 to 7, the word in decimal", 0, 0, 0,
      CheckModuleDecimals},
     {"codec.lr.stopped", KeyKind::Number, "0", "", 0, 255},
+    // The low-resolution proxies a recording start writes (sim/host_proxies.h): the LR
+    // picture sizes in 128-byte units, decimal 0 to 512, taken in turn field by field;
+    // the size byte of the MP2 entries.
+    {"codec.lr.sizes", KeyKind::List, "20", "decimal sizes from 0 to 512", 0, 0, 0, CheckLrSizes},
+    {"codec.mp2.size", KeyKind::Number, "0xC0", "", 0, 255},
+    // The codec modules' software (sim/codec_software.h): the components of the codec and
+    // of the network encoder, "<name>:<major>.<minor>.<patch>:<licence>" entries (decimal,
+    // a name of at most 16 characters, at most 22 entries); the log archive's length; the
+    // exchange of the log download answered with a bad acknowledge (0 the pack, n the n-th
+    // piece, -1 none); a length the second piece reports in place of its own (0 none).
+    {"codec.components.codec", KeyKind::List, "", "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0,
+     0, CheckComponents},
+    {"codec.components.net", KeyKind::List, "", "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0, 0,
+     CheckComponents},
+    {"codec.log.bytes", KeyKind::Number, "1300", "", 0, 0x100000},
+    {"codec.log.fail", KeyKind::Number, "-1", "", -1, 100000},
+    {"codec.log.bad_len", KeyKind::Number, "0", "", -32768, 65535},
     // The encoder statistics of codec module 0 in its channel data area: every n-th field
     // the time code steps by 2 with one picture (0 never); the primary picture size.
     {"codec.n4mstat.skip", KeyKind::Number, "0", "", 0, 1000000},
