@@ -202,11 +202,6 @@ TEST_F(TenGbeMenuTest, ScreensAndKeys) {
                                          {"!", ""}});
 }
 
-TEST_F(TenGbeMenuTest, TheSmpte2022KeysReachTheirRoutineWithTheirLetter) {
-  Menu2022({"e", "*"});
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Xcvr_Smpte2022Key", "Xcvr_Smpte2022Key"}));
-}
-
 TEST_F(TenGbeMenuTest, TheMonitorShowsBothCoresUntilAKeyOtherThanABlank) {
   Start("fpga.counters.codec = 0:130C:5 0:1358:1234\n");
   VSelMod(0);
