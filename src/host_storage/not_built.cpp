@@ -8,5 +8,4 @@ void Q4m_DimmTestMenu(int&) { NotBuilt("Q4m_DimmTestMenu"); }
 void Q4mL4m_DimmTestMenu(int&, int&) { NotBuilt("Q4mL4m_DimmTestMenu"); }
 void TestPcie(const std::string&) { NotBuilt("TestPcie"); }
 void Q4m_GenericTestMenu() { NotBuilt("Q4m_GenericTestMenu"); }
-void Q4m_I2cTestMenu() { NotBuilt("Q4m_I2cTestMenu"); }
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }

@@ -388,6 +388,7 @@ FpgaModules::FpgaModules(const Scenario& s)
                                       s.Is("fpga.spi", "stuck"), int(s.Number("fpga.spi.stuck_sector")));
   storageI2c_.Place(s.Value("storage.i2c"));
   storageI2c_.PlaceRetimers(s.Value("storage.ve410"), ScenarioRetimerReadings(s));
+  FitStorageBoardDevices(s);
   for (const std::string& entry : ListEntries(s.Value("fpga.eeprom.images"))) {
     int module = 0;
     std::string file;
@@ -427,6 +428,21 @@ FpgaModules::FpgaModules(const Scenario& s)
     uint32_t word = 0;
     if (ParseHexEntry(entry, 8, word)) linkStatus_.push_back(word);
   }
+}
+
+void FpgaModules::FitStorageBoardDevices(const Scenario& s) {
+  // Bus 0: the jumper expander of a production control board, the disk hardware's
+  // devices (the 12-disk pack's three status devices, fan controller and backup
+  // temperature sensor, or the single-disk support board's I/O expander); they keep
+  // their register bytes. Bus 1: the DIMM's SPD EEPROM. A device the scenario placed at
+  // one of these addresses keeps it.
+  constexpr int kJumpers = 0x4C, kHddSupport = 0x4E, kSpd = 0xA4, kSpdSize = 256;
+  constexpr int kPack[] = {0x40, 0x42, 0x44, 0x90, 0x92};
+  if (!s.Is("storage.board", "prototype")) storageI2c_.Place(0, kJumpers);
+  if (s.Is("storage.disk_support", "pack"))
+    for (int address : kPack) storageI2c_.Place(0, address);
+  if (s.Is("storage.disk_support", "hdd")) storageI2c_.Place(0, kHddSupport);
+  if (!storageI2c_.Occupied(1, kSpd)) storageI2c_.PlaceEeprom(1, kSpd, kSpdSize);
 }
 
 void FpgaModules::EquipEyes(HostSpace* hostSpace, uint32_t hostBase) {
