@@ -530,6 +530,9 @@ constexpr KeyDef kKeys[] = {
     // stream number must be written again before its destination is resolved (-1: never).
     {"fpga.ip.link", KeyKind::Choice, "up", "up|down"},
     {"fpga.ip.arp", KeyKind::Number, "0", "", -1, 1000000},
+    // The codec modules' SFP ports: "cores", the stream cores with the SMPTE 2022 video
+    // channels; "old", the older modules' byte map (0x11E0, 0x1200, 0x1400).
+    {"fpga.ip.map", KeyKind::Choice, "cores", "cores|old"},
     // Single codec module cores whose link is down all the same: "<module>:<core>"
     // entries, the core 1 (at 0x1300, the first SFP cage) or 2 (at 0x1340, the second).
     {"fpga.ip.down", KeyKind::List, "", "<module>:<core> entries, module 0 to 7, core 1 or 2", 0, 0, 0,
