@@ -357,6 +357,8 @@ FpgaModules::FpgaModules(const Scenario& s)
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))),
       storageVersion_(uint32_t(s.Number("storage.fpga.version"))),
+      dimmHost_(DimmTester::SetupOf(s, true)),
+      dimmStorage_(DimmTester::SetupOf(s, false)),
       ptpSilent_(int(s.Number("fpga.ptp.silent"))),
       ptpStuckBit_(int(s.Number("fpga.ptp.stuck_bit"))),
       ptpStuckLevel_(int(s.Number("fpga.ptp.stuck_level"))),
@@ -486,6 +488,11 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     });
   }
   space.SetPlain(base + 0x1010, 4, buildDate_);
+  if (!single_ && (module == kHost || module == kStorage)) {
+    regs.dimm = std::make_unique<DimmTester>(space, base, module == kHost, module == kHost ? dimmHost_ : dimmStorage_,
+                                             unit_);
+    if (unit_) regs.dimm->Faults().BindTo(unit_->Faults());
+  }
   for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);
   if (module < 0) return;
@@ -629,9 +636,11 @@ void FpgaModules::Attach(Unit& unit) {
   storageTemp_ = MakeTempSensor(storageSpace_, 0, temp_, -1);
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
   storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
+  storageSpace_.SetPlain(kStorageVersion2, 4, kStorageVersion2Value);
   for (const RegPreset& p : storageRegs_) storageSpace_.SetPlain(p.offset, 4, p.value);
   storageI2c_.SetNak(i2cNak_);
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);
+  DimmTester::FitSpds(storageI2c_, false, dimmStorage_);
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
     hostTemp_ = MakeTempSensor(cpu->Space(), HostSpace::kFpgaBase, temp_, -1);
@@ -639,6 +648,7 @@ void FpgaModules::Attach(Unit& unit) {
     cpu->I2c().SetNak(i2cNak_);
     hostBus_ = &cpu->I2c();
     FitIdEeprom(unit, cpu->I2c(), IdProduct::Host, 0, kEepromHostModule);
+    DimmTester::FitSpds(cpu->I2c(), true, dimmHost_);
   }
   if (regs) {
     for (int m = 0; m < kCodecModules; ++m) {
