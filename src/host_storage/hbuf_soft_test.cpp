@@ -88,6 +88,13 @@ int64_t HbufNext(int64_t c, int stepMode) { return stepMode == 1 ? c + 1 : c * 2
 // is c x 2048 - 4).
 int64_t HbufEdgeUnits(int64_t c) { return c * 2048 - 4; }
 
+// An item of a row of items: it goes to the next row when it does not fit on this one.
+void HbufItem(const std::string& text) {
+  plat::Screen& s = plat::Scr();
+  if (s.Pos() > 1 && s.Pos() + int(text.size()) - 1 > s.Cols()) s.NewLine();
+  s.Print(text);
+}
+
 std::string LastChars(const std::string& text, size_t n) { return text.size() > n ? text.substr(text.size() - n) : text; }
 
 }  // namespace
@@ -123,7 +130,7 @@ void Q4m_HbufSoftTest(int Sx, int MB, int stepMode) {
   do {
     c = HbufNext(c, stepMode);
     HbufFillWords(edge);
-    s.Print(Hex(uint32_t(HbufEdgeUnits(c))) + " ");
+    HbufItem(Hex(uint32_t(HbufEdgeUnits(c))) + " ");
     TQ27m_WrDDR(Sx, HbufEdgeUnits(c) * 32, edge, kHbufEdgeWords);
     if (keys.Hit()) return;
   } while (c < top);
@@ -143,7 +150,7 @@ void Q4m_HbufSoftTest(int Sx, int MB, int stepMode) {
     long errors = 0;
     for (int i = 0; i < kHbufEdgeWords; ++i) errors += read[size_t(i)] != edge[size_t(i)] ? 1 : 0;
     s.SetFg(errors != 0 ? kHbufFailColour : kHbufPlainColour);
-    s.Print(LastChars("000" + std::to_string(c / 4), 5) + ":" + LastChars("00" + std::to_string(errors), 3) + "  ");
+    HbufItem(LastChars("000" + std::to_string(c / 4), 5) + ":" + LastChars("00" + std::to_string(errors), 3) + "  ");
     total += errors;
   } while (c < top);
   s.SetFg(fg);
