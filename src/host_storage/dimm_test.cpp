@@ -81,7 +81,7 @@ namespace {
 
 plat::Screen& DimmScr() { return plat::Scr(); }
 
-int CalBound(const DimmBoard& b, int Sx) {
+int DimmCalBound(const DimmBoard& b, int Sx) {
   if (!b.host) return 500;
   return Sx == 1 ? 50000 : 2000;
 }
@@ -104,11 +104,11 @@ void DimmRunGo(int Sx) {
 void DimmCalibrate(const DimmBoard& b, int Sx) {
   Tq27m_Wr(Sx, kDimmControlReg, kDimmCalArm);
   Tq27m_Wr(Sx, kDimmControlReg, kDimmCalGo);
-  DimmCalWait(b.running, CalBound(b, Sx), Sx);
+  DimmCalWait(b.running, DimmCalBound(b, Sx), Sx);
   DimmRunGo(Sx);
 }
 
-SpdIdentity ReadSpd(int Sx, int address) {
+SpdIdentity DimmReadSpd(int Sx, int address) {
   SpdIdentity id;
   int present = 0;
   TQ27m_I2cProbe(Sx, kDimmSpdBus, address, present);
@@ -120,7 +120,7 @@ SpdIdentity ReadSpd(int Sx, int address) {
   return id;
 }
 
-std::string VersionText(const DimmBoard& b, int Sx) {
+std::string DimmVersionText(const DimmBoard& b, int Sx) {
   if (b.host) {
     std::string date, time;
     double value = 0;
@@ -140,12 +140,12 @@ void DimmStart(const DimmBoard& b, int Sx) {
   Tq27m_Wr(Sx, b.offsetReg, kDimmOffsetStart);
   DimmCalibrate(b, Sx);
   DimmRun& run = b.Run();
-  run.version = VersionText(b, Sx);
+  run.version = DimmVersionText(b, Sx);
   std::string name, info, mac, error;
   int ok = 0;
   TQ27m_ChkEeprInfo(Sx, run.serial, name, info, mac, error, ok);
   run.spd = {};
-  for (int i = 0; i < b.slots; ++i) run.spd[size_t(i)] = ReadSpd(Sx, b.spdAddress[size_t(i)]);
+  for (int i = 0; i < b.slots; ++i) run.spd[size_t(i)] = DimmReadSpd(Sx, b.spdAddress[size_t(i)]);
   s.PrintLine("Please wait");
   plat::SleepFixed(kDimmWaitMs);
   DimmRunGo(Sx);
@@ -155,7 +155,7 @@ void DimmStart(const DimmBoard& b, int Sx) {
 
 // ---- The live screen ----
 
-std::string TestTime(int64_t seconds) {
+std::string DimmTestTime(int64_t seconds) {
   if (seconds < 0) seconds = 0;
   const int64_t days = seconds / kSecondsPerDay, rest = seconds % kSecondsPerDay;
   return StrZ(int32_t(days % 100), 2) + " " + StrZ(int32_t(rest / 3600), 2) + ":" + StrZ(int32_t(rest / 60 % 60), 2) +
@@ -178,7 +178,7 @@ void DimmValues(DimmScreen& st) {
   }
 }
 
-void LaneHalf(int row, int bottomBit, uint32_t count) {
+void DimmLaneHalf(int row, int bottomBit, uint32_t count) {
   const std::string label = "b" + StrZ(bottomBit + 7, 2) + "...b" + StrZ(bottomBit, 2) + ": ";
   PrintAt(row, 16, count == 0 ? kDimmGood : kDimmBad, label + Hex(count, 4));
 }
@@ -193,7 +193,7 @@ void DimmPass(DimmScreen& st) {
     run.startSeconds = plat::LocalEpochSeconds();
     st.restart = 0;
   }
-  PrintAt(1, 68, kDimmGood, TestTime(plat::LocalEpochSeconds() - run.startSeconds));
+  PrintAt(1, 68, kDimmGood, DimmTestTime(plat::LocalEpochSeconds() - run.startSeconds));
   const uint32_t word = DimmStatus(b, st.Sx, st.ok);
   const uint32_t status = word >> 24, count = word & 0xFFFF;
   PrintAt(4, 10, status == b.running ? kDimmGood : kDimmBad, Hex(status, 2));
@@ -204,8 +204,8 @@ void DimmPass(DimmScreen& st) {
       uint32_t reg = 0;
       Tq27m_Rd32(st.Sx, b.counters[size_t(slot)] + 4 * i, reg);
       const int row = b.slotRow[size_t(slot)] + 2 * i;
-      LaneHalf(row, 16 * i, reg & 0xFFFF);
-      LaneHalf(row + 1, 16 * i + 8, reg >> 16);
+      DimmLaneHalf(row, 16 * i, reg & 0xFFFF);
+      DimmLaneHalf(row + 1, 16 * i + 8, reg >> 16);
     }
 }
 

@@ -20,7 +20,7 @@ using DimmTestFn = void (*)(int Sx, int mode, int& ok, std::string& key);
 
 constexpr int kDimmAsk = 14, kDimmWarn = 12;
 
-bool QuitKey(const std::string& key) { return key == "Q" || key == KeyEsc; }
+bool DimmQuitKey(const std::string& key) { return key == "Q" || key == KeyEsc; }
 
 // "S": the codec boards' SFP status, when codec modules are present.
 void DimmSfpKey() {
@@ -30,7 +30,7 @@ void DimmSfpKey() {
 
 // The quit question on the blanked row 24; only an exact "Y" confirms. A warning (colour
 // 12) sounds the beep.
-bool ConfirmQuit(const std::string& question, bool warn) {
+bool DimmConfirmQuit(const std::string& question, bool warn) {
   PrintAt(24, 2, 7, std::string(78, ' '));
   plat::Screen& s = plat::Scr();
   s.Locate(24, 2);
@@ -43,7 +43,7 @@ bool ConfirmQuit(const std::string& question, bool warn) {
   return answer == "Y";
 }
 
-void SingleBoardMenu(DimmTestFn test, int Sx) {
+void DimmSingleBoardMenu(DimmTestFn test, int Sx) {
   int ok = 0;
   std::string key;
   test(Sx, kDimmStart, ok, key);
@@ -53,10 +53,10 @@ void SingleBoardMenu(DimmTestFn test, int Sx) {
       DimmSfpKey();
     } else if (key == "Z") {
       test(Sx, kDimmStart, ok, key);
-    } else if (QuitKey(key)) {
+    } else if (DimmQuitKey(key)) {
       test(Sx, kDimmResult, ok, key);
       const bool pass = ok == 1;
-      if (ConfirmQuit(pass ? "Exit Test - Are you sure [N] " : "Error Present - Sure you want to Quit [N] ", !pass))
+      if (DimmConfirmQuit(pass ? "Exit Test - Are you sure [N] " : "Error Present - Sure you want to Quit [N] ", !pass))
         break;
     }
   }
@@ -65,8 +65,8 @@ void SingleBoardMenu(DimmTestFn test, int Sx) {
 
 }  // namespace
 
-void Q4m_DimmTestMenu(int& sx) { SingleBoardMenu(Q4m_DimmTest, sx); }
-void L4m_DimmTestMenu(int& sx) { SingleBoardMenu(L4m_DimmTest, sx); }
+void Q4m_DimmTestMenu(int& sx) { DimmSingleBoardMenu(Q4m_DimmTest, sx); }
+void L4m_DimmTestMenu(int& sx) { DimmSingleBoardMenu(L4m_DimmTest, sx); }
 
 void Q4mL4m_DimmTestMenu(int& hostSx, int& storageSx) {
   const bool storage = G.gPath3Avail == 1;
@@ -87,7 +87,7 @@ void Q4mL4m_DimmTestMenu(int& hostSx, int& storageSx) {
     } else if (key == "Z") {
       if (hostShown) Q4m_DimmTest(hostSx, kDimmStart, ok, key);
       else L4m_DimmTest(storageSx, kDimmStart, ok, key);
-    } else if (QuitKey(key)) {
+    } else if (DimmQuitKey(key)) {
       int hostOk = 0, storageOk = 1;
       Q4m_DimmTest(hostSx, kDimmResult, hostOk, key);
       if (storage) L4m_DimmTest(storageSx, kDimmResult, storageOk, key);
@@ -96,7 +96,7 @@ void Q4mL4m_DimmTestMenu(int& hostSx, int& storageSx) {
       if (!pass)
         question = std::string(hostOk == 1 ? "" : "Q4M not OK - ") + (storageOk == 1 ? "" : "L4M not OK - ") +
                    "Sure you want to Quit [N] ";
-      if (ConfirmQuit(question, !pass)) break;
+      if (DimmConfirmQuit(question, !pass)) break;
       if (pass) continue;
       // Show a board that failed.
       if (hostShown && hostOk == 1) hostShown = false;
@@ -189,7 +189,7 @@ void Q4m_DimmTestV1(int Sx) {
       plat::Scr().Locate(4, 44);
       Tq27m_Wr(Sx, kV1Offset, int(ValLng(plat::Input("Offset R/W add")) & 0xFF));
       V1Draw();
-    } else if (QuitKey(key)) {
+    } else if (DimmQuitKey(key)) {
       if (!errors) break;
       PrintAt(24, 2, 7, std::string(78, ' '));
       plat::Scr().Locate(24, 2);

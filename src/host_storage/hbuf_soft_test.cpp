@@ -95,7 +95,7 @@ void HbufItem(const std::string& text) {
   s.Print(text);
 }
 
-std::string LastChars(const std::string& text, size_t n) { return text.size() > n ? text.substr(text.size() - n) : text; }
+std::string HbufLastChars(const std::string& text, size_t n) { return text.size() > n ? text.substr(text.size() - n) : text; }
 
 }  // namespace
 
@@ -150,7 +150,7 @@ void Q4m_HbufSoftTest(int Sx, int MB, int stepMode) {
     long errors = 0;
     for (int i = 0; i < kHbufEdgeWords; ++i) errors += read[size_t(i)] != edge[size_t(i)] ? 1 : 0;
     s.SetFg(errors != 0 ? kHbufFailColour : kHbufPlainColour);
-    HbufItem(LastChars("000" + std::to_string(c / 4), 5) + ":" + LastChars("00" + std::to_string(errors), 3) + "  ");
+    HbufItem(HbufLastChars("000" + std::to_string(c / 4), 5) + ":" + HbufLastChars("00" + std::to_string(errors), 3) + "  ");
     total += errors;
   } while (c < top);
   s.SetFg(fg);

@@ -19,9 +19,9 @@
 
 namespace {
 
-constexpr int kHost = 1, kStorage = 3;
+constexpr int kDimmHostSx = 1, kDimmStorageSx = 3;
 // The start sequence's wait, after which the screen comes.
-constexpr int64_t kStartMs = 2500;
+constexpr int64_t kDimmStartMs = 2500;
 
 class DimmTestTest : public SimTest {
  protected:
@@ -36,7 +36,7 @@ class DimmTestTest : public SimTest {
     G.gPath1Avail = 1;
     G.gPath3Avail = storage ? 1 : 0;
     G.gModAct = 0;
-    TQ27m_SetGxRegMap(kHost);  // as the program's start leaves it
+    TQ27m_SetGxRegMap(kDimmHostSx);  // as the program's start leaves it
     frames_->shots.clear();
   }
   sim::DimmTester& HostTester() { return *Sim().Find<sim::FpgaModules>()->HostRegs()->dimm; }
@@ -44,7 +44,7 @@ class DimmTestTest : public SimTest {
 
   // Keys that arrive ms after the screen of a start made now first shows.
   void KeysAfterStart(int64_t ms, std::initializer_list<std::string> keys) {
-    for (const std::string& k : keys) PressAt(NowMs() + kStartMs + ms, k);
+    for (const std::string& k : keys) PressAt(NowMs() + kDimmStartMs + ms, k);
   }
   // The last shot of the live screen with the title at row 1 (the screen just before a
   // key).
@@ -76,7 +76,7 @@ TEST_F(DimmTestTest, HostStartScreenAndConfirmedQuit) {
   KeysAfterStart(1200, {"Q", "y", "Enter"});
   KeysAfterStart(1300, {"Q", "Enter"});
   KeysAfterStart(1400, {"Q", "Y", "Enter"});
-  int sx = kHost;
+  int sx = kDimmHostSx;
   Q4m_DimmTestMenu(sx);
   EXPECT_EQ(Keys().Left(), 0u);
 
@@ -101,7 +101,7 @@ TEST_F(DimmTestTest, HostStartScreenAndConfirmedQuit) {
 TEST_F(DimmTestTest, StuckBitShowsItsLaneAndFails) {
   Start("dimm.host.stuck_bit = 37\n");
   KeysAfterStart(1000, {"Q", "Y", "Enter"});
-  int sx = kHost;
+  int sx = kDimmHostSx;
   Q4m_DimmTestMenu(sx);
   const Frames::Shot* s = LastScreen("Q4M DIMM Test:");
   ASSERT_NE(s, nullptr);
@@ -126,7 +126,7 @@ TEST_F(DimmTestTest, StuckBitShowsItsLaneAndFails) {
 
 TEST_F(DimmTestTest, NoLaneRowsWhileTheCountersAreZero) {
   KeysAfterStart(200, {"Q", "Y", "Enter"});
-  int sx = kHost;
+  int sx = kDimmHostSx;
   Q4m_DimmTestMenu(sx);
   const Frames::Shot* s = LastScreen("Q4M DIMM Test:");
   ASSERT_NE(s, nullptr);
@@ -137,19 +137,19 @@ TEST_F(DimmTestTest, CalibrationThatNeverEndsFailsSilently) {
   Start("dimm.host.calibration = never\ndimm.storage.calibration = never\n");
   int ok = 1;
   std::string key = "x";
-  Q4m_DimmTest(kHost, kDimmStart, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmStart, ok, key);
   EXPECT_EQ(HostTester().CalReads(), 50001);
   EXPECT_EQ(key, "");
-  Q4m_DimmTest(kHost, kDimmResult, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmResult, ok, key);
   EXPECT_EQ(ok, 0);
-  L4m_DimmTest(kStorage, kDimmStart, ok, key);
+  L4m_DimmTest(kDimmStorageSx, kDimmStart, ok, key);
   EXPECT_EQ(StorageTester().CalReads(), 501);
   ok = 1;
-  L4m_DimmTest(kStorage, kDimmResult, ok, key);
+  L4m_DimmTest(kDimmStorageSx, kDimmResult, ok, key);
   EXPECT_EQ(ok, 0);
 
   PressAt(NowMs() + 100, "Q");
-  Q4m_DimmTest(kHost, kDimmScreen, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmScreen, ok, key);
   EXPECT_EQ(key, "Q");
   EXPECT_EQ(ok, 0);
   EXPECT_EQ(Text(4, 10, 2), "00");
@@ -161,25 +161,25 @@ TEST_F(DimmTestTest, CalibrationThatNeverEndsFailsSilently) {
 TEST_F(DimmTestTest, ModesOnATestNotStartedStartItFirst) {
   int ok = 7;
   std::string key = "x";
-  Q4m_DimmTest(kHost, kDimmScreen, ok, key);  // starts, no screen, no key read
+  Q4m_DimmTest(kDimmHostSx, kDimmScreen, ok, key);  // starts, no screen, no key read
   EXPECT_EQ(key, "");
   EXPECT_TRUE(HostTester().Running());
   EXPECT_EQ(HostTester().Controls().size(), 6u);
   // Lower-case keys are returned upper-cased; the test goes on between the calls.
   PressAt(NowMs() + 100, "z");
-  Q4m_DimmTest(kHost, kDimmScreen, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmScreen, ok, key);
   EXPECT_EQ(key, "Z");
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(HostTester().Controls().size(), 6u);
-  Q4m_DimmTest(kHost, kDimmStop, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmStop, ok, key);
   EXPECT_FALSE(HostTester().Running());
-  Q4m_DimmTest(kHost, kDimmResult, ok, key);  // stopped: starts again
+  Q4m_DimmTest(kDimmHostSx, kDimmResult, ok, key);  // stopped: starts again
   EXPECT_TRUE(HostTester().Running());
   EXPECT_EQ(HostTester().Controls().size(), 13u);
 }
 
 // The test time at row 1, column 68 of a shot, in seconds.
-int TestSeconds(const Frames::Shot& s) {
+int DimmTestSeconds(const Frames::Shot& s) {
   const std::string t = s.RowText(1).substr(67, 11);  // "dd hh:mm:ss"
   return std::stoi(t.substr(0, 2)) * 86400 + std::stoi(t.substr(3, 2)) * 3600 + std::stoi(t.substr(6, 2)) * 60 +
          std::stoi(t.substr(9, 2));
@@ -192,12 +192,12 @@ TEST_F(DimmTestTest, CalibrationKeepsTheTimeAndSpaceRestartsIt) {
   KeysAfterStart(5400, {"Q"});
   int ok = 0;
   std::string key;
-  Q4m_DimmTest(kHost, kDimmStart, ok, key);
-  Q4m_DimmTest(kHost, kDimmScreen, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmStart, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmScreen, ok, key);
   ASSERT_EQ(key, "Q");
   const Frames::Shot* s = LastScreen("Q4M DIMM Test:");
   ASSERT_NE(s, nullptr);
-  EXPECT_GE(TestSeconds(*s), 5);
+  EXPECT_GE(DimmTestSeconds(*s), 5);
   EXPECT_LT(std::stoi(At(*s, 4, 27, 4), nullptr, 16), 12);
   EXPECT_TRUE(frames_->Shown(24, 44, "<Cal Done>", 10, 0));
   const size_t controls = HostTester().Controls().size();
@@ -208,16 +208,16 @@ TEST_F(DimmTestTest, CalibrationKeepsTheTimeAndSpaceRestartsIt) {
   PressAt(NowMs() + 3000, " ");
   PressAt(NowMs() + 3200, "Q");
   frames_->shots.clear();
-  Q4m_DimmTest(kHost, kDimmScreen, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmScreen, ok, key);
   const Frames::Shot* before = nullptr;
   for (const Frames::Shot& shot : frames_->shots)
     if (!before && shot.RowText(1).rfind("Q4M DIMM Test:", 0) == 0) before = &shot;
   ASSERT_NE(before, nullptr);
-  EXPECT_GE(TestSeconds(*before), 5);
+  EXPECT_GE(DimmTestSeconds(*before), 5);
   EXPECT_TRUE(frames_->Shown(1, 68, "00 00:00:00", 10, 0));
   s = LastScreen("Q4M DIMM Test:");
   ASSERT_NE(s, nullptr);
-  EXPECT_LE(TestSeconds(*s), 1);
+  EXPECT_LE(DimmTestSeconds(*s), 1);
   EXPECT_EQ(HostTester().Controls().size(), controls + 2);
   EXPECT_LT(std::stoi(At(*s, 4, 27, 4), nullptr, 16), 8);
 }
@@ -226,8 +226,8 @@ TEST_F(DimmTestTest, OffsetKeyWritesTheByte) {
   KeysAfterStart(100, {"d", "2", "6", "1", "Enter", "Q"});
   int ok = 0;
   std::string key;
-  Q4m_DimmTest(kHost, kDimmStart, ok, key);
-  Q4m_DimmTest(kHost, kDimmScreen, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmStart, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmScreen, ok, key);
   EXPECT_EQ(key, "Q");
   EXPECT_EQ(HostTester().Offset(), 261 & 0xFF);
   EXPECT_TRUE(HostTester().Running());
@@ -238,8 +238,8 @@ TEST_F(DimmTestTest, MissingSpdLeavesItsFieldsEmpty) {
   KeysAfterStart(100, {"Q"});
   int ok = 0;
   std::string key;
-  Q4m_DimmTest(kHost, kDimmStart, ok, key);
-  Q4m_DimmTest(kHost, kDimmScreen, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmStart, ok, key);
+  Q4m_DimmTest(kDimmHostSx, kDimmScreen, ok, key);
   EXPECT_EQ(ok, 1);
   const std::vector<uint8_t> spd = sim::DimmTester::SpdImage(0);
   EXPECT_EQ(Text(6, 54, 15), "80 2C 0F 15 24 ");
@@ -253,8 +253,8 @@ TEST_F(DimmTestTest, StorageScreenShowsItsVersionsAndRunningValue) {
   KeysAfterStart(100, {"Q"});
   int ok = 0;
   std::string key;
-  L4m_DimmTest(kStorage, kDimmStart, ok, key);
-  L4m_DimmTest(kStorage, kDimmScreen, ok, key);
+  L4m_DimmTest(kDimmStorageSx, kDimmStart, ok, key);
+  L4m_DimmTest(kDimmStorageSx, kDimmScreen, ok, key);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(Text(1, 1, 14), "L4M DIMM Test:");
   EXPECT_EQ(Text(1, 19, 22), "RBF:9A110007  9A410008");
@@ -267,8 +267,8 @@ TEST_F(DimmTestTest, StorageScreenShowsItsVersionsAndRunningValue) {
   // The host's running value is no pass on the storage board.
   Start("storage.regs = 2FF8:12345678\n");
   KeysAfterStart(100, {"Q"});
-  L4m_DimmTest(kStorage, kDimmStart, ok, key);
-  L4m_DimmTest(kStorage, kDimmScreen, ok, key);
+  L4m_DimmTest(kDimmStorageSx, kDimmStart, ok, key);
+  L4m_DimmTest(kDimmStorageSx, kDimmScreen, ok, key);
   EXPECT_EQ(Text(1, 23, 18), "9A110007  12345678");
 }
 
@@ -280,7 +280,7 @@ TEST_F(DimmTestTest, CombinedEntryShowsAndQuitsBothBoards) {
   KeysAfterStart(200, {"H"});
   KeysAfterStart(300, {"Q", "n", "Enter"});
   KeysAfterStart(400, {"Q", "Y", "Enter"});
-  int h = kHost, s = kStorage;
+  int h = kDimmHostSx, s = kDimmStorageSx;
   Q4mL4m_DimmTestMenu(h, s);
   EXPECT_EQ(Keys().Left(), 0u);
   EXPECT_EQ(Asked("L4M not OK - Sure you want to Quit [N] ", 12), 2);
@@ -308,7 +308,7 @@ TEST_F(DimmTestTest, CombinedEntryWithoutAStorageBoard) {
   Start("", false);
   KeysAfterStart(100, {"R"});
   KeysAfterStart(200, {"Q", "Y", "Enter"});
-  int h = kHost, s = kStorage;
+  int h = kDimmHostSx, s = kDimmStorageSx;
   Q4mL4m_DimmTestMenu(h, s);
   EXPECT_EQ(Asked("Exit Test - Are you sure [N] ", 14), 1);
   EXPECT_EQ(LastScreen("L4M DIMM Test:"), nullptr);
@@ -321,7 +321,7 @@ TEST_F(DimmTestTest, HostFailureWhileStorageShownMovesToTheHost) {
   KeysAfterStart(100, {"R"});
   KeysAfterStart(200, {"Q", "Enter"});
   KeysAfterStart(300, {"Q", "Y", "Enter"});
-  int h = kHost, s = kStorage;
+  int h = kDimmHostSx, s = kDimmStorageSx;
   Q4mL4m_DimmTestMenu(h, s);
   EXPECT_EQ(Asked("Q4M not OK - Sure you want to Quit [N] ", 12), 2);
   // Every lane half of both slots counts.
@@ -334,7 +334,7 @@ TEST_F(DimmTestTest, HostFailureWhileStorageShownMovesToTheHost) {
 TEST_F(DimmTestTest, SfpKeyOpensTheSfpStatusOnlyWithModules) {
   KeysAfterStart(100, {"S"});
   KeysAfterStart(200, {"Q", "Y", "Enter"});
-  int sx = kHost;
+  int sx = kDimmHostSx;
   Q4m_DimmTestMenu(sx);
   EXPECT_EQ(Keys().Left(), 0u);
   for (const Frames::Shot& s : frames_->shots) EXPECT_NE(s.RowText(1).rfind("SFP Status N4m", 0), 0u);
@@ -366,7 +366,7 @@ TEST_F(DimmTestTest, OlderHostScreen) {
   // No errors: Q leaves at once; C says the calibration came back.
   PressAt(NowMs() + 100, "C");
   PressAt(NowMs() + 1000, "Q");
-  Q4m_DimmTestV1(kHost);
+  Q4m_DimmTestV1(kDimmHostSx);
   EXPECT_EQ(Keys().Left(), 0u);
   EXPECT_TRUE(frames_->Shown(4, 44, "Calibration OK", 10, 0));
   EXPECT_EQ(Row(24).substr(0, 79), " < >Reset Error Cnt   <C>DDR Calibration Request   <D>OfsR/W   <Q>Quit   V1.03 ");
@@ -381,7 +381,7 @@ TEST_F(DimmTestTest, OlderHostScreen) {
   PressAt(NowMs() + 1100, "Q");
   PressAt(NowMs() + 1100, "Y");
   PressAt(NowMs() + 1100, "Enter");
-  Q4m_DimmTestV1(kHost);
+  Q4m_DimmTestV1(kDimmHostSx);
   EXPECT_EQ(Keys().Left(), 0u);
   EXPECT_FALSE(frames_->Shown(4, 44, "Calibration OK", 10, 0));
   EXPECT_EQ(Asked("Error Present - Sure you want to Quit [N] ", 12), 2);

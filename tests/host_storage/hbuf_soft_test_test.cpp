@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr int kSx = 1;
+constexpr int kHbufSx = 1;
 
 class HbufSoftTest : public SimTest {
  protected:
@@ -59,7 +60,7 @@ TEST_F(HbufSoftTest, OneMegabyteVisitsItsBoundariesInBothModes) {
   };
   for (const Case& c : cases) {
     Start("");
-    Q4m_HbufSoftTest(kSx, 1, c.mode);
+    Q4m_HbufSoftTest(kHbufSx, 1, c.mode);
     const std::string title = "Test HBUF simms (1MB)   first 256KB + 512Byt each 256KB ";
     EXPECT_EQ(Row(1).substr(0, title.size()), title) << c.mode;
     EXPECT_EQ(Text(1, 70, 8), "000003FF") << c.mode;
@@ -81,7 +82,7 @@ TEST_F(HbufSoftTest, OneMegabyteVisitsItsBoundariesInBothModes) {
 }
 
 TEST_F(HbufSoftTest, SixteenGigabytesFastReachTheTop) {
-  Q4m_HbufSoftTest(kSx, 16384, 0);
+  Q4m_HbufSoftTest(kHbufSx, 16384, 0);
   std::vector<std::string> blocks;
   for (int64_t c = 2; c <= 65536; c *= 2) blocks.push_back(Hex(uint32_t(c * 2048 - 4)));
   EXPECT_EQ(WordsFrom(RowOf("Fill 512B each 256K") + 1), blocks);
@@ -103,7 +104,7 @@ TEST_F(HbufSoftTest, AliasedHighWritesShowOnlyInTheLastVerify) {
   Start("host.hbuf.address_line = 18\n");
   PressAt(NowMs() + 1000, "x");  // after the boundary fill, whose key check would take it
   const int beeps = Beep2Calls();
-  Q4m_HbufSoftTest(kSx, 16384, 0);
+  Q4m_HbufSoftTest(kHbufSx, 16384, 0);
   EXPECT_EQ(Keys().Left(), 0u);
   EXPECT_NE(RowOf("First 256K ok      "), 0);
   EXPECT_NE(RowOf("Test 512B each 256K ok"), 0);
@@ -115,7 +116,7 @@ TEST_F(HbufSoftTest, StuckBitFailsEveryPhase) {
   Start("host.hbuf.stuck_bit = 0\nhost.hbuf.stuck_level = 1\n");
   for (int i = 1; i <= 3; ++i) PressAt(NowMs() + 1000 * i, "a");
   const int beeps = Beep2Calls();
-  Q4m_HbufSoftTest(kSx, 1, 0);
+  Q4m_HbufSoftTest(kHbufSx, 1, 0);
   EXPECT_EQ(Keys().Left(), 0u);
   EXPECT_EQ(Beep2Calls() - beeps, 6);
   const int failed = RowOf("First 256K Failed!   ");
@@ -143,7 +144,7 @@ TEST_F(HbufSoftTest, StuckBitFailsEveryPhase) {
 
 TEST_F(HbufSoftTest, AKeyDuringTheBoundaryFillEndsTheTest) {
   Press({"x"});
-  Q4m_HbufSoftTest(kSx, 16384, 1);
+  Q4m_HbufSoftTest(kHbufSx, 16384, 1);
   EXPECT_EQ(Keys().Left(), 0u);
   EXPECT_EQ(RowOf("Verify 512B each 256K"), 0);
   EXPECT_EQ(WordsFrom(RowOf("Fill 512B each 256K") + 1), std::vector<std::string>{"FFC"});
