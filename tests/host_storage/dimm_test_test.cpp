@@ -264,7 +264,7 @@ TEST_F(DimmTestTest, StorageScreenShowsItsVersionsAndRunningValue) {
   EXPECT_EQ(Text(7, 54, 12), "1E 5E 3A B2 ");
   EXPECT_EQ(StorageTester().Offset(), 0x10);
   EXPECT_EQ(Row(15), std::string(80, ' '));
-  // The host's running value is no pass on the storage board.
+  // The second version word as the module holds it.
   Start("storage.regs = 2FF8:12345678\n");
   KeysAfterStart(100, {"Q"});
   L4m_DimmTest(kDimmStorageSx, kDimmStart, ok, key);
