@@ -1,7 +1,8 @@
 // Short texts taken from files and from the operator: dotted IP addresses, the lines of
 // the audio sample files, the hexadecimal answers typed at the I2C and retimer screens,
-// the numbers typed into the mailbox memory editor, the SDTI menu's register keys and the
-// bidirectional pattern typed at the TULP menu.
+// the numbers typed into the mailbox memory editor, the SDTI menu's register keys, the
+// bidirectional pattern typed at the TULP menu and the date and time typed at the host
+// board's I2C menu (the text's first line the date, the rest the time).
 #include <cstdint>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "buffers/sdti.h"
 #include "codec_base/dpr_tools.h"
 #include "fpga_module/i2c_hex_answer.h"
+#include "host_storage/q4m_i2c.h"
 #include "fuzz_console.h"
 #include "ip/ip_cores.h"
 #include "sdi_io/tulp_menus.h"
@@ -23,5 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   DprTypedNumber(text);
   SdtiTypedNumber(text);
   TulpBidirPattern(text);
+  const size_t cut = text.find('\n');
+  int64_t dateTime = 0;
+  RtcTypedDateTime(text.substr(0, cut), cut == std::string::npos ? "" : text.substr(cut + 1), 1767268800, dateTime);
   return 0;
 }

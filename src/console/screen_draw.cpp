@@ -95,11 +95,11 @@ void Grid(int top, int left, int columns, int width, int rows, int topStyle, int
 namespace {
 
 // The graphics screen of a mode number with the program's palette.
-void OpenModeGraphics(int mode) {
+void OpenModeGraphics(int mode, int pages) {
   plat::Screen& s = plat::Scr();
   int width = 0, height = 0;
   ModeSize(mode, width, height);
-  s.OpenGraphics(width, height, 8, 1);
+  s.OpenGraphics(width, height, 8, pages);
   for (int i = 0; i < 256; ++i) s.SetPalette(i, plat::StandardColour(i));
   struct Entry {
     int index;
@@ -117,15 +117,15 @@ void OpenModeGraphics(int mode) {
 void ScreenInit() {
   plat::Screen& s = plat::Scr();
   s.ShowCursor(true);
-  OpenModeGraphics(G.gScreenMode);
+  OpenModeGraphics(G.gScreenMode, 1);
   s.SetTextSize(25, 80);
   s.SetColor(7, G.gBkColor);
   s.Cls();
 }
 
-void ScreenOpenMode(int mode) {
+void ScreenOpenMode(int mode, int pages) {
   plat::Screen& s = plat::Scr();
-  OpenModeGraphics(mode);
+  OpenModeGraphics(mode, pages);
   s.SetColor(7, G.gBkColor);
   s.Cls();
 }

@@ -12,8 +12,9 @@ void ClrScr();
 void ScreenInit();
 // Opens the graphics screen of a mode number (19: 800 x 600 pixels) with the palette of
 // ScreenInit and the text grid of its size in cells of 8 x 16 (100 x 37 for mode 19),
-// colour 7 on gBkColor, cleared. Callers go back to text with ScreenInit.
-void ScreenOpenMode(int mode);
+// colour 7 on gBkColor, cleared; two pages when pages is 2 (page 0 drawn on and shown).
+// Callers go back to text with ScreenInit.
+void ScreenOpenMode(int mode, int pages = 1);
 // The toolkit's own start-up step: beep on, screen mode 17, background 0.
 void ScreenDrawStartup();
 

@@ -1,10 +1,10 @@
 // The 1 KB pattern fill and check of module memory.
 #include <algorithm>
 #include <array>
-#include <random>
 #include <string>
 
 #include "access/tq27m_access.h"
+#include "base/mt32.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "fpga_module/mod_memory.h"
@@ -21,12 +21,15 @@ int64_t BlockAddress(int block) { return int64_t(block) * kModBlockWords; }
 
 // 256 random words from a generator seeded with seed: four draws a word, each the top
 // byte of the output (the draw x 256 rounded down), the first in bits 31-24.
+// (Plain pointers over the blocks here and below: the loops run for every block of a
+// transfer test, and the sanitized test build does not inline the array's accessors.)
 void RandomWords(uint32_t seed, ModBlock& words) {
-  std::mt19937 mt(seed);
-  for (int32_t& w : words) {
+  Mt32 mt(seed);
+  int32_t* w = words.data();
+  for (size_t i = 0; i < words.size(); ++i) {
     uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v = v << 8 | mt() >> 24;
-    w = int32_t(v);
+    for (int k = 0; k < 4; ++k) v = v << 8 | mt.Next() >> 24;
+    w[i] = int32_t(v);
   }
 }
 
@@ -68,13 +71,16 @@ void TQ27m_ChkDDR_1KB(int Sx, int block, int mode, int32_t value, int32_t second
     return;
   }
   ModBlock expected{}, pass{};
+  int32_t* x = expected.data();
+  const int32_t* p = pass.data();
+  const int32_t* r = read.data();
   for (int e = 0; e < std::max(passes, 1); ++e) {
     CheckedPattern(value, int32_t(uint32_t(second) + uint32_t(e)), pass);
-    for (size_t i = 0; i < expected.size(); ++i) expected[i] = e == 0 ? pass[i] : expected[i] ^ pass[i];
+    for (size_t i = 0; i < expected.size(); ++i) x[i] = e == 0 ? p[i] : x[i] ^ p[i];
   }
   count = 0;
   for (size_t i = 0; i < read.size(); ++i)
-    if (read[i] != expected[i]) ++count;
+    if (r[i] != x[i]) ++count;
   report = ReportWords(read);
   report += count == 0 ? "OK" : "Ner=" + Hex(uint32_t(count)) + "  Exp: " + ReportWords(expected);
 }

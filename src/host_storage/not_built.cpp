@@ -5,5 +5,4 @@
 
 void TestPcie(const std::string&) { NotBuilt("TestPcie"); }
 void Q4m_GenericTestMenu() { NotBuilt("Q4m_GenericTestMenu"); }
-void Q4m_I2cTestMenu() { NotBuilt("Q4m_I2cTestMenu"); }
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }

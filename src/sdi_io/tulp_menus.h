@@ -27,8 +27,9 @@ void Tulp_UartMenu();
 
 // The chip menus of the TULP boards, by board type: the GS boards (types 2 and 5), the
 // VE410 retimer board (type 4), the LMH board (type 3) and the MACOM board (type 6).
-// The VE410 menu, "N4M_2S DS125VE410", leaves the board's PIC in its debug mode at
-// 320000 baud.
+// The VE410 menu, "N4M_2S DS125VE410", and the LMH menu, "N4M_4F2S LMHxxx    320K",
+// leave the board's PIC in its debug mode at 320000 baud; the MACOM menu, "N4M_4F2U
+// Mxxxxx    115K", in its debug mode at the link's rate.
 // "N4M_4F2U GSxxxx    115K" (Tulp_MenuGs) selects module 0 when no single module is
 // selected, puts the board's PIC into the debug mode and leaves it there; F1 to F8 take
 // another module whose board is of type 0, 2 or 5.
@@ -62,3 +63,7 @@ std::span<const MenuKey<TulpVe410State>> TulpMenuVE410Keys();
 std::span<const MenuKey<>> TulpUartMenuKeys();
 struct TulpGsState;
 std::span<const MenuKey<TulpGsState>> TulpMenuGsKeys();
+struct TulpLmhState;
+std::span<const MenuKey<TulpLmhState>> TulpMenuLmhKeys();
+struct TulpMacomState;
+std::span<const MenuKey<TulpMacomState>> TulpMenuMacomKeys();

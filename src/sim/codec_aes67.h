@@ -23,7 +23,8 @@
 // Scenario: codec.aes67.delay the delay of every audio at the start (samples, 0 to 2047);
 // codec.generation the generation of the codec modules: generation 3 decodes other
 // devices at 0x15C0 to 0x15C3 and 0x15E0 to 0x15E7, where these blocks do not answer
-// (the plain store keeps what is written there).
+// (other models answer there, codec_n3m_windows.h, or the plain store keeps what is
+// written).
 #pragma once
 #include <array>
 #include <cstdint>

@@ -56,6 +56,9 @@ class CodecDsp final : public Model {
   bool LogOn(int m) const { return logs_[size_t(m)].on; }
   // A word of a module's store by select bits 2-0, its bytes as they came (byte 0 low).
   uint32_t Word(int m, int select, uint32_t wordAddress) const;
+  // The store of module m behind select bits 2-0 (word a at bytes 4a to 4a + 3), for the
+  // register windows that reach the same buffers.
+  HostSpace& Words(int m, int select) { return words_[size_t(m)][size_t(select & 7)]; }
 
  private:
   struct LogState {

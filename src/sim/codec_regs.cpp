@@ -6,7 +6,7 @@ namespace sim {
 
 CodecRegs::CodecRegs(const Scenario& scenario)
     : badAck_(int(scenario.Number("codec.bad_ack"))), badAckCode_(uint8_t(scenario.Number("codec.bad_ack.code"))),
-      epld_(int(scenario.Number("codec.epld"))) {
+      epld_(int(scenario.Number("codec.epld"))), wordRegs_(scenario.Number("codec.generation") == 3) {
   for (const std::string& entry : ListEntries(scenario.Value("codec.i2c"))) {
     int module = 0, bus = 0, address = 0;
     if (ParseModuleBusAddress(entry, module, bus, address)) files_[size_t(module)].i2c.Place(bus, address);
@@ -53,6 +53,19 @@ uint32_t CodecRegs::Reg(int module, uint32_t address, int width) const {
 
 void CodecRegs::SetReg(int module, uint32_t address, int width, uint32_t value) {
   files_[size_t(module)].regs.Write(address, width, value);
+}
+
+uint32_t CodecRegs::Reg16(int module, uint32_t address) const {
+  const File& f = files_[size_t(module)];
+  if (!wordRegs_ || f.regs.DeviceAt(address)) return f.regs.Read(address, 2);
+  return f.regs.Read(address, 1) | f.wordHigh.Plain(address, 1) << 8;
+}
+
+void CodecRegs::SetReg16(int module, uint32_t address, uint32_t value) {
+  File& f = files_[size_t(module)];
+  if (!wordRegs_ || f.regs.DeviceAt(address)) return f.regs.Write(address, 2, value);
+  f.regs.Write(address, 1, value & 0xFF);
+  f.wordHigh.SetPlain(address, 1, value >> 8 & 0xFF);
 }
 
 uint32_t CodecRegs::BusRead(int module, uint32_t address) const {

@@ -7,6 +7,11 @@
 // reads back as its bytes and halves. Every register starts at 0 and keeps what was
 // written; storage is taken only for the pages written.
 //
+// On generation-3 modules (codec.generation 3) every 16-bit register is a word register:
+// a 16-bit access at r reaches r alone, never r + 1. Its low byte is the byte an 8-bit
+// access at r reaches; its high byte is kept beside it. A device over r (SpaceDevice) is
+// given the 16-bit access whole and answers it as its word register.
+//
 // Each module's processor has a bus of its own (mailbox commands 28 and 29, and the
 // module's DMA): the FPGA module's registers in its 2 MB window from 0xFF200000 (bus
 // address 0xFF200000 + o is register o), its memory everywhere else (sparse, 0 where
@@ -58,6 +63,11 @@ class CodecRegs final : public Model {
   // Little-endian accesses of 1, 2 or 4 bytes to a module's registers (module 0 to 7).
   uint32_t Reg(int module, uint32_t address, int width) const;
   void SetReg(int module, uint32_t address, int width, uint32_t value);
+  // The 16-bit register at address, by the generation's rule: two bytes from address on
+  // (generation 4), or the word register (generation 3).
+  uint32_t Reg16(int module, uint32_t address) const;
+  void SetReg16(int module, uint32_t address, uint32_t value);
+  bool WordRegisters() const { return wordRegs_; }
   // A module's register space itself, for the models that give parts of it behaviour.
   HostSpace& Space(int module) { return files_[size_t(module)].regs; }
 
@@ -101,6 +111,7 @@ class CodecRegs final : public Model {
  private:
   struct File {
     HostSpace regs;
+    HostSpace wordHigh;  // the high bytes of the generation-3 word registers
     HostSpace memory;
     HostSpace cbuf;
     I2cBus i2c;
@@ -112,6 +123,7 @@ class CodecRegs final : public Model {
   int badAck_ = 0;
   uint8_t badAckCode_ = 1;
   int epld_ = 0xFF;
+  bool wordRegs_ = false;
   struct Flip {
     int module;
     uint32_t address;

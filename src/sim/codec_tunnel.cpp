@@ -113,7 +113,9 @@ const char* Execute(CodecRegs& regs, CodecDsp* dsp, int m, Frame& f) {
       const int width = f.At(0) == kTunWr8 ? 1 : 2;
       const int addrBytes = n - kTunAddr - width;
       if (addrBytes != 2 && addrBytes != 4) return "a register write whose address is neither 2 nor 4 bytes";
-      regs.SetReg(m, f.Le(kTunAddr, addrBytes), width, f.Le(kTunAddr + addrBytes, width));
+      const uint32_t address = f.Le(kTunAddr, addrBytes), value = f.Le(kTunAddr + addrBytes, width);
+      if (width == 2) regs.SetReg16(m, address, value);
+      else regs.SetReg(m, address, width, value);
       return nullptr;
     }
     case kTunWr32:
@@ -126,7 +128,8 @@ const char* Execute(CodecRegs& regs, CodecDsp* dsp, int m, Frame& f) {
       if (n < 8) return "a register read shorter than 8 bytes";
       const int width = f.At(0) == kTunRd8 ? 1 : f.At(0) == kTunRd16 ? 2 : 4;
       const int at = f.At(0) == kTunRd8 ? kTunRd8Reply : f.At(0) == kTunRd16 ? kTunRd16Reply : kTunRd32Reply;
-      f.Put(at, regs.Reg(m, f.Le(kTunAddr, 4), width), width);
+      const uint32_t address = f.Le(kTunAddr, 4);
+      f.Put(at, width == 2 ? regs.Reg16(m, address) : regs.Reg(m, address, width), width);
       return nullptr;
     }
     case kTunI2c: {

@@ -388,6 +388,7 @@ FpgaModules::FpgaModules(const Scenario& s)
                                       s.Is("fpga.spi", "stuck"), int(s.Number("fpga.spi.stuck_sector")));
   storageI2c_.Place(s.Value("storage.i2c"));
   storageI2c_.PlaceRetimers(s.Value("storage.ve410"), ScenarioRetimerReadings(s));
+  FitStorageBoardDevices(s);
   for (const std::string& entry : ListEntries(s.Value("fpga.eeprom.images"))) {
     int module = 0;
     std::string file;
@@ -427,6 +428,21 @@ FpgaModules::FpgaModules(const Scenario& s)
     uint32_t word = 0;
     if (ParseHexEntry(entry, 8, word)) linkStatus_.push_back(word);
   }
+}
+
+void FpgaModules::FitStorageBoardDevices(const Scenario& s) {
+  // Bus 0: the jumper expander of a production control board, the disk hardware's
+  // devices (the 12-disk pack's three status devices, fan controller and backup
+  // temperature sensor, or the single-disk support board's I/O expander); they keep
+  // their register bytes. Bus 1: the DIMM's SPD EEPROM, when dimm.spd names J6
+  // (dimm_tester.h). A device the scenario placed at one of these addresses keeps it.
+  constexpr int kJumpers = 0x4C, kHddSupport = 0x4E;
+  constexpr int kPack[] = {0x40, 0x42, 0x44, 0x90, 0x92};
+  if (!s.Is("storage.board", "prototype")) storageI2c_.Place(0, kJumpers);
+  if (s.Is("storage.disk_support", "pack"))
+    for (int address : kPack) storageI2c_.Place(0, address);
+  if (s.Is("storage.disk_support", "hdd")) storageI2c_.Place(0, kHddSupport);
+  DimmTester::FitSpds(storageI2c_, false, dimmStorage_);
 }
 
 void FpgaModules::EquipEyes(HostSpace* hostSpace, uint32_t hostBase) {
@@ -640,7 +656,6 @@ void FpgaModules::Attach(Unit& unit) {
   for (const RegPreset& p : storageRegs_) storageSpace_.SetPlain(p.offset, 4, p.value);
   storageI2c_.SetNak(i2cNak_);
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);
-  DimmTester::FitSpds(storageI2c_, false, dimmStorage_);
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
     hostTemp_ = MakeTempSensor(cpu->Space(), HostSpace::kFpgaBase, temp_, -1);
@@ -648,7 +663,6 @@ void FpgaModules::Attach(Unit& unit) {
     cpu->I2c().SetNak(i2cNak_);
     hostBus_ = &cpu->I2c();
     FitIdEeprom(unit, cpu->I2c(), IdProduct::Host, 0, kEepromHostModule);
-    DimmTester::FitSpds(cpu->I2c(), true, dimmHost_);
   }
   if (regs) {
     for (int m = 0; m < kCodecModules; ++m) {

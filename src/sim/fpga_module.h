@@ -91,11 +91,14 @@
 // plain registers that keep what is written).
 //
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
-// ("<bus>:<address>" in hexadecimal, as host.i2c); storage.fpga.version is what the
+// ("<bus>:<address>" in hexadecimal, as host.i2c), beside the board's own: the retimer
+// of storage.ve410 (0:32), the jumper expander 0:4C (none on a prototype control board,
+// storage.board), the disk hardware's devices of storage.disk_support (the pack's 0:40,
+// 0:42, 0:44, 0:90 and 0:92, or the support board's 0:4E) and the SPD EEPROM 1:A4; storage.fpga.version is what the
 // storage board module's register 0x1058 holds, storage.regs presets others of its plain
 // registers (boards wiring; 0x2FF8, the second version word, reads 0x9A410008 unless
 // they set it). The host and storage boards' modules carry their DIMM memory testers
-// and the DIMMs' SPD EEPROMs (dimm_tester.h; boards wiring). Faults: fpga.xcvr = stuck (the busy
+// (dimm_tester.h; boards wiring); the storage board's SPD EEPROM is on its module's bus 1. Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
 // ignores every command but the status read), fpga.spi.stuck_sector (a 64 KB sector
 // of the flash whose data bit 0 always reads 0), fpga.i2c = nak (no device on the modules'
@@ -457,6 +460,8 @@ class FpgaModules final : public Model {
   void FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey);
   // The lanes' eyes and the host module's link status words, once the modules are made.
   void EquipEyes(HostSpace* hostSpace, uint32_t hostBase);
+  // The storage board's own devices on its module's I2C buses.
+  void FitStorageBoardDevices(const Scenario& s);
   // Binds the fault ports of the transceiver blocks made.
   void BindGxFaults(Unit& unit);
   bool single_;

@@ -1,7 +1,10 @@
 #include "sim/host_cpu.h"
 
+#include <memory>
 #include <string>
 
+#include "sim/dimm_tester.h"
+#include "sim/host_rtc.h"
 #include "sim/module_pic.h"
 #include "sim/scenario_lists.h"
 #include "sim/trace.h"
@@ -36,6 +39,7 @@ HostCpu::HostCpu(const Scenario& scenario)
   }
   i2c_.Place(scenario.Value("host.i2c"));
   i2c_.PlaceRetimers(scenario.Value("host.ve410"), ScenarioRetimerReadings(scenario));
+  FitBoardDevices(scenario);
 
   // Microcontroller version: major, minor, then three date bytes.
   std::vector<uint8_t> version = scenario.Bytes("host.uc.version");
@@ -84,6 +88,26 @@ HostCpu::HostCpu(const Scenario& scenario)
         return kUnknownCommand;
     }
   });
+}
+
+void HostCpu::FitBoardDevices(const Scenario& scenario) {
+  // Bus 0: the board EEPROM, the real-time clock and the backup EEPROM; bus 1: the SPD
+  // EEPROMs of the two DIMMs of dimm.spd (dimm_tester.h; the module ID EEPROM at 1:A0
+  // comes with the modules). A device the scenario placed at one of these addresses
+  // keeps it.
+  constexpr int kBoardEeprom = 0xA0, kRtc = 0xA2, kBackupEeprom = 0xA4, kBoardEepromSize = 32768;
+  for (int address : {kBoardEeprom, kBackupEeprom})
+    if (!i2c_.Occupied(0, address)) i2c_.PlaceEeprom(0, address, kBoardEepromSize);
+  DimmTester::FitSpds(i2c_, true, DimmTester::SetupOf(scenario, true));
+  if (!i2c_.Occupied(0, kRtc))
+    i2c_.PlaceDevice(0, kRtc,
+                     std::make_unique<HostRtc>(scenario.Number("host.rtc.offset"), scenario.Is("host.rtc", "stopped")));
+  for (int bus : {0, 1})
+    if (scenario.Lists("host.i2c.busy", std::to_string(bus))) i2c_.SetBusy(bus);
+  for (const std::string& entry : ListEntries(scenario.Value("host.i2c.absent"))) {
+    int bus = 0, address = 0;
+    if (ParseBusAddress(entry, bus, address)) i2c_.SetAbsent(bus, address);
+  }
 }
 
 void HostCpu::TeachHostSpace() {

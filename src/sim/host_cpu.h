@@ -33,7 +33,10 @@
 // The processor knows: 0x01 (version), the commands nothing calls (0x0E, 0xD0 to 0xD4,
 // which do nothing), the PTP switch 0x75 (keeps bytes 2 and 3), the host-space accesses 0x80 to 0x8B (its memory,
 // and the loops over the host FPGA module's registers; HostSpace), the I2C transfer 0x90
-// (I2cBus), the board control registers 0xE1; the codec commands 0x72 and 0x74 come with
+// (I2cBus: its status 0 done, 2 no acknowledge, 1 a bus held busy by host.i2c.busy; the
+// board's devices on it: bus 0 the retimers of host.ve410, the 32 KB board and backup
+// EEPROMs at 0xA0 and 0xA4 and the real-time clock at 0xA2 (HostRtc), bus 1 the DIMMs'
+// SPD EEPROMs at 0xA4 and 0xA6 of the slots dimm.spd names; host.i2c.absent takes devices away), the board control registers 0xE1; the codec commands 0x72 and 0x74 come with
 // the codec tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario
 // faults: a silent processor, an error status, a slow answer that keeps the pending mark
 // for host.cpu.busy_reads handshake reads, and a late start: for host.cpu.start_ms of the
@@ -168,6 +171,8 @@ class HostCpu final : public Model {
   bool ServeFpgaAccess(Unit& unit, uint8_t code);
   void StopLoop(Unit& unit, const char* why);
   void TeachHostSpace();
+  // The board's own devices on the module's I2C buses, and the scenario's bus faults.
+  void FitBoardDevices(const Scenario& scenario);
 
   struct Form {
     Match match;

@@ -22,6 +22,7 @@ void I2cBus::Place(int bus, int address) { devices_.try_emplace(Key(bus, address
 I2cEeprom& I2cBus::PlaceEeprom(int bus, int address, int size) {
   Device& d = devices_[Key(bus, address)];
   d.retimer.reset();
+  d.other.reset();
   d.eeprom = std::make_unique<I2cEeprom>(size);
   d.eeprom->Faults().SetModel("EEPROM " + std::to_string(bus) + ":" + Hex2(uint32_t(address)));
   d.eeprom->Faults().Under(faults_);
@@ -31,6 +32,7 @@ I2cEeprom& I2cBus::PlaceEeprom(int bus, int address, int size) {
 Ds125Ve410& I2cBus::PlaceRetimer(int bus, int address, const RetimerReadings& readings) {
   Device& d = devices_[Key(bus, address)];
   d.eeprom.reset();
+  d.other.reset();
   d.retimer = std::make_unique<Ds125Ve410>(readings);
   d.retimer->Faults().SetModel("DS125VE410 " + std::to_string(bus) + ":" + Hex2(uint32_t(address)));
   d.retimer->Faults().Under(faults_);
@@ -49,11 +51,26 @@ Ds125Ve410* I2cBus::Retimer(int bus, int address) {
   return it == devices_.end() ? nullptr : it->second.retimer.get();
 }
 
+I2cDevice& I2cBus::PlaceDevice(int bus, int address, std::unique_ptr<I2cDevice> device) {
+  Device& d = devices_[Key(bus, address)];
+  d.eeprom.reset();
+  d.retimer.reset();
+  d.other = std::move(device);
+  d.other->Faults().Under(faults_);
+  return *d.other;
+}
+
+I2cDevice* I2cBus::Other(int bus, int address) {
+  auto it = devices_.find(Key(bus, address));
+  return it == devices_.end() ? nullptr : it->second.other.get();
+}
+
 void I2cBus::Remove(int bus, int address) { devices_.erase(Key(bus, address)); }
 
 std::array<uint8_t, 256>* I2cBus::Registers(int bus, int address) {
   auto it = devices_.find(Key(bus, address));
-  return it == devices_.end() || it->second.eeprom || it->second.retimer ? nullptr : &it->second.regs;
+  return it == devices_.end() || it->second.eeprom || it->second.retimer || it->second.other ? nullptr
+                                                                                            : &it->second.regs;
 }
 
 I2cEeprom* I2cBus::Eeprom(int bus, int address) {
@@ -62,8 +79,11 @@ I2cEeprom* I2cBus::Eeprom(int bus, int address) {
 }
 
 uint8_t I2cBus::Transfer(int bus, int address, std::span<const uint8_t> write, std::span<uint8_t> read) {
-  if (forward_) return forward_->Transfer(bus, address, write, read);
-  const uint8_t status = Answer(bus, address, write, read);
+  uint8_t status = kNoAck;
+  if (busy_.count(bus & 0xFF)) status = kBusy;
+  else if (absent_.count(Key(bus, address))) status = kNoAck;
+  else if (forward_) return forward_->Transfer(bus, address, write, read);
+  else status = Answer(bus, address, write, read);
   if (logging_) log_.push_back({bus, address, std::vector<uint8_t>(write.begin(), write.end()), read.size(), status});
   return status;
 }
@@ -74,6 +94,13 @@ uint8_t I2cBus::Answer(int bus, int address, std::span<const uint8_t> write, std
   if (it == devices_.end()) return kNoAck;
   Device& d = it->second;
   if (d.eeprom) return d.eeprom->Transfer(write, read) == I2cEeprom::kDone ? kDone : kNoAck;
+  if (d.other) {
+    if (!d.other->Acknowledge()) return kNoAck;
+    if (!write.empty()) d.other->Write(write);
+    if (!read.empty()) d.other->Read(read);
+    d.other->Stop();
+    return kDone;
+  }
   if (d.retimer) {
     d.retimer->Write(write);
     if (!read.empty()) d.retimer->Read(read);

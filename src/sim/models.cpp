@@ -14,6 +14,7 @@
 #include "sim/codec_mix.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
+#include "sim/codec_n3m_windows.h"
 #include "sim/codec_osd.h"
 #include "sim/codec_regs.h"
 #include "sim/codec_runs.h"
@@ -67,6 +68,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecVideo>(s));
   unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks
   unit.Add(std::make_unique<CodecDsp>(s));        // after CodecTunnel and Genlock
+  unit.Add(std::make_unique<CodecN3mWindows>(s));  // after CodecDsp: onto its stores, over the others
   unit.Add(std::make_unique<CodecXferLists>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecRuns>(s));       // after CodecVideo: over its FIFO words
   unit.Add(std::make_unique<CodecOsd>(s));

@@ -52,8 +52,15 @@ constexpr KeyDef kKeys[] = {
     {"host.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
     // The DS125VE410 retimers of the host-to-storage link on the host board module's I2C
     // buses (entries as for host.i2c; a device host.i2c places at an address keeps it).
-    {"host.ve410", KeyKind::List, "0:30 0:32", "<bus>:<address> entries in hexadecimal", 0, 0, 0,
-     CheckBusAddresses},
+    {"host.ve410", KeyKind::List, "0:30", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
+    // The host board's own I2C devices: buses whose every transaction ends busy (status
+    // 1), devices taken away ("<bus>:<address>" entries as for host.i2c), and the
+    // real-time clock at 0:A2: its seconds ahead of the PC's clock at the start, and
+    // whether it counts.
+    {"host.i2c.busy", KeyKind::Names, "none", "0|1"},
+    {"host.i2c.absent", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
+    {"host.rtc.offset", KeyKind::Number, "0", "", -3000000000L, 3000000000L},
+    {"host.rtc", KeyKind::Choice, "running", "running|stopped"},
     // Status requests of the module-DPRAM queue that answer "not yet executed" after
     // each queue sent.
     {"host.mdprv.busy", KeyKind::Number, "0", "", 0, 1000000},
@@ -541,8 +548,12 @@ constexpr KeyDef kKeys[] = {
     // host.i2c.
     {"storage.i2c", KeyKind::List, "", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
     // The retimers on the storage board module's I2C buses, as host.ve410.
-    {"storage.ve410", KeyKind::List, "0:30 0:32", "<bus>:<address> entries in hexadecimal", 0, 0, 0,
-     CheckBusAddresses},
+    {"storage.ve410", KeyKind::List, "0:32", "<bus>:<address> entries in hexadecimal", 0, 0, 0, CheckBusAddresses},
+    // The storage board's control board (a prototype lacks the jumper expander at 0:4C)
+    // and the disk hardware on its bus 0: the 12-disk pack, the single-disk support
+    // board, or neither.
+    {"storage.board", KeyKind::Choice, "production", "production|prototype"},
+    {"storage.disk_support", KeyKind::Choice, "pack", "pack|hdd|none"},
     // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
     // generation: 0x9A110007 is the current code, older ones ask for the update).
     {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},

@@ -21,7 +21,7 @@ class Trace {
   // Starts writing to a host file (replacing it); false when it cannot be written.
   bool Open(const std::string& hostPath);
   // Every window access passes here, so a closed trace costs one test of a flag.
-  bool On() const { return on_; }
+  [[gnu::always_inline]] bool On() const { return on_; }
   void Access(uint32_t off, int width, bool write, uint32_t value) {
     if (on_) WriteAccess(off, width, write, value);
   }

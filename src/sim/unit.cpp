@@ -55,6 +55,8 @@ void Unit::AttachRange(Model& model, uint32_t first, uint32_t last) {
       throw std::logic_error(std::string(model.Name()) + " overlaps " + r.model->Name());
   if (ranges_.size() >= 0xFFFF) throw std::logic_error(std::string(model.Name()) + ": too many ranges");
   ranges_.push_back(Range{first, last, &model});
+  rangeModelList_.push_back(&model);
+  rangeModels_ = rangeModelList_.data();
   const uint16_t index = uint16_t(ranges_.size());
   // (No other range overlaps this one, so a page or line it covers whole is its alone.)
   for (uint32_t page = first >> kPageBits; page <= last >> kPageBits; ++page) {
@@ -64,16 +66,22 @@ void Unit::AttachRange(Model& model, uint32_t first, uint32_t last) {
       pageRange_[page] = index;
       continue;
     }
-    if (!shared) shared = std::make_unique<SharedPage>();  // all plain memory: no range had the page
+    if (!shared) {  // all plain memory: no range had the page
+      shared = std::make_unique<SharedPage>();
+      sharedAt_[page] = shared.get();
+    }
     for (uint32_t line = from >> kLineBits; line <= to >> kLineBits; ++line) {
       const uint32_t a = std::max(from, line << kLineBits), b = std::min(to, line << kLineBits | kLineMask);
       const uint32_t at = line & (kLines - 1);
-      std::unique_ptr<uint16_t[]>& bytes = shared->byteRange[at];
+      std::unique_ptr<uint16_t[]>& bytes = shared->bytes[at];
       if (!bytes && (a & kLineMask) == 0 && (b & kLineMask) == kLineMask) {
         shared->lineRange[at] = index;
         continue;
       }
-      if (!bytes) bytes = std::make_unique<uint16_t[]>(kLineMask + 1);
+      if (!bytes) {
+        bytes = std::make_unique<uint16_t[]>(kLineMask + 1);
+        shared->byteRange[at] = bytes.get();
+      }
       std::fill(bytes.get() + (a & kLineMask), bytes.get() + (b & kLineMask) + 1, index);
     }
   }

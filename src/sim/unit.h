@@ -55,11 +55,11 @@ class Unit {
   // (Every access of the program passes here: these are inline.)
   // (A traced access takes a call of its own, so that the untraced one saves nothing
   // around a call.)
-  uint32_t Read(uint32_t off, int width) {
+  [[gnu::always_inline]] uint32_t Read(uint32_t off, int width) {
     if (trace_.On()) return TracedRead(off, width);
     return Route(off, width, false, 0) & AllOnes(width);
   }
-  void Write(uint32_t off, int width, uint32_t value) {
+  [[gnu::always_inline]] void Write(uint32_t off, int width, uint32_t value) {
     value &= AllOnes(width);
     if (trace_.On()) return TracedWrite(off, width, value);
     Route(off, width, true, value);
@@ -172,21 +172,27 @@ class Unit {
   static constexpr uint32_t kPages = kWindowSize >> kPageBits;
   static constexpr uint32_t kLineBits = 8, kLineMask = (1u << kLineBits) - 1;
   static constexpr uint32_t kLines = 1u << (kPageBits - kLineBits);
+  // (The tables the look-up reads are plain arrays and pointers, and the look-up is
+  // forced inline: the sanitized test build compiles the unit at -O1, which inlines no
+  // standard-library accessor, and a call per accessor was most of an access's cost.)
   struct SharedPage {
-    std::array<uint16_t, kLines> lineRange{};
-    std::array<std::unique_ptr<uint16_t[]>, kLines> byteRange;
+    uint16_t lineRange[kLines] = {};
+    uint16_t* byteRange[kLines] = {};  // owned by bytes
+    std::unique_ptr<uint16_t[]> bytes[kLines];
   };
   [[gnu::always_inline]] uint16_t RangeAt(uint32_t off) const {
-    const SharedPage* shared = shared_[off >> kPageBits].get();
+    const SharedPage* shared = sharedAt_[off >> kPageBits];
     if (!shared) return pageRange_[off >> kPageBits];
     const uint32_t line = (off >> kLineBits) & (kLines - 1);
-    const uint16_t* bytes = shared->byteRange[line].get();
+    const uint16_t* bytes = shared->byteRange[line];
     return bytes ? bytes[off & kLineMask] : shared->lineRange[line];
   }
-  static uint32_t AllOnes(int width) { return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u; }
+  [[gnu::always_inline]] static uint32_t AllOnes(int width) {
+    return width >= 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1u;
+  }
   // An access inside the window whose bytes share one owner goes to it here; the others
   // (outside the window, across the border of two owners) to RouteBytes.
-  uint32_t Route(uint32_t off, int width, bool write, uint32_t value) {
+  [[gnu::always_inline]] uint32_t Route(uint32_t off, int width, bool write, uint32_t value) {
     if (uint64_t(off) + uint64_t(width) > kWindowSize) return RouteBytes(off, width, write, value);
     const uint16_t r = RangeAt(off);
     for (int i = 1; i < width; ++i)
@@ -195,7 +201,7 @@ class Unit {
       if (write) Poke(off, width, value);
       return write ? 0 : Peek(off, width);
     }
-    Model* m = ranges_[r - 1u].model;
+    Model* m = rangeModels_[r - 1u];
     if (!write) return m->Read(*this, off, width);
     m->Write(*this, off, width, value);
     return 0;
@@ -209,8 +215,11 @@ class Unit {
   ZeroedElements<uint8_t> mem_;
   std::vector<std::unique_ptr<Model>> models_;
   std::vector<Range> ranges_;  // in the order attached
-  std::array<uint16_t, kPages> pageRange_{};
+  std::vector<Model*> rangeModelList_;  // the model of each range, in the same order
+  Model* const* rangeModels_ = nullptr;   // rangeModelList_.data()
+  uint16_t pageRange_[kPages] = {};
   std::array<std::unique_ptr<SharedPage>, kPages> shared_;
+  const SharedPage* sharedAt_[kPages] = {};  // shared_[page].get()
   Trace trace_;
   ProtocolFaults faults_;
   uint8_t config_[256] = {};

@@ -1,6 +1,6 @@
 // "Codec UnCompress", the low-resolution picture menu: its screen and keys, the sizes and
 // format words by input standard, the interlaced key, the register check, the audio
-// grab, the picture loops with the viewers not built, and the synchronisation capture.
+// grab, the picture loops, and the synchronisation capture.
 #include "codec_base/low_res_menu.h"
 
 #include <gtest/gtest.h>
@@ -187,11 +187,12 @@ TEST_F(LowResMenuTest, GrabChecksTheCapturedSteps) {
   EXPECT_EQ(Reg(0x23A0), 2u);
 }
 
-TEST_F(LowResMenuTest, PictureLoopsEndWithTheViewersNotBuilt) {
+TEST_F(LowResMenuTest, PictureLoopsEndWhenTheViewersLeaveWithEsc) {
   Begin("", 3);
-  RunUntilWait({"D", "E", "Z"});
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Display_MatYuv", "Pict_View", "Pict_ViewYuv"}));
+  RunUntilWait({"D", "Esc", "E", "Esc", "Z", "Esc"});
+  EXPECT_TRUE(NotBuiltCalls().empty());
   EXPECT_EQ(Reg(0x1B80), 3u) << "the DMA runs again after each fetch";
+  EXPECT_EQ(Row(1).substr(0, 16), "Codec UnCompress");
 }
 
 TEST_F(LowResMenuTest, SyncCaptureWritesTheStampsOfEachStep) {

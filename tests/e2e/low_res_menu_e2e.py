@@ -5,13 +5,34 @@
 format word 00530221, mode 03, 480 pixels, 270 lines and interlaced 0; q goes back to the
 codec base board menu and the main menu.
 
+The viewers of the fetched picture: "D" (the picture window), "E" (the line waveforms)
+and "Z" (the zoomed waveforms) show their pictures in the terminal as half blocks, and Esc
+gives the menu back as text. Under Xvfb, "D" opens a window whose pixels equal the PNG
+file of the picture window (tests/codec_base/golden/matyuv_480x270.png), each pixel
+scaled by the window's whole factor; Esc closes it.
+
 Usage: low_res_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
+import re
+import shutil
+import struct
+import subprocess
 import sys
+import zlib
 
-from tmux_pane import Failed, keys, main_menu_shown, run_cases, to_main_menu, wait_for
+import tmux_pane
+from tmux_pane import Failed, keys, main_menu_shown, run_cases, tmux, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
+tmux_pane.ENV["TERM"] = "xterm-256color"
+# The terminal shows the pictures unless a case names a display of its own.
+for name in ("DISPLAY", "WAYLAND_DISPLAY"):
+    tmux_pane.ENV.pop(name, None)
+# Under the leak checker: libdbus, which SDL's video starts, keeps one buffer until the
+# process ends.
+tmux_pane.ENV["LSAN_OPTIONS"] = ":".join(filter(None, [os.environ.get("LSAN_OPTIONS"), "suppressions=" + os.path.join(
+    os.path.dirname(os.path.abspath(__file__)), "lsan_sdl.supp")]))
+GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "codec_base", "golden", "matyuv_480x270.png")
 
 # (row, column, text), both counted from 1 as the menu draws them.
 FIELDS = [
@@ -37,22 +58,22 @@ def low_res_menu_shown(lines):
             and lines[21].startswith("                                        <E> Waveform"[:41]))
 
 
-def run(tmp):
+def write_scenario(tmp):
     scenario = os.path.join(tmp, "lowres.scn")
     with open(scenario, "w") as f:
         f.write("genlock.std = 1080i50\n")
-    to_main_menu(Q3M, tmp, f"/SIM={scenario}")
+    return scenario
+
+
+def open_menu(tmp):
+    to_main_menu(Q3M, tmp, f"/SIM={write_scenario(tmp)}")
     keys("-l", "4")
     wait_for(base_menu_shown, '"4" did not open the codec base board menu', 30.0)
     keys("-l", "L")
-    lines = wait_for(low_res_menu_shown, '"L" did not open the low-resolution picture menu', 20.0)
-    for r, c, want in FIELDS:
-        got = lines[r - 1][c - 1:c - 1 + len(want)]
-        if got != want:
-            raise Failed(f"({r}, {c}) shows {got!r}, expected {want!r}; row {r} is {lines[r - 1]!r}")
-    # The interlaced flag is one digit: nothing may follow it.
-    if lines[14][61:].strip():
-        raise Failed(f"row 15 is {lines[14]!r}")
+    return wait_for(low_res_menu_shown, '"L" did not open the low-resolution picture menu', 20.0)
+
+
+def leave(tmp):
     keys("-l", "q")
     wait_for(base_menu_shown, '"q" did not leave the low-resolution picture menu', 20.0)
     keys("-l", "q")
@@ -63,8 +84,142 @@ def run(tmp):
         raise Failed("q did not end the program with exit code 0:\n" + "\n".join(lines))
 
 
+def run(tmp):
+    lines = open_menu(tmp)
+    for r, c, want in FIELDS:
+        got = lines[r - 1][c - 1:c - 1 + len(want)]
+        if got != want:
+            raise Failed(f"({r}, {c}) shows {got!r}, expected {want!r}; row {r} is {lines[r - 1]!r}")
+    # The interlaced flag is one digit: nothing may follow it.
+    if lines[14][61:].strip():
+        raise Failed(f"row 15 is {lines[14]!r}")
+    leave(tmp)
+
+
+def coloured_pane():
+    return tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")
+
+
+def viewers(tmp):
+    open_menu(tmp)
+    # (key, what the half blocks must hold: colours as the terminal gets them)
+    cases = [("D", "the picture window", ["48;2;"]), ("E", "the line waveforms", ["255;255;255", "0;0;230"]),
+             ("Z", "the zoomed waveforms", ["255;255;255", "230;0;0", "0;0;230"])]
+    for key, what, colours in cases:
+        keys("-l", key)
+
+        def shown(_):
+            text = "\n".join(coloured_pane())
+            return text.count("\u2580") > 100 and all(c in text for c in colours)
+        wait_for(shown, f'"{key}" did not show {what} in half blocks', 30.0)
+        keys("Escape")
+        wait_for(lambda ls: low_res_menu_shown(ls) and not any("\u2580" in l for l in ls),
+                 f"Esc did not give the menu back as text after {what}", 20.0)
+    leave(tmp)
+
+
+def read_png(path):
+    """The pixels of an 8-bit RGB PNG as rows of (r, g, b)."""
+    data = open(path, "rb").read()
+    pos, idat, width, height = 8, b"", 0, 0
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
+            if depth != 8 or colour != 2:
+                raise Failed(f"{path}: not 8-bit RGB")
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + length
+    raw, stride, rows, prev = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
+    for y in range(height):
+        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            a = line[i - 3] if i >= 3 else 0
+            b, c = prev[i], (prev[i - 3] if i >= 3 else 0)
+            if f == 1:
+                line[i] = (line[i] + a) & 255
+            elif f == 2:
+                line[i] = (line[i] + b) & 255
+            elif f == 3:
+                line[i] = (line[i] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append([tuple(line[3 * x:3 * x + 3]) for x in range(width)])
+        prev = line
+    return rows
+
+
+def xwd_pixels(display, window):
+    shot = subprocess.run(["xwd", "-display", display, "-id", window, "-silent"], capture_output=True,
+                          timeout=10).stdout
+    if len(shot) < 100:
+        return None
+    h = struct.unpack(">25I", shot[:100])
+    size, width, height, order, bpp, stride, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
+    if bpp != 32:
+        raise Failed(f"screenshot with {bpp} bits per pixel")
+    data = shot[size + 12 * ncolors:]
+    fmt = "<" if order == 0 else ">"
+    rows = []
+    for y in range(height):
+        words = struct.unpack(f"{fmt}{width}I", data[y * stride:y * stride + 4 * width])
+        rows.append([(w >> 16 & 255, w >> 8 & 255, w & 255) for w in words])
+    return rows
+
+
+def window_id(display):
+    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True, text=True,
+                          timeout=10).stdout
+    m = re.search(r"(0x[0-9a-f]+) \"q3m[^\"]*\"", tree)
+    return m.group(1) if m else None
+
+
+def same_picture(shot, model):
+    if not shot or len(shot) % len(model) or len(shot[0]) % len(model[0]):
+        return False
+    f = len(shot) // len(model)
+    if len(shot[0]) // len(model[0]) != f:
+        return False
+    return all(shot[y][x] == model[y // f][x // f] for y in range(len(shot)) for x in range(len(shot[0])))
+
+
+def window(tmp):
+    missing = [t for t in ("Xvfb", "xwd", "xwininfo") if not shutil.which(t)]
+    if missing:
+        raise Failed("missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
+    model = read_png(GOLDEN)
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    try:
+        number = xvfb.stdout.readline().decode().strip()
+        if not number:
+            raise Failed("Xvfb did not start")
+        display = ":" + number
+        tmux_pane.ENV["DISPLAY"] = display
+        open_menu(tmp)
+        if window_id(display):
+            raise Failed("a window is open before the picture")
+        keys("-l", "D")
+        wid = wait_for(lambda _: window_id(display), '"D" opened no window', 30.0) and window_id(display)
+        wait_for(lambda _: same_picture(xwd_pixels(display, wid), model),
+                 "the window does not show the picture of the PNG file", 30.0)
+        keys("Escape")
+        wait_for(lambda _: window_id(display) is None, "Esc did not close the window", 20.0)
+        wait_for(low_res_menu_shown, "Esc did not give the menu back", 20.0)
+        leave(tmp)
+    finally:
+        tmux_pane.ENV.pop("DISPLAY", None)
+        xvfb.terminate()
+        xvfb.wait(10)
+
+
 def main():
-    return run_cases([("low-resolution picture menu", run)])
+    return run_cases([("low-resolution picture menu", run), ("picture viewers in the terminal", viewers),
+                      ("picture window under Xvfb", window)])
 
 
 if __name__ == "__main__":

@@ -89,25 +89,22 @@ TEST_F(TulpMenuTest, SampleGridWaitsForAKey) {
 TEST_F(TulpMenuTest, StarOpensTheMenuOfTheBoardTypeThenEveryBoardIsRedetected) {
   struct Case {
     std::string type;
-    std::vector<std::string> standIns;  // none: a built menu, its title
     std::string title;
   } cases[] = {
-      {"00", {}, "N4M_4F/4R"},          {"01", {}, "N4M_4F/4R"},
-      {"02", {}, "N4M_4F2U GSxxxx"},    {"03", {"Tulp_MenuLmh"}, ""},
-      {"04", {}, "N4M_2S DS125VE410"},  {"05", {}, "N4M_4F2U GSxxxx"},
-      {"06", {"Tulp_MenuMacom"}, ""},
+      {"00", "N4M_4F/4R"},         {"01", "N4M_4F/4R"},       {"02", "N4M_4F2U GSxxxx"},
+      {"03", "N4M_4F2S LMHxxx"},   {"04", "N4M_2S DS125VE410"}, {"05", "N4M_4F2U GSxxxx"},
+      {"06", "N4M_4F2U Mxxxxx"},
   };
+  const std::string titles[] = {"N4M_4F/4R", "N4M_4F2U GSxxxx", "N4M_4F2S LMHxxx", "N4M_2S DS125VE410",
+                                "N4M_4F2U Mxxxxx"};
   for (const Case& c : cases) {
     Unit("sdi.types = 0:" + c.type + "\nsdi.state.debug_fast = 0x04\n");
     ASSERT_EQ(Boards().Pic(2).Mode(), Mode::Debug);
     ResetNotBuiltCalls();
-    if (c.standIns.empty()) MenuToEnd({"*", "Q", "Q"});
-    else MenuToEnd({"*", "Q"});
-    EXPECT_EQ(NotBuiltCalls(), c.standIns) << c.type;
-    EXPECT_EQ(Shown().size(), c.standIns.size()) << "no error but the stand-in's line";
-    EXPECT_EQ(Seen("N4M_4F/4R"), c.title == "N4M_4F/4R") << c.type;
-    EXPECT_EQ(Seen("N4M_2S DS125VE410"), c.title == "N4M_2S DS125VE410") << c.type;
-    EXPECT_EQ(Seen("N4M_4F2U GSxxxx"), c.title == "N4M_4F2U GSxxxx") << c.type;
+    MenuToEnd({"*", "Q", "Q"});
+    EXPECT_TRUE(NotBuiltCalls().empty()) << c.type;
+    EXPECT_TRUE(Shown().empty()) << c.type << " no error line";
+    for (const std::string& t : titles) EXPECT_EQ(Seen(t), c.title == t) << c.type << " " << t;
     EXPECT_TRUE(AllInApplication()) << c.type;
     EXPECT_EQ(G.nMod, 0) << c.type;
   }

@@ -73,9 +73,9 @@ TEST_F(CodecAes67Test, DelayStepsMoveTheSelectedAudioTheOtherWay) {
 TEST_F(CodecAes67Test, AGenerationThreeModuleLeavesItsOwnAddresses) {
   InstallSim("codec.generation = 3");
   Wr(0x15EC, 1);
-  Wr(0x15E0, 0x7E8);
+  Regs().SetReg(2, 0x15E0, 1, 0xE8);
   EXPECT_EQ(Aes().Delay(2, 1), 96) << "0x15E0 is not the delay step here";
-  EXPECT_EQ(Rd(0x15E0), 0x7E8u);
+  EXPECT_EQ(Regs().Reg(2, 0x15E0, 1), 0u) << "but the codec table memory's data (table 0, row 0)";
   Wr(0x15E4, 7);
   EXPECT_EQ(Rd(0x15E4), 7u);
   Wr(0x15C0, 3);

@@ -226,17 +226,19 @@ TEST_F(HostCpuTest, ARequestIsWhatWasWrittenSinceThePreviousDoorbellAndPicksItsF
 
 namespace {
 
-// The link's retimers: on the host and the storage board modules' bus 0 at 0x30 and 0x32
-// unless the scenario puts another device there, and every retimer's channels reading
-// the scenario's status values, also those behind the SDI I/O board PICs.
+// The link's retimers: on the host board module's bus 0 at 0x30 and the storage board
+// module's at 0x32 unless the scenario puts another device there or moves them, and every
+// retimer's channels reading the scenario's status values, also those behind the SDI I/O
+// board PICs.
 TEST_F(HostCpuTest, TheLinkRetimersSitOnTheModuleBusesWithTheScenariosReadings) {
   const struct {
     const char* scenario;
-    bool host30, storage32;
+    bool host30, host32, storage32;
     int heo, ctle;
   } cases[] = {
-      {"", true, true, 0x2C, 0x41},
-      {"host.i2c = 0:30\nstorage.ve410 = 1:30\nve410.heo = 0x11\nve410.ctle = 0x7F", false, false, 0x11, 0x7F},
+      {"", true, false, true, 0x2C, 0x41},
+      {"host.i2c = 0:30\nhost.ve410 = 0:30 0:32\nstorage.ve410 = 1:30\nve410.heo = 0x11\nve410.ctle = 0x7F", false,
+       true, false, 0x11, 0x7F},
   };
   for (const auto& c : cases) {
     InstallSim(c.scenario);
@@ -244,14 +246,16 @@ TEST_F(HostCpuTest, TheLinkRetimersSitOnTheModuleBusesWithTheScenariosReadings) 
     sim::I2cBus& storage = Sim().Find<sim::FpgaModules>()->StorageI2c();
     EXPECT_EQ(host.Retimer(0, 0x30) != nullptr, c.host30) << c.scenario;
     EXPECT_EQ(host.Registers(0, 0x30) != nullptr, !c.host30) << "host.i2c keeps its device";
+    EXPECT_EQ(host.Retimer(0, 0x32) != nullptr, c.host32) << c.scenario;
     EXPECT_EQ(storage.Retimer(0, 0x32) != nullptr, c.storage32) << c.scenario;
-    sim::Ds125Ve410* rt = host.Retimer(0, 0x32);
-    ASSERT_NE(rt, nullptr);
+    // A retimer at 0x32 of either bus answers with the scenario's readings.
+    sim::I2cBus& bus = c.host32 ? host : storage;
+    ASSERT_NE(bus.Retimer(0, 0x32), nullptr);
     std::vector<uint8_t> read(2);
-    EXPECT_EQ(host.Transfer(0, 0x32, std::vector<uint8_t>{0xFF, 0x07}, {}), sim::I2cBus::kDone);
-    EXPECT_EQ(host.Transfer(0, 0x32, std::vector<uint8_t>{0x02}, read), sim::I2cBus::kDone);
+    EXPECT_EQ(bus.Transfer(0, 0x32, std::vector<uint8_t>{0xFF, 0x07}, {}), sim::I2cBus::kDone);
+    EXPECT_EQ(bus.Transfer(0, 0x32, std::vector<uint8_t>{0x02}, read), sim::I2cBus::kDone);
     EXPECT_EQ(read[1], c.ctle) << "channel 3's CTLE";
-    EXPECT_EQ(host.Transfer(0, 0x32, std::vector<uint8_t>{0x27}, read), sim::I2cBus::kDone);
+    EXPECT_EQ(bus.Transfer(0, 0x32, std::vector<uint8_t>{0x27}, read), sim::I2cBus::kDone);
     EXPECT_EQ(read[0], c.heo);
     EXPECT_EQ(Sim().Find<sim::SdiIoBoards>()->Pic(0).I2c().Retimer(0, 0x30)->Reg(1, 0x03), c.ctle);
   }

@@ -71,7 +71,7 @@ class RetimerTest : public EyeTest {
   // The retimers of the host-to-storage link: the host board module's and the storage
   // board module's.
   sim::Ds125Ve410& HostRetimer(int address = 0x30) { return *Host().I2c().Retimer(0, address); }
-  sim::Ds125Ve410& StorageRetimer(int address = 0x30) { return *Fpga().StorageI2c().Retimer(0, address); }
+  sim::Ds125Ve410& StorageRetimer(int address = 0x32) { return *Fpga().StorageI2c().Retimer(0, address); }
 
   LastScreens* last_ = nullptr;
 };

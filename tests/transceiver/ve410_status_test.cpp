@@ -28,10 +28,10 @@ namespace {
 class Ve410StatusTest : public RetimerTest {
  protected:
   // The screen of the host board's retimer (lanes 1 and 2) run through the keys, then Q.
-  void Run(std::initializer_list<std::string> keys, int Sx = kTq27mHostSx) {
+  void Run(std::initializer_list<std::string> keys, int Sx = kTq27mHostSx, int address = 0x30) {
     for (const std::string& k : keys) Press({k});
     Press({"Q"});
-    VE410_DisStatus(Sx, 0, 0x30, 1, 2);
+    VE410_DisStatus(Sx, 0, address, 1, 2);
   }
   const Frames::Shot& LastGraphics() const { return last_->graphicsShot; }
 };
@@ -44,7 +44,7 @@ TEST_F(Ve410StatusTest, ScreenSnapshotTitlesAndKeys) {
   EXPECT_TRUE(MatchesSnapshot(LastGraphics(), "transceiver/snapshots/ve410_status.txt"));
   EXPECT_FALSE(Screen().Graphics()) << "back to the text console";
 
-  Run({}, 0x0003);
+  Run({}, 0x0003, 0x32);  // the storage board's retimer
   EXPECT_EQ(LastGraphics().RowText(1).substr(0, 38), " VE410 L4M Q2L-L1 Q2L-L2 L2Q-L2 L2Q-L1");
   EXPECT_EQ(LastGraphics().At(1, 2).fg, 13);
   EXPECT_EQ(LastGraphics().At(1, 11).fg, 15);

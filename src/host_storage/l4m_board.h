@@ -1,0 +1,26 @@
+// The storage board's link and small devices, over its module's I2C bus 0 and its DDR
+// over UDP; every routine takes the storage selector (the UDP target must already be the
+// storage board for the DDR test).
+#pragma once
+#include <string>
+
+// Disk support codes of IniVE410.
+inline constexpr int kL4mDiskPack = 0, kL4mDiskHdd = 1, kL4mDiskNone = 2;
+
+// Tunes the host-storage link (PMA presets of lanes 1 and 2, the retimer at 0x32) and
+// finds the disk hardware: code 0 the 12-disk pack ("Pack Disk Detected"), 1 the
+// single-disk support board ("HDD support Detected"), 2 neither, or a prototype control
+// board ("Prototype L4M_Ctl board"; text left as it was otherwise).
+void IniVE410(int Sx, std::string& text, int& code);
+// The pack's fan controller at 0x90: (0x00, value), then (0x02, 0x2B).
+void L4m_SetPk12Fan(int Sx, int value);
+// The support board's I/O expander at 0x4E: registers 4, 6 and 2.
+void L4m_IniHddSupport(int Sx);
+
+// Scans both buses against the storage board's table (its disk devices by the disk
+// support code); fail 1 when anything was missing or unknown ("I2C scan not ok!").
+void L4m_ScanI2C(int Sx, int code, int& fail);
+
+// Writes seeded words to the first 128 KB and the last 512 bytes below every power of
+// two up to 4 GB, then reads and compares them; "All Ok" or "Fail - Nbr Error: ".
+void L4m_DdrTest();
