@@ -168,10 +168,10 @@ const char* Execute(CodecRegs& regs, CodecDsp* dsp, int m, Frame& f) {
         // Only the bytes the frame carries are written.
         const int regsCarried = std::min(count, n - kTunMultiData) / width;
         for (int k = 0; k < regsCarried; ++k)
-          regs.SetReg(m, address + uint32_t(k * step), width, f.Le(kTunMultiData + k * width, width));
+          regs.BlkWrite(m, control, address + uint32_t(k * step), width, f.Le(kTunMultiData + k * width, width));
       } else {
         for (int k = 0; k < count / width; ++k)
-          f.Put(kTunMultiData + k * width, regs.Reg(m, address + uint32_t(k * step), width), width);
+          f.Put(kTunMultiData + k * width, regs.BlkRead(m, control, address + uint32_t(k * step), width), width);
       }
       return nullptr;
     }

@@ -8,6 +8,9 @@
 // (byte 1) is 0 when the module carried the operation out.
 //
 // An 8- or 16-bit write names its address in 2 or 4 bytes, as its frame length tells.
+// A multi-register transfer (46) reaches its items as the codec-board mailbox's does
+// (CodecRegs::BlkRead): width bit 2 the processor bus, else the registers, those from
+// 0x44000000 at an eighth of the distance.
 // The codec buffer (CodecRegs) takes the DDR commands: 0x0C writes and 0x0D reads the
 // byte count in bytes 2-3 (at most 504, what the module's 512-byte frame holds) at the
 // byte address in bytes 4-7, the data from byte 8 (of the request for a write, of the

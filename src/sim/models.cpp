@@ -14,6 +14,7 @@
 #include "sim/codec_mix.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
+#include "sim/codec_mvp.h"
 #include "sim/codec_n3m_windows.h"
 #include "sim/codec_osd.h"
 #include "sim/codec_regs.h"
@@ -57,6 +58,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostAudio>(s));
   unit.Add(std::make_unique<CodecRegs>(s));
   unit.Add(std::make_unique<CodecTunnel>(s));
+  unit.Add(std::make_unique<CodecMvp>(s));  // after CodecRegs
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecAudioUnits>(s));  // after FpgaModules: over its aliases

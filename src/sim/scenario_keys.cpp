@@ -1,4 +1,5 @@
 // The keys a scenario may set. A model that needs a new key adds its row here.
+#include "sim/codec_mvp.h"
 #include "sim/scenario.h"
 #include "sim/scenario_lists.h"
 
@@ -236,6 +237,21 @@ constexpr KeyDef kKeys[] = {
     // The generation of the codec modules (3 or 4): it decides which devices answer
     // where the two register maps overlap.
     {"codec.generation", KeyKind::Number, "4", "", 3, 4},
+    // The MVP blocks of the codec modules (codec_mvp.h): control block words
+    // "<module>:<page>:<address>:<value>" (page 1 or 2), the interrupt levels of M + 12,
+    // the DDR read's ready bit after this many status reads (-1: never), DDR bytes
+    // "<module>:<byte address>:<hex bytes>", and on generation 3 the statistics and final
+    // encoding table words "<module>:<channel>:<index>:<value>"; all in hexadecimal.
+    {"codec.torm.words", KeyKind::List, "", "<module>:<page>:<address>:<value> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckTormWords},
+    {"codec.torm.irq", KeyKind::Number, "0x0303", "", 0, 0xFFFF},
+    {"codec.mvp.ready_reads", KeyKind::Number, "2", "", -1, 1000000},
+    {"codec.mvp.ddr", KeyKind::List, "", "<module>:<byte address>:<hex bytes> entries in hexadecimal, module 0 to 7", 0,
+     0, 0, CheckMvpDdrBytes},
+    {"codec.stat", KeyKind::List, "", "<module>:<channel>:<index>:<value> entries in hexadecimal, module 0 to 7", 0, 0,
+     0, CheckStatWords},
+    {"codec.stat.final", KeyKind::List, "", "<module>:<channel>:<index>:<value> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckStatWords},
     // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
     // good): good (calibrated), cold (not until asked), never (a calibration never ends),
     // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status
