@@ -18,3 +18,7 @@ void Q4m_GenericTestMenu();
 void Q4m_I2cTestMenu();
 // The storage and router board's main test menu; its times count from gL4mStartTime.
 void L4m_MainTestMenu();
+// "TQ27L EEPROM": the storage module's ID EEPROM production menu.
+void Tq27l_EepromMenu(int Sx);
+// "PCIe Cache Status:": the storage module's three PCIe cache registers.
+void L4m_PcieCacheMenu(int Sx);

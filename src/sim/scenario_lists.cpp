@@ -351,6 +351,13 @@ bool ParseHostCounter(const std::string& entry, RegPreset& preset) {
   return true;
 }
 
+bool ParseStoragePci(const std::string& entry, RegPreset& preset) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {2, 3, 8}, f) || f[1] % 4 != 0) return false;
+  preset = {int(f[0]), f[1], f[2]};
+  return true;
+}
+
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 8, 8}, f) || f[0] > 7 || f[1] > 0xFFFFFFFCu) return false;
@@ -611,6 +618,11 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseHostCounter(e, p); });
+}
+
+bool CheckStoragePci(const std::vector<std::string>& entries, std::string& bad) {
+  RegPreset p;
+  return Each(entries, bad, [&](const std::string& e) { return ParseStoragePci(e, p); });
 }
 
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad) {

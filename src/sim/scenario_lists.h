@@ -99,6 +99,9 @@ struct RegPreset {
 };
 // "<offset>:<value>", the offset at most FFFFFFFC: fpga.counters.host.
 bool ParseHostCounter(const std::string& entry, RegPreset& preset);
+// "<bus>:<offset>:<value>", a 32-bit PCI configuration register of device 0, function 0
+// of the bus (offset a multiple of 4 below 0x1000; the bus in module): storage.pci.
+bool ParseStoragePci(const std::string& entry, RegPreset& preset);
 // "<module>:<offset>:<value>" of a codec module: fpga.counters.codec.
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // "<module>:<offset>:<mask>", the module 0 to 7, the offset of a byte of the module's
@@ -197,6 +200,7 @@ bool CheckModuleTemps(const std::vector<std::string>& entries, std::string& bad)
 bool CheckZezRates(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& bad);
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
+bool CheckStoragePci(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad);
