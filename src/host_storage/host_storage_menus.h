@@ -15,3 +15,7 @@ void Q4m_GenericTestMenu();
 void Q4m_I2cTestMenu();
 // The storage and router board's main test menu; its times count from gL4mStartTime.
 void L4m_MainTestMenu();
+// "TQ27L EEPROM": the storage module's ID EEPROM production menu.
+void Tq27l_EepromMenu(int Sx);
+// "L4M Test Menu": the storage module alone over UDP; sets the caller's selector to 3.
+void L4M_TestMenu(int& Sx);

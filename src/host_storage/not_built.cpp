@@ -9,3 +9,5 @@ void Q4mL4m_DimmTestMenu(int&, int&) { NotBuilt("Q4mL4m_DimmTestMenu"); }
 void TestPcie(const std::string&) { NotBuilt("TestPcie"); }
 void Q4m_GenericTestMenu() { NotBuilt("Q4m_GenericTestMenu"); }
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }
+void Tq27l_EepromMenu(int) { NotBuilt("Tq27l_EepromMenu"); }
+void L4M_TestMenu(int&) { NotBuilt("L4M_TestMenu"); }
