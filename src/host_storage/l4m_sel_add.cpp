@@ -5,6 +5,7 @@
 #include <string>
 
 #include "access/udp_blocks.h"
+#include "base/bytes.h"
 #include "base/numtext.h"
 #include "base/text.h"
 #include "console/keycodes.h"
