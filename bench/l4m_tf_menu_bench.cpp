@@ -54,8 +54,8 @@ void InstallTfMenuUnit() {
 
 // The transfer menu with the keys, ending with Q.
 void RunTfMenu(std::initializer_list<std::string> keys) {
-  for (const std::string& k : keys) tfMenuKeys->Push(k);
-  tfMenuKeys->Push("Q");
+  for (const std::string& k : keys) tfMenuKeys->Type(k);
+  tfMenuKeys->Type("Q");
   L4m_TfMenu(kTfMenuHostSx);
 }
 
@@ -63,8 +63,8 @@ void RunTfMenu(std::initializer_list<std::string> keys) {
 void ReturnIds() {
   RunTfMenu({"r"});
   int loop = 0;
-  tfMenuKeys->Push("4");
-  tfMenuKeys->Push("Q");
+  tfMenuKeys->Type("4");
+  tfMenuKeys->Type("Q");
   L4m_EccDecMenu(kTfMenuStorageSx, loop, kTfMenuN1KB, 0x1000);
 }
 
