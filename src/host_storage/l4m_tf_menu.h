@@ -40,7 +40,8 @@ void Q4m_ChkHbuf_1KB(int block1KB, int mode, int32_t parameter, int32_t index, s
 // shown and kept as 0); returns with the first key it does not handle, upper-cased.
 void L4m_SelAdd1KB(const std::string& title, int32_t& address128B, plat::KeyCode& key);
 
-// The loop status screen of the host status over UDP, until a key (which stays queued).
+// The loop status screen of the host status over UDP (selector Sx), until a key, which
+// it reads.
 void L4m_LoopTfPanel(int Sx);
 
 // The menus' states and key tables, for their tests.
