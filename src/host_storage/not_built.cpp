@@ -3,8 +3,5 @@
 #include "console/not_built_line.h"
 #include "host_storage/host_storage_menus.h"
 
-void TestPcie(const std::string&) { NotBuilt("TestPcie"); }
-void Q4m_GenericTestMenu() { NotBuilt("Q4m_GenericTestMenu"); }
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }
-void Tq27l_EepromMenu(int) { NotBuilt("Tq27l_EepromMenu"); }
 void L4M_TestMenu(int&) { NotBuilt("L4M_TestMenu"); }
