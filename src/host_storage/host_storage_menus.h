@@ -22,3 +22,5 @@ void L4m_MainTestMenu();
 void Tq27l_EepromMenu(int Sx);
 // "PCIe Cache Status:": the storage module's three PCIe cache registers.
 void L4m_PcieCacheMenu(int Sx);
+// "L4M Test Menu": the storage module alone over UDP; sets the caller's selector to 3.
+void L4M_TestMenu(int& Sx);
