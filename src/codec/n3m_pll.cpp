@@ -34,7 +34,7 @@ void PllPrint(int row, int col, const std::string& text) {
   s.Print(text);
 }
 
-void PllLine(const std::string& text) { plat::Scr().Print(text + "\n"); }
+void PllLine(const std::string& text) { plat::Scr().PrintLine(text); }
 
 // The hexadecimal answer of a prompt: its leading hexadecimal digits (0 when none).
 int PllHexAnswer(const std::string& prompt) {

@@ -37,7 +37,7 @@ constexpr uint32_t kSmpteEncAddr = 0x2A000;
 
 constexpr char kXdHelp[] = "<F1> To Select Module    <F2> To Select Ch";
 
-void XdLine(const std::string& text) { plat::Scr().Print(text + "\n"); }
+void XdLine(const std::string& text) { plat::Scr().PrintLine(text); }
 
 void XdNextModule(N3mTestState& st) { st.nMod = st.nMod >= G.gMod1 ? G.gMod0 : st.nMod + 1; }
 
@@ -175,7 +175,7 @@ void N3mSaveLogAna(N3mTestState& st) {
       words = Hex(uint32_t(LaRead(st, 0x72)), 4);
       continue;
     }
-    plat::Scr().Print("Saving LogAna Data\n");
+    plat::Scr().PrintLine("Saving LogAna Data");
     LaStart(st);
     std::vector<uint8_t> bytes(2 * kLaSamples);
     for (int i = 0; i < kLaSamples; ++i) {

@@ -70,7 +70,7 @@ void N3tAt(int row, int col, const std::string& text) {
   s.Print(text);
 }
 
-void N3tLine(const std::string& text) { plat::Scr().Print(text + "\n"); }
+void N3tLine(const std::string& text) { plat::Scr().PrintLine(text); }
 
 void N3tHead(N3mTestState& st) {
   N3tAt(1, 29, "<Lf/Rg> nMod (0-7): " + Hex(uint32_t(st.nMod)) + "   <Up/Dn> nCh (0-1): " + Hex(uint32_t(st.nCh)));

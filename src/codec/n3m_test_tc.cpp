@@ -179,7 +179,7 @@ void N3mTcDump(N3mTestState& st) {
         text += HexByte(b[size_t(i)]) + " ";
         if (i == 19 || i == 27) text += " ";
       }
-      s.Print(text + "\n");
+      s.PrintLine(text);
     }
     const std::string key = UCase(plat::Inkey());
     if (key == " ") {
@@ -194,7 +194,7 @@ void N3mTcDump(N3mTestState& st) {
 // "E": one module's extracted time code inserted by another, d fields later.
 void N3mTcCopy(N3mTestState&) {
   TcWrAll(kN3mTcSource, 0x20);
-  plat::Scr().Print("E2E Time Code\n");
+  plat::Scr().PrintLine("E2E Time Code");
   auto moduleOf = [](const std::string& answer) {
     const std::string a = UCase(Trim(answer));
     return a.empty() ? 0 : a[0] - 'A';
