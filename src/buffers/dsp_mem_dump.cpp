@@ -174,15 +174,7 @@ void CodDspMemDump() {
   plat::Scr().Cls();
   for (;;) {
     DspDraw(v);
-    plat::KeyCode key;
-    if (v.loop) {
-      key = plat::Inkey();
-    } else {
-      do {
-        plat::WaitForKey();
-        key = plat::Inkey();
-      } while (key.empty());
-    }
+    const plat::KeyCode key = v.loop ? plat::Inkey() : WaitKey();
     if (!key.empty() && !DspKey(v, key)) return;
     if (v.module > G.gMod1) v.module = G.gMod0;
     DspApplyStep(v);

@@ -212,15 +212,7 @@ void MvpDdrDump(int& unitAddress, int& module) {
   plat::Scr().Cls();
   for (;;) {
     MvpDraw(v);
-    plat::KeyCode key;
-    if (v.live) {
-      key = plat::Inkey();
-    } else {
-      do {
-        plat::WaitForKey();
-        key = plat::Inkey();
-      } while (key.empty());
-    }
+    const plat::KeyCode key = v.live ? plat::Inkey() : WaitKey();
     if (!key.empty() && !MvpKey(v, key)) return;
     if (v.unit < 0) v.unit = 0;
     if (v.unit > kMvpLastScreenUnit) v.unit = kMvpLastScreenUnit;

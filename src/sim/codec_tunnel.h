@@ -46,6 +46,7 @@ namespace sim {
 
 class CodecDsp;
 class CodecModules;
+class CodecSoftware;
 class CodecRegs;
 
 class CodecTunnel final : public Model {
@@ -61,9 +62,11 @@ class CodecTunnel final : public Model {
   // its DSP (none: the DSP's codes are refused); null regs: no module answers.
   // A refused frame leaves why in refusal (when given).
   static std::vector<uint8_t> Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame, int replyLen,
-                                     CodecDsp* dsp = nullptr, std::string* refusal = nullptr);
-  // The DSPs that take their codes from now on.
+                                     CodecDsp* dsp = nullptr, std::string* refusal = nullptr,
+                                     CodecSoftware* software = nullptr);
+  // The DSPs and the software that take their codes from now on.
   void UseDsp(CodecDsp& dsp) { dsp_ = &dsp; }
+  void UseSoftware(CodecSoftware& software) { software_ = &software; }
   // The commands' work on the mailbox; the host processor's status.
   uint8_t Run(Unit& unit);
   uint8_t RunMulti(Unit& unit);
@@ -77,6 +80,7 @@ class CodecTunnel final : public Model {
   CodecRegs* regs_ = nullptr;
   CodecModules* modules_ = nullptr;
   CodecDsp* dsp_ = nullptr;
+  CodecSoftware* software_ = nullptr;
   long frames_ = 0;
 };
 

@@ -357,6 +357,8 @@ FpgaModules::FpgaModules(const Scenario& s)
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))),
       storageVersion_(uint32_t(s.Number("storage.fpga.version"))),
+      dimmHost_(DimmTester::SetupOf(s, true)),
+      dimmStorage_(DimmTester::SetupOf(s, false)),
       ptpSilent_(int(s.Number("fpga.ptp.silent"))),
       ptpStuckBit_(int(s.Number("fpga.ptp.stuck_bit"))),
       ptpStuckLevel_(int(s.Number("fpga.ptp.stuck_level"))),
@@ -364,6 +366,8 @@ FpgaModules::FpgaModules(const Scenario& s)
       gxbInfo_(uint32_t(s.Number("fpga.gxb.info"))),
       ipLinkUp_(s.Is("fpga.ip.link", "up")),
       ipArp_(s.Number("fpga.ip.arp")),
+      gen4_(s.Number("codec.generation") >= 4),
+      oldIpMap_(s.Is("fpga.ip.map", "old")),
       outputsPll50_(uint8_t(s.Number("fpga.outputs.pll50"))),
       kwayLate_(s.Number("fpga.kway.late")),
       kwayBadFrom_(s.Number("fpga.kway.bad_from")),
@@ -432,15 +436,15 @@ void FpgaModules::FitStorageBoardDevices(const Scenario& s) {
   // Bus 0: the jumper expander of a production control board, the disk hardware's
   // devices (the 12-disk pack's three status devices, fan controller and backup
   // temperature sensor, or the single-disk support board's I/O expander); they keep
-  // their register bytes. Bus 1: the DIMM's SPD EEPROM. A device the scenario placed at
-  // one of these addresses keeps it.
-  constexpr int kJumpers = 0x4C, kHddSupport = 0x4E, kSpd = 0xA4, kSpdSize = 256;
+  // their register bytes. Bus 1: the DIMM's SPD EEPROM, when dimm.spd names J6
+  // (dimm_tester.h). A device the scenario placed at one of these addresses keeps it.
+  constexpr int kJumpers = 0x4C, kHddSupport = 0x4E;
   constexpr int kPack[] = {0x40, 0x42, 0x44, 0x90, 0x92};
   if (!s.Is("storage.board", "prototype")) storageI2c_.Place(0, kJumpers);
   if (s.Is("storage.disk_support", "pack"))
     for (int address : kPack) storageI2c_.Place(0, address);
   if (s.Is("storage.disk_support", "hdd")) storageI2c_.Place(0, kHddSupport);
-  if (!storageI2c_.Occupied(1, kSpd)) storageI2c_.PlaceEeprom(1, kSpd, kSpdSize);
+  DimmTester::FitSpds(storageI2c_, false, dimmStorage_);
 }
 
 void FpgaModules::EquipEyes(HostSpace* hostSpace, uint32_t hostBase) {
@@ -502,12 +506,23 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     });
   }
   space.SetPlain(base + 0x1010, 4, buildDate_);
+  if (module >= 0 && oldIpMap_) {
+    regs.oldPorts = std::make_unique<OldIpPorts>(space, base, *regs.counters, ipLinkUp_, ipArp_);
+    for (const auto& [m, core] : ipDown_)
+      if (m == module) regs.oldPorts->SetLink(core - 1, false);
+  }
+  if (!single_ && (module == kHost || module == kStorage)) {
+    regs.dimm = std::make_unique<DimmTester>(space, base, module == kHost, module == kHost ? dimmHost_ : dimmStorage_,
+                                             unit_);
+    if (unit_) regs.dimm->Faults().BindTo(unit_->Faults());
+  }
   for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);
   if (module < 0) return;
   regs.cores->FitLoopCable();
   for (const auto& [m, core] : ipDown_)
     if (m == module) regs.cores->SetLink(core - 1, false);
+  if (gen4_ && !oldIpMap_) regs.smpte = std::make_unique<SmpteChannels>(space, base, *regs.cores);
   regs.window->SetReg(0, gxbType_);
   regs.window->SetReg(1, gxbInfo_);
   if (Unit* u = unit_)
@@ -645,6 +660,7 @@ void FpgaModules::Attach(Unit& unit) {
   storageTemp_ = MakeTempSensor(storageSpace_, 0, temp_, -1);
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
   storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
+  storageSpace_.SetPlain(kStorageVersion2, 4, kStorageVersion2Value);
   for (const RegPreset& p : storageRegs_) storageSpace_.SetPlain(p.offset, 4, p.value);
   storageI2c_.SetNak(i2cNak_);
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);

@@ -62,7 +62,10 @@
 // Each module also has its two UDP/IP stream cores (stream_cores.h; fpga.ip.link, their
 // links, fpga.ip.down, single codec module cores whose link is down all the same,
 // fpga.ip.arp, the rewrites an address resolution takes; on the codec modules the loop
-// cable joins the two, the module's SFP cages) and the registers of
+// cable joins the two, the module's SFP cages; under codec.generation 4 the codec
+// modules' SMPTE 2022 video channels send and take the cores' streams, smpte_channels.h;
+// fpga.ip.map = old gives the codec modules the older ports' byte map instead of those
+// channels, old_ip_ports.h, and their program leaves the cores alone) and the registers of
 // fpga_module_regs.h: the indirect register window (on the codec modules words 0 and 1
 // of the FPGA information memory preset from fpga.gxb.type and fpga.gxb.info; every
 // indirect register write traced as "FPGA <module> IND <index> = <value>"),
@@ -96,7 +99,9 @@
 // storage.board), the disk hardware's devices of storage.disk_support (the pack's 0:40,
 // 0:42, 0:44, 0:90 and 0:92, or the support board's 0:4E) and the SPD EEPROM 1:A4; storage.fpga.version is what the
 // storage board module's register 0x1058 holds, storage.regs presets others of its plain
-// registers (boards wiring). Faults: fpga.xcvr = stuck (the busy
+// registers (boards wiring; 0x2FF8, the second version word, reads 0x9A410008 unless
+// they set it). The host and storage boards' modules carry their DIMM memory testers
+// (dimm_tester.h; boards wiring); the storage board's SPD EEPROM is on its module's bus 1. Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
 // ignores every command but the status read), fpga.spi.stuck_sector (a 64 KB sector
 // of the flash whose data bit 0 always reads 0), fpga.i2c = nak (no device on the modules'
@@ -113,12 +118,15 @@
 
 #include "sim/codec_dma.h"
 #include "sim/codec_xcvr_regs.h"
+#include "sim/dimm_tester.h"
 #include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
 #include "sim/id_eeprom.h"
 #include "sim/kway_engine.h"
+#include "sim/old_ip_ports.h"
 #include "sim/scenario_lists.h"
+#include "sim/smpte_channels.h"
 #include "sim/stream_cores.h"
 #include "sim/unit.h"
 
@@ -432,6 +440,12 @@ class FpgaModules final : public Model {
     std::unique_ptr<PtpRegs> ptp;
     std::unique_ptr<ClockGenLines> clockGen;
     std::unique_ptr<SfpControl> sfpControl;
+    // Codec modules: the SMPTE 2022 video channels (generation 4), or the ports of the
+    // older byte map (fpga.ip.map = old), which has no such channels.
+    std::unique_ptr<SmpteChannels> smpte;
+    std::unique_ptr<OldIpPorts> oldPorts;
+    // The DIMM memory tester: the host and storage boards' modules (boards wiring).
+    std::unique_ptr<DimmTester> dimm;
   };
   // Null when the unit has no such module (single wiring: all the one module's).
   ModuleRegs* HostRegs();
@@ -444,8 +458,9 @@ class FpgaModules final : public Model {
   static constexpr int kStorage = -2;
   // The host board's module in Equip.
   static constexpr int kHost = -1;
-  // The storage board module's code version register.
-  static constexpr uint32_t kStorageVersion = 0x1058;
+  // The storage board module's code version registers.
+  static constexpr uint32_t kStorageVersion = 0x1058, kStorageVersion2 = 0x2FF8;
+  static constexpr uint32_t kStorageVersion2Value = 0x9A410008u;
   // The registers of the module at base in space, preset as the scenario says.
   void Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs);
   // The temperature sensor of codec module m (or of another module: m -1).
@@ -488,12 +503,15 @@ class FpgaModules final : public Model {
   std::unique_ptr<SpiFlash> flash_;
   uint32_t buildDate_, buildTime_;
   uint32_t storageVersion_;
+  DimmTester::Setup dimmHost_, dimmStorage_;
   int ptpSilent_, ptpStuckBit_, ptpStuckLevel_;
   std::vector<RegPreset> counters_, inputErrors_, inputStatus_;  // module -1: the host board's
   std::vector<RegPreset> storageRegs_;  // plain registers of the storage board's module
   uint32_t gxbType_, gxbInfo_;
   bool ipLinkUp_;
   long ipArp_;
+  bool gen4_;       // codec.generation 4: the codec modules have the SMPTE 2022 channels
+  bool oldIpMap_;   // fpga.ip.map = old: the codec modules' ports in the older byte map
   std::vector<std::pair<int, int>> ipDown_;  // codec module, core 1 or 2
   std::vector<std::pair<int, int>> eepromPresets_;  // module, preset
   std::vector<std::pair<int, VideoInputLock::Signal>> inputSignals_;  // by module

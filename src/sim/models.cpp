@@ -8,6 +8,7 @@
 #include "sim/codec_base_boards.h"
 #include "sim/codec_c4_links.h"
 #include "sim/codec_dsp.h"
+#include "sim/codec_software.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_hps_dpr.h"
 #include "sim/codec_mailbox.h"
@@ -31,6 +32,7 @@
 #include "sim/host_audio.h"
 #include "sim/host_blocks.h"
 #include "sim/host_channels.h"
+#include "sim/host_proxies.h"
 #include "sim/host_cpu.h"
 #include "sim/host_generators.h"
 #include "sim/host_regfile.h"
@@ -55,6 +57,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostBlocks>(s));
   unit.Add(std::make_unique<HostGenerators>(s));  // after HostServices and HostBlocks
   unit.Add(std::make_unique<HostChannels>(s));
+  unit.Add(std::make_unique<HostProxies>(s));
   unit.Add(std::make_unique<AudioBoard>(s));  // before HostAudio: it keeps the audio registers
   unit.Add(std::make_unique<HostAudio>(s));
   unit.Add(std::make_unique<CodecRegs>(s));
@@ -72,6 +75,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecVideo>(s));
   unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks
   unit.Add(std::make_unique<CodecDsp>(s));        // after CodecTunnel and Genlock
+  unit.Add(std::make_unique<CodecSoftware>(s));   // after CodecTunnel
   unit.Add(std::make_unique<CodecN3mWindows>(s));  // after CodecDsp: onto its stores, over the others
   unit.Add(std::make_unique<CodecXferLists>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecRuns>(s));       // after CodecVideo: over its FIFO words

@@ -1,6 +1,7 @@
 // The keys a scenario may set. A model that needs a new key adds its row here.
 #include "sim/codec_mvp.h"
 #include "sim/scenario.h"
+#include "sim/codec_software.h"
 #include "sim/scenario_lists.h"
 
 namespace sim {
@@ -363,6 +364,23 @@ constexpr KeyDef kKeys[] = {
     {"codec.lr.audio_glitch", KeyKind::List, "", "<module>:<word> entries, module 0 to 7, the word in decimal", 0, 0, 0,
      CheckModuleDecimals},
     {"codec.lr.stopped", KeyKind::Number, "0", "", 0, 255},
+    // The low-resolution proxies a recording start writes (sim/host_proxies.h): the LR
+    // picture sizes in 128-byte units, decimal 0 to 512, taken in turn field by field;
+    // the size byte of the MP2 entries.
+    {"codec.lr.sizes", KeyKind::List, "20", "decimal sizes from 0 to 512", 0, 0, 0, CheckLrSizes},
+    {"codec.mp2.size", KeyKind::Number, "0xC0", "", 0, 255},
+    // The codec modules' software (sim/codec_software.h): the components of the codec and
+    // of the network encoder, "<name>:<major>.<minor>.<patch>:<licence>" entries (decimal,
+    // a name of at most 16 characters, at most 22 entries); the log archive's length; the
+    // exchange of the log download answered with a bad acknowledge (0 the pack, n the n-th
+    // piece, -1 none); a length the second piece reports in place of its own (0 none).
+    {"codec.components.codec", KeyKind::List, "", "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0,
+     0, CheckComponents},
+    {"codec.components.net", KeyKind::List, "", "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0, 0,
+     CheckComponents},
+    {"codec.log.bytes", KeyKind::Number, "1300", "", 0, 0x100000},
+    {"codec.log.fail", KeyKind::Number, "-1", "", -1, 100000},
+    {"codec.log.bad_len", KeyKind::Number, "0", "", -32768, 65535},
     // The encoder statistics of codec module 0 in its channel data area: every n-th field
     // the time code steps by 2 with one picture (0 never); the primary picture size.
     {"codec.n4mstat.skip", KeyKind::Number, "0", "", 0, 1000000},
@@ -520,6 +538,9 @@ constexpr KeyDef kKeys[] = {
     // stream number must be written again before its destination is resolved (-1: never).
     {"fpga.ip.link", KeyKind::Choice, "up", "up|down"},
     {"fpga.ip.arp", KeyKind::Number, "0", "", -1, 1000000},
+    // The codec modules' SFP ports: "cores", the stream cores with the SMPTE 2022 video
+    // channels; "old", the older modules' byte map (0x11E0, 0x1200, 0x1400).
+    {"fpga.ip.map", KeyKind::Choice, "cores", "cores|old"},
     // Single codec module cores whose link is down all the same: "<module>:<core>"
     // entries, the core 1 (at 0x1300, the first SFP cage) or 2 (at 0x1340, the second).
     {"fpga.ip.down", KeyKind::List, "", "<module>:<core> entries, module 0 to 7, core 1 or 2", 0, 0, 0,
@@ -582,8 +603,21 @@ constexpr KeyDef kKeys[] = {
     // generation: 0x9A110007 is the current code, older ones ask for the update).
     {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
     // Plain registers of the storage board's module preset, "<offset>:<value>" entries in
-    // hexadecimal ("2FF8:9A410008").
+    // hexadecimal ("2FF8:9A410008"); its second version word 0x2FF8 reads 0x9A410008
+    // unless an entry sets it.
     {"storage.regs", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0, CheckHostCounters},
+    // The DIMM memory testers of the host and storage boards' modules (dimm_tester.h): the
+    // reads of the control byte a calibration takes, the slots whose SPD EEPROM is fitted,
+    // a data bit that fails (host: J1's bits 0 to 63, then J5's; -1 none), an address
+    // line that fails (-1 none), and whether a requested calibration ever ends.
+    {"dimm.cal_reads", KeyKind::Number, "100", "", 1, 100000000},
+    {"dimm.spd", KeyKind::Names, "J1 J5 J6", "J1|J5|J6"},
+    {"dimm.host.stuck_bit", KeyKind::Number, "-1", "", -1, 127},
+    {"dimm.storage.stuck_bit", KeyKind::Number, "-1", "", -1, 63},
+    {"dimm.host.address_line", KeyKind::Number, "-1", "", -1, 15},
+    {"dimm.storage.address_line", KeyKind::Number, "-1", "", -1, 15},
+    {"dimm.host.calibration", KeyKind::Choice, "good", "good|never"},
+    {"dimm.storage.calibration", KeyKind::Choice, "good", "good|never"},
     // The storage board's DDR (the memory of its UDP DDR commands and of the transfer
     // engine): its size in MB (addresses wrap at it), a data bit of every 32-bit word (0 to
     // 31 of the word as the DDR commands carry it, most significant byte first; -1 none)
