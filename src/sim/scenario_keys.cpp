@@ -274,6 +274,14 @@ constexpr KeyDef kKeys[] = {
     // The codec buffers of the modules (their DDR memory): "<module>:<address>:<mask>"
     // entries in hexadecimal, the byte at the address reads through the byte-block
     // commands with the bits of the mask inverted ("1:100:04").
+    // The video bus of the generation-3 codec modules (codec_n3m_debug.h): bus errors a
+    // field counted by an FPGA ("<module>:<G|M|E>:<errors a field>", "1:M:2").
+    {"codec.vbus.errors", KeyKind::List, "", "<module>:<G|M|E>:<errors a field> entries, module 0 to 7, errors in hexadecimal",
+     0, 0, 0, CheckVbusErrors},
+    // 16-bit codec registers whose bits read back 0 ("<module>:<register>:<bits>" in
+    // hexadecimal, "0:101C:1").
+    {"codec.reg16.stuck", KeyKind::List, "", "<module>:<register>:<bits> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckReg16Stuck},
     {"codec.cbuf.flip", KeyKind::List, "", "<module>:<address>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckCbufFlips},
     // The codec channels' runs (codec_runs.h): how many status reads after its start a

@@ -410,6 +410,29 @@ bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uin
   return true;
 }
 
+bool ParseVbusErrors(const std::string& entry, int& module, int& fpga, uint32_t& errors) {
+  const size_t a = entry.find(':');
+  if (a == std::string::npos || entry.size() < a + 3 || entry[a + 2] != ':') return false;
+  const std::string_view letters = "GME";
+  const size_t f = letters.find(char(std::toupper(static_cast<unsigned char>(entry[a + 1]))));
+  if (f == std::string_view::npos) return false;
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry.substr(0, a) + ":" + entry.substr(a + 3), {1, 2}, v) || v[0] > 7) return false;
+  module = int(v[0]);
+  fpga = int(f);
+  errors = v[1];
+  return true;
+}
+
+bool ParseReg16Stuck(const std::string& entry, int& module, uint32_t& reg, uint32_t& bits) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 4, 4}, v) || v[0] > 7 || v[2] == 0) return false;
+  module = int(v[0]);
+  reg = v[1];
+  bits = v[2];
+  return true;
+}
+
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7) return false;
@@ -659,6 +682,18 @@ bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad) {
   uint32_t a = 0;
   uint8_t k = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseCbufFlip(e, m, a, k); });
+}
+
+bool CheckVbusErrors(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, f = 0;
+  uint32_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseVbusErrors(e, m, f, n); });
+}
+
+bool CheckReg16Stuck(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  uint32_t r = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseReg16Stuck(e, m, r, b); });
 }
 
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad) {

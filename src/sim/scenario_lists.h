@@ -122,6 +122,12 @@ bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset
 // to 1FFFFFFF, the mask 1 to FF ("1:100:04"): codec.cbuf.flip.
 inline constexpr uint32_t kCbufBytes = 512u << 20;
 bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uint8_t& mask);
+// "<module>:<G|M|E>:<errors a field>" (errors in hexadecimal, at most FF; the FPGA as 0,
+// 1, 2): codec.vbus.errors.
+bool ParseVbusErrors(const std::string& entry, int& module, int& fpga, uint32_t& errors);
+// "<module>:<register>:<bits>" in hexadecimal, register at most FFFF, bits not 0:
+// codec.reg16.stuck.
+bool ParseReg16Stuck(const std::string& entry, int& module, uint32_t& reg, uint32_t& bits);
 // "<module>:<single>:<double>:<fatal>", the module 0 to 7, each count 1 or 2 digits
 // ("2:5:0:1"): codec.c4link.counts.
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts);
@@ -207,6 +213,8 @@ bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad)
 bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
+bool CheckVbusErrors(const std::vector<std::string>& entries, std::string& bad);
+bool CheckReg16Stuck(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLaneCtles(const std::vector<std::string>& entries, std::string& bad);
