@@ -21,6 +21,10 @@ void L4m_IniHddSupport(int Sx);
 // support code); fail 1 when anything was missing or unknown ("I2C scan not ok!").
 void L4m_ScanI2C(int Sx, int code, int& fail);
 
+// Makes sure the storage board runs the disk-test microcode (downloads it when needed);
+// ok = 1 when it runs at the end.
+void L4M_DwlCode(int Sx, int& ok);
+
 // Writes seeded words to the first 128 KB and the last 512 bytes below every power of
 // two up to 4 GB, then reads and compares them; "All Ok" or "Fail - Nbr Error: ".
 void L4m_DdrTest();

@@ -3,9 +3,14 @@
 #include "console/not_built_line.h"
 #include "host_storage/dimm_test_menu.h"
 #include "host_storage/host_storage_menus.h"
+#include "host_storage/l4m_board.h"
 
 void Q4m_DimmTestMenu(int&) { NotBuilt("Q4m_DimmTestMenu"); }
 void Q4mL4m_DimmTestMenu(int&, int&) { NotBuilt("Q4mL4m_DimmTestMenu"); }
 void TestPcie(const std::string&) { NotBuilt("TestPcie"); }
 void Q4m_GenericTestMenu() { NotBuilt("Q4m_GenericTestMenu"); }
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }
+void L4M_DwlCode(int, int& ok) {
+  NotBuilt("L4M_DwlCode");
+  ok = 0;
+}

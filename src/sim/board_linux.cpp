@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "sim/codec_regs.h"
@@ -16,6 +17,9 @@ namespace sim {
 namespace {
 
 constexpr int kMaxData = 1460;  // data bytes of one datagram
+// Disk command answers: no microcode run yet, a PHY with no disk, a transfer the disk
+// refused.
+constexpr uint8_t kNoMicrocode = 1, kNoDisk = 1, kDiskError = 5;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -77,7 +81,8 @@ BoardLinux::BoardLinux(uint32_t address, int module, const Scenario& s)
       flags_(uint32_t(s.Number("linux.flags"))),
       bootRequests_(s.Number("linux.boot_requests")),
       bootLeft_(bootRequests_),
-      odd16Aligned_(s.Is("linux.odd16", "aligned")) {
+      odd16Aligned_(s.Is("linux.odd16", "aligned")),
+      disks_(s) {
   PciDefaults();
   if (module == kStorageModule) ddr_[0].TakeStorageFaults(s);
   const std::string& f = s.Value("linux.fault");
@@ -393,6 +398,10 @@ void BoardLinux::PciDefaults() {
   for (const Reg& r : kRegs) SetPciReg(r.bus, 0, 0, r.reg, r.value);
 }
 
+bool BoardLinux::MicrocodeRuns() const {
+  return std::any_of(ucode_.begin(), ucode_.end(), [](const Microcode& m) { return m.runs > 0; });
+}
+
 // 4 sub-command: 1 start (folder at 12, name at 268), 0 data (6-7 length, 8-11 offset,
 // from 12 the data), 2 execute.
 Bytes BoardLinux::UcodeCmd(const Bytes& d) {
@@ -447,13 +456,19 @@ Bytes BoardLinux::Other(const Bytes& d, int code) {
       return reply;
     }
     case 0x8005:
-    case 0x8006:
       sas_.push_back({uint16_t(code), field(4), field(8)});
       return Status(kGood);
+    case 0x8006:
+      sas_.push_back({uint16_t(code), field(4), field(8)});
+      if (!MicrocodeRuns()) return Status(kNoMicrocode);
+      return Status(disks_.Transfer(ddr_[0], field(4), field(8)) ? kGood : kDiskError);
     case 0x800A: {
-      const std::array<uint8_t, 32>& rec = sasPhy_[field(4)];
+      const auto set = sasPhy_.find(field(4));
+      const std::optional<std::array<uint8_t, 32>> rec =
+          set != sasPhy_.end() ? std::optional(set->second) : disks_.Record(field(4));
+      if (!rec) return Status(kNoDisk);
       Bytes reply = Status(kGood);
-      reply.insert(reply.end(), rec.begin(), rec.end());
+      reply.insert(reply.end(), rec->begin(), rec->end());
       return reply;
     }
     default:
