@@ -208,7 +208,8 @@ int L4m_SlotPhyId(int slot) {
 void L4m_DskLinkStatus(int slot, int& present, std::string& phy, std::string& rate, std::string& address) {
   const int id = L4m_SlotPhyId(slot);
   UdpSasPhyRec rec;
-  if (UGetSasPhy(id, rec) < 0) {
+  // No reply at all (0) is no answer either: the record was not filled.
+  if (UGetSasPhy(id, rec) <= 0) {
     present = 0;
     phy = rate = "    ";
     address = std::string(16, ' ');

@@ -217,6 +217,14 @@ TEST_F(L4mDisksTest, LinkStatusOfTheSlots) {
     EXPECT_EQ(rate, "12G ") << c.slot;
     EXPECT_EQ(address, c.address) << c.slot;
   }
+  // A PHY query that gets no reply at all is no answer either.
+  Start("linux.fault = silent\nlinux.fault.cmd = 0x800A");
+  int silent = -1;
+  std::string phy, rate, address;
+  Press({"x"});  // for the UDP layer's own message
+  L4m_DskLinkStatus(0, silent, phy, rate, address);
+  EXPECT_EQ(silent, 0);
+  EXPECT_EQ(phy, "    ");
   Start("storage.disks = 0:8 1:9 2:A");
   const char* rates[] = {"1.5G", "3.0G", "6.0G"};
   for (int s = 0; s < 4; ++s) {
