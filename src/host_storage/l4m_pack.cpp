@@ -10,6 +10,7 @@
 #include "access/udp_access.h"
 #include "access/udp_update.h"
 #include "base/numtext.h"
+#include "base/text.h"
 #include "console/keycodes.h"
 #include "console/screen_draw.h"
 #include "host_storage/l4m_board.h"

@@ -233,7 +233,9 @@ TEST_F(L4mDisksTest, LinkStatusOfTheSlots) {
     L4m_DskLinkStatus(s, present, phy, rate, address);
     EXPECT_EQ(present, s < 3 ? 1 : 0);
     EXPECT_EQ(rate, s < 3 ? rates[s] : "    ");
-    if (s == 3) EXPECT_EQ(address, std::string(16, ' '));
+    if (s == 3) {
+      EXPECT_EQ(address, std::string(16, ' '));
+    }
   }
 }
 
@@ -254,7 +256,9 @@ TEST_F(L4mDisksTest, PackCheckPassesEveryDiskOfAHealthyUnit) {
     EXPECT_EQ(Fg(r, c + 8), 10);
     EXPECT_EQ(Fg(r, c + 14), 10);
     EXPECT_EQ(Text(r + 1, c + 14, 4), "12G ");
-    if (s < 12) EXPECT_EQ(Text(r + 1, c, 6), "Pres:1");
+    if (s < 12) {
+      EXPECT_EQ(Text(r + 1, c, 6), "Pres:1");
+    }
   }
   EXPECT_EQ(Text(9, 3 + 14, 4), "1-20");
   EXPECT_EQ(Text(20, 3, 21), "  All HDD Checked    ");
