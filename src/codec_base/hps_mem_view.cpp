@@ -76,14 +76,7 @@ void MvDraw(const MemViewState& st) {
 }
 
 // Non-blocking reads until a key comes; a single read when the loop refreshes.
-plat::KeyCode MvKey(const MemViewState& st) {
-  if (st.loop) return plat::Inkey();
-  for (;;) {
-    plat::WaitForKey();
-    plat::KeyCode k = plat::Inkey();
-    if (!k.empty()) return k;
-  }
-}
+plat::KeyCode MvKey(const MemViewState& st) { return st.loop ? plat::Inkey() : WaitKey(); }
 
 // The selector until Esc ("") or Enter or Insert with a name.
 std::string MvChooseFile(const char* title, int mode) {

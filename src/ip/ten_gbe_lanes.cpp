@@ -23,8 +23,10 @@ constexpr uint32_t kTglAdapting = 0x40;
 constexpr int kTglAdaptReads = 3000;
 constexpr int kTglHeadRow = 17;
 
-// The lanes, SFP1 first.
-std::array<int, 2> TglLanes() { return {glch_sfp1, glch_sfp2}; }
+// The lanes, SFP1 first: those key H chose, or the older variant's fixed pair.
+using TglPair = std::array<int, 2>;
+TglPair TglLanes() { return {glch_sfp1, glch_sfp2}; }
+constexpr TglPair kTglOldLanes = {11, 12};
 
 // One access of a lane's reconfiguration bus: its receive side selected and taken.
 void TglOpen(int channel) {
@@ -121,6 +123,64 @@ int TglTapColumn(int i) {
   return 13 + 6 * i;
 }
 
+
+// Key 5 on a pair of lanes (row 20 column 1 the cursor; nothing shown).
+void TglSetEq(const TglPair& lanes) {
+  plat::Scr().Locate(20, 1);
+  for (int lane : lanes) {
+    TglOpen(lane);
+    TglEqWrites();
+    TglClose();
+  }
+}
+
+// Key 4 on a pair of lanes.
+void TglShowCtle(const TglPair& lanes) {
+  TglAt(kTglHeadRow, 1, "                              SFP1    SFP2");
+  TglAt(kTglHeadRow + 1, 1, "Converged AC CTLE value : ");
+  TglAt(kTglHeadRow + 2, 1, "Converged VGA value     : ");
+  int col = 31;
+  for (int lane : lanes) {
+    TglOpen(lane);
+    ReCfg_Modify32(0x530, 0x3F, 27);
+    const uint32_t v = Xcvr_RdDW(0x5DC);
+    TglClose();
+    TglAt(kTglHeadRow + 1, col, StrS(TglAcGain(v & 0x0F)));
+    TglAt(kTglHeadRow + 2, col, StrS(int32_t(v >> 4 & 7)));
+    col += 8;
+  }
+  plat::Scr().NewLine();
+  AnyKeyWait();
+}
+
+// The older variant's adaptation modes: eleven fields (no 0x534, no start bit), then
+// two pulses in 0x524 (bit 6, then bit 5, each written 0 then 1); nothing awaited.
+constexpr size_t kTglOldFields = 11;
+using TglOldMode = std::array<uint32_t, kTglOldFields>;
+// The fields of the table above without 0x534 (index 9) and 0x400 (index 12).
+constexpr std::array<size_t, kTglOldFields> kTglOldFieldAt = {0, 1, 2, 3, 4, 5, 6, 7, 8, 10, 11};
+constexpr TglOldMode kTglOldCtleTrigDfeOff = {2, 0x1C, 0x80, 0x15, 0, 0, 0, 0, 0xE0, 0x20, 0x10};
+constexpr TglOldMode kTglOldDfeOff = {0, 0, 0, 5, 1, 1, 1, 1, 0xE0, 0x20, 0x10};
+constexpr TglOldMode kTglOldDfeContinuous = {0x0E, 0x1F, 0, 0, 0, 1, 1, 0, 0, 0, 0x10};
+constexpr TglOldMode kTglOldCtleTrigDfeContinuous = {0x0E, 0x1F, 0, 0, 0, 0, 0, 0, 0xE0, 0, 0x10};
+constexpr TglOldMode kTglOldDfeManual = {0x0E, 0, 0, 5, 1, 1, 1, 1, 0xE0, 0x20, 0x10};
+
+void TglOldAdaptMode(const TglOldMode& values) {
+  for (int lane : kTglOldLanes) {
+    TglOpen(lane);
+    for (size_t i = 0; i < kTglOldFields; ++i) {
+      const TglField& f = kTglModeFields[kTglOldFieldAt[i]];
+      ReCfg_Modify32(f.reg, f.mask, values[i]);
+    }
+    for (uint32_t bit : {0x40u, 0x20u}) {
+      ReCfg_Modify32(0x524, bit, 0);
+      ReCfg_Modify32(0x524, bit, bit);
+    }
+    TglClose();
+  }
+  AnyKeyWait();
+}
+
 }  // namespace
 
 void Xcvr_SfpLanePreset(int channel) {
@@ -140,14 +200,7 @@ void Xcvr_SfpLanePreset(int channel) {
   TglClose();
 }
 
-void Xcvr_10GbeSetEq() {
-  plat::Scr().Locate(20, 1);
-  for (int lane : TglLanes()) {
-    TglOpen(lane);
-    TglEqWrites();
-    TglClose();
-  }
-}
+void Xcvr_10GbeSetEq() { TglSetEq(TglLanes()); }
 
 void Xcvr_10GbeShowEq() {
   static constexpr std::array<int32_t, 4> kRegs = {0x46C, 0x47C, 0x430, 0x470};
@@ -166,23 +219,7 @@ void Xcvr_10GbeShowEq() {
   AnyKeyWait();
 }
 
-void Xcvr_10GbeShowCtle() {
-  TglAt(kTglHeadRow, 1, "                              SFP1    SFP2");
-  TglAt(kTglHeadRow + 1, 1, "Converged AC CTLE value : ");
-  TglAt(kTglHeadRow + 2, 1, "Converged VGA value     : ");
-  int col = 31;
-  for (int lane : TglLanes()) {
-    TglOpen(lane);
-    ReCfg_Modify32(0x530, 0x3F, 27);
-    const uint32_t v = Xcvr_RdDW(0x5DC);
-    TglClose();
-    TglAt(kTglHeadRow + 1, col, StrS(TglAcGain(v & 0x0F)));
-    TglAt(kTglHeadRow + 2, col, StrS(int32_t(v >> 4 & 7)));
-    col += 8;
-  }
-  plat::Scr().NewLine();
-  AnyKeyWait();
-}
+void Xcvr_10GbeShowCtle() { TglShowCtle(TglLanes()); }
 
 void Xcvr_10GbeDfeOff() { TglAdaptMode(kTglDfeOff, true); }
 void Xcvr_10GbeDfeContinuous() { TglAdaptMode(kTglDfeContinuous, true); }
@@ -211,3 +248,49 @@ void Xcvr_10GbeShowDfe() {
   plat::Scr().NewLine();
   AnyKeyWait();
 }
+
+void Xcvr_10GbeOldSetEq() { TglSetEq(kTglOldLanes); }
+void Xcvr_10GbeOldShowCtle() { TglShowCtle(kTglOldLanes); }
+
+void Xcvr_10GbeOldShowEq() {
+  static constexpr std::array<int32_t, 3> kRegs = {0x47C, 0x430, 0x470};
+  static constexpr std::array<const char*, 3> kLabels = {"EQ_BW_SEl reg   (hexa) : ", "Slew rate reg   (hexa) : ",
+                                                        "Termination reg (hexa) : "};
+  TglAt(kTglHeadRow, 1, "                           SFP1    SFP2");
+  for (size_t k = 0; k < kLabels.size(); ++k) TglAt(kTglHeadRow + 1 + int(k), 1, kLabels[k]);
+  int col = 29;
+  for (int lane : kTglOldLanes) {
+    TglOpen(lane);
+    for (size_t k = 0; k < kRegs.size(); ++k) TglAt(kTglHeadRow + 1 + int(k), col, Hex(Xcvr_RdDW(kRegs[k]) & 0xFF, 2));
+    TglClose();
+    col += 8;
+  }
+  plat::Scr().NewLine();
+  AnyKeyWait();
+}
+
+void Xcvr_10GbeOldShowDfe() {
+  TglAt(kTglHeadRow, 1, "                               TAP1  TAP2  TAP3  TAP4  TAP5  TAP6  TAP7");
+  TglAt(kTglHeadRow + 1, 1, "Converged DFE tap for SFP1 :");
+  TglAt(kTglHeadRow + 2, 1, "Converged DFE tap for SFP2 :");
+  int row = kTglHeadRow + 1;
+  for (int lane : kTglOldLanes) {
+    TglOpen(lane);
+    for (int i = 0; i < 7; ++i) {
+      ReCfg_Modify32(0x5C4, 0x1E, 0x14);
+      ReCfg_Modify32(0x4C0, 0x0F, uint32_t(i + 1));
+      // Every tap in the widest form: seven bits and the sign in bit 7.
+      TglAt(row, 32 + 6 * i, StrS(TglSignedTap(0, Xcvr_RdDW(0x5D8))));
+    }
+    TglClose();
+    ++row;
+  }
+  plat::Scr().NewLine();
+  AnyKeyWait();
+}
+
+void Xcvr_10GbeOldCtleTrigDfeOff() { TglOldAdaptMode(kTglOldCtleTrigDfeOff); }
+void Xcvr_10GbeOldDfeOff() { TglOldAdaptMode(kTglOldDfeOff); }
+void Xcvr_10GbeOldDfeContinuous() { TglOldAdaptMode(kTglOldDfeContinuous); }
+void Xcvr_10GbeOldCtleTrigDfeContinuous() { TglOldAdaptMode(kTglOldCtleTrigDfeContinuous); }
+void Xcvr_10GbeOldDfeManual() { TglOldAdaptMode(kTglOldDfeManual); }

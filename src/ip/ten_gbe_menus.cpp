@@ -361,7 +361,8 @@ constexpr Menu<> kTg2022Menu{.rows = kTg2022Rows, .keys = kTg2022Keys, .cursorRo
 
 }  // namespace
 
-void Xcvr_10GbeCounterRows(bool framing) {
+namespace {
+void TgCounterRows(int32_t sfp1, int32_t sfp2, bool framing) {
   struct Counter {
     const char* label;
     int32_t offset;
@@ -377,9 +378,14 @@ void Xcvr_10GbeCounterRows(bool framing) {
   TgSay("                         SFP1       SFP2");
   for (size_t i = 0; i < shown; ++i) {
     const Counter& c = kCounters[i];
-    TgSay(c.label + Hex(Xcvr_RdDW(kTgSfp1 + c.offset), 8) + "   " + Hex(Xcvr_RdDW(kTgSfp2 + c.offset), 8));
+    TgSay(c.label + Hex(Xcvr_RdDW(sfp1 + c.offset), 8) + "   " + Hex(Xcvr_RdDW(sfp2 + c.offset), 8));
   }
 }
+
+}  // namespace
+
+void Xcvr_10GbeCounterRows(bool framing) { TgCounterRows(kTgSfp1, kTgSfp2, framing); }
+void Xcvr_10GbeCounterRowsAt(int32_t sfp1, int32_t sfp2) { TgCounterRows(sfp1, sfp2, false); }
 
 std::span<const MenuKey<>> TenGbeMenu1Keys() { return kTgMenu1Keys; }
 std::span<const MenuKey<>> TenGbe2022MenuKeys() { return kTg2022Keys; }

@@ -5,6 +5,7 @@
 // 0x1340 with glch_sfp2; key H chooses the pair (gSFP_pos 0: 20 and 18, 1: 17 and 19),
 // which stays for the whole run.
 #pragma once
+#include <cstdint>
 #include <span>
 
 #include "console/menu_kit.h"
@@ -15,17 +16,32 @@ extern int gSFP_pos, glch_sfp1, glch_sfp2;
 void Xcvr_10GbeMenu1();
 // "Test 10Gbe Menu": the 10GbE tests with SMPTE 2022 receive and stream control.
 void Xcvr_10Gbe2022Menu();
-// The SMPTE 2022 keys of "Test 10Gbe Menu": key is 'E', 'X', 'F', 'Z', 'A' or '*'.
+// The SMPTE 2022 keys of "Test 10Gbe Menu": key is 'E', 'X', 'F', 'Z', 'A' or '*'
+// (smpte2022_keys.cpp); another key does nothing.
 void Xcvr_Smpte2022Key(int key);
+// "Test 10Gbe Menu" of the older modules, which no menu opens: SFP1 on transceiver
+// channel 11, SFP2 on 12, the ports in the older byte map (ten_gbe_old_menu.cpp).
+void Xcvr_10GbeMenuOld();
+// Its key C: on row 18 the lane and the data rate asked, then the eye monitor's counts
+// of all 128 phase steps of the lane into "odi.txt" in the current folder (deleted and
+// made again), a line a step: the step in two hexadecimal digits, two blanks and the
+// centre count in eight; when that count is at most 4095 the counts of the vertical
+// offsets -31 to 31 follow, a blank and four digits each (capped at 0xFFFF). Ends with
+// "Nb Cmd Sent : ", the counts taken, " in ", the whole seconds and "s", and a key.
+void Xcvr_10GbeOdiDump();
 
 // One pass of the monitoring screen (key G): from row 3 the receive counters of both
 // cores (CRC errors, overflows, packet errors, good packets, pause frames and, with
 // framing set, as in Menu1, UDP transmit framing errors), read through the mailbox.
 void Xcvr_10GbeCounterRows(bool framing);
+// The same five counters (no framing row) read from two other blocks: sfp1 + 0x0C to
+// + 0x1C and sfp2 + 0x0C to + 0x1C.
+void Xcvr_10GbeCounterRowsAt(int32_t sfp1, int32_t sfp2);
 
 // The key tables of the two menus, for their tests.
 std::span<const MenuKey<>> TenGbeMenu1Keys();
 std::span<const MenuKey<>> TenGbe2022MenuKeys();
+std::span<const MenuKey<>> TenGbeOldMenuKeys();
 
 // The lane preset of transceiver channel c that a port gets before it is brought up: RX
 // rate and TX PLL selection 0, pre-emphasis -8, 0, 0, 0 and output swing 31 on the
@@ -54,3 +70,19 @@ void Xcvr_10GbeDfeManual();
 // tap select 0x4C0, 8 to 11 through test bus 0x530), decoded sign and magnitude; then a
 // key.
 void Xcvr_10GbeShowDfe();
+
+// The receiver keys of the older variant, on its fixed lanes 11 and 12. Keys 5 and 4 as
+// above; 6 without the one_stage_enable row; 3 with taps 1 to 7, all in seven bits
+// and a sign, at column 32 + 6 i. The adaptation keys 8 (CTLE triggered, DFE off), 9
+// (manual, off), 0 (manual, continuous), 1 (triggered, continuous) and 2 (manual,
+// manual) end each lane with two pulses in 0x524 (bit 6, then bit 5) instead of a start,
+// await nothing and end with a key.
+void Xcvr_10GbeOldSetEq();
+void Xcvr_10GbeOldShowCtle();
+void Xcvr_10GbeOldShowEq();
+void Xcvr_10GbeOldShowDfe();
+void Xcvr_10GbeOldCtleTrigDfeOff();
+void Xcvr_10GbeOldDfeOff();
+void Xcvr_10GbeOldDfeContinuous();
+void Xcvr_10GbeOldCtleTrigDfeContinuous();
+void Xcvr_10GbeOldDfeManual();

@@ -12,6 +12,7 @@
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "pic/sdi_app_cmds.h"
+#include "pic/sdi_debug.h"
 #include "pic/sdi_detect.h"
 #include "platform/io.h"
 #include "sdi_io/link_checks.h"
@@ -227,6 +228,15 @@ void ShowModule() {
 }
 
 void SelectModule() { VSelMod(uint8_t(UCase(MenuKeyPressed())[1]) - uint8_t(KeyF1.View()[1])); }
+
+void ShowPortStatus() {
+  ClrScr();
+  plat::Screen& s = plat::Scr();
+  s.PrintLine("PIC Port status:");
+  const int a = Tulp_PortA_Rd(), b = Tulp_PortB_Rd(), c = Tulp_PortC_Rd();
+  s.PrintLine(HexByte(a) + " " + HexByte(b) + " " + HexByte(c));
+  PressAnyKey();
+}
 
 }  // namespace tulp_menu
 

@@ -164,15 +164,6 @@ void TgsResetOne() {
   plat::SleepFixed(kTgsResetMs);
 }
 
-void TgsPortStatus() {
-  ClrScr();
-  plat::Screen& s = plat::Scr();
-  s.PrintLine("PIC Port status:");
-  const int a = Tulp_PortA_Rd(), b = Tulp_PortB_Rd(), c = Tulp_PortC_Rd();
-  s.PrintLine(HexByte(a) + " " + HexByte(b) + " " + HexByte(c));
-  PressAnyKey();
-}
-
 void TgsSpiLoop() {
   std::array<int32_t, kTgsSpiBytes> send{}, received{};
   for (int i = 0; i < kTgsSpiBytes; ++i) send[size_t(i)] = i;
@@ -229,7 +220,7 @@ constexpr MenuKey<TulpGsState> kTgsKeys[] = {
     {{"i", "I"}, MENU_CALL(TgsInitUnits)},
     {{"z", "Z"}, MENU_CALL(TgsResetAll)},
     {{"r", "R"}, MENU_CALL(TgsResetOne)},
-    {{"s", "S"}, MENU_CALL(TgsPortStatus)},
+    {{"s", "S"}, MENU_CALL(tulp_menu::ShowPortStatus)},
     {{"y", "Y"}, MENU_CALL(TgsSpiLoop)},
     {{"1"}, MENU_CALL(TgsReadRegister, 0, 0)},
     {{"2"}, MENU_CALL(TgsReadRegister, 1, kTgsUnits)},

@@ -75,15 +75,6 @@ void LbInitPorts() {
   Tulp_PortC_Wr(0x04);
 }
 
-void LbPortStatus() {
-  ClrScr();
-  plat::Screen& s = plat::Scr();
-  s.PrintLine("PIC Port status:");
-  const int a = Tulp_PortA_Rd(), b = Tulp_PortB_Rd(), c = Tulp_PortC_Rd();
-  s.PrintLine(HexByte(a) + " " + HexByte(b) + " " + HexByte(c));
-  PressAnyKey();
-}
-
 void LbEditRegisters() {
   int device = 0;
   Tulp_LmhEditReg(device);
@@ -95,7 +86,7 @@ constexpr MenuKey<TulpLmhState> kLbKeys[] = {
     {{"i", "I"}, MENU_CALL(LbInitPorts)},
     {{"e", "E"}, MENU_CALL(Tulp_LmhEyeMenu)},
     {{"d", "D"}, MENU_CALL(LbEditRegisters)},
-    {{"s", "S"}, MENU_CALL(LbPortStatus)},
+    {{"s", "S"}, MENU_CALL(tulp_menu::ShowPortStatus)},
     {{"q", "Q", KeyEsc}, MENU_QUIT},
 };
 

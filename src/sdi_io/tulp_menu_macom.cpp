@@ -54,15 +54,6 @@ void MbInitPorts() {
   plat::SleepFixed(kMbSetUpMs);
 }
 
-void MbPortStatus() {
-  ClrScr();
-  plat::Screen& s = plat::Scr();
-  s.PrintLine("PIC Port status:");
-  const int a = Tulp_PortA_Rd(), b = Tulp_PortB_Rd(), c = Tulp_PortC_Rd();
-  s.PrintLine(HexByte(a) + " " + HexByte(b) + " " + HexByte(c));
-  PressAnyKey();
-}
-
 void MbEditRegisters() {
   int unit = 1;
   Tulp_MacomEditMenu(unit);
@@ -72,7 +63,7 @@ constexpr MenuKey<TulpMacomState> kMbKeys[] = {
     {{KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyCtrlF4, KeyCtrlF5}, MENU_CALL(tulp_menu::SelectModule)},
     {{" "}, MENU_CALL(MbSlowLink)},
     {{"i", "I"}, MENU_CALL(MbInitPorts)},
-    {{"s", "S"}, MENU_CALL(MbPortStatus)},
+    {{"s", "S"}, MENU_CALL(tulp_menu::ShowPortStatus)},
     {{"e", "E"}, MENU_CALL(MbEditRegisters)},
     {{"q", "Q", KeyEsc}, MENU_QUIT},
 };

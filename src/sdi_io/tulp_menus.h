@@ -51,6 +51,8 @@ void ShowModule();
 // F1 to F8 (read upper-cased, as Ctrl-F4 and Ctrl-F5 read as F7 and F8): VSelMod of
 // module 0 to 7.
 void SelectModule();
+// "S": the three PIC port bytes on a cleared screen, then a key.
+void ShowPortStatus();
 }  // namespace tulp_menu
 
 // The key tables, for the menus' tests.

@@ -166,15 +166,6 @@ void TvStreamingDebug() {
   TvStartStreaming(kTvSfpControlStar);
 }
 
-void TvPortStatus() {
-  ClrScr();
-  plat::Screen& s = plat::Scr();
-  s.PrintLine("PIC Port status:");
-  const int a = Tulp_PortA_Rd(), b = Tulp_PortB_Rd(), c = Tulp_PortC_Rd();
-  s.PrintLine(HexByte(a) + " " + HexByte(b) + " " + HexByte(c));
-  PressAnyKey();
-}
-
 constexpr MenuKey<TulpVe410State> kTulpVe410Keys[] = {
     {{KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF6, KeyF7, KeyF8, KeyCtrlF4, KeyCtrlF5}, MENU_CALL(TvSelectModule, st)},
     {{" "}, MENU_CALL(TvReinitKey, st)},
@@ -187,7 +178,7 @@ constexpr MenuKey<TulpVe410State> kTulpVe410Keys[] = {
     {{"g", "G"}, MENU_CALL(TvStreamingG)},
     {{"*"}, MENU_CALL(TvStreamingDebug)},
     {{"u", "U"}, MENU_CALL(TvI2cDump)},
-    {{"s", "S"}, MENU_CALL(TvPortStatus)},
+    {{"s", "S"}, MENU_CALL(tulp_menu::ShowPortStatus)},
     {{"q", "Q", KeyEsc}, MENU_QUIT},
 };
 

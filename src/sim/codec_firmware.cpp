@@ -149,29 +149,6 @@ uint8_t CodecFirmware::Execute(int m, std::span<uint8_t> s) {
   }
 }
 
-namespace {
-
-// Item blocks: width bit 2 the processor bus (a narrower access takes its part of the
-// bus word), else the registers, those from 0x44000000 on at an eighth of the distance.
-constexpr uint32_t kBlkBusWidth = 4, kBlkRegWindow = 0x44000000u;
-
-uint32_t BlkRegister(uint32_t a) { return a >= kBlkRegWindow ? (a - kBlkRegWindow) / 8 : a; }
-
-uint32_t BlkRead(CodecRegs& r, int m, int control, uint32_t a, int width) {
-  if (!(control & kBlkBusWidth)) return r.Reg(m, BlkRegister(a), width);
-  const uint32_t word = r.BusRead(m, a & ~3u) >> (8 * (a & 3));
-  return width == 4 ? word : word & ((1u << (8 * width)) - 1);
-}
-
-void BlkWrite(CodecRegs& r, int m, int control, uint32_t a, int width, uint32_t value) {
-  if (!(control & kBlkBusWidth)) return r.SetReg(m, BlkRegister(a), width, value);
-  if (width == 4 && (a & 3) == 0) return r.BusWrite(m, a, value);
-  const uint32_t shift = 8 * (a & 3), mask = (width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1) << shift;
-  const uint32_t old = r.BusRead(m, a & ~3u);
-  r.BusWrite(m, a & ~3u, (old & ~mask) | (value << shift & mask));
-}
-
-}  // namespace
 
 uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
   CodecRegs& r = *regs_;
@@ -208,8 +185,8 @@ uint8_t CodecFirmware::Registers(int m, std::span<uint8_t> s) {
       for (int k = 0; k < count / width; ++k) {
         const uint32_t a = address + uint32_t(k * step);
         const int at = kData + k * width;
-        if (control & 8) BlkWrite(r, m, control, a, width, Le(s, at, width));
-        else Put(s, at, BlkRead(r, m, control, a, width), width);
+        if (control & 8) r.BlkWrite(m, control, a, width, Le(s, at, width));
+        else Put(s, at, r.BlkRead(m, control, a, width), width);
       }
       return 0;
     }

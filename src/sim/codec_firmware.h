@@ -17,8 +17,8 @@
 //   46               item blocks: byte 2 step × 16 + width code (+ 8 write), byte 3
 //                    count - 1, data from byte 8; width codes 4 to 6 (bit 2 set) reach
 //                    the processor bus (as 28 and 29 do), codes 0 to 2 the registers:
-//                    addresses from 0x44000000 register (a - 0x44000000) / 8, others a
-//                    itself
+//                    addresses 0x44000000 to 0x47FFFFFF register (a - 0x44000000) / 8,
+//                    others a itself (CodecRegs::BlkRead, as on the tunnel's road)
 //   21               I2C: device 2, bus 3, 16-bit counts 4-5 and 6-7 (each at most 1008),
 //                    data from 16; status at 8
 //   16               version: five bytes from byte 2, the boot flag at byte 7

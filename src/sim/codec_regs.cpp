@@ -78,6 +78,31 @@ void CodecRegs::BusWrite(int module, uint32_t address, uint32_t value) {
   Memory(module).Write(address, 4, value);
 }
 
+namespace {
+
+uint32_t BlkRegister(uint32_t a) {
+  return a >= CodecRegs::kBlkRegWindow && a < CodecRegs::kBlkRegWindowEnd ? (a - CodecRegs::kBlkRegWindow) / 8 : a;
+}
+
+}  // namespace
+
+uint32_t CodecRegs::BlkRead(int m, int control, uint32_t a, int width) {
+  if (!(control & kBlkBusWidth)) return width == 2 ? Reg16(m, BlkRegister(a)) : Reg(m, BlkRegister(a), width);
+  const uint32_t word = BusRead(m, a & ~3u) >> (8 * (a & 3));
+  return width == 4 ? word : word & ((1u << (8 * width)) - 1);
+}
+
+void CodecRegs::BlkWrite(int m, int control, uint32_t a, int width, uint32_t value) {
+  if (!(control & kBlkBusWidth)) {
+    if (width == 2) return SetReg16(m, BlkRegister(a), value);
+    return SetReg(m, BlkRegister(a), width, value);
+  }
+  if (width == 4 && (a & 3) == 0) return BusWrite(m, a, value);
+  const uint32_t shift = 8 * (a & 3), mask = (width == 4 ? 0xFFFFFFFFu : (1u << (8 * width)) - 1) << shift;
+  const uint32_t old = BusRead(m, a & ~3u);
+  BusWrite(m, a & ~3u, (old & ~mask) | (value << shift & mask));
+}
+
 uint8_t CodecRegs::I2cTransfer(int module, int bus, int address, std::span<const uint8_t> write,
                                std::span<uint8_t> read) {
   return files_[size_t(module)].i2c.Transfer(bus, address, write, read) == I2cBus::kDone ? 0 : kI2cNoDevice;

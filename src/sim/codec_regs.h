@@ -75,6 +75,15 @@ class CodecRegs final : public Model {
   static constexpr uint32_t kBusRegs = 0xFF200000u, kBusRegsEnd = 0xFF400000u;
   uint32_t BusRead(int module, uint32_t address) const;
   void BusWrite(int module, uint32_t address, uint32_t value);
+  // One item of a multi-register block (operation 46 on both roads; control = its byte
+  // 2: width code in bits 1-0, bit 2 the processor bus, bit 3 a write): with bit 2 the
+  // processor bus (a narrower item takes its part of the bus word); else the registers,
+  // those of the window from kBlkRegWindow at an eighth of the distance (0x44000000 + 8 r
+  // is register r), any other address itself; a 16-bit item by the generation's rule
+  // (Reg16).
+  static constexpr uint32_t kBlkBusWidth = 4, kBlkRegWindow = 0x44000000u, kBlkRegWindowEnd = 0x48000000u;
+  uint32_t BlkRead(int module, int control, uint32_t address, int width);
+  void BlkWrite(int module, int control, uint32_t address, int width, uint32_t value);
   // The processor's memory (bus addresses outside the register window).
   HostSpace& Memory(int module) { return files_[size_t(memoryOf_[size_t(module)])].memory; }
   // Every module's processor bus leads to module 0's memory (one module answers for all).

@@ -7,6 +7,7 @@
 #include "sim/codec_dsp.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_regs.h"
+#include "sim/codec_software.h"
 #include "sim/host_cpu.h"
 #include "sim/trace.h"
 
@@ -99,8 +100,10 @@ constexpr int kI2cMax = 240;   // data bytes each way of an I2C frame
 
 // Carries the operation out; why it refuses the frame (malformed, or an operation it does
 // not know), null when it carried it out.
-const char* Execute(CodecRegs& regs, CodecDsp* dsp, int m, Frame& f) {
+const char* Execute(CodecRegs& regs, CodecDsp* dsp, CodecSoftware* software, int m, Frame& f, uint8_t& ack) {
   const int n = f.Len();
+  if (CodecSoftware::Takes(f.In()))
+    return software ? software->Execute(m, f.In(), f.Out(), ack) : "a software frame where no software answers";
   switch (f.At(0)) {
     case kTunDdrWr:
     case kTunDdrRd:
@@ -168,10 +171,10 @@ const char* Execute(CodecRegs& regs, CodecDsp* dsp, int m, Frame& f) {
         // Only the bytes the frame carries are written.
         const int regsCarried = std::min(count, n - kTunMultiData) / width;
         for (int k = 0; k < regsCarried; ++k)
-          regs.SetReg(m, address + uint32_t(k * step), width, f.Le(kTunMultiData + k * width, width));
+          regs.BlkWrite(m, control, address + uint32_t(k * step), width, f.Le(kTunMultiData + k * width, width));
       } else {
         for (int k = 0; k < count / width; ++k)
-          f.Put(kTunMultiData + k * width, regs.Reg(m, address + uint32_t(k * step), width), width);
+          f.Put(kTunMultiData + k * width, regs.BlkRead(m, control, address + uint32_t(k * step), width), width);
       }
       return nullptr;
     }
@@ -209,7 +212,8 @@ void NoteIp(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack)
 }  // namespace
 
 std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame,
-                                         int replyLen, CodecDsp* dsp, std::string* refusal) {
+                                         int replyLen, CodecDsp* dsp, std::string* refusal,
+                                         CodecSoftware* software) {
   std::vector<uint8_t> reply(size_t(std::max(replyLen, 0)), 0);
   std::copy_n(frame.begin(), std::min(frame.size(), reply.size()), reply.begin());
   auto setAck = [&reply](uint8_t ack) {
@@ -224,11 +228,12 @@ std::vector<uint8_t> CodecTunnel::Answer(CodecRegs* regs, int module, const std:
     return reply;
   }
   const char* why = frame.empty() ? "an empty frame" : nullptr;
+  uint8_t ack = CodecRegs::kAckGood;
   if (!why) {
     Frame f(frame, reply);
-    why = Execute(*regs, dsp, module, f);
+    why = Execute(*regs, dsp, software, module, f, ack);
   }
-  setAck(why ? CodecRegs::kAckRefused : CodecRegs::kAckGood);
+  setAck(why ? CodecRegs::kAckRefused : ack);
   if (why && refusal) *refusal = why;
   return reply;
 }
@@ -264,7 +269,7 @@ uint8_t CodecTunnel::RunMulti(Unit& u) {
     uint8_t ack = 0;
     if (mask >> m & 1) {
       std::string refusal;
-      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen, dsp_, &refusal)[1];
+      ack = Answer(Fitted(m) ? regs_ : nullptr, m, frame, replyLen, dsp_, &refusal, software_)[1];
       NoteRefusal(u, m, frame, refusal);
       ++frames_;
       NoteAck(u, m, frame, ack);
@@ -284,7 +289,7 @@ uint8_t CodecTunnel::Run(Unit& u) {
   const std::vector<uint8_t> frame = FrameAt(u, kLenOut);
   const int nr = std::min(int(u.Peek(kLenBack, 2)), kFrameMax);
   std::string refusal;
-  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr, dsp_, &refusal);
+  const std::vector<uint8_t> reply = Answer(Fitted(module) ? regs_ : nullptr, module, frame, nr, dsp_, &refusal, software_);
   NoteRefusal(u, module, frame, refusal);
   for (int i = 0; i < nr; ++i) u.Poke(kFrame + uint32_t(i), 1, reply[size_t(i)]);
   ++frames_;

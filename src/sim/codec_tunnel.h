@@ -8,6 +8,9 @@
 // (byte 1) is 0 when the module carried the operation out.
 //
 // An 8- or 16-bit write names its address in 2 or 4 bytes, as its frame length tells.
+// A multi-register transfer (46) reaches its items as the codec-board mailbox's does
+// (CodecRegs::BlkRead): width bit 2 the processor bus, else the registers, those from
+// 0x44000000 at an eighth of the distance.
 // The codec buffer (CodecRegs) takes the DDR commands: 0x0C writes and 0x0D reads the
 // byte count in bytes 2-3 (at most 504, what the module's 512-byte frame holds) at the
 // byte address in bytes 4-7, the data from byte 8 (of the request for a write, of the
@@ -43,6 +46,7 @@ namespace sim {
 
 class CodecDsp;
 class CodecModules;
+class CodecSoftware;
 class CodecRegs;
 
 class CodecTunnel final : public Model {
@@ -58,9 +62,11 @@ class CodecTunnel final : public Model {
   // its DSP (none: the DSP's codes are refused); null regs: no module answers.
   // A refused frame leaves why in refusal (when given).
   static std::vector<uint8_t> Answer(CodecRegs* regs, int module, const std::vector<uint8_t>& frame, int replyLen,
-                                     CodecDsp* dsp = nullptr, std::string* refusal = nullptr);
-  // The DSPs that take their codes from now on.
+                                     CodecDsp* dsp = nullptr, std::string* refusal = nullptr,
+                                     CodecSoftware* software = nullptr);
+  // The DSPs and the software that take their codes from now on.
   void UseDsp(CodecDsp& dsp) { dsp_ = &dsp; }
+  void UseSoftware(CodecSoftware& software) { software_ = &software; }
   // The commands' work on the mailbox; the host processor's status.
   uint8_t Run(Unit& unit);
   uint8_t RunMulti(Unit& unit);
@@ -74,6 +80,7 @@ class CodecTunnel final : public Model {
   CodecRegs* regs_ = nullptr;
   CodecModules* modules_ = nullptr;
   CodecDsp* dsp_ = nullptr;
+  CodecSoftware* software_ = nullptr;
   long frames_ = 0;
 };
 

@@ -364,6 +364,8 @@ FpgaModules::FpgaModules(const Scenario& s)
       gxbInfo_(uint32_t(s.Number("fpga.gxb.info"))),
       ipLinkUp_(s.Is("fpga.ip.link", "up")),
       ipArp_(s.Number("fpga.ip.arp")),
+      gen4_(s.Number("codec.generation") >= 4),
+      oldIpMap_(s.Is("fpga.ip.map", "old")),
       outputsPll50_(uint8_t(s.Number("fpga.outputs.pll50"))),
       kwayLate_(s.Number("fpga.kway.late")),
       kwayBadFrom_(s.Number("fpga.kway.bad_from")),
@@ -503,12 +505,18 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     });
   }
   space.SetPlain(base + 0x1010, 4, buildDate_);
+  if (module >= 0 && oldIpMap_) {
+    regs.oldPorts = std::make_unique<OldIpPorts>(space, base, *regs.counters, ipLinkUp_, ipArp_);
+    for (const auto& [m, core] : ipDown_)
+      if (m == module) regs.oldPorts->SetLink(core - 1, false);
+  }
   for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);
   if (module < 0) return;
   regs.cores->FitLoopCable();
   for (const auto& [m, core] : ipDown_)
     if (m == module) regs.cores->SetLink(core - 1, false);
+  if (gen4_ && !oldIpMap_) regs.smpte = std::make_unique<SmpteChannels>(space, base, *regs.cores);
   regs.window->SetReg(0, gxbType_);
   regs.window->SetReg(1, gxbInfo_);
   if (Unit* u = unit_)

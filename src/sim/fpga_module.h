@@ -62,7 +62,10 @@
 // Each module also has its two UDP/IP stream cores (stream_cores.h; fpga.ip.link, their
 // links, fpga.ip.down, single codec module cores whose link is down all the same,
 // fpga.ip.arp, the rewrites an address resolution takes; on the codec modules the loop
-// cable joins the two, the module's SFP cages) and the registers of
+// cable joins the two, the module's SFP cages; under codec.generation 4 the codec
+// modules' SMPTE 2022 video channels send and take the cores' streams, smpte_channels.h;
+// fpga.ip.map = old gives the codec modules the older ports' byte map instead of those
+// channels, old_ip_ports.h, and their program leaves the cores alone) and the registers of
 // fpga_module_regs.h: the indirect register window (on the codec modules words 0 and 1
 // of the FPGA information memory preset from fpga.gxb.type and fpga.gxb.info; every
 // indirect register write traced as "FPGA <module> IND <index> = <value>"),
@@ -119,7 +122,9 @@
 #include "sim/i2c_bus.h"
 #include "sim/id_eeprom.h"
 #include "sim/kway_engine.h"
+#include "sim/old_ip_ports.h"
 #include "sim/scenario_lists.h"
+#include "sim/smpte_channels.h"
 #include "sim/stream_cores.h"
 #include "sim/unit.h"
 
@@ -435,6 +440,10 @@ class FpgaModules final : public Model {
     std::unique_ptr<PtpRegs> ptp;
     std::unique_ptr<ClockGenLines> clockGen;
     std::unique_ptr<SfpControl> sfpControl;
+    // Codec modules: the SMPTE 2022 video channels (generation 4), or the ports of the
+    // older byte map (fpga.ip.map = old), which has no such channels.
+    std::unique_ptr<SmpteChannels> smpte;
+    std::unique_ptr<OldIpPorts> oldPorts;
   };
   // Null when the unit has no such module (single wiring: all the one module's).
   ModuleRegs* HostRegs();
@@ -498,6 +507,8 @@ class FpgaModules final : public Model {
   uint32_t gxbType_, gxbInfo_;
   bool ipLinkUp_;
   long ipArp_;
+  bool gen4_;       // codec.generation 4: the codec modules have the SMPTE 2022 channels
+  bool oldIpMap_;   // fpga.ip.map = old: the codec modules' ports in the older byte map
   std::vector<std::pair<int, int>> ipDown_;  // codec module, core 1 or 2
   std::vector<std::pair<int, int>> eepromPresets_;  // module, preset
   std::vector<std::pair<int, VideoInputLock::Signal>> inputSignals_;  // by module

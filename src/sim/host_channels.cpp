@@ -7,6 +7,7 @@
 #include "sim/codec_regs.h"
 #include "sim/genlock.h"
 #include "sim/host_cpu.h"
+#include "sim/host_proxies.h"
 #include "sim/host_services.h"
 #include "sim/scenario.h"
 #include "sim/scenario_lists.h"
@@ -182,6 +183,9 @@ void HostChannels::RecordFields(Unit& u, const std::array<uint8_t, 21>& start) {
   const uint32_t fields = std::min<uint32_t>(StartField(start, 4, 2), kTableEntries);
   const uint32_t base = StartField(start, 8, 4), second = form == kDualForm ? StartField(start, 12, 4) : 0;
   const int channels = form == kDualForm ? 2 : 1;
+  // The proxies of the fields, stamped with channel 0's time codes.
+  if (HostProxies* proxies = u.Find<HostProxies>())
+    proxies->Record(services->Hbuf(), module, StartField(start, 4, 2), fieldCount_ + 1);
   // What every channel receives is taken before any is written: a recording may land
   // where its partner plays from.
   std::vector<std::vector<std::vector<uint8_t>>> received(static_cast<size_t>(channels));

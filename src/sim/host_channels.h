@@ -40,6 +40,7 @@
 //   records fields of its length (cut, or padded with zeros), and one of
 //   codec.record.flip has the byte at its offset inverted in every field (of the
 //   channel codec.record.flip.channel only, when it is 0 or 1).
+//   The start also writes the fields' low-resolution proxies (host_proxies.h).
 // - Record tables are kept per channel index (byte 2) and table selector (byte 4), in
 //   the mailbox's order; a read of more records than were written gives zeros for the
 //   rest. Byte 3 other than 0 or 1 is an unknown command.

@@ -8,12 +8,14 @@
 #include "sim/codec_base_boards.h"
 #include "sim/codec_c4_links.h"
 #include "sim/codec_dsp.h"
+#include "sim/codec_software.h"
 #include "sim/codec_firmware.h"
 #include "sim/codec_hps_dpr.h"
 #include "sim/codec_mailbox.h"
 #include "sim/codec_mix.h"
 #include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
+#include "sim/codec_mvp.h"
 #include "sim/codec_n3m_windows.h"
 #include "sim/codec_osd.h"
 #include "sim/codec_regs.h"
@@ -29,6 +31,7 @@
 #include "sim/host_audio.h"
 #include "sim/host_blocks.h"
 #include "sim/host_channels.h"
+#include "sim/host_proxies.h"
 #include "sim/host_cpu.h"
 #include "sim/host_generators.h"
 #include "sim/host_regfile.h"
@@ -53,10 +56,12 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostBlocks>(s));
   unit.Add(std::make_unique<HostGenerators>(s));  // after HostServices and HostBlocks
   unit.Add(std::make_unique<HostChannels>(s));
+  unit.Add(std::make_unique<HostProxies>(s));
   unit.Add(std::make_unique<AudioBoard>(s));  // before HostAudio: it keeps the audio registers
   unit.Add(std::make_unique<HostAudio>(s));
   unit.Add(std::make_unique<CodecRegs>(s));
   unit.Add(std::make_unique<CodecTunnel>(s));
+  unit.Add(std::make_unique<CodecMvp>(s));  // after CodecRegs
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases
   unit.Add(std::make_unique<CodecAudioUnits>(s));  // after FpgaModules: over its aliases
@@ -68,6 +73,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecVideo>(s));
   unit.Add(std::make_unique<CodecMix>(s));  // after CodecVideo: over the channel blocks
   unit.Add(std::make_unique<CodecDsp>(s));        // after CodecTunnel and Genlock
+  unit.Add(std::make_unique<CodecSoftware>(s));   // after CodecTunnel
   unit.Add(std::make_unique<CodecN3mWindows>(s));  // after CodecDsp: onto its stores, over the others
   unit.Add(std::make_unique<CodecXferLists>(s));  // after CodecRegs
   unit.Add(std::make_unique<CodecRuns>(s));       // after CodecVideo: over its FIFO words

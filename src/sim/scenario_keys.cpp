@@ -1,5 +1,7 @@
 // The keys a scenario may set. A model that needs a new key adds its row here.
+#include "sim/codec_mvp.h"
 #include "sim/scenario.h"
+#include "sim/codec_software.h"
 #include "sim/scenario_lists.h"
 
 namespace sim {
@@ -236,6 +238,21 @@ constexpr KeyDef kKeys[] = {
     // The generation of the codec modules (3 or 4): it decides which devices answer
     // where the two register maps overlap.
     {"codec.generation", KeyKind::Number, "4", "", 3, 4},
+    // The MVP blocks of the codec modules (codec_mvp.h): control block words
+    // "<module>:<page>:<address>:<value>" (page 1 or 2), the interrupt levels of M + 12,
+    // the DDR read's ready bit after this many status reads (-1: never), DDR bytes
+    // "<module>:<byte address>:<hex bytes>", and on generation 3 the statistics and final
+    // encoding table words "<module>:<channel>:<index>:<value>"; all in hexadecimal.
+    {"codec.torm.words", KeyKind::List, "", "<module>:<page>:<address>:<value> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckTormWords},
+    {"codec.torm.irq", KeyKind::Number, "0x0303", "", 0, 0xFFFF},
+    {"codec.mvp.ready_reads", KeyKind::Number, "2", "", -1, 1000000},
+    {"codec.mvp.ddr", KeyKind::List, "", "<module>:<byte address>:<hex bytes> entries in hexadecimal, module 0 to 7", 0,
+     0, 0, CheckMvpDdrBytes},
+    {"codec.stat", KeyKind::List, "", "<module>:<channel>:<index>:<value> entries in hexadecimal, module 0 to 7", 0, 0,
+     0, CheckStatWords},
+    {"codec.stat.final", KeyKind::List, "", "<module>:<channel>:<index>:<value> entries in hexadecimal, module 0 to 7",
+     0, 0, 0, CheckStatWords},
     // DDR memory calibration of the codec modules of codec.ddr.modules (the others are
     // good): good (calibrated), cold (not until asked), never (a calibration never ends),
     // failed (every calibration fails); a calibration takes codec.ddr.cal_reads status
@@ -339,6 +356,23 @@ constexpr KeyDef kKeys[] = {
     {"codec.lr.audio_glitch", KeyKind::List, "", "<module>:<word> entries, module 0 to 7, the word in decimal", 0, 0, 0,
      CheckModuleDecimals},
     {"codec.lr.stopped", KeyKind::Number, "0", "", 0, 255},
+    // The low-resolution proxies a recording start writes (sim/host_proxies.h): the LR
+    // picture sizes in 128-byte units, decimal 0 to 512, taken in turn field by field;
+    // the size byte of the MP2 entries.
+    {"codec.lr.sizes", KeyKind::List, "20", "decimal sizes from 0 to 512", 0, 0, 0, CheckLrSizes},
+    {"codec.mp2.size", KeyKind::Number, "0xC0", "", 0, 255},
+    // The codec modules' software (sim/codec_software.h): the components of the codec and
+    // of the network encoder, "<name>:<major>.<minor>.<patch>:<licence>" entries (decimal,
+    // a name of at most 16 characters, at most 22 entries); the log archive's length; the
+    // exchange of the log download answered with a bad acknowledge (0 the pack, n the n-th
+    // piece, -1 none); a length the second piece reports in place of its own (0 none).
+    {"codec.components.codec", KeyKind::List, "", "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0,
+     0, CheckComponents},
+    {"codec.components.net", KeyKind::List, "", "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0, 0,
+     CheckComponents},
+    {"codec.log.bytes", KeyKind::Number, "1300", "", 0, 0x100000},
+    {"codec.log.fail", KeyKind::Number, "-1", "", -1, 100000},
+    {"codec.log.bad_len", KeyKind::Number, "0", "", -32768, 65535},
     // The encoder statistics of codec module 0 in its channel data area: every n-th field
     // the time code steps by 2 with one picture (0 never); the primary picture size.
     {"codec.n4mstat.skip", KeyKind::Number, "0", "", 0, 1000000},
@@ -496,6 +530,9 @@ constexpr KeyDef kKeys[] = {
     // stream number must be written again before its destination is resolved (-1: never).
     {"fpga.ip.link", KeyKind::Choice, "up", "up|down"},
     {"fpga.ip.arp", KeyKind::Number, "0", "", -1, 1000000},
+    // The codec modules' SFP ports: "cores", the stream cores with the SMPTE 2022 video
+    // channels; "old", the older modules' byte map (0x11E0, 0x1200, 0x1400).
+    {"fpga.ip.map", KeyKind::Choice, "cores", "cores|old"},
     // Single codec module cores whose link is down all the same: "<module>:<core>"
     // entries, the core 1 (at 0x1300, the first SFP cage) or 2 (at 0x1340, the second).
     {"fpga.ip.down", KeyKind::List, "", "<module>:<core> entries, module 0 to 7, core 1 or 2", 0, 0, 0,

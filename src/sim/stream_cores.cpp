@@ -74,6 +74,7 @@ uint32_t StreamCores::Status(int core) const {
 }
 
 void StreamCores::SetLink(int core, bool up) {
+  if (before_) before_();
   Settle();
   At(core).linkUp = up;
   DropStopped();
@@ -90,6 +91,14 @@ bool StreamCores::GroupPasses(int core, uint32_t group) const {
     const uint32_t b = fcs >> (24 - 8 * m) & 0xFF;
     if (!(HashWord(core, kStreamTable + 8 * m + (b >> 5)) >> (b & 31) & 1)) return false;
   }
+  return true;
+}
+
+bool StreamCores::Entry(int core, uint32_t stream, uint32_t& destination) const {
+  const Core& c = At(core);
+  auto it = c.entries.find(stream);
+  if (it == c.entries.end()) return false;
+  destination = it->second;
   return true;
 }
 
@@ -146,6 +155,7 @@ void StreamCores::Write(uint32_t address, int width, uint32_t value) {
   const uint32_t shift = 8 * (in & 3), mask = WidthMask(width) << shift;
   Core& c = At(core);
   const uint32_t merged = (c.words.at(word / 4) & ~mask) | (value << shift & mask);
+  if (before_) before_();
   Settle();
   if (word == kControl) counters_.Write(address, width, value);
   Written(core, word, merged);
@@ -168,6 +178,7 @@ void StreamCores::Written(int core, uint32_t offset, uint32_t word) {
     }
   }
   if (offset != kStream) return;
+  c.entries[word] = Written(core, kDest);
   if (int64_t(word) != c.asked) {
     c.asked = word;
     c.left = c.arpRewrites;

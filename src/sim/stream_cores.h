@@ -26,11 +26,17 @@
 // group (224.0.0.0 up) whose four checksum bits its stream hash table (indexes 128 to
 // 159) holds; there they grow the good-packet counter (+ 0x18) by one every
 // kLoopPacketNs of the clock. A core whose link is down sends and receives nothing.
+//
+// Stream table: each write of a stream number to + 0x14 also keeps the destination
+// written to + 0x10 as that stream's entry (Entry), for the video channels that send
+// the streams of their core (smpte_channels.h).
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "sim/fpga_module_regs.h"
@@ -83,12 +89,20 @@ class StreamCores final : public SpaceDevice {
   bool Streaming(int core) const;
   // Whether a multicast group's four checksum bits are in a core's stream hash table.
   bool GroupPasses(int core, uint32_t group) const;
+  bool LinkUp(int core) const { return At(core).linkUp; }
+  bool Cabled() const { return cable_; }
+  // The destination of a stream of the table; false when the stream was never written.
+  bool Entry(int core, uint32_t stream, uint32_t& destination) const;
+  // Told before a write or a link change takes effect (a device whose traffic depends on
+  // the cores counts up to then).
+  void BeforeChange(std::function<void()> tell) { before_ = std::move(tell); }
 
  private:
   struct Core {
     std::array<uint32_t, kCoreSize / 4> words{};
     std::array<long, kCoreSize / 4> writes{};
     std::map<uint32_t, uint32_t> hash;
+    std::map<uint32_t, uint32_t> entries;  // destination by stream number
     bool linkUp = true;
     long arpRewrites = 0;
     int64_t asked = -1;  // the stream number of the request, -1 none
@@ -111,6 +125,7 @@ class StreamCores final : public SpaceDevice {
   void DropStopped();
 
   bool cable_ = false;
+  std::function<void()> before_;
   uint32_t base_;
   CounterRegs& counters_;
   std::vector<uint32_t> offsets_;

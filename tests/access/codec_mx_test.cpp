@@ -15,24 +15,26 @@ using Bytes = std::vector<uint8_t>;
 
 class CodecMxTest : public CodecTest {};
 
+// Addresses outside the register window from 0x44000000 (which the module takes at an
+// eighth of the distance) reach the registers as they are.
 TEST_F(CodecMxTest, OneFrameCarriesControlCountAddressAndData) {
-  uint32_t addr = 0x44000100;
+  uint32_t addr = 0x50000100;
   std::vector<int32_t> data = {0x111, 0x22, 0x33, 0x44};
   WrCodMX(addr, 1, 4, 4, data, 6);
   ASSERT_EQ(sent_.size(), 1u);
   EXPECT_EQ(sent_[0].Module(), 6);
-  EXPECT_EQ(sent_[0].frame, (Bytes{46, 0xFF, 0x49, 3, 0x00, 0x01, 0x00, 0x44, 0x11, 0x22, 0x33, 0x44}));
+  EXPECT_EQ(sent_[0].frame, (Bytes{46, 0xFF, 0x49, 3, 0x00, 0x01, 0x00, 0x50, 0x11, 0x22, 0x33, 0x44}));
   EXPECT_EQ(sent_[0].Back(), 2);
-  EXPECT_EQ(Regs().Reg(6, 0x44000100, 2), 0x2211u) << "16-bit registers, 4 apart";
-  EXPECT_EQ(Regs().Reg(6, 0x44000104, 2), 0x4433u);
-  EXPECT_EQ(Regs().Reg(6, 0x44000102, 2), 0u);
+  EXPECT_EQ(Regs().Reg(6, 0x50000100, 2), 0x2211u) << "16-bit registers, 4 apart";
+  EXPECT_EQ(Regs().Reg(6, 0x50000104, 2), 0x4433u);
+  EXPECT_EQ(Regs().Reg(6, 0x50000102, 2), 0u);
 
   std::vector<int32_t> back(4, -1);
   RdCodMX(addr, 1, 4, 4, back, 6);
-  EXPECT_EQ(sent_[1].frame, (Bytes{46, 0xFF, 0x41, 3, 0x08, 0x01, 0x00, 0x44})) << "advanced by 2 registers × 4";
+  EXPECT_EQ(sent_[1].frame, (Bytes{46, 0xFF, 0x41, 3, 0x08, 0x01, 0x00, 0x50})) << "advanced by 2 registers × 4";
   EXPECT_EQ(sent_[1].Back(), 12);
   EXPECT_EQ(back, (std::vector<int32_t>{0, 0, 0, 0}));
-  addr = 0x44000100;
+  addr = 0x50000100;
   RdCodMX(addr, 1, 4, 4, back, 6);
   EXPECT_EQ(back, (std::vector<int32_t>{0x11, 0x22, 0x33, 0x44}));
   EXPECT_TRUE(frames_->shots.empty());
@@ -58,7 +60,7 @@ TEST_F(CodecMxTest, TheAddressMovesByRegistersTimesStep) {
 TEST_F(CodecMxTest, FortyBytesGoInFramesOfSixteenSixteenAndEight) {
   std::vector<int32_t> data(40);
   std::iota(data.begin(), data.end(), 0x40);
-  const uint32_t start = 0x44002000;
+  const uint32_t start = 0x50002000;
   WrCodMXBlk(start, 2, 40, 4, data, 3);
   ASSERT_EQ(sent_.size(), 3u);
   const int counts[] = {16, 16, 8};
@@ -89,7 +91,7 @@ TEST_F(CodecMxTest, FortyBytesGoInFramesOfSixteenSixteenAndEight) {
 
 TEST_F(CodecMxTest, TheIndexFormsStartAtTheMultiChannelBase) {
   std::vector<int32_t> back(18, -1);
-  Regs().SetReg(1, 5600 * 8 + 0x44000000, 2, 0xBEEF);
+  Regs().SetReg(1, 5600, 2, 0xBEEF);  // register 5600, reached through the window
   RdCodMXReg(5600, 1, 18, 0, back, 1);
   ASSERT_EQ(sent_.size(), 2u);
   const uint32_t base = 5600 * 8 + 0x44000000;

@@ -335,7 +335,8 @@ TEST_F(IpModuleMenuTest, StreamKeysWriteTheirSequencesOnTheSelectedModule) {
   }
   // Channel 1's control word lies over the audio unit's registers 0x1462 and 0x1463: the
   // word at 0x1460 is the channel's, and the audio unit hears nothing of it.
-  EXPECT_EQ(Regs().Reg(4, 0x1460, 4), 0x0Fu);
+  // (The word as written: a read of it gives the channel's packet-buffer status.)
+  EXPECT_EQ(Regs().Space(4).Plain(0x1460, 4), 0x0Fu);
   EXPECT_TRUE(Sim().Find<sim::CodecAudioUnits>()->Writes(4).empty());
   // The pauses stand where the Part puts them: W's 5 s before the channel map.
   Spy().writes.clear();

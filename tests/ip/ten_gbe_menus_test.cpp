@@ -15,7 +15,6 @@
 #include "access/codec_mbx.h"
 #include "base/numtext.h"
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "core_log.h"
 #include "frames.h"
 #include "ip/mcast_hash.h"
@@ -200,11 +199,6 @@ TEST_F(TenGbeMenuTest, ScreensAndKeys) {
                                          {"D", ""},
                                          {"@", ""},
                                          {"!", ""}});
-}
-
-TEST_F(TenGbeMenuTest, TheSmpte2022KeysReachTheirRoutineWithTheirLetter) {
-  Menu2022({"e", "*"});
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"Xcvr_Smpte2022Key", "Xcvr_Smpte2022Key"}));
 }
 
 TEST_F(TenGbeMenuTest, TheMonitorShowsBothCoresUntilAKeyOtherThanABlank) {
@@ -413,9 +407,9 @@ TEST_F(TenGbeMenuTest, AnAdaptationThatNeverEndsTimesOutPerLane) {
   Start("fpga.xcvr.adapt_reads = -1\n");
   Menu2022({"9", "a", "a", "a"});
   // Two lanes, two error lines (each takes a key), then the closing key: no key is
-  // left over for the menu (the stand-in of its A key would count it).
+  // left over for the menu (its A key would open the buffer screen, and the menu would
+  // then run out of keys).
   ASSERT_FALSE(Errors().empty());
-  EXPECT_TRUE(NotBuiltCalls().empty());
   for (const std::string& e : Errors()) EXPECT_EQ(e.rfind("TimeOut 10Gbe adaptation - Rd @0x400=0x", 0), 0u) << e;
   EXPECT_EQ(Row(1).substr(28, 15), "Test 10Gbe Menu");
 }

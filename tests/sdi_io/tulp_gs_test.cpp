@@ -107,7 +107,7 @@ TEST_F(TulpGsTest, BoardMenuScreenAndKeys) {
                                      {"I", "TgsInitUnits"},
                                      {"z", "TgsResetAll"},
                                      {"R", "TgsResetOne"},
-                                     {"s", "TgsPortStatus"},
+                                     {"s", "tulp_menu::ShowPortStatus"},
                                      {"Y", "TgsSpiLoop"},
                                      {"1", "TgsReadRegister"},
                                      {"2", "TgsReadRegister"},

@@ -59,7 +59,7 @@ TEST_F(LmhMenuTest, ScreenKeysAndTheStartIntoTheDebugMode) {
                                       {"i", "LbInitPorts"},
                                       {"E", "Tulp_LmhEyeMenu"},
                                       {"d", "LbEditRegisters"},
-                                      {"S", "LbPortStatus"},
+                                      {"S", "tulp_menu::ShowPortStatus"},
                                       {"Q", "quit"},
                                       {plat::KeyCode(KeyEsc), "quit"},
                                       {"9", ""}});

@@ -51,7 +51,7 @@ TEST_F(MacomMenuTest, ScreenKeysAndTheDebugModeAtTheLinksRate) {
                                         {plat::KeyCode(KeyCtrlF5), "tulp_menu::SelectModule"},
                                         {" ", "MbSlowLink"},
                                         {"i", "MbInitPorts"},
-                                        {"S", "MbPortStatus"},
+                                        {"S", "tulp_menu::ShowPortStatus"},
                                         {"e", "MbEditRegisters"},
                                         {"q", "quit"},
                                         {plat::KeyCode(KeyEsc), "quit"},

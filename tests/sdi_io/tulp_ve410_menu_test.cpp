@@ -79,7 +79,7 @@ TEST_F(TulpVe410MenuTest, ScreenKeysAndTheStartIntoTheDebugMode) {
                                         {"g", "TvStreamingG"},
                                         {"*", "TvStreamingDebug"},
                                         {"u", "TvI2cDump"},
-                                        {"S", "TvPortStatus"},
+                                        {"S", "tulp_menu::ShowPortStatus"},
                                         {"q", "quit"},
                                         {plat::KeyCode(KeyEsc), "quit"},
                                         {"3", ""},

@@ -119,7 +119,7 @@ class HostRecordingTest : public HostChannelsTest {
 };
 
 TEST_F(HostRecordingTest, EachFieldIsTheTestPictureInItsSlotWithItsEntry) {
-  InstallSim("codec.record.bytes = 300");
+  InstallSim("codec.record.bytes = 300\ncodec.lr.sizes = 0\ncodec.mp2.size = 0");  // no proxies
   const std::vector<uint8_t> picture = sim::HostChannels::TestPicture(300);
   ASSERT_EQ(Record(0, 0x12, 3, 0x40000), 0);  // the channel byte's low nibble: module 2
   for (int f = 0; f < 3; ++f) {
@@ -148,7 +148,7 @@ TEST_F(HostRecordingTest, EachFieldIsTheTestPictureInItsSlotWithItsEntry) {
 }
 
 TEST_F(HostRecordingTest, ATableHolds256FieldsAndModulesNotFittedRecordNothing) {
-  InstallSim("codec.record.bytes = 128\ncodec.modules = 0x0F");
+  InstallSim("codec.record.bytes = 128\ncodec.modules = 0x0F\ncodec.lr.sizes = 0\ncodec.mp2.size = 0");
   ASSERT_EQ(Record(1, 3, 300, 0), 0);
   EXPECT_EQ(Channels().FieldsRecorded(), 256u);
   EXPECT_EQ(Entry(0x03, 255)[3], 0) << "TC 256";
@@ -162,7 +162,7 @@ TEST_F(HostRecordingTest, ATableHolds256FieldsAndModulesNotFittedRecordNothing) 
 }
 
 TEST_F(HostRecordingTest, AModuleRecordsItsPartnersOutputWhileThePartnerPlays) {
-  InstallSim("codec.record.bytes = 300");
+  InstallSim("codec.record.bytes = 300\ncodec.lr.sizes = 0\ncodec.mp2.size = 0");  // no proxies
   // Module 0 plays one field of 20 units (160 bytes) from burst 0x2000, its own table.
   std::vector<uint8_t> field(160);
   for (size_t i = 0; i < field.size(); ++i) field[i] = uint8_t(i * 3 + 1);
