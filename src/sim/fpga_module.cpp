@@ -357,6 +357,8 @@ FpgaModules::FpgaModules(const Scenario& s)
       buildDate_(uint32_t(s.Number("fpga.build.date"))),
       buildTime_(uint32_t(s.Number("fpga.build.time"))),
       storageVersion_(uint32_t(s.Number("storage.fpga.version"))),
+      dimmHost_(DimmTester::SetupOf(s, true)),
+      dimmStorage_(DimmTester::SetupOf(s, false)),
       ptpSilent_(int(s.Number("fpga.ptp.silent"))),
       ptpStuckBit_(int(s.Number("fpga.ptp.stuck_bit"))),
       ptpStuckLevel_(int(s.Number("fpga.ptp.stuck_level"))),
@@ -434,16 +436,16 @@ void FpgaModules::FitStorageBoardDevices(const Scenario& s) {
   // Bus 0: the jumper expander of a production control board, the disk hardware's
   // devices (the 12-disk pack's three status devices, fan controller and backup
   // temperature sensor, disk_pack.h, or the single-disk support board's I/O expander,
-  // which keeps its register bytes). Bus 1: the DIMM's SPD EEPROM. A device the scenario placed at
-  // one of these addresses keeps it.
-  constexpr int kHddSupport = 0x4E, kSpd = 0xA4, kSpdSize = 256;
+  // which keeps its register bytes). Bus 1: the DIMM's SPD EEPROM, when dimm.spd names J6
+  // (dimm_tester.h). A device the scenario placed at one of these addresses keeps it.
+  constexpr int kHddSupport = 0x4E;
   if (!s.Is("storage.board", "prototype")) DiskPack::PlaceJumpers(storageI2c_, s);
   if (s.Is("storage.disk_support", "pack")) {
     pack_ = std::make_unique<DiskPack>(s);
     pack_->PlaceOn(storageI2c_, s);
   }
   if (s.Is("storage.disk_support", "hdd")) storageI2c_.Place(0, kHddSupport);
-  if (!storageI2c_.Occupied(1, kSpd)) storageI2c_.PlaceEeprom(1, kSpd, kSpdSize);
+  DimmTester::FitSpds(storageI2c_, false, dimmStorage_);
 }
 
 void FpgaModules::EquipEyes(HostSpace* hostSpace, uint32_t hostBase) {
@@ -509,6 +511,11 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
     regs.oldPorts = std::make_unique<OldIpPorts>(space, base, *regs.counters, ipLinkUp_, ipArp_);
     for (const auto& [m, core] : ipDown_)
       if (m == module) regs.oldPorts->SetLink(core - 1, false);
+  }
+  if (!single_ && (module == kHost || module == kStorage)) {
+    regs.dimm = std::make_unique<DimmTester>(space, base, module == kHost, module == kHost ? dimmHost_ : dimmStorage_,
+                                             unit_);
+    if (unit_) regs.dimm->Faults().BindTo(unit_->Faults());
   }
   for (const RegPreset& p : counters_)
     if (p.module == module) regs.counters->Set(p.offset, p.value);
@@ -654,6 +661,7 @@ void FpgaModules::Attach(Unit& unit) {
   storageTemp_ = MakeTempSensor(storageSpace_, 0, temp_, -1);
   Equip(storageSpace_, 0, kStorage, storageModRegs_);
   storageSpace_.SetPlain(kStorageVersion, 4, storageVersion_);
+  storageSpace_.SetPlain(kStorageVersion2, 4, kStorageVersion2Value);
   for (const RegPreset& p : storageRegs_) storageSpace_.SetPlain(p.offset, 4, p.value);
   storageI2c_.SetNak(i2cNak_);
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);

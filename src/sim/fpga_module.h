@@ -99,7 +99,9 @@
 // storage.board; disk_pack.h), the disk hardware's devices of storage.disk_support (the
 // pack's 0:40, 0:42, 0:44, 0:90 and 0:92, disk_pack.h, or the support board's 0:4E) and the SPD EEPROM 1:A4; storage.fpga.version is what the
 // storage board module's register 0x1058 holds, storage.regs presets others of its plain
-// registers (boards wiring). Faults: fpga.xcvr = stuck (the busy
+// registers (boards wiring; 0x2FF8, the second version word, reads 0x9A410008 unless
+// they set it). The host and storage boards' modules carry their DIMM memory testers
+// (dimm_tester.h; boards wiring); the storage board's SPD EEPROM is on its module's bus 1. Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
 // ignores every command but the status read), fpga.spi.stuck_sector (a 64 KB sector
 // of the flash whose data bit 0 always reads 0), fpga.i2c = nak (no device on the modules'
@@ -116,6 +118,7 @@
 
 #include "sim/codec_dma.h"
 #include "sim/codec_xcvr_regs.h"
+#include "sim/dimm_tester.h"
 #include "sim/disk_pack.h"
 #include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
@@ -444,6 +447,8 @@ class FpgaModules final : public Model {
     // older byte map (fpga.ip.map = old), which has no such channels.
     std::unique_ptr<SmpteChannels> smpte;
     std::unique_ptr<OldIpPorts> oldPorts;
+    // The DIMM memory tester: the host and storage boards' modules (boards wiring).
+    std::unique_ptr<DimmTester> dimm;
   };
   // Null when the unit has no such module (single wiring: all the one module's).
   ModuleRegs* HostRegs();
@@ -456,8 +461,9 @@ class FpgaModules final : public Model {
   static constexpr int kStorage = -2;
   // The host board's module in Equip.
   static constexpr int kHost = -1;
-  // The storage board module's code version register.
-  static constexpr uint32_t kStorageVersion = 0x1058;
+  // The storage board module's code version registers.
+  static constexpr uint32_t kStorageVersion = 0x1058, kStorageVersion2 = 0x2FF8;
+  static constexpr uint32_t kStorageVersion2Value = 0x9A410008u;
   // The registers of the module at base in space, preset as the scenario says.
   void Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs);
   // The temperature sensor of codec module m (or of another module: m -1).
@@ -501,6 +507,7 @@ class FpgaModules final : public Model {
   std::unique_ptr<SpiFlash> flash_;
   uint32_t buildDate_, buildTime_;
   uint32_t storageVersion_;
+  DimmTester::Setup dimmHost_, dimmStorage_;
   int ptpSilent_, ptpStuckBit_, ptpStuckLevel_;
   std::vector<RegPreset> counters_, inputErrors_, inputStatus_;  // module -1: the host board's
   std::vector<RegPreset> storageRegs_;  // plain registers of the storage board's module

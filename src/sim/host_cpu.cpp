@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "sim/dimm_tester.h"
 #include "sim/host_rtc.h"
 #include "sim/module_pic.h"
 #include "sim/scenario_lists.h"
@@ -91,14 +92,13 @@ HostCpu::HostCpu(const Scenario& scenario)
 
 void HostCpu::FitBoardDevices(const Scenario& scenario) {
   // Bus 0: the board EEPROM, the real-time clock and the backup EEPROM; bus 1: the SPD
-  // EEPROMs of the two DIMMs (the module ID EEPROM at 1:A0 comes with the modules). A
-  // device the scenario placed at one of these addresses keeps it.
+  // EEPROMs of the two DIMMs of dimm.spd (dimm_tester.h; the module ID EEPROM at 1:A0
+  // comes with the modules). A device the scenario placed at one of these addresses
+  // keeps it.
   constexpr int kBoardEeprom = 0xA0, kRtc = 0xA2, kBackupEeprom = 0xA4, kBoardEepromSize = 32768;
-  constexpr int kSpdJ1 = 0xA4, kSpdJ5 = 0xA6, kSpdSize = 256;
   for (int address : {kBoardEeprom, kBackupEeprom})
     if (!i2c_.Occupied(0, address)) i2c_.PlaceEeprom(0, address, kBoardEepromSize);
-  for (int address : {kSpdJ1, kSpdJ5})
-    if (!i2c_.Occupied(1, address)) i2c_.PlaceEeprom(1, address, kSpdSize);
+  DimmTester::FitSpds(i2c_, true, DimmTester::SetupOf(scenario, true));
   if (!i2c_.Occupied(0, kRtc))
     i2c_.PlaceDevice(0, kRtc,
                      std::make_unique<HostRtc>(scenario.Number("host.rtc.offset"), scenario.Is("host.rtc", "stopped")));

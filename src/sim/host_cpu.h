@@ -36,7 +36,7 @@
 // (I2cBus: its status 0 done, 2 no acknowledge, 1 a bus held busy by host.i2c.busy; the
 // board's devices on it: bus 0 the retimers of host.ve410, the 32 KB board and backup
 // EEPROMs at 0xA0 and 0xA4 and the real-time clock at 0xA2 (HostRtc), bus 1 the DIMMs'
-// SPD EEPROMs at 0xA4 and 0xA6; host.i2c.absent takes devices away), the board control registers 0xE1; the codec commands 0x72 and 0x74 come with
+// SPD EEPROMs at 0xA4 and 0xA6 of the slots dimm.spd names; host.i2c.absent takes devices away), the board control registers 0xE1; the codec commands 0x72 and 0x74 come with
 // the codec tunnel (CodecTunnel). Tests teach it more with On and OnLoop. Scenario
 // faults: a silent processor, an error status, a slow answer that keeps the pending mark
 // for host.cpu.busy_reads handshake reads, and a late start: for host.cpu.start_ms of the

@@ -612,8 +612,21 @@ constexpr KeyDef kKeys[] = {
     // generation: 0x9A110007 is the current code, older ones ask for the update).
     {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
     // Plain registers of the storage board's module preset, "<offset>:<value>" entries in
-    // hexadecimal ("2FF8:9A410008").
+    // hexadecimal ("2FF8:9A410008"); its second version word 0x2FF8 reads 0x9A410008
+    // unless an entry sets it.
     {"storage.regs", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0, CheckHostCounters},
+    // The DIMM memory testers of the host and storage boards' modules (dimm_tester.h): the
+    // reads of the control byte a calibration takes, the slots whose SPD EEPROM is fitted,
+    // a data bit that fails (host: J1's bits 0 to 63, then J5's; -1 none), an address
+    // line that fails (-1 none), and whether a requested calibration ever ends.
+    {"dimm.cal_reads", KeyKind::Number, "100", "", 1, 100000000},
+    {"dimm.spd", KeyKind::Names, "J1 J5 J6", "J1|J5|J6"},
+    {"dimm.host.stuck_bit", KeyKind::Number, "-1", "", -1, 127},
+    {"dimm.storage.stuck_bit", KeyKind::Number, "-1", "", -1, 63},
+    {"dimm.host.address_line", KeyKind::Number, "-1", "", -1, 15},
+    {"dimm.storage.address_line", KeyKind::Number, "-1", "", -1, 15},
+    {"dimm.host.calibration", KeyKind::Choice, "good", "good|never"},
+    {"dimm.storage.calibration", KeyKind::Choice, "good", "good|never"},
     // The storage board's DDR (the memory of its UDP DDR commands and of the transfer
     // engine): its size in MB (addresses wrap at it), a data bit of every 32-bit word (0 to
     // 31 of the word as the DDR commands carry it, most significant byte first; -1 none)

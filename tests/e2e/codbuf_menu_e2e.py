@@ -62,10 +62,10 @@ def run(tmp):
     keys("F1")
     wait_for(lambda ls: base_menu_shown(ls) and ls[6][72:73] == "1", "F1 did not select module 1", 20.0)
     keys("-l", "C")
-    lines = wait_for(codbuf_menu_shown, '"C" did not open the codec buffer menu', 20.0)
-    for r, want in enumerate(ROWS, 1):
-        if lines[r - 1].rstrip() != want:
-            raise Failed(f"row {r} is {lines[r - 1]!r}, expected {want!r}")
+    # Rows 1 to 9 whole: the menu's first and last rows can be on the screen before the
+    # others are drawn.
+    wait_for(lambda ls: codbuf_menu_shown(ls) and [l.rstrip() for l in ls[:len(ROWS)]] == ROWS,
+             '"C" did not open the codec buffer menu with rows 1 to 9 of\n' + "\n".join(ROWS), 20.0)
 
     keys("-l", "R")
     wait_for(lambda ls: any(l.startswith("Read add (hexa)?") for l in ls), '"R" did not ask for the address', 20.0)
@@ -118,11 +118,12 @@ def run(tmp):
     keys("-l", "C")
     wait_for(codbuf_menu_shown, '"C" did not open the codec buffer menu again', 20.0)
     keys("-l", "U")
-    host = wait_for(lambda ls: viewer_shown(ls) and ls[3].startswith("00000000 00010203"),
-                    "the viewer on the host path did not show the ramp", 20.0)
-    if host[:20] != direct[:20]:
-        raise Failed("the host path shows another screen:\n" + "\n".join(host[:20]) + "\nexpected:\n" +
-                     "\n".join(direct[:20]))
+    wait_for(lambda ls: viewer_shown(ls) and ls[3].startswith("00000000 00010203"),
+             "the viewer on the host path did not show the ramp", 20.0)
+    # The whole screen, drawn to its end: the same as on the direct path.
+    wait_for(lambda ls: ls[:20] == direct[:20],
+             "the host path shows another screen than the direct one:\n" + "\n".join(direct[:20]) +
+             "\nThe host path's", 20.0)
     keys("Escape")
     wait_for(codbuf_menu_shown, "Esc did not leave the viewer", 20.0)
     keys("-l", "q")
