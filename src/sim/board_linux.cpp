@@ -81,10 +81,17 @@ BoardLinux::BoardLinux(uint32_t address, int module, const Scenario& s)
       flags_(uint32_t(s.Number("linux.flags"))),
       bootRequests_(s.Number("linux.boot_requests")),
       bootLeft_(bootRequests_),
+      ucodeVersion_(s.Value("linux.version.ucode")),
+      ucodeFails_(s.Is("linux.ucode", "fails")),
       odd16Aligned_(s.Is("linux.odd16", "aligned")),
       disks_(s) {
   PciDefaults();
-  if (module == kStorageModule) ddr_[0].TakeStorageFaults(s);
+  if (module == kStorageModule) {
+    ddr_[0].TakeStorageFaults(s);
+    RegPreset p;
+    for (const std::string& entry : ListEntries(s.Value("storage.pci")))
+      if (ParseStoragePci(entry, p)) SetPciReg(p.module, 0, 0, p.offset, p.value);
+  }
   const std::string& f = s.Value("linux.fault");
   const Fault fault = f == "silent"  ? Fault::Silent
                       : f == "error" ? Fault::Error
@@ -398,10 +405,6 @@ void BoardLinux::PciDefaults() {
   for (const Reg& r : kRegs) SetPciReg(r.bus, 0, 0, r.reg, r.value);
 }
 
-bool BoardLinux::MicrocodeRuns() const {
-  return std::any_of(ucode_.begin(), ucode_.end(), [](const Microcode& m) { return m.runs > 0; });
-}
-
 // 4 sub-command: 1 start (folder at 12, name at 268), 0 data (6-7 length, 8-11 offset,
 // from 12 the data), 2 execute.
 Bytes BoardLinux::UcodeCmd(const Bytes& d) {
@@ -424,6 +427,12 @@ Bytes BoardLinux::UcodeCmd(const Bytes& d) {
     case 2:
       if (ucode_.empty() || ucode_.back().bytes.empty()) return Status(kRefused);
       ++ucode_.back().runs;
+      // The microcode restarts the board's system, which comes back running it.
+      if (!ucodeFails_) {
+        version_ = ucodeVersion_;
+        ucodeRunning_ = true;
+      }
+      bootLeft_ = bootRequests_;
       return Status(kGood);
     default:
       return Status(kRefused);
@@ -460,7 +469,7 @@ Bytes BoardLinux::Other(const Bytes& d, int code) {
       return Status(kGood);
     case 0x8006:
       sas_.push_back({uint16_t(code), field(4), field(8)});
-      if (!MicrocodeRuns()) return Status(kNoMicrocode);
+      if (!ucodeRunning_) return Status(kNoMicrocode);
       return Status(disks_.Transfer(ddr_[0], field(4), field(8)) ? kGood : kDiskError);
     case 0x800A: {
       const auto set = sasPhy_.find(field(4));

@@ -25,13 +25,16 @@
 //   the start but for two devices with capability lists: the FPGA's root port 0:0.0,
 //   ID 0x44801172, and the SAS controller 1:0.0, ID 0x14951B4B, their PCI Express
 //   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded; 0x8006
-//   is refused with status 1 until a microcode has run, then moves the bytes between the
+//   is refused with status 1 until the microcode runs, then moves the bytes between the
 //   DDR and the disk (sas_disks.h), status 5 when the disk refuses), 0x800A a SAS PHY
 //   record (the disks' own, sas_disks.h, status 1 for a PHY with no disk, unless a test
 //   sets a record), 0x0017 (recorded).
 // - 0x8004 microcode: a start request (byte 4 = 1; the folder at byte 12, the file name
 //   at byte 268) opens a file, data requests (byte 4 = 0; length at 6-7, offset at 8-11,
-//   data from 12) fill it, an execute request (byte 4 = 2) runs it (recorded).
+//   data from 12) fill it, an execute request (byte 4 = 2) runs it (recorded): the board
+//   restarts (away for linux.boot_requests requests, as after a reboot) and then
+//   answers the version linux.version.ucode, unless linux.ucode = fails (the version
+//   stays).
 // Unknown codes get status kUnknown, malformed requests kRefused. A datagram with its
 // no-acknowledge byte set is carried out without a reply.
 //
@@ -46,7 +49,8 @@
 // storage board's module, a digit for the codec module whose register file is the
 // board's FPGA module; by default the storage board at 169.254.0.3), linux.port their
 // service port, linux.version and linux.flags their answers, linux.boot_requests the
-// requests lost while Linux starts. Faults (linux.fault, for the command linux.fault.cmd
+// requests lost while Linux starts; storage.pci sets PCI configuration registers of the
+// storage board. Faults (linux.fault, for the command linux.fault.cmd
 // or all, from its request linux.fault.after + 1 on, for linux.fault.count requests or for
 // good): silent (the datagram is lost), error (refused with linux.fault.status) and
 // late (carried out, but the reply arrives after the host's time-out: it waits in the
@@ -144,11 +148,12 @@ class BoardLinux {
   const std::vector<SasTransfer>& SasTransfers() const { return sas_; }
   const std::vector<int32_t>& Cmd23s() const { return cmd23_; }
   const std::vector<Microcode>& Microcodes() const { return ucode_; }
+  // Whether the disk-test microcode was run and came up.
+  bool UcodeRunning() const { return ucodeRunning_; }
+  const std::string& Version() const { return version_; }
   // A PHY record a test sets in place of the disks' (sas_disks.h).
   std::array<uint8_t, 32>& SasPhy(uint32_t port) { return sasPhy_[port]; }
   SasDisks& Disks() { return disks_; }
-  // Whether a microcode download has been run.
-  bool MicrocodeRuns() const;
   // Replies waiting in the host's receive queue.
   size_t LateReplies() const { return late_.size(); }
 
@@ -190,6 +195,9 @@ class BoardLinux {
   std::string version_;
   uint32_t flags_;
   long bootRequests_, bootLeft_;
+  std::string ucodeVersion_;
+  bool ucodeFails_;
+  bool ucodeRunning_ = false;
   Fault fault_ = Fault::None;
   int faultCmd_ = -1;
   uint8_t faultStatus_ = 1;

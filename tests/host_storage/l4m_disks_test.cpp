@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr int kSx = 3;
+constexpr int kDiskSx = 3;
 
 // Error lines and every row shown, and a routine run at every presentation (each key
 // poll of a live screen).
@@ -64,7 +64,7 @@ class L4mDisksTest : public SimTest {
     InstallSim(scenario);
     G.gEnQ3M = 3;
     G.gPath1Avail = G.gPath3Avail = 1;
-    TQ27m_SelIP_Brd(kSx);
+    TQ27m_SelIP_Brd(kDiskSx);
     Bus().ClearLog();
     Bus().KeepLog(true);
   }
@@ -72,7 +72,7 @@ class L4mDisksTest : public SimTest {
   void MicrocodeIn() {
     std::ofstream(progDir_ + "/ucode.bin", std::ios::binary) << "microcode";
     ASSERT_GT(UDwlUcode("ucode.bin"), 0);
-    ASSERT_TRUE(Board().MicrocodeRuns());
+    ASSERT_TRUE(Board().UcodeRunning());
   }
   sim::BoardLinux& Board() { return Sim().Find<sim::BoardLinuxNet>()->Board(0); }
   sim::I2cBus& Bus() { return Sim().Find<sim::FpgaModules>()->StorageI2c(); }
@@ -102,7 +102,7 @@ Transfers DiskTransfers(sim::BoardLinux& b) {
 }
 
 TEST_F(L4mDisksTest, HddMenuScreenKeysAndSettings) {
-  EXPECT_THROW(L4m_HddMenu(kSx, 0), plat::KeysExhausted);
+  EXPECT_THROW(L4m_HddMenu(kDiskSx, 0), plat::KeysExhausted);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "host_storage/snapshots/hdd_menu.txt"));
   ExpectKeysReach(L4m_HddMenuKeys(), {{"p", "L4m_ChkPk12"},
                                       {"W", "HddWrite"},
@@ -123,7 +123,7 @@ TEST_F(L4mDisksTest, HddMenuScreenKeysAndSettings) {
                                       {"q", "quit"},
                                       {"y", ""}});
   Press({"z", "m", "n", "300", "Enter"});
-  EXPECT_THROW(L4m_HddMenu(kSx, 0), plat::KeysExhausted);
+  EXPECT_THROW(L4m_HddMenu(kDiskSx, 0), plat::KeysExhausted);
   EXPECT_EQ(Row(1).substr(0, 51), "L4M Test HDD     n1KB:0x012C        <Z> Sector 4KB ");
   EXPECT_EQ(Text(8, 28, 16), "HDD access only ");
 }
@@ -146,7 +146,7 @@ TEST_F(L4mDisksTest, WriteAndReadMoveTheBlocksThroughTheDisk) {
     const long datagrams = Board().Datagrams();
     for (const std::string& k : c.keys) Press({k});
     Press({"q"});
-    L4m_HddMenu(kSx, 0);
+    L4m_HddMenu(kDiskSx, 0);
     const Transfers t = DiskTransfers(Board());
     ASSERT_EQ(t.size(), 2 + before / 1);
     EXPECT_EQ(t[before], std::make_pair(0u, 0x80000000u | c.count)) << "towards the disk";
@@ -163,7 +163,7 @@ TEST_F(L4mDisksTest, WriteAndReadMoveTheBlocksThroughTheDisk) {
 
 TEST_F(L4mDisksTest, WithoutTheMicrocodeBothCommandsFail) {
   Press({"k", "x", "x", "q"});
-  L4m_HddMenu(kSx, 0);
+  L4m_HddMenu(kDiskSx, 0);
   EXPECT_EQ(log_->errors, (std::vector<std::string>{"UCmd_DbgSas1 WrDsk Error: FFFFFFFF",
                                                      "UCmd_DbgSas1 RdDsk Error: FFFFFFFF"}));
   EXPECT_EQ(Keys().Left(), 0u);
@@ -174,10 +174,10 @@ TEST_F(L4mDisksTest, ACorruptDiskListsSixBlocksThenCounts) {
   MicrocodeIn();
   ClrScr();
   int error = 0;
-  L4m_HddWrDsk(kSx, 64, 7, kHddFillCheck, kSector512B, 1, error);
+  L4m_HddWrDsk(kDiskSx, 64, 7, kHddFillCheck, kSector512B, 1, error);
   EXPECT_EQ(error, 0);
   Press({"x"});
-  L4m_HddRdDsk(kSx, 64, 7, kHddFillCheck, kSector512B, 1, error);
+  L4m_HddRdDsk(kDiskSx, 64, 7, kHddFillCheck, kSector512B, 1, error);
   EXPECT_EQ(error, 64);
   EXPECT_EQ(RowsStartingWith("> 0x"), 6);
   EXPECT_TRUE(Shown("> 0x0000 Rd:  "));
@@ -187,13 +187,13 @@ TEST_F(L4mDisksTest, ACorruptDiskListsSixBlocksThenCounts) {
   EXPECT_EQ(log_->errors, (std::vector<std::string>{"Compare failure - Bad 1KB Buffer:64"}));
   // What came back differs from what was written in bit 0 of word 2 of each block only.
   std::vector<int32_t> sent(256), got(256);
-  TQ27m_RdDDR(kSx, 5 * 256, sent, 256);
-  TQ27m_RdDDR(kSx, (64 + 5) * 256, got, 256);
+  TQ27m_RdDDR(kDiskSx, 5 * 256, sent, 256);
+  TQ27m_RdDDR(kDiskSx, (64 + 5) * 256, got, 256);
   for (int w = 0; w < 256; ++w) EXPECT_EQ(sent[size_t(w)] ^ got[size_t(w)], w == 2 ? 1 : 0) << w;
 
   Start("storage.disk.fault = error");
   MicrocodeIn();
-  L4m_HddWrDsk(kSx, 4, 1, kHddAccessOnly, kSector512B, 0, error);
+  L4m_HddWrDsk(kDiskSx, 4, 1, kHddAccessOnly, kSector512B, 0, error);
   EXPECT_EQ(error, -1);
 }
 
@@ -246,7 +246,7 @@ int CellCol(int s) { return s < 12 ? 3 + 19 * (s % 4) : 3 + 19 * (s - 12); }
 TEST_F(L4mDisksTest, PackCheckPassesEveryDiskOfAHealthyUnit) {
   MicrocodeIn();
   PressAt(1500, "q");
-  L4m_ChkPk12Passes(kSx, kSector512B);
+  L4m_ChkPk12Passes(kDiskSx, kSector512B);
   EXPECT_GE(std::stoi(Text(1, 72, 6)), 6);
   for (int s = 0; s < 16; ++s) {
     SCOPED_TRACE(s);
@@ -280,7 +280,7 @@ TEST_F(L4mDisksTest, APackDiskAt6GbitNeverPasses) {
   Start("storage.disks = 0:B 1:B 2:B 3:A 4:B 5:B 6:B 7:B 8:B 9:B A:B B:B C:B D:B E:B F:B");
   MicrocodeIn();
   PressAt(1500, "q");
-  L4m_ChkPk12Passes(kSx, kSector512B);
+  L4m_ChkPk12Passes(kDiskSx, kSector512B);
   EXPECT_EQ(Text(9, 60, 9), "OK:0 Tf:1");
   EXPECT_EQ(Text(10, 60 + 14, 4), "6.0G");
   EXPECT_EQ(Text(9, 3, 9), "OK:1 Tf:1");
@@ -300,7 +300,7 @@ TEST_F(L4mDisksTest, ADiskTakenOutStaysSeenInYellow) {
     }
   };
   PressAt(1500, "q");
-  L4m_ChkPk12Passes(kSx, kSector512B);
+  L4m_ChkPk12Passes(kDiskSx, kSector512B);
   log_->each = nullptr;
   const int r = CellRow(1), c = CellCol(1);
   EXPECT_EQ(Text(r + 1, c, 6), "Pres:1");
@@ -315,7 +315,7 @@ TEST_F(L4mDisksTest, StarMarksTheMiddleSlotsOfAnEmptyUnit) {
   MicrocodeIn();
   PressAt(300, "*");
   PressAt(700, "q");
-  L4m_ChkPk12Passes(kSx, kSector512B);
+  L4m_ChkPk12Passes(kDiskSx, kSector512B);
   for (int s = 0; s < 16; ++s) {
     const bool marked = s >= 1 && s <= 14;
     EXPECT_EQ(Text(CellRow(s), CellCol(s), 4), marked ? "OK:1" : "OK:0") << s;
@@ -332,24 +332,26 @@ TEST_F(L4mDisksTest, PackCheckKeys) {
   MicrocodeIn();
   Press({"v"});
   PressAt(NowMs() + 5, "y");  // after the version wait has looked for a key
-  L4m_ChkPk12Passes(kSx, kSector512B);
+  L4m_ChkPk12Passes(kDiskSx, kSector512B);
   EXPECT_EQ(Keys().Left(), 0u);
   EXPECT_EQ(Text(1, 78, 1), "1");
   // Space starts afresh: the counts restart, so no slot is tested again within 5 passes.
   PressAt(NowMs() + 900, " ");
   PressAt(NowMs() + 1300, "q");
-  L4m_ChkPk12Passes(kSx, kSector512B);
+  L4m_ChkPk12Passes(kDiskSx, kSector512B);
   EXPECT_EQ(Text(9, 3, 9), "OK:0 Tf:0");
   EXPECT_EQ(Text(9, 3 + 14, 4), "1-20");
   // Tab ends the program through its normal end (which asks for a key: no parameter
   // file to write back).
   PressAt(NowMs() + 150, "Tab");
   PressAt(NowMs() + 160, "x");
-  EXPECT_PROGRAM_END(L4m_ChkPk12Passes(kSx, kSector512B), 0);
+  EXPECT_PROGRAM_END(L4m_ChkPk12Passes(kDiskSx, kSector512B), 0);
 }
 
 TEST_F(L4mDisksTest, PackCheckNeedsTheMicrocode) {
-  L4m_ChkPk12(kSx, kSector512B);
+  Start("linux.ucode = fails");
+  std::ofstream(progDir_ + "/RSas2Microcode", std::ios::binary) << "microcode";
+  L4m_ChkPk12(kDiskSx, kSector512B);
   EXPECT_TRUE(WritesTo(0x40).empty()) << "returned at once";
   EXPECT_TRUE(DiskTransfers(Board()).empty());
 }
@@ -357,21 +359,21 @@ TEST_F(L4mDisksTest, PackCheckNeedsTheMicrocode) {
 TEST_F(L4mDisksTest, PackLedsPresenceAndTemperature) {
   std::array<int, 13> on{}, off{};
   on.fill(1);
-  L4m_Pk12SetLed(kSx, on, off, 1, 0);
-  L4m_Pk12SetLed(kSx, off, off, 0, 0);
+  L4m_Pk12SetLed(kDiskSx, on, off, 1, 0);
+  L4m_Pk12SetLed(kDiskSx, off, off, 0, 0);
   EXPECT_EQ(WritesTo(0x40), (std::vector<std::vector<uint8_t>>{{0x02, 0x24, 0x39}, {0x02, 0xB6, 0x3D}}));
   Bus().ClearLog();
-  L4m_Pk12IniIo(kSx);
+  L4m_Pk12IniIo(kDiskSx);
   EXPECT_EQ(WritesTo(0x42).front(), (std::vector<uint8_t>{0x04, 0xFF, 0xFF}));
   EXPECT_EQ(WritesTo(0x42).back(), (std::vector<uint8_t>{0x06, 0x49, 0x02}));
-  L4m_Pk12SetLed(kSx, on, off, 1, 0);
+  L4m_Pk12SetLed(kDiskSx, on, off, 1, 0);
   for (int d = 1; d <= 13; ++d) {
     EXPECT_TRUE(Pack().ActivityLit(d)) << d;
     EXPECT_FALSE(Pack().FaultLit(d)) << d;
   }
   std::array<int, 13> some{};
   some[4] = some[10] = 1;
-  L4m_Pk12SetLed(kSx, off, some, 0, 1);
+  L4m_Pk12SetLed(kDiskSx, off, some, 0, 1);
   for (int d = 1; d <= 12; ++d) {
     EXPECT_FALSE(Pack().ActivityLit(d)) << d;
     EXPECT_EQ(Pack().FaultLit(d), d == 4 || d == 10) << d;
@@ -379,15 +381,15 @@ TEST_F(L4mDisksTest, PackLedsPresenceAndTemperature) {
   EXPECT_TRUE(Pack().FaultLit(sim::DiskPack::kExtra));
 
   Start("storage.pack.present = 1 5 12");
-  L4m_Pk12IniIo(kSx);
+  L4m_Pk12IniIo(kDiskSx);
   std::array<int, 13> presence{};
-  L4m_Pk12RdPres(kSx, presence);
+  L4m_Pk12RdPres(kDiskSx, presence);
   for (int d = 1; d <= 12; ++d) EXPECT_EQ(presence[size_t(d)], d == 1 || d == 5 || d == 12 ? 1 : 0) << d;
 
   for (const char* t : {"25.0", "16.5", "-3.5", "127.5", "-128"}) {
     Start(std::string("storage.pack.temp = ") + t);
     float degrees = 0;
-    L4m_Pk12RdTemp(kSx, degrees);
+    L4m_Pk12RdTemp(kDiskSx, degrees);
     EXPECT_FLOAT_EQ(degrees, std::stof(t));
   }
 }
@@ -402,7 +404,7 @@ TEST_F(L4mDisksTest, LedMenuWalksOneLedEvery330Ms) {
   };
   Press({"c"});
   PressAt(330 * 15, "Esc");
-  L4m_Pac12DiskMenu(kSx);
+  L4m_Pac12DiskMenu(kDiskSx);
   log_->each = nullptr;
   std::vector<int> order;
   std::vector<int64_t> at;
@@ -418,7 +420,7 @@ TEST_F(L4mDisksTest, LedMenuWalksOneLedEvery330Ms) {
 
 TEST_F(L4mDisksTest, LedMenuKeysSetAndToggle) {
   Press({"a", "Esc"});
-  L4m_Pac12DiskMenu(kSx);
+  L4m_Pac12DiskMenu(kDiskSx);
   EXPECT_EQ(Text(8, 13, 36), "1  1  1  1  1  1  1  1  1  1  1  1  ");
   EXPECT_EQ(Text(8, 50, 1), "1");
   EXPECT_EQ(Text(9, 13, 1), "0");
@@ -429,7 +431,7 @@ TEST_F(L4mDisksTest, LedMenuKeysSetAndToggle) {
   };
   Press({"a", "t"});
   PressAt(NowMs() + 200, "Esc");
-  L4m_Pac12DiskMenu(kSx);
+  L4m_Pac12DiskMenu(kDiskSx);
   log_->each = nullptr;
   ASSERT_GE(phase.size(), 4u);
   for (size_t i = 1; i < phase.size(); ++i) EXPECT_NE(phase[i], phase[i - 1]) << i;
@@ -437,14 +439,14 @@ TEST_F(L4mDisksTest, LedMenuKeysSetAndToggle) {
 
 TEST_F(L4mDisksTest, FanMenuWritesAndShows) {
   Press({"s", "Esc"});
-  L4m_Pac12FanMenu(kSx);
+  L4m_Pac12FanMenu(kDiskSx);
   EXPECT_EQ(WritesTo(0x90), (std::vector<std::vector<uint8_t>>{{0x16, 0x01}, {0x02, 0x2B}}));
   EXPECT_EQ(Text(7, 20, 2), "01");
 
   Bus().ClearLog();
   Bus().Transfer(0, 0x90, std::vector<uint8_t>{0x00, 191}, {});
   Press({"s", "x", "Esc"});
-  L4m_Pac12FanMenu(kSx);
+  L4m_Pac12FanMenu(kDiskSx);
   EXPECT_EQ(Text(1, 55, 18), "Speed Ctl  (02562)");
   EXPECT_EQ(Text(4, 20, 3), "191");
   EXPECT_EQ(Text(9, 20, 5), "02520") << "the fan follows the target: 2562 / 60 = 42";
@@ -453,9 +455,9 @@ TEST_F(L4mDisksTest, FanMenuWritesAndShows) {
   Bus().Transfer(0, 0x90, std::vector<uint8_t>{0x00, 255}, {});
   Bus().ClearLog();
   Press({"+", "-", "Esc"});  // mode 0: the DAC, from 0 up and down
-  L4m_Pac12FanMenu(kSx);
+  L4m_Pac12FanMenu(kDiskSx);
   Press({"s", "+", "Esc"});
-  L4m_Pac12FanMenu(kSx);
+  L4m_Pac12FanMenu(kDiskSx);
   EXPECT_EQ(WritesTo(0x90), (std::vector<std::vector<uint8_t>>{
                                 {0x16, 0x01}, {0x06, 0x01}, {0x06, 0x00}, {0x16, 0x01}, {0x02, 0x2B}, {0x00, 0xFF}}));
 }
@@ -464,7 +466,7 @@ TEST_F(L4mDisksTest, FanAndTemperatureColours) {
   Start("storage.pack.fans = 1:12540 2:12480 3:0");
   Bus().Transfer(0, 0x90, std::vector<uint8_t>{0x00, 0}, {});
   Press({"Esc"});
-  L4m_Pac12FanMenu(kSx);
+  L4m_Pac12FanMenu(kDiskSx);
   EXPECT_EQ(Text(5, 20, 2), "0B");
   EXPECT_EQ(Text(1, 55, 18), "Full Speed        ");
   EXPECT_EQ(Text(9, 20, 5), "12540");
@@ -475,7 +477,7 @@ TEST_F(L4mDisksTest, FanAndTemperatureColours) {
   // Out of full speed, 85 % to 115 % of the target: 492000 / 41 = 12000.
   Bus().Transfer(0, 0x90, std::vector<uint8_t>{0x00, 40}, {});
   Press({"v", "x", "Esc"});
-  L4m_Pac12FanMenu(kSx);
+  L4m_Pac12FanMenu(kDiskSx);
   EXPECT_EQ(Fg(9, 20), 10) << "12540 is within 10200 to 13800";
   EXPECT_EQ(Fg(11, 20), 12) << "a stopped fan";
   EXPECT_EQ(Fg(12, 20), 12) << "13020 rpm in the DAC mode: 0 x 50";
@@ -489,7 +491,7 @@ TEST_F(L4mDisksTest, FanAndTemperatureColours) {
   for (const auto& c : cases) {
     Start(std::string("storage.pack.temp = ") + c.temp);
     Press({"Esc"});
-    L4m_Pac12FanMenu(kSx);
+    L4m_Pac12FanMenu(kDiskSx);
     EXPECT_EQ(Text(14, 20, 4), c.shown);
     EXPECT_EQ(Fg(14, 20), c.fg) << c.temp;
   }
@@ -497,15 +499,15 @@ TEST_F(L4mDisksTest, FanAndTemperatureColours) {
 
 TEST_F(L4mDisksTest, TestPointAndJumpers) {
   Press({"t", "1005", "Enter", "q"});
-  L4m_HddMenu(kSx, 0);
+  L4m_HddMenu(kDiskSx, 0);
   for (const char* line : {"Wr 0x1004 04", "Wr 0x2FFC 10", "Wr 0x27FC 05", "Wr 0x23FC 05"})
     EXPECT_TRUE(Shown(line)) << line;
   int32_t v = 0;
-  Tq27m_Rd32(kSx, 0x1004, v);
+  Tq27m_Rd32(kDiskSx, 0x1004, v);
   EXPECT_EQ(v, 4);
 
   Press({"6", "x", "q"});
-  L4m_HddMenu(kSx, 0);
+  L4m_HddMenu(kDiskSx, 0);
   EXPECT_TRUE(Shown("00001111 00010000"));
   EXPECT_EQ(WritesTo(0x4C), (std::vector<std::vector<uint8_t>>{{0x04, 0xFF, 0xFF}, {0x06, 0x49, 0x02}}));
 
@@ -515,7 +517,7 @@ TEST_F(L4mDisksTest, TestPointAndJumpers) {
     if (colours.empty() && Text(16, 1, 17) == "00001110 00010000") colours = {Fg(16, 1), Fg(16, 10)};
   };
   Press({"6", "x", "q"});
-  L4m_HddMenu(kSx, 0);
+  L4m_HddMenu(kDiskSx, 0);
   log_->each = nullptr;
   EXPECT_EQ(colours, (std::vector<int>{7, 10}));
 }
