@@ -24,8 +24,11 @@
 // - 0x8000 PCI configuration (plain registers per bus, device and function, all 0 at
 //   the start but for two devices with capability lists: the FPGA's root port 0:0.0,
 //   ID 0x44801172, and the SAS controller 1:0.0, ID 0x14951B4B, their PCI Express
-//   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded),
-//   0x800A a SAS PHY record (32 zero bytes unless a test sets them), 0x0017 (recorded).
+//   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded; 0x8006
+//   is refused with status 1 until the microcode runs, then moves the bytes between the
+//   DDR and the disk (sas_disks.h), status 5 when the disk refuses), 0x800A a SAS PHY
+//   record (the disks' own, sas_disks.h, status 1 for a PHY with no disk, unless a test
+//   sets a record), 0x0017 (recorded).
 // - 0x8004 microcode: a start request (byte 4 = 1; the folder at byte 12, the file name
 //   at byte 268) opens a file, data requests (byte 4 = 0; length at 6-7, offset at 8-11,
 //   data from 12) fill it, an execute request (byte 4 = 2) runs it (recorded): the board
@@ -66,6 +69,7 @@
 #include "sim/board_memory.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
+#include "sim/sas_disks.h"
 #include "sim/scenario_lists.h"
 #include "sim/udp_peer.h"
 #include "sim/unit.h"
@@ -147,7 +151,9 @@ class BoardLinux {
   // Whether the disk-test microcode was run and came up.
   bool UcodeRunning() const { return ucodeRunning_; }
   const std::string& Version() const { return version_; }
+  // A PHY record a test sets in place of the disks' (sas_disks.h).
   std::array<uint8_t, 32>& SasPhy(uint32_t port) { return sasPhy_[port]; }
+  SasDisks& Disks() { return disks_; }
   // Replies waiting in the host's receive queue.
   size_t LateReplies() const { return late_.size(); }
 
@@ -209,6 +215,7 @@ class BoardLinux {
   std::vector<Microcode> ucode_;
   bool odd16Aligned_;
   std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
+  SasDisks disks_;
   std::map<int, BoardMemory> ddr_;  // target 0 of the storage board has its storage.ddr faults
   HostSpace fpga_;  // the FPGA registers when no codec register file is fitted
   // What Bind found: the module's registers (fpga_ before), I2C buses and SPI flash.

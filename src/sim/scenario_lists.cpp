@@ -956,4 +956,61 @@ bool CheckModuleDecimals(const std::vector<std::string>& entries, std::string& b
   return Each(entries, bad, [&](const std::string& e) { return ParseModuleDecimal(e, m, n); });
 }
 
+bool ParseDiskSlot(const std::string& entry, int& slot, int& rate) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 1}, v) || v[1] < 8 || v[1] > 0xB) return false;
+  slot = int(v[0]);
+  rate = int(v[1]);
+  return true;
+}
+
+bool CheckDiskSlots(const std::vector<std::string>& entries, std::string& bad) {
+  int s = 0, r = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseDiskSlot(e, s, r); });
+}
+
+bool ParsePackFan(const std::string& entry, int& fan, int& rpm) {
+  const size_t colon = entry.find(':');
+  if (colon != 1 || entry[0] < '1' || entry[0] > '4') return false;
+  const std::string text = entry.substr(colon + 1);
+  if (text.empty() || text.size() > 5 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return false;
+  const int v = std::stoi(text);
+  if (v > 15300) return false;
+  fan = entry[0] - '0';
+  rpm = v;
+  return true;
+}
+
+bool CheckPackFans(const std::vector<std::string>& entries, std::string& bad) {
+  int f = 0, r = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParsePackFan(e, f, r); });
+}
+
+bool ParseHalfDegrees(const std::string& entry, double& degrees) {
+  const size_t from = !entry.empty() && entry[0] == '-' ? 1 : 0;
+  const std::string body = entry.substr(from);
+  const size_t point = body.find('.');
+  const std::string whole = body.substr(0, point);
+  const std::string frac = point == std::string::npos ? "" : body.substr(point + 1);
+  const auto digits = [](const std::string& t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  };
+  if (whole.empty() || whole.size() > 3 || !digits(whole) || (point != std::string::npos && frac.empty()) ||
+      !digits(frac) || frac.size() > 1 || (frac == "" ? false : frac != "0" && frac != "5"))
+    return false;
+  const double v = (std::stoi(whole) + (frac == "5" ? 0.5 : 0.0)) * (from ? -1 : 1);
+  if (v < -128.0 || v > 127.5) return false;
+  degrees = v;
+  return true;
+}
+
+bool CheckHalfDegrees(const std::vector<std::string>& entries, std::string& bad) {
+  double d = 0;
+  size_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ++n <= 1 && ParseHalfDegrees(e, d); });
+}
+
 }  // namespace sim
+

@@ -262,4 +262,17 @@ bool CheckWatchdogWords(const std::vector<std::string>& entries, std::string& ba
 bool ParseModuleDecimal(const std::string& entry, int& module, uint32_t& number);
 bool CheckModuleDecimals(const std::vector<std::string>& entries, std::string& bad);
 
+// "<slot>:<rate code>", the slot 0 to F, the SAS link-rate code 8 to B ("3:A"):
+// storage.disks.
+bool ParseDiskSlot(const std::string& entry, int& slot, int& rate);
+bool CheckDiskSlots(const std::vector<std::string>& entries, std::string& bad);
+// "<fan>:<rpm>", the fan 1 to 4, the rpm 0 to 15300 in decimal ("2:6000"):
+// storage.pack.fans.
+bool ParsePackFan(const std::string& entry, int& fan, int& rpm);
+bool CheckPackFans(const std::vector<std::string>& entries, std::string& bad);
+// Degrees C in decimal in steps of 0.5, -128 to 127.5 ("-3.5"): storage.pack.temp, one
+// entry.
+bool ParseHalfDegrees(const std::string& entry, double& degrees);
+bool CheckHalfDegrees(const std::vector<std::string>& entries, std::string& bad);
+
 }  // namespace sim
