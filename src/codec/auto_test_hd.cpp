@@ -47,7 +47,9 @@ constexpr int kStatusRow = 18;
 constexpr int kTableBytes = 512;
 
 // The three field-table arrays, one byte per element; kept for the whole run.
-std::vector<int32_t> gAtSrcTbl(kTableBytes), gAtBlackTbl(kTableBytes), gAtRefTbl(kTableBytes);
+std::vector<int32_t> gAtSrcTbl(kTableBytes);
+std::vector<int32_t> gAtBlackTbl(kTableBytes);
+std::vector<int32_t> gAtRefTbl(kTableBytes);
 void ResetAutoTestTables() {
   gAtSrcTbl.assign(kTableBytes, 0);
   gAtBlackTbl.assign(kTableBytes, 0);
@@ -99,8 +101,7 @@ void Draw(AtState& st) {
                         "<3>  Src: Cod3 [P4]    dst: Cod2 [R4]", "<4>  Src: Cod4 [P5]    dst: Cod5 [R1]",
                         "<5>  Src: Cod5 [P6]    dst: Cod4 [R2]", ""})
     s.PrintLine(l);
-  s.PrintLine(std::string("<L>  Enable LOG file ") + (st.log ? "(Yes)" : "(No) ") + "                   <B>  Bip on/off " +
-              (st.beep ? "(on) " : "(off)"));
+  s.PrintLine("<L>  Enable LOG file (No)                    <B>  Bip on/off (off)");
   s.PrintLine("<D>  Dump Buffer                             <S>  Save Buffer");
   if (st.v->eightBit) {
     s.PrintLine("<A>  Auto test 0...5  ( )                    < >  Res Er Cnt + Display LC");

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "codec/auto_test_hd.h"
 #include "codec/codec_menus.h"
 #include "codec/osd.h"
 #include "console/keycodes.h"
@@ -259,6 +261,31 @@ TEST_F(VcodMenuTest, ShiftF3AndCtrlPgDnSelectIpInputAndShiftF4SdiInput) {
   Run();
   EXPECT_NE(regs.Reg(0, 0x101A, 4), 0u);
   EXPECT_TRUE(frames_->Shown(23, 2, " Init nMod0 For SDI IN ", 15, 1));
+}
+
+TEST_F(VcodMenuTest, AutoTestHdDrawsItsRowsPlaysThePairAndRestoresOnQ) {
+  G.gMod0 = 0, G.gMod1 = 5;
+  G.gRecc = "543210";
+  G.gQ3mTDCh = 1;
+  const size_t first = Services().CodecStarts().size();
+  // The three picture files are missing: each says so and waits for a key.
+  Script({"2", "Enter", "Enter", "Enter", "q"}, 1500);
+  int quit = -1;
+  AutoTestHd(1, 0, "Auto Test HD:", quit);
+  EXPECT_EQ(quit, 1);
+  EXPECT_EQ(Text(1, 1, 13), "Auto Test HD:");
+  EXPECT_EQ(Text(4, 1, 66), "<0>  Src: Cod0 [P1]    dst: Cod1 [R5]        SrcFile: D8-PATHO.f3m");
+  EXPECT_EQ(Text(9, 1, 37), "<5>  Src: Cod5 [P6]    dst: Cod4 [R2]");
+  EXPECT_EQ(Text(11, 1, 66), "<L>  Enable LOG file (No)                    <B>  Bip on/off (off)");
+  EXPECT_EQ(Text(14, 1, 61), "<F>  Full Test all Mod & Ch (0)              <C>  Channel  0");
+  // Module 0 is the source: it plays the test picture, module 1 records it.
+  std::vector<Start> plays = Starts(0xA1, first), recs = Starts(0xA0, first);
+  const auto src = std::find_if(plays.begin(), plays.end(), [](const Start& p) { return p.At(10) == 0x04 && p.At(2) == 0; });
+  ASSERT_NE(src, plays.end());
+  EXPECT_EQ(Bytes(*src, 2, 15), (std::vector<int>{0, 2, 0, 1, 1, 0, 0, 0, 4, 0, 0, 0x40, 0, 0}));
+  ASSERT_GE(recs.size(), 2u);
+  EXPECT_EQ(recs.back().At(2), 1);
+  EXPECT_EQ(Text(1, 24, 49), " 0:  SrcFile -> Cod0-Ch1   Cod1-Ch1 -> Chk HBUF  ");
 }
 
 class VcodPcDprTest : public SimTest {};
