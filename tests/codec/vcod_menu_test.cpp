@@ -277,7 +277,7 @@ TEST_F(VcodMenuTest, AutoTestHdDrawsItsRowsPlaysThePairAndRestoresOnQ) {
   EXPECT_EQ(Text(4, 1, 66), "<0>  Src: Cod0 [P1]    dst: Cod1 [R5]        SrcFile: D8-PATHO.f3m");
   EXPECT_EQ(Text(9, 1, 37), "<5>  Src: Cod5 [P6]    dst: Cod4 [R2]");
   EXPECT_EQ(Text(11, 1, 66), "<L>  Enable LOG file (No)                    <B>  Bip on/off (off)");
-  EXPECT_EQ(Text(14, 1, 61), "<F>  Full Test all Mod & Ch (0)              <C>  Channel  0");
+  EXPECT_EQ(Text(14, 1, 60), "<F>  Full Test all Mod & Ch (0)              <C>  Channel  0");
   // Module 0 is the source: it plays the test picture, module 1 records it.
   std::vector<Start> plays = Starts(0xA1, first), recs = Starts(0xA0, first);
   const auto src = std::find_if(plays.begin(), plays.end(), [](const Start& p) { return p.At(10) == 0x04 && p.At(2) == 0; });
