@@ -3,6 +3,4 @@
 #include "console/not_built_line.h"
 #include "host_storage/host_storage_menus.h"
 
-void TestPcie(const std::string&) { NotBuilt("TestPcie"); }
-void Q4m_GenericTestMenu() { NotBuilt("Q4m_GenericTestMenu"); }
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }
