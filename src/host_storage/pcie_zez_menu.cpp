@@ -43,7 +43,7 @@ constexpr int kZezState = 0, kZezReadRate = 1, kZezWriteRate = 2, kZezCommand = 
 constexpr int kCmdLogin = 1, kCmdPerf = 2, kCmdStop = 4, kCmdAccess = 8;
 constexpr int kBooted = 0x1F, kLoggedIn = 0x3F, kAccessGood = 3;
 constexpr int kRateUnit = 8, kReadRateMin = 300, kWriteRateMin = 700;
-constexpr int kPciePulseMs = 10, kSettleMs = 500, kRestartHoldMs = 50;
+constexpr int kPciePulseMs = 10, kPcieSettleMs = 500, kRestartHoldMs = 50;
 constexpr int kBootPollMs = 500, kLoginMs = 1500, kRatePollMs = 500, kStopMs = 1000, kAccessPollMs = 100;
 constexpr int kLoopBootTries = 71, kAccessBootTries = 41, kRateTries = 41, kAccessTries = 61;
 constexpr int kIdlePollMs = 10;
@@ -106,7 +106,7 @@ void ResetPulseOpenDrain() {
   WrZezReset(kResetOpenDrain);
   plat::SleepFixed(kPciePulseMs);
   WrZezReset(kRunOpenDrain);
-  plat::SleepFixed(kSettleMs);
+  plat::SleepFixed(kPcieSettleMs);
 }
 
 void ResetPulseDriveHigh() {
@@ -122,7 +122,7 @@ void ResetLineStays(const char* title, int value) {
   ClrScr();
   PcieSay(title);
   WrZezReset(value);
-  plat::SleepFixed(kSettleMs);
+  plat::SleepFixed(kPcieSettleMs);
 }
 
 void ArriaStatus() {
@@ -137,7 +137,7 @@ void ArriaReset() {
   WrCoreReset(kCoreHold);
   plat::SleepFixed(kPciePulseMs);
   WrCoreReset(kCoreRun);
-  plat::SleepFixed(kSettleMs);
+  plat::SleepFixed(kPcieSettleMs);
 }
 
 // ---- The loops ----
@@ -152,9 +152,9 @@ void ZezRestart(TestPcieState& st) {
   for (int k = kZezState; k <= kZezCommand; ++k) TgeSharedWr(k, 0);
   plat::SleepFixed(kPciePulseMs);
   WrCoreReset(kCoreRun);
-  plat::SleepFixed(kSettleMs);
+  plat::SleepFixed(kPcieSettleMs);
   WrZezReset(kRunOpenDrain);
-  plat::SleepFixed(kSettleMs);
+  plat::SleepFixed(kPcieSettleMs);
 }
 
 // Polls shared byte k up to tries times, waiting ms after each read, until it holds want.
