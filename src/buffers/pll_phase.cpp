@@ -10,6 +10,7 @@
 #include "buffers/settings.h"
 #include "console/keycodes.h"
 #include "console/msgline.h"
+#include "platform/io.h"
 #include "platform/screen.h"
 
 namespace {

@@ -27,6 +27,7 @@
 #include "console/msgline.h"
 #include "console/param_file.h"
 #include "platform/io.h"
+#include "platform/screen.h"
 #include "platform/paths.h"
 #include "platform/state_reset.h"
 

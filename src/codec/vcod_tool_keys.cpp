@@ -44,6 +44,7 @@
 #include "console/numinput.h"
 #include "fpga_module/fpga_module_menus.h"
 #include "platform/io.h"
+#include "platform/screen.h"
 #include "transceiver/link_menus.h"
 #include "transceiver/n4m_tst_ip.h"
 
