@@ -210,11 +210,12 @@ constexpr MenuKey<VcodMenuState> kVcodKeys[] = {
     VCOD_KEY(MenuKeyList({"3", "4"}), VcodSeqInf),
     VCOD_KEY(MenuKeyList({"5", "6"}), VcodSeqEx),
     VCOD_KEY(MenuKeyList({"7"}), VcodDebugRecPly),
-    // The tools. Ctrl-PgDn and Ctrl-Home only redraw: upper-casing their scan codes would
-    // make them Shift-F3 and Shift-F4, which write codec registers.
+    // The tools. Ctrl-PgDn reaches Shift-F3, as its scan code upper-cased; Ctrl-Home only
+    // redraws.
     VCOD_KEY(MenuKeyList({KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF7, KeyF8, KeyF9, KeyCtrlF1, KeyCtrlF2, KeyCtrlF3}),
              VcodToolKey),
-    VCOD_KEY(MenuKeyList({KeyShiftF3, KeyShiftF4, KeyShiftF5, KeyShiftF6, KeyShiftF7, KeyShiftF8}), VcodToolKey),
+    VCOD_KEY(MenuKeyList({KeyShiftF3, KeyShiftF4, KeyShiftF5, KeyShiftF6, KeyShiftF7, KeyShiftF8, KeyCtrlPgDn}),
+             VcodToolKey),
     VCOD_KEY(MenuKeyList({"d", "D", "g", "G", "t", "T", "y", "Y", "z", "Z", "j", "J", "k", "K"}), VcodToolKey),
     VCOD_KEY(MenuKeyList({".", "!", "*", "#", "/"}), VcodToolKey),
 };

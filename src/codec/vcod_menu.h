@@ -26,6 +26,8 @@ struct VcodMenuState {
   int chanOpMode = 4;                       // of the dual-channel commands
   int gop = 12;                             // GOP length: 15 in the 1080-line standard 8
   int firstModule = 0;                      // the first digit of G.gRecc at entry
+  int rbfMask = 0;                          // key D's module selection, kept
+  int loopModule = 0;  // the last module a record or play loop over the modules addressed
   // The last ParseRecPlyMods, GenN3MOpMode and ChanOpModeParams.
   std::string recList, plyList;
   int recMod = 0, plyMod = 0, recMask = 0, plyMask = 0;
@@ -38,8 +40,15 @@ struct VcodMenuState {
 
 // The keys that open other screens or run single tools (F1 to F5, F7 to F9, Ctrl-F1 to
 // Ctrl-F3, Shift-F3 to Shift-F8, D, G, T, Y, Z, J, K, ".", "!", "*", "#", "/"): one
-// routine, which tells them apart by the menu's key.
+// routine, which finds the menu's key in its own table (VcodToolKeys).
 void VcodToolKey(VcodMenuState& st);
+// The table of those keys (as the menu compares them) and the routine each reaches, for
+// the tests.
+std::span<const MenuKey<VcodMenuState>> VcodToolKeys();
+
+// F8 on generation 3: asks for a module (Enter: every module of the range, on both
+// channels) and writes a 16-bit codec FPGA register.
+void WrN3mFpgaKey();
 
 // The menu's key table, for its tests.
 std::span<const MenuKey<VcodMenuState>> VcodMenuKeys();

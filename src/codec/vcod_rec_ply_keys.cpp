@@ -135,7 +135,7 @@ void VcodLoopRecPly(VcodMenuState& st) {
         BlankFrom(st.msgRow + 1, 240);
         s.Print("<" + StrT(i) + ">");
         for (size_t k = 0; k < st.plyList.size(); ++k)
-          CodPlayEx2(st.recMod, st.firstCh, st.linkCode, Digit(st.plyList[k]), st.fields, st.subMode, st.opWord,
+          CodPlayEx2(st.recMod, st.firstCh, st.linkCode, st.loopModule = Digit(st.plyList[k]), st.fields, st.subMode, st.opWord,
                      Addr(st), uint32_t(st.limit), k == 0 ? G.gCodSyncMd : kNoWait, st.fields, 0, 0, 0);
         go = DotWait(h);
       }
@@ -157,7 +157,7 @@ void VcodLoopRecOthers(VcodMenuState& st) {
       BlankFrom(st.msgRow, 320);
       for (int i = 1; i <= 2 && go; ++i) {
         for (size_t k = 0; k < st.plyList.size(); ++k) {
-          CodPlay(st.recMod, Digit(st.plyList[k]), st.fields, Addr(st), k == 0 ? G.gCodSyncMd : kNoWait, G.gCodLpMd);
+          CodPlay(st.recMod, st.loopModule = Digit(st.plyList[k]), st.fields, Addr(st), k == 0 ? G.gCodSyncMd : kNoWait, G.gCodLpMd);
           if (k == 0) {
             PrintNumber(G.gCodLpMd);
             s.NextZone();
@@ -178,7 +178,7 @@ void VcodLoopRecOthers(VcodMenuState& st) {
       BlankFrom(st.msgRow, 320);
       OpWord(st, 1, 1);
       for (size_t k = 0; k < st.plyList.size(); ++k)
-        CodPlayEx2(st.recMod, st.firstCh, st.linkCode, Digit(st.plyList[k]), st.fields, st.subMode, st.opWord,
+        CodPlayEx2(st.recMod, st.firstCh, st.linkCode, st.loopModule = Digit(st.plyList[k]), st.fields, st.subMode, st.opWord,
                    Addr(st), uint32_t(st.limit), k == 0 ? G.gCodSyncMd : kNoWait, 0, 0, 0, 0);
       for (int i = 1; i <= 3 && go; ++i) {
         PrintNumber(i);
@@ -194,13 +194,13 @@ void VcodRecAll(VcodMenuState& st) {
   Parse(st, "0");
   Announce(st, "<0> Lp Rec on all Mod " + ModHex(st.recMod));
   if (G.gQ3mTDCh == 0) {
-    for (int m = G.gMod0; m <= G.gMod1; ++m) CodRec(m, 3, kPrepAddress, kNoWait, G.gCodLpMd);
+    for (int m = G.gMod0; m <= G.gMod1; ++m) CodRec(st.loopModule = m, 3, kPrepAddress, kNoWait, G.gCodLpMd);
     CodRec(st.recMod, st.fields, kRecAddress, 1, G.gCodLpMd);
   } else {
     DualParams(st, 0);
     OpWord(st, 1, 1);
     for (int m = G.gMod0; m <= G.gMod1; ++m)
-      CodRecEx2(m, 3, st.subMode, st.opWord, kParkAddress, uint32_t(st.limit), kNoWait, 0);
+      CodRecEx2(st.loopModule = m, 3, st.subMode, st.opWord, kParkAddress, uint32_t(st.limit), kNoWait, 0);
     CodRecEx2(st.recMod, st.fields, st.subMode, st.opWord, Addr(st), uint32_t(st.limit), 0, 0);
   }
   st.infoOn = 1;
@@ -233,13 +233,13 @@ void VcodRecThenPlay(VcodMenuState& st) {
   Announce(st, "<1> Rec 1X on all Mod " + ModHex(st.recMod) + " + NGop:" + StrT(gops));
   const int mode = G.gCodLpMd & 0xFE;
   if (G.gQ3mTDCh == 0) {
-    for (int m = G.gMod0; m <= G.gMod1; ++m) CodRec(m, 5, kPrepAddress, kNoWait, mode);
+    for (int m = G.gMod0; m <= G.gMod1; ++m) CodRec(st.loopModule = m, 5, kPrepAddress, kNoWait, mode);
     CodRecEx(st.recMod, st.fields, kRecAddress, kNoWait, mode, gops);
   } else {
     DualParams(st, 0);
     OpWord(st, 0, 1);
     for (int m = G.gMod0; m <= G.gMod1; ++m)
-      CodRecEx2(m, 5, st.subMode, st.opWord, kParkAddress, uint32_t(st.limit), kNoWait, 0);
+      CodRecEx2(st.loopModule = m, 5, st.subMode, st.opWord, kParkAddress, uint32_t(st.limit), kNoWait, 0);
     CodRecEx2(st.recMod, st.fields, st.subMode, st.opWord, Addr(st), uint32_t(st.limit), 0, 0);
   }
   s.Locate(st.msgRow, 1);
@@ -257,11 +257,11 @@ void VcodPlayAll(VcodMenuState& st) {
     const int wait = k == 0 ? G.gCodSyncMd : kNoWait;
     if (G.gQ3mTDCh == 0) {
       st.bufAddr = int(kRecAddress);
-      CodPlayEx(st.recMod, Digit(modules[k]), st.fields, Addr(st), wait, G.gCodLpMd, 0, gops, kPlayEx2B20, G.gCodSyncMd);
+      CodPlayEx(st.recMod, st.loopModule = Digit(modules[k]), st.fields, Addr(st), wait, G.gCodLpMd, 0, gops, kPlayEx2B20, G.gCodSyncMd);
     } else {
       DualParams(st, 0);
       OpWord(st, 1, 1);
-      CodPlayEx2(st.recMod, st.firstCh, st.linkCode, Digit(modules[k]), st.fields, st.subMode, st.opWord, Addr(st),
+      CodPlayEx2(st.recMod, st.firstCh, st.linkCode, st.loopModule = Digit(modules[k]), st.fields, st.subMode, st.opWord, Addr(st),
                  uint32_t(st.limit), wait, 0, gops, kPlayEx2B20, G.gCodSyncMd);
     }
   }
@@ -284,6 +284,7 @@ void VcodSeqInf(VcodMenuState& st) {
   }
   for (size_t k = 0; k < pairs && k < st.recList.size() && k < st.plyList.size(); ++k) {
     const int r = Digit(st.recList[k]), p = Digit(st.plyList[k]);
+    st.loopModule = p;
     if (dual) {
       CodRecEx2(r, G.gCodLenSeq, st.subMode, st.opWord, Addr(st), uint32_t(st.limit), 1, 0);
       Glk_WaitNFld(w);
@@ -308,6 +309,7 @@ void VcodSeqEx(VcodMenuState& st) {
   const size_t pairs = PairCount(G.gRecc.size());
   for (size_t k = 0; k < pairs && k < st.recList.size() && k < st.plyList.size(); ++k) {
     const int r = Digit(st.recList[k]), p = Digit(st.plyList[k]);
+    st.loopModule = p;
     CodRec(r, G.gCodLenSeq, Addr(st), 1, G.gCodLpMd);
     Glk_WaitNFld(w + kExWaitFields);
     CodPlayEx(r, p, G.gCodLenSeq, Addr(st), kNoWait, G.gCodLpMd, 0, 0, 0, G.gCodSyncMd);

@@ -37,6 +37,10 @@ HostCpu::HostCpu(const Scenario& scenario)
     uint8_t bits = 0;
     if (ParsePcDprFault(entry, offset, bits)) dprFaults_[offset] ^= bits;
   }
+  for (const std::string& entry : ListEntries(scenario.Value("host.dpr_table"))) {
+    uint32_t word = 0;
+    if (ParseHexEntry(entry, 8, word)) dprTable_.push_back(word);
+  }
   i2c_.Place(scenario.Value("host.i2c"));
   i2c_.PlaceRetimers(scenario.Value("host.ve410"), ScenarioRetimerReadings(scenario));
   FitBoardDevices(scenario);
@@ -166,6 +170,8 @@ void HostCpu::Attach(Unit& unit) {
   unit.AttachRange(*this, kCommand, kRequestLast);
   unit.AttachRange(*this, kResetByte, kDoorbell);
   unit.AttachRange(*this, kErrorAck, kErrorAck);
+  uint32_t at = kDprTable;
+  for (uint32_t word : dprTable_) unit.Poke(at, 4, word), at += 4;
 }
 
 uint32_t HostCpu::Read(Unit& unit, uint32_t off, int width) {

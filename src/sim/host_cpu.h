@@ -79,6 +79,7 @@ class HostCpu final : public Model {
   static constexpr uint32_t kLiveLast = 0x000F;  // bytes 1 to 15: handshake and live replies
   static constexpr uint32_t kRequestFirst = 0x0002, kRequestLast = 0x7FFC;
   static constexpr uint32_t kResetByte = 0x7FFD;
+  static constexpr uint32_t kDprTable = 0x7C00;  // host.dpr_table's words
   static constexpr uint32_t kDoorbell = 0x7FFF;
   static constexpr uint32_t kErrorAck = 0x1B330;
   static constexpr uint8_t kPtpEnable = 0x75;
@@ -178,6 +179,7 @@ class HostCpu final : public Model {
     Match match;
     Command command;
   };
+  std::vector<uint32_t> dprTable_;
   std::map<uint8_t, Command> commands_;
   std::map<uint8_t, LoopStep> loops_;
   ByteListener errorAckByte_;

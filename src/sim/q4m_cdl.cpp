@@ -53,8 +53,10 @@ uint8_t Cdl::RegByte(uint32_t address) const {
 void Cdl::SetRegByte(uint32_t address, uint8_t value) {
   if (!configured_) return;
   if (address == kRegs + 1) index_ = value;
-  else if (index_ != 0 && index_ != 3) regs_[index_] = value;
-  else faults_("write of read-only register " + std::to_string(index_));
+  else if (index_ != 0 && index_ != 3) {
+    regs_[index_] = value;
+    dataWrites_.push_back({index_, value});
+  } else faults_("write of read-only register " + std::to_string(index_));
 }
 
 uint32_t Cdl::Read(uint32_t address, int width) {

@@ -47,6 +47,12 @@ class Cdl final : public SpaceDevice {
   const std::vector<uint8_t>& Received() const { return received_; }
   uint8_t Reg(int index) const { return regs_[size_t(index & 0xFF)]; }
   uint8_t Index() const { return index_; }
+  // Every byte taken by the data register, with the index then selected, in order.
+  struct DataWrite {
+    uint8_t index, value;
+    bool operator==(const DataWrite&) const = default;
+  };
+  const std::vector<DataWrite>& DataWrites() const { return dataWrites_; }
   FaultPort& Faults() { return faults_; }
 
  private:
@@ -63,6 +69,7 @@ class Cdl final : public SpaceDevice {
   std::vector<uint8_t> received_;
   std::array<uint8_t, 256> regs_{};
   uint8_t index_ = 0;
+  std::vector<DataWrite> dataWrites_;
   FaultPort faults_{"CDL"};
 };
 

@@ -93,6 +93,9 @@ constexpr KeyDef kKeys[] = {
     // inverted ("200:1"); the host processor reads the bytes as written.
     {"host.dpr.faults", KeyKind::List, "", "<offset>:<bits> entries in hexadecimal, offset 0 to 7FFF, bits 1 to FF", 0,
      0, 0, CheckPcDprFaults},
+    // A table the host board keeps in its mailbox area: hexadecimal 32-bit words, placed
+    // low byte first from window offset 0x7C00 when the unit is built (at most 255).
+    {"host.dpr_table", KeyKind::List, "", "hexadecimal 32-bit words, at most 255", 0, 0, 0, CheckDprTable},
     // The host board's 8 KB DPRAM (register pairs 0x350, 0x354, 0x356 and host address
     // 0xFF228000): a data bit of every byte (0 to 7; -1 none) that reads at the level
     // stuck_level, and an address line (0 to 12; -1 none) that is not decoded, so that

@@ -666,6 +666,12 @@ bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad)
   return Each(entries, bad, [&](const std::string& e) { return ParsePcDprFault(e, o, b); });
 }
 
+bool CheckDprTable(const std::vector<std::string>& entries, std::string& bad) {
+  uint32_t w = 0;
+  size_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ++n <= kDprTableWords && ParseHexEntry(e, 8, w); });
+}
+
 bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, p = 0, o = 0;
   uint8_t b = 0;

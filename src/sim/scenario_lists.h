@@ -210,6 +210,9 @@ bool CheckStoragePci(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad);
+// The host's table words from window offset 0x7C00: up to the word below the reset byte.
+inline constexpr size_t kDprTableWords = 255;
+bool CheckDprTable(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);

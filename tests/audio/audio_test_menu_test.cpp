@@ -15,12 +15,13 @@
 #include "audio_path_support.h"
 #include "codec/osd.h"
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "menu_checks.h"
 #include "sim/audio_board.h"
 #include "sim/codec_base_boards.h"
 #include "sim/codec_regs.h"
 #include "sim/host_channels.h"
+#include "sim/host_regfile.h"
+#include "sim/q4m_cdl.h"
 
 namespace {
 
@@ -317,10 +318,12 @@ TEST_F(AudioMenuTest, KeysWriteWhatTheyOffer) {
   EXPECT_EQ(DprReg(0, 0x3F7), 0xF2);
   G.gEnN4M = 1;
 
-  // F1 reaches the host PLL phase screen, not built yet.
-  ResetNotBuiltCalls();
-  Run({{"F1"}, {"q"}});
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{"AdjC4PllPhase"});
+  // F1 opens the host PLL phase screen on control register 6; its Q returns here.
+  G.gFpgaCtlReg = int32_t(0xFF238000u);
+  Run({{"F1", "+", "q"}, {"q"}});
+  EXPECT_TRUE(ShowedAnywhere(" Adj Q3MC4 PLL Phase <C> <+> <-> <R>   Idx:06   CX:2  PhVal:  1"));
+  using W = sim::Cdl::DataWrite;
+  EXPECT_EQ(Sim().Find<sim::HostRegFile>()->TheCdl().DataWrites(), (std::vector<W>{{6, 0x80}, {6, 0}, {6, 0x32}}));
 
   // B toggles the buffer length; every entry forces it back by the standard.
   Run({{"b"}, {"q"}});

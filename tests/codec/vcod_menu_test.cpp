@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "codec/auto_test_hd.h"
 #include "codec/codec_menus.h"
 #include "codec/osd.h"
 #include "console/keycodes.h"
@@ -16,7 +18,9 @@
 #include "menu_checks.h"
 #include "osd_support.h"
 #include "settings/global_vars.h"
+#include "sim/codec_regs.h"
 #include "sim/host_channels.h"
+#include "sim/host_cpu.h"
 #include "sim/host_services.h"
 #include "sim_fixture.h"
 
@@ -158,6 +162,7 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
                                    {KeyCtrlF3, "VcodToolKey"},
                                    {KeyShiftF3, "VcodToolKey"},
                                    {KeyShiftF8, "VcodToolKey"},
+                                   {KeyCtrlPgDn, "VcodToolKey"},
                                    {"d", "VcodToolKey"},
                                    {"G", "VcodToolKey"},
                                    {"t", "VcodToolKey"},
@@ -170,10 +175,9 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
                                    {"*", "VcodToolKey"},
                                    {"#", "VcodToolKey"},
                                    {"/", "VcodToolKey"},
-                                   // Keys that only redraw (Ctrl-PgDn and Ctrl-Home are not
-                                   // Shift-F3 and Shift-F4 upper-cased).
+                                   // Keys that only redraw (Ctrl-Home is not Shift-F4
+                                   // upper-cased).
                                    {KeyEsc, ""},
-                                   {KeyCtrlPgDn, ""},
                                    {KeyCtrlHome, ""},
                                    {KeyCtrlF4, ""},
                                    {KeyShiftF1, ""},
@@ -181,13 +185,137 @@ TEST_F(VcodMenuTest, EachKeyReachesItsRoutine) {
                                    {"9", ""}});
 }
 
-TEST_F(VcodMenuTest, ToolKeysReachTheirStandInAndEscAndCtrlF4OnlyRedraw) {
-  Script({"F4", "Esc", "Ctrl-F4", "Ctrl-PgDn", "Ctrl-Home", "y", "/", "q"}, 1500);
-  Run();
-  EXPECT_EQ(NotBuiltCalls(), (std::vector<std::string>{"VcodToolKey", "VcodToolKey", "VcodToolKey"}));
-  EXPECT_EQ(Text(1, 1, 12), "Video Codec:");
+TEST_F(VcodMenuTest, EachToolKeyReachesItsRoutine) {
+  ExpectKeysReach(VcodToolKeys(), {{KeyF1, "VcodConfMenu"},
+                                   {KeyF2, "VcodPmaOrXdcam"},
+                                   {KeyF3, "VcodClrHbuf"},
+                                   {KeyF4, "VcodDumpHbuf"},
+                                   {KeyF5, "VcodDumpCodBuf"},
+                                   {KeyF7, "VcodDprView"},
+                                   {KeyF8, "VcodFpgaWrite"},
+                                   {KeyF9, "VcodF9"},
+                                   {"G", "VcodLowRes"},
+                                   {"T", "ShowVcodDisTbl"},
+                                   {"Y", "VcodAutoTestHd"},
+                                   {"D", "VcodRbfReload"},
+                                   {".", "Full_Reinit_Ch"},
+                                   {"!", "N4m_TempMonMenu"},
+                                   {"*", "SelTestPointMenu"},
+                                   {"J", "ShowN4mCodecVersions"},
+                                   {"K", "GetN4mCodecLog"},
+                                   {KeyCtrlF2, "TempMonitoring"},
+                                   {"Z", "VcodStatInfo"},
+                                   {"#", "VcodReinitUpConv"},
+                                   {"/", "VcodDprEdit"},
+                                   {KeyCtrlF1, "VcodLoadF3m"},
+                                   {KeyCtrlF3, "VcodSampleRegs"},
+                                   {KeyShiftF3, "InitIpIn"},
+                                   {KeyCtrlPgDn, "InitIpIn"},
+                                   {KeyShiftF4, "InitSdiIn"},
+                                   {KeyShiftF5, "InitLch10G"},
+                                   {KeyShiftF6, "InitLch12G5HiR"},
+                                   {KeyShiftF7, "InitLch12G5HiG"},
+                                   {KeyShiftF8, "InitAllGx"},
+                                   {KeyCtrlHome, ""},
+                                   {"y", ""}});
 }
 
+TEST_F(VcodMenuTest, F4LeftWithQStaysAndEscAndCtrlF4OnlyRedraw) {
+  Script({"F4", "q", "Esc", "Ctrl-F4", "Ctrl-Home", "q"}, 1500);
+  Run();
+  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_EQ(Text(1, 1, 12), "Video Codec:");
+  bool viewed = false;
+  for (const Frames::Shot& sh : frames_->shots) viewed = viewed || sh.RowText(1).starts_with("Dump HBUF:");
+  EXPECT_TRUE(viewed);
+}
+
+TEST_F(VcodMenuTest, F3FillsPictureMemoryWith55) {
+  sim::PictureMemory& hbuf = Services().Hbuf();
+  const long before = Sim().Find<sim::HostCpu>()->Runs(0xA5);
+  Script({"F3", "Enter", "q"}, 1500);
+  Run();
+  EXPECT_EQ(Sim().Find<sim::HostCpu>()->Runs(0xA5) - before, 4096) << "one WrHbuf, 4095 WrHbufDpr";
+  for (uint32_t b : {0u, 8u, 0x4000u, 0x7FFFu}) EXPECT_EQ(hbuf.Byte(b, 127), 0x55) << b;
+  EXPECT_EQ(hbuf.Byte(0x8000, 0), 0) << "4 MB and no more";
+}
+
+TEST_F(VcodMenuTest, F8WritesARegisterOfEveryModule) {
+  G.gMod1 = 7;
+  auto& regs = *Sim().Find<sim::CodecRegs>();
+  Script({"F8", "8", "Enter", "1234", "Enter", "ABCD", "Enter", "q"});
+  Run();
+  for (int m = 0; m <= 7; ++m) {
+    EXPECT_EQ(regs.Reg(m, 0x1234, 4), 0xABCDu) << m;
+  }
+}
+
+TEST_F(VcodMenuTest, ShiftF3AndCtrlPgDnSelectIpInputAndShiftF4SdiInput) {
+  auto& regs = *Sim().Find<sim::CodecRegs>();
+  for (const char* key : {"Shift-F3", "Ctrl-PgDn"}) {
+    Script({"Shift-F4", key, "q"}, 1500);
+    Run();
+    EXPECT_EQ(regs.Reg(0, 0x101A, 4), 0u) << key;
+  }
+  Script({"Shift-F4", "q"}, 1500);
+  Run();
+  EXPECT_NE(regs.Reg(0, 0x101A, 4), 0u);
+  EXPECT_TRUE(frames_->Shown(23, 2, " Init nMod0 For SDI IN ", 15, 1));
+}
+
+TEST_F(VcodMenuTest, AutoTestHdDrawsItsRowsPlaysThePairAndRestoresOnQ) {
+  G.gMod0 = 0, G.gMod1 = 5;
+  G.gRecc = "543210";
+  G.gQ3mTDCh = 1;
+  const size_t first = Services().CodecStarts().size();
+  // The three picture files are missing: each says so and waits for a key.
+  Script({"2", "Enter", "Enter", "Enter", "q"}, 1500);
+  int quit = -1;
+  AutoTestHd(1, 0, "Auto Test HD:", quit);
+  EXPECT_EQ(quit, 1);
+  EXPECT_EQ(Text(1, 1, 13), "Auto Test HD:");
+  EXPECT_EQ(Text(4, 1, 66), "<0>  Src: Cod0 [P1]    dst: Cod1 [R5]        SrcFile: D8-PATHO.f3m");
+  EXPECT_EQ(Text(9, 1, 37), "<5>  Src: Cod5 [P6]    dst: Cod4 [R2]");
+  EXPECT_EQ(Text(11, 1, 66), "<L>  Enable LOG file (No)                    <B>  Bip on/off (off)");
+  EXPECT_EQ(Text(14, 1, 60), "<F>  Full Test all Mod & Ch (0)              <C>  Channel  0");
+  // Module 0 is the source: it plays the test picture, module 1 records it.
+  std::vector<Start> plays = Starts(0xA1, first), recs = Starts(0xA0, first);
+  const auto src = std::find_if(plays.begin(), plays.end(), [](const Start& p) { return p.At(10) == 0x04 && p.At(2) == 0; });
+  ASSERT_NE(src, plays.end());
+  EXPECT_EQ(Bytes(*src, 2, 15), (std::vector<int>{0, 2, 0, 1, 1, 0, 0, 0, 4, 0, 0, 0x40, 0, 0}));
+  ASSERT_GE(recs.size(), 2u);
+  EXPECT_EQ(recs.back().At(2), 1);
+  EXPECT_EQ(Text(1, 24, 49), " 0:  SrcFile -> Cod0-Ch1   Cod1-Ch1 -> Chk HBUF  ");
+}
+
+class VcodPcDprTest : public SimTest {};
+
+TEST_F(VcodPcDprTest, F9DumpsTheHostTableAndStopsAtTheMailboxEnd) {
+  InstallSim("host.dpr_table = 00000007 00000011 00000001 AAAAAAAA BBBBBBBB\n");
+  G.gEnN4M = 1;
+  G.gMod0 = 0, G.gMod1 = 0;
+  G.gRecc = "0";
+  int transfers = 1;
+  VcodMenuState st(transfers);
+  st.key = KeyF9;
+  Press({"Enter"});
+  VcodToolKey(st);
+  EXPECT_EQ(Text(1, 1, 8), "00000007");
+  EXPECT_EQ(Text(2, 1, 8), "00000011");
+  EXPECT_EQ(Text(2, 15, 8), "00000001");
+  EXPECT_EQ(Text(3, 1, 18), "AAAAAAAA BBBBBBBB ");
+
+  // A count past the mailbox's end: the words up to offset 0x7FFC, then the key wait.
+  InstallSim("host.dpr_table = 00000001 00000002 00001000\n");
+  Press({"Enter"});
+  VcodToolKey(st);
+  EXPECT_EQ(Keys().Left(), 0u);
+  int row = 1;
+  while (row < 25 && Text(row, 1, 25) != "Press any key to continue") ++row;
+  ASSERT_LT(row, 25);
+  // 253 words from 0x7C0C to 0x7FFC, 9 characters each, leave 37 on the last line.
+  EXPECT_EQ(Row(row - 2).find_last_not_of(' '), 35u);
+}
 TEST_F(VcodMenuTest, TheTransferCountIsTheCallersAndKeptBetweenVisits) {
   Script({"N", "250", "Enter", "q"});
   Run();
