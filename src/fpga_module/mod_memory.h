@@ -14,6 +14,9 @@
 
 inline constexpr int kModBlockWords = 256;
 
+// One block of the pattern, the words as TQ27m_FillDDR_1KB writes them (the one
+// builder of every 1 KB fill and check of the program, whatever memory it goes to).
+void Pattern1KB(int mode, int32_t value, int32_t second, std::span<int32_t, kModBlockWords> block);
 // Writes one block: mode 0 every word the value, 1 value + i, 2 random words seeded with
 // the value, 3 random words seeded with value + second and then word 2 = second, word 3
 // = value; any other mode zeros.

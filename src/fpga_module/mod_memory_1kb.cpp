@@ -1,6 +1,7 @@
 // The 1 KB pattern fill and check of module memory.
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string>
 
 #include "access/tq27m_access.h"
@@ -48,7 +49,7 @@ std::string ReportWords(const ModBlock& words) {
 
 }  // namespace
 
-void TQ27m_FillDDR_1KB(int Sx, int block, int mode, int32_t value, int32_t second) {
+void Pattern1KB(int mode, int32_t value, int32_t second, std::span<int32_t, kModBlockWords> block) {
   ModBlock words{};
   if (mode == 0) {
     words.fill(value);
@@ -59,6 +60,12 @@ void TQ27m_FillDDR_1KB(int Sx, int block, int mode, int32_t value, int32_t secon
   } else if (mode == kCheckedMode) {
     CheckedPattern(value, second, words);
   }
+  std::copy(words.begin(), words.end(), block.begin());
+}
+
+void TQ27m_FillDDR_1KB(int Sx, int block, int mode, int32_t value, int32_t second) {
+  ModBlock words{};
+  Pattern1KB(mode, value, second, words);
   TQ27m_WrDDR(Sx, BlockAddress(block), words, kModBlockWords);
 }
 

@@ -15,3 +15,8 @@ void Q4m_GenericTestMenu();
 void Q4m_I2cTestMenu();
 // The storage and router board's main test menu; its times count from gL4mStartTime.
 void L4m_MainTestMenu();
+// "L4M Test Menu": the storage module alone over UDP; sets the caller's selector to 3.
+void L4M_TestMenu(int& Sx);
+// "L4M Menu ZLP": the storage module's registers over UDP and the loop check of the
+// storage board's serial management link.
+void L4m_ZlpMenu();

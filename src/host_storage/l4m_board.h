@@ -24,3 +24,15 @@ void L4m_ScanI2C(int Sx, int code, int& fail);
 // Writes seeded words to the first 128 KB and the last 512 bytes below every power of
 // two up to 4 GB, then reads and compares them; "All Ok" or "Fail - Nbr Error: ".
 void L4m_DdrTest();
+
+// The SAS controller's boot flash behind the storage module's SPI port: checks its
+// identification and status and that it holds "MV1495SPI.BIN" of the program folder;
+// programs it and reboots the storage board's Linux when it does not (rebooted 1).
+void TQ27L_IniSPI(int Sx, int& ok, int& rebooted);
+// The PCIe configuration of the storage FPGA's root port and the SAS controller against
+// their expected values: mode 0 only checks, 1 shows and waits for a key on a fault, 2
+// shows and always waits.
+void L4m_ChkPcieStatus(int mode, int& ok);
+// Makes sure the storage board runs the disk-test microcode, downloading
+// "RSas2Microcode" from the program folder when its version says so (ok 1 when it runs).
+void L4M_DwlCode(int Sx, int& ok);

@@ -1,6 +1,7 @@
 // The members of the shared settings that several subsystems use (a member used by one
 // subsystem only lives in that subsystem's part). Every subsystem's view holds this part.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "base/barray.h"
@@ -56,6 +57,8 @@ struct SharedVars {
 
   // Storage board.
   double gL4mStartTime = 0;  // seconds timer at the storage board's power-up
+  // Base of the storage board's register offsets in its direct UDP register accesses.
+  uint32_t gUdpRegOffset = 0xFF200000u;
 };
 
 // What every subsystem's view holds: the parts below the subsystems and this one.

@@ -79,7 +79,10 @@ BoardLinux::BoardLinux(uint32_t address, int module, const Scenario& s)
       bootLeft_(bootRequests_),
       odd16Aligned_(s.Is("linux.odd16", "aligned")) {
   PciDefaults();
-  if (module == kStorageModule) ddr_[0].TakeStorageFaults(s);
+  if (module == kStorageModule) {
+    ddr_[0].TakeStorageFaults(s);
+    AttachStoragePorts();
+  }
   const std::string& f = s.Value("linux.fault");
   const Fault fault = f == "silent"  ? Fault::Silent
                       : f == "error" ? Fault::Error
@@ -182,6 +185,33 @@ Bytes BoardLinux::Serve(Unit& unit, const Bytes& d, int timeoutMs) {
       return DdrCmd(d);
     default:
       return Other(d, code);
+  }
+}
+
+void BoardLinux::AttachStoragePorts() {
+  memPort_ = std::make_unique<StorageMemPort>(ddr_[0]);
+  loopReset_ = std::make_unique<StorageLoopReset>();
+  AttachFpgaDevice(StorageMemPort::kStart, StorageMemPort::kLast, *memPort_);
+  AttachFpgaDevice(StorageLoopReset::kReg, StorageLoopReset::kLast, *loopReset_);
+}
+
+void BoardLinux::SasDebugCopy(uint32_t address, uint32_t count) {
+  constexpr uint32_t kFromDdr = 0x80000000u;
+  constexpr size_t kChunk = 0x10000;
+  std::vector<uint8_t> bytes;
+  const bool fromDdr = (count & kFromDdr) != 0;
+  for (uint64_t done = 0, total = count & ~kFromDdr; done < total;) {
+    const size_t n = size_t(std::min<uint64_t>(kChunk, total - done));
+    bytes.resize(n);
+    const uint32_t at = uint32_t(address + done);
+    if (fromDdr) {
+      ddr_[0].ReadBytes(at, bytes.data(), n);
+      sasBuffer_.WriteBytes(uint32_t(done), bytes.data(), n);
+    } else {
+      sasBuffer_.ReadBytes(uint32_t(done), bytes.data(), n);
+      ddr_[0].WriteBytes(at, bytes.data(), n);
+    }
+    done += n;
   }
 }
 
@@ -447,6 +477,9 @@ Bytes BoardLinux::Other(const Bytes& d, int code) {
       return reply;
     }
     case 0x8005:
+      sas_.push_back({uint16_t(code), field(4), field(8)});
+      SasDebugCopy(field(4), field(8));
+      return Status(kGood);
     case 0x8006:
       sas_.push_back({uint16_t(code), field(4), field(8)});
       return Status(kGood);

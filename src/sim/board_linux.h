@@ -24,7 +24,10 @@
 // - 0x8000 PCI configuration (plain registers per bus, device and function, all 0 at
 //   the start but for two devices with capability lists: the FPGA's root port 0:0.0,
 //   ID 0x44801172, and the SAS controller 1:0.0, ID 0x14951B4B, their PCI Express
-//   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded),
+//   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded; 0x8005
+//   copies bits 30-0 of the count bytes between the DDR at the address and the SAS
+//   controller's disk buffer from its start, a memory of its own: bit 31 set from the DDR
+//   into the buffer),
 //   0x800A a SAS PHY record (32 zero bytes unless a test sets them), 0x0017 (recorded).
 // - 0x8004 microcode: a start request (byte 4 = 1; the folder at byte 12, the file name
 //   at byte 268) opens a file, data requests (byte 4 = 0; length at 6-7, offset at 8-11,
@@ -35,6 +38,9 @@
 // Protocol faults (protocol_faults.h): a datagram shorter than 64 bytes or longer than
 // its head and 1460 data bytes, a header whose byte 3 is not 0, an unknown command and a malformed request
 // (each answered kUnknown or kRefused).
+//
+// The storage board's module has the memory port and the loop reset register of
+// storage_ports.h.
 //
 // A board whose bus drops address bit 0 of 16-bit writes (linux.odd16 = aligned) stores
 // such a write at the even address below.
@@ -63,6 +69,7 @@
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
 #include "sim/scenario_lists.h"
+#include "sim/storage_ports.h"
 #include "sim/udp_peer.h"
 #include "sim/unit.h"
 
@@ -141,6 +148,11 @@ class BoardLinux {
   const std::vector<int32_t>& Cmd23s() const { return cmd23_; }
   const std::vector<Microcode>& Microcodes() const { return ucode_; }
   std::array<uint8_t, 32>& SasPhy(uint32_t port) { return sasPhy_[port]; }
+  // The SAS controller's disk buffer that 0x8005 copies to and from.
+  BoardMemory& SasBuffer() { return sasBuffer_; }
+  // The storage module's memory port and loop reset register (null on other boards).
+  StorageMemPort* MemPort() { return memPort_.get(); }
+  StorageLoopReset* LoopReset() { return loopReset_.get(); }
   // Replies waiting in the host's receive queue.
   size_t LateReplies() const { return late_.size(); }
 
@@ -166,6 +178,8 @@ class BoardLinux {
   std::vector<uint8_t> Other(const std::vector<uint8_t>& d, int code);
   std::vector<uint8_t> UcodeCmd(const std::vector<uint8_t>& d);
   void PciDefaults();
+  void AttachStoragePorts();
+  void SasDebugCopy(uint32_t address, uint32_t count);
   Fault FaultFor(int code);
   // The board's FPGA module registers, by register offset.
   HostSpace& Fpga() { return *fpgaSpace_; }
@@ -199,6 +213,9 @@ class BoardLinux {
   std::vector<Microcode> ucode_;
   bool odd16Aligned_;
   std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
+  BoardMemory sasBuffer_;
+  std::unique_ptr<StorageMemPort> memPort_;
+  std::unique_ptr<StorageLoopReset> loopReset_;
   std::map<int, BoardMemory> ddr_;  // target 0 of the storage board has its storage.ddr faults
   HostSpace fpga_;  // the FPGA registers when no codec register file is fitted
   // What Bind found: the module's registers (fpga_ before), I2C buses and SPI flash.

@@ -26,6 +26,7 @@ TEST_F(GlobalsTest, DefaultsAfterTheResetStep) {
   EXPECT_EQ(G.gQ4mIoBase, 0x350);
   EXPECT_EQ(G.gNmmDefPort, 0x31E);
   EXPECT_EQ(uint32_t(G.gL4mRegBase), 0xFF200000u);
+  EXPECT_EQ(G.gUdpRegOffset, 0xFF200000u);
   EXPECT_EQ(G.gTq27nDprBase, 0x4000);
   EXPECT_EQ(G.gTq27nCodReg3, 0x2300);
   EXPECT_EQ(G.gTq27nRegC0, 0x20C0);
