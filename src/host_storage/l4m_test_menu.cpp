@@ -45,7 +45,7 @@ struct L4mTestMenuState {
   int n1KB = 0x100;
   int step1KB = 0x1000;
   int moduleType = 0;
-  std::string message;
+  std::string message{};
   // The values typed for F, reused by K.
   int base = 0, count = 0, mode = 3, BufID = 0;
   int32_t parameter = 0;

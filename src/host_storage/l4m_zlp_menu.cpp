@@ -18,7 +18,7 @@
 
 struct L4mZlpMenuState {
   uint32_t offset;
-  std::string message;
+  std::string message{};
 };
 
 namespace {
