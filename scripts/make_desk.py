@@ -23,6 +23,9 @@ What it holds (names as the program looks for them, without regard to case):
   character of the code sub-folder (C of ".\\Codec");
 - SplBuf0.txt, SplBuf1.txt and SplBuf2.txt, the sample files of the audio test menu's
   buffer fill from a file (1920 samples each);
+- MV1495SPI.BIN, the storage board's SAS controller boot image (64 KB) that the SPI
+  flash check compares and programs, and RSas2Microcode, the disk-test microcode (16 KB)
+  the microcode download sends: patterns of the desk's own, behind a name line;
 - M/: drive M: of "make run", with the audio board's image folder
   "FOLBERN OWB/J3M/JTAG_Programmer/epcs_files" holding the files the simulated board's
   flash slots were written from (sim/audio_flash_images.h), so that their verify passes.
@@ -187,6 +190,15 @@ def audio_images(desk):
         write(os.path.join(folder, name), audio_image_file(slot, fpga, length))
 
 
+def storage_images(desk):
+    """The storage board's controller image and disk-test microcode: a name line, then a
+    pattern up to the size."""
+    for name, size, seed in (("MV1495SPI.BIN", 0x10000, 0x5A), ("RSas2Microcode", 0x4000, 0x33)):
+        head = f"q3m desk {name}\n".encode("ascii")
+        body = bytes((i * 29 + (i >> 9) * 5 + seed) & 0xFF for i in range(size - len(head)))
+        write(os.path.join(desk, name), head + body)
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_desk.py DESK_FOLDER", file=sys.stderr)
@@ -200,6 +212,7 @@ def main():
     pictures(desk)
     sample_files(desk)
     audio_images(desk)
+    storage_images(desk)
     return 0
 
 

@@ -60,12 +60,12 @@ int AskIdSerial(const std::string& what, bool starting) {
   return RoundedSerial(plat::Input(what + (starting ? " - Select Starting Serial Number: " : " - Select Serial Number: ")));
 }
 
-bool BurnBatchSerial(int Sx, IdBatchInUse& b, int serial) {
+bool BurnBatchSerial(int Sx, IdBatchInUse& b, int serial, int verifyOnly) {
   if (serial < b.first || serial > b.last) {
     ErrMsg(StrT(serial) + " is a invalid serial number for production batch " + StrS(b.batch));
     return false;
   }
-  TQ27m_BurnEepr(Sx, 0, b.image, serial);
+  TQ27m_BurnEepr(Sx, verifyOnly, b.image, serial);
   return true;
 }
 

@@ -38,9 +38,9 @@ bool IdRecordSound(int Sx);
 // " - Select Starting Serial Number: ") and reads a decimal number, rounded.
 int AskIdSerial(const std::string& what, bool starting = false);
 // Burns the batch into the module with the serial number when it lies in the batch's
-// range; else shows "<serial> is a invalid serial number for production batch <batch>"
-// and returns false.
-bool BurnBatchSerial(int Sx, IdBatchInUse& b, int serial);
+// range (verifyOnly 1: only compares the record with it); else shows "<serial> is a
+// invalid serial number for production batch <batch>" and returns false.
+bool BurnBatchSerial(int Sx, IdBatchInUse& b, int serial, int verifyOnly = 0);
 
 // The confirmation: the question in colour 12 at the cursor, then the answer in colour
 // 7; true only for "Y" exactly. With beep the warning beep sounds before the answer.

@@ -77,10 +77,15 @@ BoardLinux::BoardLinux(uint32_t address, int module, const Scenario& s)
       flags_(uint32_t(s.Number("linux.flags"))),
       bootRequests_(s.Number("linux.boot_requests")),
       bootLeft_(bootRequests_),
+      ucodeVersion_(s.Value("linux.version.ucode")),
+      ucodeFails_(s.Is("linux.ucode", "fails")),
       odd16Aligned_(s.Is("linux.odd16", "aligned")) {
   PciDefaults();
   if (module == kStorageModule) {
     ddr_[0].TakeStorageFaults(s);
+    RegPreset p;
+    for (const std::string& entry : ListEntries(s.Value("storage.pci")))
+      if (ParseStoragePci(entry, p)) SetPciReg(p.module, 0, 0, p.offset, p.value);
     AttachStoragePorts();
   }
   const std::string& f = s.Value("linux.fault");
@@ -445,6 +450,12 @@ Bytes BoardLinux::UcodeCmd(const Bytes& d) {
     case 2:
       if (ucode_.empty() || ucode_.back().bytes.empty()) return Status(kRefused);
       ++ucode_.back().runs;
+      // The microcode restarts the board's system, which comes back running it.
+      if (!ucodeFails_) {
+        version_ = ucodeVersion_;
+        ucodeRunning_ = true;
+      }
+      bootLeft_ = bootRequests_;
       return Status(kGood);
     default:
       return Status(kRefused);

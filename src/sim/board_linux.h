@@ -31,7 +31,10 @@
 //   0x800A a SAS PHY record (32 zero bytes unless a test sets them), 0x0017 (recorded).
 // - 0x8004 microcode: a start request (byte 4 = 1; the folder at byte 12, the file name
 //   at byte 268) opens a file, data requests (byte 4 = 0; length at 6-7, offset at 8-11,
-//   data from 12) fill it, an execute request (byte 4 = 2) runs it (recorded).
+//   data from 12) fill it, an execute request (byte 4 = 2) runs it (recorded): the board
+//   restarts (away for linux.boot_requests requests, as after a reboot) and then
+//   answers the version linux.version.ucode, unless linux.ucode = fails (the version
+//   stays).
 // Unknown codes get status kUnknown, malformed requests kRefused. A datagram with its
 // no-acknowledge byte set is carried out without a reply.
 //
@@ -49,7 +52,8 @@
 // storage board's module, a digit for the codec module whose register file is the
 // board's FPGA module; by default the storage board at 169.254.0.3), linux.port their
 // service port, linux.version and linux.flags their answers, linux.boot_requests the
-// requests lost while Linux starts. Faults (linux.fault, for the command linux.fault.cmd
+// requests lost while Linux starts; storage.pci sets PCI configuration registers of the
+// storage board. Faults (linux.fault, for the command linux.fault.cmd
 // or all, from its request linux.fault.after + 1 on, for linux.fault.count requests or for
 // good): silent (the datagram is lost), error (refused with linux.fault.status) and
 // late (carried out, but the reply arrives after the host's time-out: it waits in the
@@ -147,6 +151,9 @@ class BoardLinux {
   const std::vector<SasTransfer>& SasTransfers() const { return sas_; }
   const std::vector<int32_t>& Cmd23s() const { return cmd23_; }
   const std::vector<Microcode>& Microcodes() const { return ucode_; }
+  // Whether the disk-test microcode was run and came up.
+  bool UcodeRunning() const { return ucodeRunning_; }
+  const std::string& Version() const { return version_; }
   std::array<uint8_t, 32>& SasPhy(uint32_t port) { return sasPhy_[port]; }
   // The SAS controller's disk buffer that 0x8005 copies to and from.
   BoardMemory& SasBuffer() { return sasBuffer_; }
@@ -196,6 +203,9 @@ class BoardLinux {
   std::string version_;
   uint32_t flags_;
   long bootRequests_, bootLeft_;
+  std::string ucodeVersion_;
+  bool ucodeFails_;
+  bool ucodeRunning_ = false;
   Fault fault_ = Fault::None;
   int faultCmd_ = -1;
   uint8_t faultStatus_ = 1;

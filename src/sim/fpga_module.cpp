@@ -388,6 +388,8 @@ FpgaModules::FpgaModules(const Scenario& s)
   std::copy_n(id.begin(), std::min(id.size(), id3.size()), id3.begin());
   flash_ = std::make_unique<SpiFlash>(int(s.Number("fpga.spi.address")), id3, s.Number("fpga.spi.busy_reads"),
                                       s.Is("fpga.spi", "stuck"), int(s.Number("fpga.spi.stuck_sector")));
+  flash_->SetStatusBits(uint8_t(s.Number("fpga.spi.status")));
+  flashImage_ = s.Value("fpga.spi.image");
   storageI2c_.Place(s.Value("storage.i2c"));
   storageI2c_.PlaceRetimers(s.Value("storage.ve410"), ScenarioRetimerReadings(s));
   FitStorageBoardDevices(s);
@@ -595,6 +597,17 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
   }
 }
 
+void FpgaModules::LoadFlashImage(Unit& unit) {
+  std::vector<uint8_t> bytes;
+  const size_t room = size_t(1) << (8 * flash_->AddrBytes());
+  if (!plat::ReadHostFile(plat::HostPath(flashImage_), bytes))
+    unit.Refuse("SPI flash image file not found: " + flashImage_);
+  else if (bytes.size() > room)
+    unit.Refuse("SPI flash image longer than " + std::to_string(room) + " bytes: " + flashImage_);
+  else
+    for (size_t i = 0; i < bytes.size(); ++i) flash_->SetByte(uint32_t(i), bytes[i]);
+}
+
 I2cEeprom* FpgaModules::HostEeprom() {
   I2cBus* bus = single_ ? codecBuses_[0] : hostBus_;
   return bus ? bus->Eeprom(kIdEepromBus, kIdEepromAddress) : nullptr;
@@ -628,6 +641,7 @@ FpgaModules::ModuleRegs* FpgaModules::CodecRegsOf(int module) {
 
 void FpgaModules::Attach(Unit& unit) {
   if (flash_) flash_->Faults().BindTo(unit.Faults());
+  if (flash_ && !flashImage_.empty()) LoadFlashImage(unit);
   storageI2c_.Faults().SetModel("storage module I2C");
   storageI2c_.Faults().BindTo(unit.Faults());
   unit_ = &unit;

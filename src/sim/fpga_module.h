@@ -104,7 +104,8 @@
 // (dimm_tester.h; boards wiring); the storage board's SPD EEPROM is on its module's bus 1. Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
 // ignores every command but the status read), fpga.spi.stuck_sector (a 64 KB sector
-// of the flash whose data bit 0 always reads 0), fpga.i2c = nak (no device on the modules'
+// of the flash whose data bit 0 always reads 0; fpga.spi.status and fpga.spi.image give
+// its protection bits and contents at power-up), fpga.i2c = nak (no device on the modules'
 // I2C buses acknowledges).
 #pragma once
 #include <array>
@@ -469,6 +470,8 @@ class FpgaModules final : public Model {
   void FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey);
   // The lanes' eyes and the host module's link status words, once the modules are made.
   void EquipEyes(HostSpace* hostSpace, uint32_t hostBase);
+  // The contents fpga.spi.image gives the SPI port's device at power-up.
+  void LoadFlashImage(Unit& unit);
   // The storage board's own devices on its module's I2C buses.
   void FitStorageBoardDevices(const Scenario& s);
   // Binds the fault ports of the transceiver blocks made.
@@ -501,6 +504,7 @@ class FpgaModules final : public Model {
   ModuleRegs storageModRegs_;
   std::vector<std::unique_ptr<Alias>> aliases_;
   std::unique_ptr<SpiFlash> flash_;
+  std::string flashImage_;  // fpga.spi.image
   uint32_t buildDate_, buildTime_;
   uint32_t storageVersion_;
   DimmTester::Setup dimmHost_, dimmStorage_;

@@ -22,13 +22,18 @@ uint8_t Dpr8k::Get(int offset) const {
 }
 
 uint32_t Dpr8k::Read(uint32_t address, int width) {
+  CatchUp();
   uint32_t v = 0;
   for (int i = 0; i < width; ++i) v |= uint32_t(Get(int(address - kHostAt) + i)) << (8 * i);
   return v;
 }
 
 void Dpr8k::Write(uint32_t address, int width, uint32_t value) {
-  for (int i = 0; i < width; ++i) Set(int(address - kHostAt) + i, uint8_t(value >> (8 * i)));
+  CatchUp();
+  for (int i = 0; i < width; ++i) {
+    Set(int(address - kHostAt) + i, uint8_t(value >> (8 * i)));
+    Heard(int(address - kHostAt) + i, uint8_t(value >> (8 * i)));
+  }
 }
 
 uint8_t Dpr8k::PortRead(int pair, int index) {
@@ -37,6 +42,7 @@ uint8_t Dpr8k::PortRead(int pair, int index) {
     case kAddrLow: return uint8_t(a);
     case kAddrHigh: return uint8_t(a >> 8);
     default: {
+      CatchUp();
       const uint8_t v = Get(a);
       a = (a + 1) & (kBytes - 1);
       return v;
@@ -50,7 +56,9 @@ void Dpr8k::PortWrite(int pair, int index, uint8_t value) {
     case kAddrLow: a = (a & 0x1F00) | value; break;
     case kAddrHigh: a = (a & 0x00FF) | (value & 0x1F) << 8; break;
     default:
+      CatchUp();
       Set(a, value);
+      Heard(a, value);
       a = (a + 1) & (kBytes - 1);
       break;
   }

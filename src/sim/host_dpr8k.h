@@ -20,6 +20,15 @@ namespace sim {
 
 class Scenario;
 
+// A device on the far side of a part of the DPRAM (the ZEZ): it catches up with the
+// clock before every access and hears every byte written, by either side.
+class Dpr8kWatcher {
+ public:
+  virtual ~Dpr8kWatcher() = default;
+  virtual void CatchUp() = 0;
+  virtual void Written(int offset, uint8_t value) = 0;
+};
+
 class Dpr8k final : public SpaceDevice {
  public:
   static constexpr int kBytes = 0x2000;
@@ -41,6 +50,9 @@ class Dpr8k final : public SpaceDevice {
   // A byte as stored (faults aside), and a pair's address counter.
   uint8_t Stored(int offset) const { return mem_[size_t(offset) & (kBytes - 1)]; }
   int Address(int pair) const { return address_[size_t(pair)]; }
+  // The watcher (null: none), and its own writes, which it does not hear.
+  void Watch(Dpr8kWatcher* watcher) { watcher_ = watcher; }
+  void Store(int offset, uint8_t value) { Set(offset, value); }
 
  private:
   size_t Cell(int offset) const;
@@ -50,6 +62,13 @@ class Dpr8k final : public SpaceDevice {
   std::array<uint8_t, kBytes> mem_{};
   std::array<int, kPairs> address_{};
   int stuckBit_, stuckLevel_, addressLine_;
+  Dpr8kWatcher* watcher_ = nullptr;
+  void CatchUp() {
+    if (watcher_) watcher_->CatchUp();
+  }
+  void Heard(int offset, uint8_t value) {
+    if (watcher_) watcher_->Written(int(Cell(offset)), value);
+  }
 };
 
 }  // namespace sim

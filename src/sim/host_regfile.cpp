@@ -24,7 +24,8 @@ HostRegFile::HostRegFile(const Scenario& scenario)
       l_(std::make_unique<PicLink>(PicSetupFrom(scenario, PicKind::TQ27L, scenario.Is("pic.tq27l", "present")))),
       cdl_(std::make_unique<Cdl>(scenario)),
       dpr8k_(std::make_unique<Dpr8k>(scenario)),
-      logger_(std::make_unique<SerialLogger>(scenario)) {
+      logger_(std::make_unique<SerialLogger>(scenario)),
+      zez_(std::make_unique<Zez>(scenario, *dpr8k_)) {
   regs_[0] = uint8_t(scenario.Number("q4m.id"));
   regs_[1] = uint8_t(scenario.Number("q4m.pcb"));
   regs_[2] = uint8_t(scenario.Number("q4m.comp"));
@@ -50,7 +51,9 @@ void HostRegFile::Attach(Unit& unit) {
   cdl_->Faults().BindTo(unit.Faults());
   l_->pic.Faults().BindTo(unit.Faults());
   logger_->Faults().BindTo(unit.Faults());
+  zez_->Bind(unit);
   if (HostCpu* cpu = unit.Find<HostCpu>(); cpu && present_) {
+    cpu->Space().Attach(Zez::kCoreReg, Zez::kCoreReg + 3, *zez_);
     cpu->Space().Attach(Cdl::kRegs, Cdl::kRegs + 1, *cdl_);
     cpu->Space().Attach(Dpr8k::kHostAt, Dpr8k::kHostAt + Dpr8k::kBytes - 1, *dpr8k_);
   }
@@ -70,6 +73,7 @@ uint8_t HostRegFile::ReadRegister(int index) {
   if (index == Cdl::kCfgData) return cdl_->ReadPort();
   if (Dpr8k::Serves(index)) return dpr8k_->PortRead(0, index);
   if (SerialLogger::Serves(index)) return logger_->ReadRegister(index);
+  if (index == Zez::kResetIndex) return zez_->ReadReset();
   if (index == 0 && ctl_ && ctl_->Booting(UnitControl::Board::Host)) return 0xFF;
   if (base < 0) return regs_[size_t(index)];
   PicUart& u = Link(base).uart;
@@ -92,6 +96,7 @@ void HostRegFile::WriteRegister(Unit& unit, int index, uint8_t value) {
   if (index == Cdl::kCfgData || index == Cdl::kCfgControl) return cdl_->WritePort(index, value);
   if (Dpr8k::Serves(index)) return dpr8k_->PortWrite(0, index, value);
   if (SerialLogger::Serves(index)) return logger_->WriteRegister(index, value);
+  if (index == Zez::kResetIndex) return zez_->WriteReset(value);
   if (index == kPllPhase) {
     pllWrites_.push_back(value);
     int& steps = pllSteps_[value & 7];

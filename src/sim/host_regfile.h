@@ -17,6 +17,7 @@
 //         kept (reads give what was written)
 //   0x30-0x32 the 8 KB DPRAM's address and data registers (host_dpr8k.h)
 //   56-59 the serial line logger (serial_logger.h)
+//   28    the ZEZ's reset line (zez.h, with the PCIe core register of the host module)
 //   other control registers: read back what was written (0 at first)
 // The pairs 0x354/0x355 and 0x356/0x357 answer the DPRAM's registers 0x30 to 0x32 too,
 // each pair with its own address counter; their other registers keep what was written.
@@ -41,6 +42,7 @@
 #include "sim/serial_logger.h"
 #include "sim/unit.h"
 #include "sim/unit_control.h"
+#include "sim/zez.h"
 
 namespace sim {
 
@@ -73,6 +75,7 @@ class HostRegFile final : public Model {
   Cdl& TheCdl() { return *cdl_; }
   Dpr8k& TheDpr8k() { return *dpr8k_; }
   SerialLogger& Logger() { return *logger_; }
+  Zez& TheZez() { return *zez_; }
   // The phase steps of PLL counter 0 to 7 since its reset, and every byte written to
   // the PLL phase control.
   int PllSteps(int counter) const { return pllSteps_.at(size_t(counter)); }
@@ -103,6 +106,7 @@ class HostRegFile final : public Model {
   std::unique_ptr<Cdl> cdl_;
   std::unique_ptr<Dpr8k> dpr8k_;
   std::unique_ptr<SerialLogger> logger_;
+  std::unique_ptr<Zez> zez_;  // after dpr8k_: it watches the DPRAM
   std::array<std::array<uint8_t, 256>, 2> pairRegs_{};  // 0x354 and 0x356
 };
 

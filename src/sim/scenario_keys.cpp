@@ -423,6 +423,19 @@ constexpr KeyDef kKeys[] = {
     {"q4m.pcb", KeyKind::Number, "0x02", "", 0, 255},
     {"q4m.comp", KeyKind::Number, "0x21", "", 0, 255},
     {"q4m.cit", KeyKind::Number, "0x11", "", 0, 255},
+    // The host module's PCIe link to the ZEZ (zez.h): the TGE1 status word at module
+    // register 0x1050, and the reads it reads 0 after the PCIe core's release. The ZEZ:
+    // fitted or not, with or without a reset line, its boot time, whether its login
+    // answers, its performance test's read and write rates (decimal, in units of 8) and
+    // the result of its simple access test.
+    {"host.tge1", KeyKind::Number, "0x00230F04", "", 0, 0xFFFFFFFFL},
+    {"host.tge1.train_reads", KeyKind::Number, "3", "", 0, 1000000},
+    {"zez", KeyKind::Choice, "present", "present|absent"},
+    {"zez.type", KeyKind::Choice, "with_reset", "with_reset|without_reset"},
+    {"zez.boot_ms", KeyKind::Number, "6000", "", 0, 600000},
+    {"zez.login", KeyKind::Choice, "ok", "ok|fail"},
+    {"zez.rates", KeyKind::List, "50:100", "one <read>:<write> entry, decimal 0 to 255", 0, 0, 0, CheckZezRates},
+    {"zez.access", KeyKind::Choice, "good", "good|bad"},
     // The board's CDL: configured at power-up, waiting for its configuration, or never
     // taking one; the reads of the configuration port it needs after the last byte
     // before it reports configured; its version bytes Ver0 and Ver3.
@@ -471,6 +484,11 @@ constexpr KeyDef kKeys[] = {
     {"fpga.spi.id", KeyKind::Bytes, "20.BA.19", "", 0, 0, 3},
     {"fpga.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
     {"fpga.spi.stuck_sector", KeyKind::Number, "-1", "", -1, 255},
+    // What the SPI port's device holds at power-up: its status protection bits (7-2), and
+    // a file of its contents from address 0 (none: erased; a file that is missing or
+    // larger than the device refuses the unit).
+    {"fpga.spi.status", KeyKind::Number, "0", "", 0, 255},
+    {"fpga.spi.image", KeyKind::Text, ""},
     {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
     // The ID EEPROM of every module (8192 bytes on I2C bus 1, device 0xA0): holding its
     // production record as shipped, blank (all 0xFF), or not fitted; a shipped EEPROM's
@@ -598,6 +616,11 @@ constexpr KeyDef kKeys[] = {
     // hexadecimal ("2FF8:9A410008"); its second version word 0x2FF8 reads 0x9A410008
     // unless an entry sets it.
     {"storage.regs", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0, CheckHostCounters},
+    // PCI configuration registers of the storage board's root port (bus 0) and SAS
+    // controller (bus 1) as its Linux service reads them, over their sound values:
+    // "<bus>:<offset>:<value>" entries in hexadecimal ("0:90:10810000").
+    {"storage.pci", KeyKind::List, "", "<bus>:<offset>:<value> entries in hexadecimal, offset a multiple of 4", 0, 0,
+     0, CheckStoragePci},
     // The DIMM memory testers of the host and storage boards' modules (dimm_tester.h): the
     // reads of the control byte a calibration takes, the slots whose SPD EEPROM is fitted,
     // a data bit that fails (host: J1's bits 0 to 63, then J5's; -1 none), an address
@@ -648,6 +671,11 @@ constexpr KeyDef kKeys[] = {
     {"linux.version", KeyKind::Text, "TQ27L Linux Kernel 4.19.0 - Flags : 00000001"},
     {"linux.flags", KeyKind::Number, "1", "", 0, 0xFFFFFFFFL},
     {"linux.boot_requests", KeyKind::Number, "0", "", 0, 1000000},
+    // The storage board's disk-test microcode (command 0x8004): once run, the board
+    // restarts (away for linux.boot_requests requests) and answers this version; a
+    // microcode that fails leaves the version as it was.
+    {"linux.version.ucode", KeyKind::Text, "L4M - 05 HDD test Kernel 4.19.0"},
+    {"linux.ucode", KeyKind::Choice, "runs", "runs|fails"},
     {"linux.fault", KeyKind::Choice, "none", "none|silent|error|late"},
     {"linux.fault.cmd", KeyKind::Number, "-1", "", -1, 0xFFFF},
     {"linux.fault.status", KeyKind::Number, "1", "", 1, 255},

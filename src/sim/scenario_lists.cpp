@@ -351,6 +351,13 @@ bool ParseHostCounter(const std::string& entry, RegPreset& preset) {
   return true;
 }
 
+bool ParseStoragePci(const std::string& entry, RegPreset& preset) {
+  std::vector<uint32_t> f;
+  if (!ParseHexFields(entry, {2, 3, 8}, f) || f[1] % 4 != 0) return false;
+  preset = {int(f[0]), f[1], f[2]};
+  return true;
+}
+
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 8, 8}, f) || f[0] > 7 || f[1] > 0xFFFFFFFCu) return false;
@@ -570,6 +577,33 @@ bool CheckRails(const std::vector<std::string>& entries, std::string& bad) {
   return Each(entries, bad, [&](const std::string& e) { return ++n <= kRails && ParseRail(e, v); });
 }
 
+bool ParseZezRates(const std::string& entry, int& read, int& write) {
+  const size_t colon = entry.find(':');
+  if (colon == std::string::npos) return false;
+  int v[2] = {};
+  const std::string parts[2] = {entry.substr(0, colon), entry.substr(colon + 1)};
+  for (int i = 0; i < 2; ++i) {
+    const std::string& t = parts[i];
+    if (t.empty() || t.size() > 3 ||
+        !std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+      return false;
+    v[i] = std::stoi(t);
+    if (v[i] > 255) return false;
+  }
+  read = v[0];
+  write = v[1];
+  return true;
+}
+
+bool CheckZezRates(const std::vector<std::string>& entries, std::string& bad) {
+  if (entries.size() != 1) {
+    bad = entries.empty() ? "" : entries[1];
+    return false;
+  }
+  int r = 0, w = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseZezRates(e, r, w); });
+}
+
 bool CheckModuleTemps(const std::vector<std::string>& entries, std::string& bad) {
   int m = 0, d = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseModuleTemp(e, m, d); });
@@ -584,6 +618,11 @@ bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& 
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad) {
   RegPreset p;
   return Each(entries, bad, [&](const std::string& e) { return ParseHostCounter(e, p); });
+}
+
+bool CheckStoragePci(const std::vector<std::string>& entries, std::string& bad) {
+  RegPreset p;
+  return Each(entries, bad, [&](const std::string& e) { return ParseStoragePci(e, p); });
 }
 
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad) {

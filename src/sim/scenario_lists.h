@@ -85,6 +85,8 @@ bool ParseModuleTemp(const std::string& entry, int& module, int& degrees);
 // "<module>:<code>/<code>/<code>/<code>", the four temperature history codes decimal from
 // 0 to 1023 ("2:420/425/430/440"): fpga.temp.history.codes.
 bool ParseModuleHistory(const std::string& entry, int& module, std::array<int, 4>& codes);
+// "<read>:<write>", each decimal from 0 to 255 ("50:100"): zez.rates, one entry.
+bool ParseZezRates(const std::string& entry, int& read, int& write);
 // "<module>:<preset>", the preset 1 to 4 ("3:1"): fpga.eeprom.presets.
 bool ParseModulePreset(const std::string& entry, int& module, int& preset);
 // "<module>:<core>", the codec module 0 to 7, the stream core 1 (at 0x1300) or 2 (at
@@ -97,6 +99,9 @@ struct RegPreset {
 };
 // "<offset>:<value>", the offset at most FFFFFFFC: fpga.counters.host.
 bool ParseHostCounter(const std::string& entry, RegPreset& preset);
+// "<bus>:<offset>:<value>", a 32-bit PCI configuration register of device 0, function 0
+// of the bus (offset a multiple of 4 below 0x1000; the bus in module): storage.pci.
+bool ParseStoragePci(const std::string& entry, RegPreset& preset);
 // "<module>:<offset>:<value>" of a codec module: fpga.counters.codec.
 bool ParseCodecCounter(const std::string& entry, RegPreset& preset);
 // "<module>:<offset>:<mask>", the module 0 to 7, the offset of a byte of the module's
@@ -191,8 +196,11 @@ bool CheckLinuxBoards(const std::vector<std::string>& entries, std::string& bad)
 // At most kRails entries.
 bool CheckRails(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModuleTemps(const std::vector<std::string>& entries, std::string& bad);
+// Exactly one entry.
+bool CheckZezRates(const std::vector<std::string>& entries, std::string& bad);
 bool CheckModuleHistories(const std::vector<std::string>& entries, std::string& bad);
 bool CheckHostCounters(const std::vector<std::string>& entries, std::string& bad);
+bool CheckStoragePci(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCodecCounters(const std::vector<std::string>& entries, std::string& bad);
 bool CheckDprFlips(const std::vector<std::string>& entries, std::string& bad);
 bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad);

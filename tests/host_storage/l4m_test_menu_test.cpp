@@ -230,8 +230,21 @@ TEST_F(L4mTestMenuTest, LoopResetUntilAKey) {
 }
 
 TEST_F(L4mTestMenuTest, EccMenusTakeTheLoopFlagFromTheKeyAsTyped) {
-  Run({"s", "S", "d", "D", "Q"});
-  EXPECT_EQ(Errors().size(), 4u);
+  for (const char* key : {"s", "d"}) {
+    Typed({key});
+    PressAt(NowMs() + 200, "Q");
+    PressAt(NowMs() + 200, "Q");
+    int Sx = 3;
+    L4M_TestMenu(Sx);
+    EXPECT_EQ(Keys().Left(), 0u);
+  }
+  EXPECT_TRUE(ShownIn("Status Q4M receive / ECC_enc   Lp:1   n1KB:00100"));
+  EXPECT_TRUE(ShownIn("Status ECC_dec    Lp:1"));
+  screens_->rows.clear();
+  Run({"S", "Q", "D", "Q", "Q"});
+  EXPECT_TRUE(ShownIn("Status Q4M receive / ECC_enc   Lp:0   n1KB:00100"));
+  EXPECT_TRUE(ShownIn("Status ECC_dec    Lp:0"));
+  EXPECT_FALSE(ShownIn("Lp:1"));
 }
 
 // ---- The pattern routines ----

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,71 @@ TEST_F(BoardLinuxTest, BatchesAndMalformedRequests) {
   EXPECT_EQ(Ask({0x12, 0x34, 0, 0})[0], sim::BoardLinux::kUnknown);
   EXPECT_EQ(Ask({0, 2, 0, 0, 4, 0, 0, 1})[0], sim::BoardLinux::kRefused) << "no width code 4";
   EXPECT_EQ(Ask({0, 2, 0, 0, 2, 0, 0x01, 0x6E})[0], sim::BoardLinux::kRefused) << "366 words: too many";
+}
+
+}  // namespace
+
+namespace {
+
+class StorageBoardKeysTest : public BoardLinuxTest {
+ protected:
+  static std::vector<uint8_t> PciRd(int bus, uint32_t reg) {
+    return {0x80, 0, 0, 0, 0, uint8_t(bus), 0, 0, uint8_t(reg >> 24), uint8_t(reg >> 16), uint8_t(reg >> 8), uint8_t(reg)};
+  }
+  static std::vector<uint8_t> Ucode(uint8_t sub, std::vector<uint8_t> data = {}) {
+    std::vector<uint8_t> d = {0x80, 0x04, 0, 0, sub, 0, 0, uint8_t(data.size()), 0, 0, 0, 0};
+    d.insert(d.end(), data.begin(), data.end());
+    if (sub == 1) d.resize(524);
+    return d;
+  }
+  static std::string VersionText(const std::vector<uint8_t>& reply) {
+    return reply.size() > 1 ? std::string(reply.begin() + 1, std::find(reply.begin() + 1, reply.end(), 0)) : "";
+  }
+};
+
+TEST_F(StorageBoardKeysTest, PciEntriesOverTheSoundValues) {
+  InstallSim("storage.pci = 0:90:10810000 1:0:FFFFFFFF");
+  EXPECT_EQ(Ask(PciRd(0, 0x90)), Reply32(0x10810000));
+  EXPECT_EQ(Ask(PciRd(1, 0)), Reply32(0xFFFFFFFF));
+  EXPECT_EQ(Ask(PciRd(0, 0)), Reply32(0x44801172)) << "the rest as a sound board";
+  EXPECT_EQ(Sim().Find<sim::BoardLinuxNet>()->Board(0).PciReg(0, 0, 0, 0x8C), 0x01606082u);
+}
+
+TEST_F(StorageBoardKeysTest, RunningTheMicrocodeRestartsTheBoardWithItsVersion) {
+  InstallSim("linux.boot_requests = 1\nlinux.version.ucode = L4M - 01 Test Kernel");
+  Ask(Version());  // power-up
+  EXPECT_EQ(Ask(Ucode(1))[0], 0);
+  EXPECT_EQ(Ask(Ucode(0, {1, 2, 3}))[0], 0);
+  sim::BoardLinux& b = Net().Board(0);
+  EXPECT_EQ(VersionText(Ask(Version())), "TQ27L Linux Kernel 4.19.0 - Flags : 00000001");
+  EXPECT_FALSE(b.UcodeRunning());
+  EXPECT_EQ(Ask(Ucode(2))[0], 0) << "answered before it restarts";
+  EXPECT_TRUE(Ask(Version()).empty());
+  EXPECT_EQ(VersionText(Ask(Version())), "L4M - 01 Test Kernel");
+  EXPECT_TRUE(b.UcodeRunning());
+
+  InstallSim("linux.ucode = fails");
+  EXPECT_EQ(Ask(Ucode(1))[0], 0);
+  EXPECT_EQ(Ask(Ucode(0, {1}))[0], 0);
+  EXPECT_EQ(Ask(Ucode(2))[0], 0);
+  EXPECT_EQ(VersionText(Ask(Version())), "TQ27L Linux Kernel 4.19.0 - Flags : 00000001");
+  EXPECT_FALSE(Net().Board(0).UcodeRunning());
+}
+
+TEST_F(StorageBoardKeysTest, FlashStatusAndImageAtPowerUp) {
+  std::ofstream(progDir_ + "/spi.bin", std::ios::binary) << "\x11\x22\x33";
+  InstallSim("fpga.spi.status = 0x1C\nfpga.spi.image = spi.bin");
+  EXPECT_EQ(Sim().Refusal(), "");
+  sim::SpiFlash& f = Sim().Find<sim::FpgaModules>()->Flash();
+  EXPECT_EQ(f.Status(), 0x1C);
+  EXPECT_EQ(f.Byte(0), 0x11);
+  EXPECT_EQ(f.Byte(2), 0x33);
+  EXPECT_EQ(f.Byte(3), 0xFF);
+  InstallSim("fpga.spi.image = gone.bin");
+  EXPECT_EQ(Sim().Refusal(), "SPI flash image file not found: gone.bin");
+  std::ofstream(progDir_ + "/big.bin", std::ios::binary) << std::string(0x10001, 'x');
+  InstallSim("fpga.spi.address = 2\nfpga.spi.image = big.bin");
+  EXPECT_EQ(Sim().Refusal(), "SPI flash image longer than 65536 bytes: big.bin");
 }
 
 }  // namespace
