@@ -237,6 +237,7 @@ void BoardLinux::Bind(Unit& unit) {
   if (module_ == kStorageModule) {
     fpgaSpace_ = modules ? &modules->StorageSpace() : &fpga_;
     i2c_ = modules ? &modules->StorageI2c() : nullptr;
+    if (loopReset_) loopReset_->ReadFrom(fpgaSpace_);
   } else {
     fpgaSpace_ = regs ? &regs->Space(module_) : &fpga_;
     i2c_ = regs ? &regs->I2c(module_) : nullptr;

@@ -7,7 +7,8 @@
 //    returns the next; accesses beyond the run's count, or without a run, do nothing and
 //    read 0 (counted). The three registers read back what was written. Words are the DDR
 //    commands' words (byte address 4 x the word address, least significant byte first).
-//  - the loop reset register 0x1010: each 32-bit write is recorded; it reads the last.
+//  - the loop reset register 0x1010: writes are recorded (and change nothing); reads
+//    reach the module's register there, the build date.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -42,11 +43,14 @@ class StorageMemPort final : public SpaceDevice {
 class StorageLoopReset final : public SpaceDevice {
  public:
   static constexpr uint32_t kReg = 0x1010, kLast = 0x1013;
-  uint32_t Read(uint32_t, int) override { return writes_.empty() ? 0 : writes_.back(); }
+  // The register file that reads reach (the build date lives there); none reads 0.
+  void ReadFrom(HostSpace* space) { space_ = space; }
+  uint32_t Read(uint32_t address, int width) override { return space_ ? space_->Read(address, width) : 0; }
   void Write(uint32_t, int, uint32_t value) override { writes_.push_back(value); }
   const std::vector<uint32_t>& Writes() const { return writes_; }
 
  private:
+  HostSpace* space_ = nullptr;
   std::vector<uint32_t> writes_;
 };
 

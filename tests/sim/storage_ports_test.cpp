@@ -50,12 +50,16 @@ TEST(StorageMemPortTest, ControlWordWithAnotherBurstStartsNothing) {
   EXPECT_EQ(port.Dropped(), 2);
 }
 
-TEST(StorageLoopResetTest, WritesAreRecorded) {
+TEST(StorageLoopResetTest, WritesAreRecordedAndReadsReachTheRegisterFile) {
+  sim::HostSpace regs;
+  regs.Write(0x1010, 4, 0x29022000);
   sim::StorageLoopReset reg;
+  reg.ReadFrom(&regs);
   reg.Write(0x1010, 4, 1);
   reg.Write(0x1010, 4, 3);
   EXPECT_EQ(reg.Writes(), (std::vector<uint32_t>{1, 3}));
-  EXPECT_EQ(reg.Read(0x1010, 4), 3u);
+  EXPECT_EQ(reg.Read(0x1010, 4), 0x29022000u) << "the build date";
+  EXPECT_EQ(regs.Read(0x1010, 4), 0x29022000u);
 }
 
 class SasDebugCopyTest : public SimTest {
