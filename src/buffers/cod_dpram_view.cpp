@@ -83,8 +83,8 @@ void DrawView(CdView& v) {
   for (int c = 0; c < 16; ++c) cols += HexByte(c) + " ";
   CdAt(3, 1, cols);
   WaitDisplaySync(v.sync);
-  std::vector<int32_t> bytes(kDprPageBytes);
-  const int offset = (v.page & 0x3F) * kDprPageBytes;
+  std::vector<int32_t> bytes(kCodDprPageBytes);
+  const int offset = (v.page & 0x3F) * kCodDprPageBytes;
   for (int m = 0; m < kCdModules; ++m) {
     RdChBlock32(m, v.page, bytes, 0);
     const bool inRange = m >= v.first && m <= v.last;
@@ -94,7 +94,7 @@ void DrawView(CdView& v) {
       CdAt(row, 1, Hex(uint32_t(offset + 16 * half), 4) + "  ");
       for (int c = 0; c < 16; ++c) {
         const int at = 16 * half + c;
-        s.SetColor(inRange && v.page * kDprPageBytes + at == v.address ? 12 : 7, bg);
+        s.SetColor(inRange && v.page * kCodDprPageBytes + at == v.address ? 12 : 7, bg);
         s.Print(HexByte(bytes[size_t(at)]) + " ");
       }
     }
@@ -147,7 +147,7 @@ void HdPhase() {
   CdAt(4, 1, "Fsync Delay..");
   CdAt(6, 1, "Sbufv-Sbufc..");
   CdAt(15, 1, "Dpram @1F0...");
-  std::vector<int32_t> bytes(kDprPageBytes);
+  std::vector<int32_t> bytes(kCodDprPageBytes);
   for (;;) {
     DisVitfSbuf(0, 0, 4);
     RdChBlock32(0, 15, bytes, 0);
@@ -227,9 +227,9 @@ bool CdKey(CdView& v, const plat::KeyCode& raw) {
   } else if (key == KeyRight) {
     v.address = (v.address + 1) & kDprLastAddress;
   } else if (key == KeyPgUp) {
-    v.address = v.page * kDprPageBytes;
+    v.address = v.page * kCodDprPageBytes;
   } else if (key == KeyPgDn) {
-    v.address = v.page * kDprPageBytes + 16;
+    v.address = v.page * kCodDprPageBytes + 16;
   } else if (key == "W") {
     if (WritableAddress(v)) {
       s.Locate(12, 69);

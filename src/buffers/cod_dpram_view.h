@@ -5,7 +5,7 @@
 #pragma once
 
 // Pages: 0 to 255, page p holds bytes p x 32 to p x 32 + 31 (bits 7-6 the 2 KB quarter).
-inline constexpr int kDprPageBytes = 32;
+inline constexpr int kCodDprPageBytes = 32;
 inline constexpr int kDprLastAddress = 0x1FFF;
 
 // Runs until Q or Esc; page and the write address (the byte the write keys change) are

@@ -4,5 +4,4 @@
 #include "codec/vcod_menu.h"
 #include "console/not_built_line.h"
 
-void N3m_TestMenu() { NotBuilt("N3m_TestMenu"); }
 void VcodToolKey(VcodMenuState&) { NotBuilt("VcodToolKey"); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "sim/codec_regs.h"
@@ -16,6 +17,9 @@ namespace sim {
 namespace {
 
 constexpr int kMaxData = 1460;  // data bytes of one datagram
+// Disk command answers: no microcode run yet, a PHY with no disk, a transfer the disk
+// refused.
+constexpr uint8_t kNoMicrocode = 1, kNoDisk = 1, kDiskError = 5;
 
 using Bytes = std::vector<uint8_t>;
 
@@ -79,7 +83,8 @@ BoardLinux::BoardLinux(uint32_t address, int module, const Scenario& s)
       bootLeft_(bootRequests_),
       ucodeVersion_(s.Value("linux.version.ucode")),
       ucodeFails_(s.Is("linux.ucode", "fails")),
-      odd16Aligned_(s.Is("linux.odd16", "aligned")) {
+      odd16Aligned_(s.Is("linux.odd16", "aligned")),
+      disks_(s) {
   PciDefaults();
   if (module == kStorageModule) {
     ddr_[0].TakeStorageFaults(s);
@@ -494,11 +499,15 @@ Bytes BoardLinux::Other(const Bytes& d, int code) {
       return Status(kGood);
     case 0x8006:
       sas_.push_back({uint16_t(code), field(4), field(8)});
-      return Status(kGood);
+      if (!ucodeRunning_) return Status(kNoMicrocode);
+      return Status(disks_.Transfer(ddr_[0], field(4), field(8)) ? kGood : kDiskError);
     case 0x800A: {
-      const std::array<uint8_t, 32>& rec = sasPhy_[field(4)];
+      const auto set = sasPhy_.find(field(4));
+      const std::optional<std::array<uint8_t, 32>> rec =
+          set != sasPhy_.end() ? std::optional(set->second) : disks_.Record(field(4));
+      if (!rec) return Status(kNoDisk);
       Bytes reply = Status(kGood);
-      reply.insert(reply.end(), rec.begin(), rec.end());
+      reply.insert(reply.end(), rec->begin(), rec->end());
       return reply;
     }
     default:

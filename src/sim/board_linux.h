@@ -27,8 +27,11 @@
 //   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded; 0x8005
 //   copies bits 30-0 of the count bytes between the DDR at the address and the SAS
 //   controller's disk buffer from its start, a memory of its own: bit 31 set from the DDR
-//   into the buffer),
-//   0x800A a SAS PHY record (32 zero bytes unless a test sets them), 0x0017 (recorded).
+//   into the buffer; 0x8006
+//   is refused with status 1 until the microcode runs, then moves the bytes between the
+//   DDR and the disk (sas_disks.h), status 5 when the disk refuses), 0x800A a SAS PHY
+//   record (the disks' own, sas_disks.h, status 1 for a PHY with no disk, unless a test
+//   sets a record), 0x0017 (recorded).
 // - 0x8004 microcode: a start request (byte 4 = 1; the folder at byte 12, the file name
 //   at byte 268) opens a file, data requests (byte 4 = 0; length at 6-7, offset at 8-11,
 //   data from 12) fill it, an execute request (byte 4 = 2) runs it (recorded): the board
@@ -72,6 +75,7 @@
 #include "sim/board_memory.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
+#include "sim/sas_disks.h"
 #include "sim/scenario_lists.h"
 #include "sim/storage_ports.h"
 #include "sim/udp_peer.h"
@@ -154,7 +158,9 @@ class BoardLinux {
   // Whether the disk-test microcode was run and came up.
   bool UcodeRunning() const { return ucodeRunning_; }
   const std::string& Version() const { return version_; }
+  // A PHY record a test sets in place of the disks' (sas_disks.h).
   std::array<uint8_t, 32>& SasPhy(uint32_t port) { return sasPhy_[port]; }
+  SasDisks& Disks() { return disks_; }
   // The SAS controller's disk buffer that 0x8005 copies to and from.
   BoardMemory& SasBuffer() { return sasBuffer_; }
   // The storage module's memory port and loop reset register (null on other boards).
@@ -223,6 +229,7 @@ class BoardLinux {
   std::vector<Microcode> ucode_;
   bool odd16Aligned_;
   std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
+  SasDisks disks_;
   BoardMemory sasBuffer_;
   std::unique_ptr<StorageMemPort> memPort_;
   std::unique_ptr<StorageLoopReset> loopReset_;

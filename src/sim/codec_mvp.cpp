@@ -94,6 +94,7 @@ class CodecMvp::Module final : public SpaceDevice {
   Module(Unit& unit, HostSpace& space, int module, uint32_t irq, long readyReads, bool gen3)
       : unit_(unit), space_(space), module_(module), irq_(irq), readyReads_(readyReads) {
     space.Attach(kAddrHigh, kDdrData, *this);
+    for (uint32_t c = 0; c < kLaChannels; ++c) space.Attach(kLaData + c * kLaStep, kLaCount + c * kLaStep, *this);
     if (gen3)
       for (uint32_t c = 0; c < 2; ++c) space.Attach(kFinalData + c * kChannelStep, kStatIndex + c * kChannelStep, *this);
   }
@@ -103,6 +104,8 @@ class CodecMvp::Module final : public SpaceDevice {
     if (address >= kAddrHigh && address <= kDdrData) {
       v = WindowRead(address);
       Note(false, address, v);
+    } else if (const int la = LaChannel(address); la >= 0) {
+      v = address - uint32_t(la) * kLaStep == kLaCount ? kLaWords : LaNext(la);
     } else if (const int c = StatChannel(address); c >= 0 && Off(address, c) == kStatData) {
       v = Find(stat_[size_t(c)], statIndex_[size_t(c)]);
     } else if (c >= 0 && Off(address, c) == kFinalData) {
@@ -118,6 +121,8 @@ class CodecMvp::Module final : public SpaceDevice {
     if (address >= kAddrHigh && address <= kDdrData) {
       Note(true, address, v);
       WindowWrite(address, v);
+    } else if (const int la = LaChannel(address); la >= 0) {
+      if (address - uint32_t(la) * kLaStep == kLaData) laNext_[size_t(la)] = -1;
     } else if (const int c = StatChannel(address); c >= 0 && Off(address, c) == kStatIndex) {
       statIndex_[size_t(c)] = v;
     } else if (c >= 0 && Off(address, c) == kFinalIndex) {
@@ -133,6 +138,23 @@ class CodecMvp::Module final : public SpaceDevice {
   std::vector<Access> accesses;
 
  private:
+  static int LaChannel(uint32_t address) {
+    for (uint32_t c = 0; c < kLaChannels; ++c)
+      if (address >= kLaData + c * kLaStep && address <= kLaCount + c * kLaStep) return int(c);
+    return -1;
+  }
+  // The analyser's read-out: 0 before a start and at the first read after it, then the
+  // samples in turn (sample k is k).
+  uint32_t LaNext(int c) {
+    int& next = laNext_[size_t(c)];
+    if (next == kLaIdle) return 0;
+    const uint32_t v = next < 0 ? 0 : uint32_t(next) & 0xFFFF;
+    ++next;
+    return v;
+  }
+  static constexpr int kLaIdle = -2;
+  std::array<int, kLaChannels> laNext_ = {kLaIdle, kLaIdle};
+
   static int StatChannel(uint32_t address) {
     for (uint32_t c = 0; c < 2; ++c)
       if (address >= kFinalData + c * kChannelStep && address <= kStatIndex + c * kChannelStep) return int(c);

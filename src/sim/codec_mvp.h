@@ -18,6 +18,9 @@
 //           after the start (-1: it never comes), 1 after them
 //   M + 19  DDR data: the first read after a start gives 0, each further read the next
 //           two bytes of the stream from unit x 128 on, the first in bits 7-0
+//   M + 0x72 + 4c  the logic analyser of channel c (0, 1): its word count, 0x4000
+//   M + 0x71 + 4c  a write starts the read-out: the next read gives 0, then each read the
+//           next sample (sample k is k); 0 before any write
 // A write of M + 8 or M + 9 starts a new indirect access (halves and burst from the
 // first again). The control block memories are 24-bit byte-addressed 32-bit words, 0
 // where never written; the DDR holds 512 MB, 0 where never written, and the stream wraps
@@ -55,6 +58,10 @@ class CodecMvp final : public Model {
                             kDdrData = kBase + 19;
   static constexpr uint32_t kStatIndex = 0x1494, kStatData = 0x148B, kFinalIndex = 0x1492, kFinalData = 0x148A;
   static constexpr uint32_t kChannelStep = 0x200;
+  // The logic analyser of channel c (0 or 1): M + 0x71 + 4c data, M + 0x72 + 4c the word
+  // count.
+  static constexpr uint32_t kLaData = kBase + 0x71, kLaCount = kBase + 0x72, kLaStep = 4;
+  static constexpr uint32_t kLaChannels = 2, kLaWords = 0x4000;
   static constexpr uint32_t kDdrBytes = 512u << 20;
   static constexpr int kUnitBytes = 128;
 

@@ -11,6 +11,10 @@ CodecRegs::CodecRegs(const Scenario& scenario)
     int module = 0, bus = 0, address = 0;
     if (ParseModuleBusAddress(entry, module, bus, address)) files_[size_t(module)].i2c.Place(bus, address);
   }
+  for (const std::string& entry : ListEntries(scenario.Value("codec.reg16.stuck"))) {
+    Stuck st{};
+    if (ParseReg16Stuck(entry, st.module, st.reg, st.bits)) stuck_.push_back(st);
+  }
   for (const std::string& entry : ListEntries(scenario.Value("codec.cbuf.flip"))) {
     Flip f{};
     if (ParseCbufFlip(entry, f.module, f.address, f.mask)) cbufFlips_.push_back(f);
@@ -57,8 +61,12 @@ void CodecRegs::SetReg(int module, uint32_t address, int width, uint32_t value) 
 
 uint32_t CodecRegs::Reg16(int module, uint32_t address) const {
   const File& f = files_[size_t(module)];
-  if (!wordRegs_ || f.regs.DeviceAt(address)) return f.regs.Read(address, 2);
-  return f.regs.Read(address, 1) | f.wordHigh.Plain(address, 1) << 8;
+  uint32_t v = 0;
+  if (!wordRegs_ || f.regs.DeviceAt(address)) v = f.regs.Read(address, 2);
+  else v = f.regs.Read(address, 1) | f.wordHigh.Plain(address, 1) << 8;
+  for (const Stuck& st : stuck_)
+    if (st.module == module && st.reg == address) v &= ~st.bits;
+  return v;
 }
 
 void CodecRegs::SetReg16(int module, uint32_t address, uint32_t value) {

@@ -27,7 +27,9 @@
 // hexadecimal); codec.bad_ack is a mask of modules that refuse every frame with the
 // acknowledge codec.bad_ack.code; codec.epld the mask of modules whose code their EPLD
 // loaded; codec.cbuf.flip ("<module>:<address>:<mask>" in hexadecimal) bytes of the codec
-// buffers that the byte-block reads give with the bits of the mask inverted.
+// buffers that the byte-block reads give with the bits of the mask inverted;
+// codec.reg16.stuck ("<module>:<register>:<bits>" in hexadecimal) 16-bit registers whose
+// bits of the mask read back 0 (Reg16).
 //
 // Each module's firmware also keeps the IP commands it took (codec_ip_cmds.h).
 #pragma once
@@ -139,6 +141,11 @@ class CodecRegs final : public Model {
     uint8_t mask;
   };
   std::vector<Flip> cbufFlips_;
+  struct Stuck {
+    int module;
+    uint32_t reg, bits;
+  };
+  std::vector<Stuck> stuck_;
 };
 
 }  // namespace sim

@@ -437,14 +437,15 @@ FpgaModules::FpgaModules(const Scenario& s)
 void FpgaModules::FitStorageBoardDevices(const Scenario& s) {
   // Bus 0: the jumper expander of a production control board, the disk hardware's
   // devices (the 12-disk pack's three status devices, fan controller and backup
-  // temperature sensor, or the single-disk support board's I/O expander); they keep
-  // their register bytes. Bus 1: the DIMM's SPD EEPROM, when dimm.spd names J6
+  // temperature sensor, disk_pack.h, or the single-disk support board's I/O expander,
+  // which keeps its register bytes). Bus 1: the DIMM's SPD EEPROM, when dimm.spd names J6
   // (dimm_tester.h). A device the scenario placed at one of these addresses keeps it.
-  constexpr int kJumpers = 0x4C, kHddSupport = 0x4E;
-  constexpr int kPack[] = {0x40, 0x42, 0x44, 0x90, 0x92};
-  if (!s.Is("storage.board", "prototype")) storageI2c_.Place(0, kJumpers);
-  if (s.Is("storage.disk_support", "pack"))
-    for (int address : kPack) storageI2c_.Place(0, address);
+  constexpr int kHddSupport = 0x4E;
+  if (!s.Is("storage.board", "prototype")) DiskPack::PlaceJumpers(storageI2c_, s);
+  if (s.Is("storage.disk_support", "pack")) {
+    pack_ = std::make_unique<DiskPack>(s);
+    pack_->PlaceOn(storageI2c_, s);
+  }
   if (s.Is("storage.disk_support", "hdd")) storageI2c_.Place(0, kHddSupport);
   DimmTester::FitSpds(storageI2c_, false, dimmStorage_);
 }

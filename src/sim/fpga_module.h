@@ -96,8 +96,8 @@
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
 // ("<bus>:<address>" in hexadecimal, as host.i2c), beside the board's own: the retimer
 // of storage.ve410 (0:32), the jumper expander 0:4C (none on a prototype control board,
-// storage.board), the disk hardware's devices of storage.disk_support (the pack's 0:40,
-// 0:42, 0:44, 0:90 and 0:92, or the support board's 0:4E) and the SPD EEPROM 1:A4; storage.fpga.version is what the
+// storage.board; disk_pack.h), the disk hardware's devices of storage.disk_support (the
+// pack's 0:40, 0:42, 0:44, 0:90 and 0:92, disk_pack.h, or the support board's 0:4E) and the SPD EEPROM 1:A4; storage.fpga.version is what the
 // storage board module's register 0x1058 holds, storage.regs presets others of its plain
 // registers (boards wiring; 0x2FF8, the second version word, reads 0x9A410008 unless
 // they set it). The host and storage boards' modules carry their DIMM memory testers
@@ -120,6 +120,7 @@
 #include "sim/codec_dma.h"
 #include "sim/codec_xcvr_regs.h"
 #include "sim/dimm_tester.h"
+#include "sim/disk_pack.h"
 #include "sim/fpga_module_regs.h"
 #include "sim/host_space.h"
 #include "sim/i2c_bus.h"
@@ -413,6 +414,8 @@ class FpgaModules final : public Model {
   // The storage board's module: its registers by register offset and its I2C buses.
   HostSpace& StorageSpace() { return storageSpace_; }
   I2cBus& StorageI2c() { return storageI2c_; }
+  // The 12-disk pack on that bus; null when the storage board has none.
+  DiskPack* Pack() { return pack_.get(); }
   // The SPI port of the module behind the boards' Linux service.
   SpiFlash& Flash() { return *flash_; }
   // The temperature sensors (single wiring: all the one module's); null as above.
@@ -499,6 +502,7 @@ class FpgaModules final : public Model {
   std::array<std::unique_ptr<TempSensor>, kCodecModules> codecTemp_;
   HostSpace storageSpace_;
   I2cBus storageI2c_;
+  std::unique_ptr<DiskPack> pack_;
   std::unique_ptr<GxBlock> storageGx_;
   std::unique_ptr<TempSensor> storageTemp_;
   ModuleRegs storageModRegs_;

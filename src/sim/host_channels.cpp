@@ -4,6 +4,7 @@
 #include <string>
 
 #include "sim/codec_modules.h"
+#include "sim/codec_n3m_debug.h"
 #include "sim/codec_regs.h"
 #include "sim/genlock.h"
 #include "sim/host_cpu.h"
@@ -36,6 +37,10 @@ constexpr int kStatSize = 0x304, kStatTc = 0x3B4, kStatLcm = 0x3E4;
 constexpr uint32_t kStatLctValue = 0x4000, kStatLcmValue = 0x5000;
 constexpr uint8_t kStatLevelValue = 64;
 constexpr uint32_t kGen3Control = 0x1C06, kGen3FieldCount = 0x8000;
+constexpr int kFieldCountAt = 0x300;
+// The time code a module inserts (16 bytes from 960) and the one it extracts, which is
+// what its partner inserted (16 bytes from 976).
+constexpr int kTcBytes = 16, kTcExtracted = 976;
 
 }  // namespace
 
@@ -106,8 +111,9 @@ int HostChannels::OutCtrl(int channel) const {
 }
 
 uint8_t HostChannels::DprReg(int module, int dpram, int reg) const {
-  auto it = dprams_.find({module, dpram});
-  return it == dprams_.end() || reg < 0 || reg >= kDprRegs ? 0 : it->second[size_t(reg)];
+  auto it = areas_.find(module & 7);
+  if (it == areas_.end() || dpram < 0 || dpram >= kDprams || reg < 0 || reg >= kDprRegs) return 0;
+  return it->second[size_t(dpram * kDprRegs + reg)];
 }
 
 std::vector<uint8_t> HostChannels::TestPicture(size_t length) {
@@ -235,9 +241,17 @@ uint8_t HostChannels::ReadBlock(Unit& u) {
   const int module = Byte(u, 2);
   if (!Fitted(u, module)) return kNoModule;
   if (module == kStatModule) EncoderStats(u);
-  const Area& area = ChannelArea(module);
+  Area& area = ChannelArea(module);
+  uint32_t count = 0;
+  if (const CodecN3mDebug* dbg = u.Find<CodecN3mDebug>(); dbg && dbg->FieldCount(module, count))
+    for (int k = 0; k < 4; ++k) area[size_t(kFieldCountAt + k)] = uint8_t(count >> (8 * (3 - k)));
+  const Area& partner = ChannelArea(module ^ 1);
   const int at = Byte(u, 4) * kBlockBytes;
-  for (int i = 0; i < kBlockBytes; ++i) u.Poke(kChannelData + uint32_t(i), 1, area[size_t(at + i)]);
+  for (int i = 0; i < kBlockBytes; ++i) {
+    const int b = at + i;
+    const bool extracted = b >= kTcExtracted && b < kTcExtracted + kTcBytes;
+    u.Poke(kChannelData + uint32_t(i), 1, extracted ? partner[size_t(b - kTcBytes)] : area[size_t(b)]);
+  }
   return 0;
 }
 
@@ -356,8 +370,8 @@ uint8_t HostChannels::RunQueue(Unit& u, const std::vector<uint8_t>& q) {
         u.Event("HOST module DPRAM write to module " + std::to_string(m) + " dropped: not fitted");
         continue;
       }
-      auto& regs = dprams_[{m, dpram}];
-      for (int k = 0; k < n; ++k) regs[size_t(reg + k)] = q[i + 3 + size_t(k)];
+      Area& area = ChannelArea(m);
+      for (int k = 0; k < n; ++k) area[size_t(dpram * kDprRegs + reg + k)] = q[i + 3 + size_t(k)];
     }
     i += 3 + size_t(n);
   }

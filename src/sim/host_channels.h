@@ -5,7 +5,12 @@
 // register queue (0xA9). Everything written reads back as it was stored; every byte
 // starts at 0.
 //
-// - Channel data area: 256 blocks of 32 bytes per codec module. A module that is not
+// - Channel data area: 256 blocks of 32 bytes per codec module. It is the module's
+//   DPRAMs too: register r of DPRAM d is area byte d x 2048 + r. Bytes 976 to 991 (the
+//   time code the module extracts) read as its partner's (modules 0-1, 2-3, 4-5, 6-7)
+//   bytes 960 to 975 (the time code the partner inserts). On generation 3, once the
+//   module's 0x1C06 was written with bit 15 set, bytes 0x300 to 0x303 read its field
+//   count (CodecN3mDebug), high byte first. A module that is not
 //   fitted (codec.modules) answers kNoModule; a write that would run past the area's
 //   end is answered kBadRequest and nothing is written. Bit 2 of byte 5 tells the
 //   module's direction: a playback start (0xA1) sets it on the module that plays (byte
@@ -163,7 +168,6 @@ class HostChannels final : public Model {
   int interp_ = -1;
   ChCfg chCfg_;
   int chCfgCount_ = 0;
-  std::map<std::pair<int, int>, std::array<uint8_t, kDprRegs>> dprams_;  // (module, DPRAM)
   std::vector<Queue> queues_;
   long busyAnswers_;
   long busyLeft_ = 0;

@@ -16,6 +16,7 @@
 #include "sim/codec_module_pics.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_mvp.h"
+#include "sim/codec_n3m_debug.h"
 #include "sim/codec_n3m_windows.h"
 #include "sim/codec_osd.h"
 #include "sim/codec_regs.h"
@@ -68,6 +69,7 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<CodecAes67>(s));        // after FpgaModules: over its aliases
   unit.Add(std::make_unique<Genlock>(s));
   unit.Add(std::make_unique<CodecTimecode>(s));   // after CodecRegs, FpgaModules and Genlock
+  unit.Add(std::make_unique<CodecN3mDebug>(s));   // after CodecRegs, FpgaModules and Genlock
   unit.Add(std::make_unique<CodecLowRes>(s));     // after CodecRegs, Genlock and CodecTimecode
   // After FpgaModules: over its inputs and aliases; after CodecTimecode: over its digit word.
   unit.Add(std::make_unique<CodecVideo>(s));

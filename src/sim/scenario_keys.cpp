@@ -274,6 +274,14 @@ constexpr KeyDef kKeys[] = {
     // The codec buffers of the modules (their DDR memory): "<module>:<address>:<mask>"
     // entries in hexadecimal, the byte at the address reads through the byte-block
     // commands with the bits of the mask inverted ("1:100:04").
+    // The video bus of the generation-3 codec modules (codec_n3m_debug.h): bus errors a
+    // field counted by an FPGA ("<module>:<G|M|E>:<errors a field>", "1:M:2").
+    {"codec.vbus.errors", KeyKind::List, "", "<module>:<G|M|E>:<errors a field> entries, module 0 to 7, errors in hexadecimal",
+     0, 0, 0, CheckVbusErrors},
+    // 16-bit codec registers whose bits read back 0 ("<module>:<register>:<bits>" in
+    // hexadecimal, "0:101C:1").
+    {"codec.reg16.stuck", KeyKind::List, "", "<module>:<register>:<bits> entries in hexadecimal, module 0 to 7", 0, 0, 0,
+     CheckReg16Stuck},
     {"codec.cbuf.flip", KeyKind::List, "", "<module>:<address>:<mask> entries in hexadecimal, module 0 to 7", 0, 0, 0,
      CheckCbufFlips},
     // The codec channels' runs (codec_runs.h): how many status reads after its start a
@@ -609,6 +617,23 @@ constexpr KeyDef kKeys[] = {
     // board, or neither.
     {"storage.board", KeyKind::Choice, "production", "production|prototype"},
     {"storage.disk_support", KeyKind::Choice, "pack", "pack|hdd|none"},
+    // The disks behind the storage board's SAS controller by slot (0 to B the pack's
+    // disks 1 to 12, C to F the further ports) with their link-rate codes (8 = 1.5 to B = 12
+    // Gbit/s), "<slot>:<code>" entries in hexadecimal; a slot not listed has no disk. The
+    // disk transfers fail (error: status 5) or read word 2 of every KB with bit 0
+    // inverted (corrupt).
+    {"storage.disks", KeyKind::List, "0:B 1:B 2:B 3:B 4:B 5:B 6:B 7:B 8:B 9:B A:B B:B C:B D:B E:B F:B",
+     "<slot>:<rate code> entries in hexadecimal, slot 0 to F, code 8 to B", 0, 0, 0, CheckDiskSlots},
+    {"storage.disk.fault", KeyKind::Choice, "none", "none|error|corrupt"},
+    // The 12-disk pack's devices: the disks in the pack (their presence pins), fans fixed
+    // at a speed ("<fan>:<rpm>" entries, fan 1 to 4, rpm in decimal), the temperature in
+    // degrees C (steps of 0.5); and the bytes the control board's jumper expander reads.
+    {"storage.pack.present", KeyKind::Names, "1 2 3 4 5 6 7 8 9 10 11 12", "1|2|3|4|5|6|7|8|9|10|11|12"},
+    {"storage.pack.fans", KeyKind::List, "", "<fan>:<rpm> entries, fan 1 to 4, rpm 0 to 15300 in decimal", 0, 0, 0,
+     CheckPackFans},
+    {"storage.pack.temp", KeyKind::List, "25.0", "degrees C in steps of 0.5, -128 to 127.5", 0, 0, 0,
+     CheckHalfDegrees},
+    {"storage.jumper", KeyKind::Bytes, "0F.10", "", 0, 0, 2},
     // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
     // generation: 0x9A110007 is the current code, older ones ask for the update).
     {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},

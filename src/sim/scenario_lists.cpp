@@ -410,6 +410,29 @@ bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uin
   return true;
 }
 
+bool ParseVbusErrors(const std::string& entry, int& module, int& fpga, uint32_t& errors) {
+  const size_t a = entry.find(':');
+  if (a == std::string::npos || entry.size() < a + 3 || entry[a + 2] != ':') return false;
+  const std::string_view letters = "GME";
+  const size_t f = letters.find(char(std::toupper(static_cast<unsigned char>(entry[a + 1]))));
+  if (f == std::string_view::npos) return false;
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry.substr(0, a) + ":" + entry.substr(a + 3), {1, 2}, v) || v[0] > 7) return false;
+  module = int(v[0]);
+  fpga = int(f);
+  errors = v[1];
+  return true;
+}
+
+bool ParseReg16Stuck(const std::string& entry, int& module, uint32_t& reg, uint32_t& bits) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 4, 4}, v) || v[0] > 7 || v[2] == 0) return false;
+  module = int(v[0]);
+  reg = v[1];
+  bits = v[2];
+  return true;
+}
+
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts) {
   std::vector<uint32_t> f;
   if (!ParseHexFields(entry, {1, 2, 2, 2}, f) || f[0] > 7) return false;
@@ -659,6 +682,18 @@ bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad) {
   uint32_t a = 0;
   uint8_t k = 0;
   return Each(entries, bad, [&](const std::string& e) { return ParseCbufFlip(e, m, a, k); });
+}
+
+bool CheckVbusErrors(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0, f = 0;
+  uint32_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseVbusErrors(e, m, f, n); });
+}
+
+bool CheckReg16Stuck(const std::vector<std::string>& entries, std::string& bad) {
+  int m = 0;
+  uint32_t r = 0, b = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseReg16Stuck(e, m, r, b); });
 }
 
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad) {
@@ -921,4 +956,61 @@ bool CheckModuleDecimals(const std::vector<std::string>& entries, std::string& b
   return Each(entries, bad, [&](const std::string& e) { return ParseModuleDecimal(e, m, n); });
 }
 
+bool ParseDiskSlot(const std::string& entry, int& slot, int& rate) {
+  std::vector<uint32_t> v;
+  if (!ParseHexFields(entry, {1, 1}, v) || v[1] < 8 || v[1] > 0xB) return false;
+  slot = int(v[0]);
+  rate = int(v[1]);
+  return true;
+}
+
+bool CheckDiskSlots(const std::vector<std::string>& entries, std::string& bad) {
+  int s = 0, r = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParseDiskSlot(e, s, r); });
+}
+
+bool ParsePackFan(const std::string& entry, int& fan, int& rpm) {
+  const size_t colon = entry.find(':');
+  if (colon != 1 || entry[0] < '1' || entry[0] > '4') return false;
+  const std::string text = entry.substr(colon + 1);
+  if (text.empty() || text.size() > 5 ||
+      !std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+    return false;
+  const int v = std::stoi(text);
+  if (v > 15300) return false;
+  fan = entry[0] - '0';
+  rpm = v;
+  return true;
+}
+
+bool CheckPackFans(const std::vector<std::string>& entries, std::string& bad) {
+  int f = 0, r = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ParsePackFan(e, f, r); });
+}
+
+bool ParseHalfDegrees(const std::string& entry, double& degrees) {
+  const size_t from = !entry.empty() && entry[0] == '-' ? 1 : 0;
+  const std::string body = entry.substr(from);
+  const size_t point = body.find('.');
+  const std::string whole = body.substr(0, point);
+  const std::string frac = point == std::string::npos ? "" : body.substr(point + 1);
+  const auto digits = [](const std::string& t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+  };
+  if (whole.empty() || whole.size() > 3 || !digits(whole) || (point != std::string::npos && frac.empty()) ||
+      !digits(frac) || frac.size() > 1 || (frac == "" ? false : frac != "0" && frac != "5"))
+    return false;
+  const double v = (std::stoi(whole) + (frac == "5" ? 0.5 : 0.0)) * (from ? -1 : 1);
+  if (v < -128.0 || v > 127.5) return false;
+  degrees = v;
+  return true;
+}
+
+bool CheckHalfDegrees(const std::vector<std::string>& entries, std::string& bad) {
+  double d = 0;
+  size_t n = 0;
+  return Each(entries, bad, [&](const std::string& e) { return ++n <= 1 && ParseHalfDegrees(e, d); });
+}
+
 }  // namespace sim
+

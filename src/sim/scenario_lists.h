@@ -122,6 +122,12 @@ bool ParseCbiFault(const std::string& entry, int& module, int& page, int& offset
 // to 1FFFFFFF, the mask 1 to FF ("1:100:04"): codec.cbuf.flip.
 inline constexpr uint32_t kCbufBytes = 512u << 20;
 bool ParseCbufFlip(const std::string& entry, int& module, uint32_t& address, uint8_t& mask);
+// "<module>:<G|M|E>:<errors a field>" (errors in hexadecimal, at most FF; the FPGA as 0,
+// 1, 2): codec.vbus.errors.
+bool ParseVbusErrors(const std::string& entry, int& module, int& fpga, uint32_t& errors);
+// "<module>:<register>:<bits>" in hexadecimal, register at most FFFF, bits not 0:
+// codec.reg16.stuck.
+bool ParseReg16Stuck(const std::string& entry, int& module, uint32_t& reg, uint32_t& bits);
 // "<module>:<single>:<double>:<fatal>", the module 0 to 7, each count 1 or 2 digits
 // ("2:5:0:1"): codec.c4link.counts.
 bool ParseC4LinkCounts(const std::string& entry, int& module, std::array<uint8_t, 3>& counts);
@@ -207,6 +213,8 @@ bool CheckPcDprFaults(const std::vector<std::string>& entries, std::string& bad)
 bool CheckCbiStucks(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbiFaults(const std::vector<std::string>& entries, std::string& bad);
 bool CheckCbufFlips(const std::vector<std::string>& entries, std::string& bad);
+bool CheckVbusErrors(const std::vector<std::string>& entries, std::string& bad);
+bool CheckReg16Stuck(const std::vector<std::string>& entries, std::string& bad);
 bool CheckC4LinkCounts(const std::vector<std::string>& entries, std::string& bad);
 bool CheckInputBytes(const std::vector<std::string>& entries, std::string& bad);
 bool CheckLaneCtles(const std::vector<std::string>& entries, std::string& bad);
@@ -253,5 +261,18 @@ bool CheckWatchdogWords(const std::vector<std::string>& entries, std::string& ba
 // codec.lr.audio_glitch.
 bool ParseModuleDecimal(const std::string& entry, int& module, uint32_t& number);
 bool CheckModuleDecimals(const std::vector<std::string>& entries, std::string& bad);
+
+// "<slot>:<rate code>", the slot 0 to F, the SAS link-rate code 8 to B ("3:A"):
+// storage.disks.
+bool ParseDiskSlot(const std::string& entry, int& slot, int& rate);
+bool CheckDiskSlots(const std::vector<std::string>& entries, std::string& bad);
+// "<fan>:<rpm>", the fan 1 to 4, the rpm 0 to 15300 in decimal ("2:6000"):
+// storage.pack.fans.
+bool ParsePackFan(const std::string& entry, int& fan, int& rpm);
+bool CheckPackFans(const std::vector<std::string>& entries, std::string& bad);
+// Degrees C in decimal in steps of 0.5, -128 to 127.5 ("-3.5"): storage.pack.temp, one
+// entry.
+bool ParseHalfDegrees(const std::string& entry, double& degrees);
+bool CheckHalfDegrees(const std::vector<std::string>& entries, std::string& bad);
 
 }  // namespace sim

@@ -118,7 +118,7 @@ TEST_F(UdpAccessTest, SasCommands) {
   EXPECT_GT(UCmd_DbgSas0(count, 0x2000, 1), 0);
   EXPECT_EQ(uint32_t(count), 0x80000400u) << "the direction bit stays in the caller's count";
   count = 0x800;
-  EXPECT_EQ(UCmd_DbgSas1(count, 0, 0), 0);
+  EXPECT_EQ(UCmd_DbgSas1(count, 0, 0), -1) << "refused: the disk-test microcode does not run";
   ASSERT_EQ(Board().SasTransfers().size(), 2u);
   EXPECT_EQ(Board().SasTransfers()[0].offset, 0x2000u);
   EXPECT_EQ(Board().SasTransfers()[0].count, 0x80000400u);

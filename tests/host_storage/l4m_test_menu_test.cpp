@@ -217,7 +217,7 @@ TEST_F(L4mTestMenuTest, JumperReadingUntilAKey) {
   PressAt(NowMs() + 1, "Q");
   int Sx = 3;
   L4M_TestMenu(Sx);
-  EXPECT_GE(RowsWith("00000000 00000000"), 1);
+  EXPECT_GE(RowsWith("00001111 00010000"), 1) << "the reading the HDD menu marks green";
 }
 
 TEST_F(L4mTestMenuTest, LoopResetUntilAKey) {

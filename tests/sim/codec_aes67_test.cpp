@@ -78,8 +78,9 @@ TEST_F(CodecAes67Test, AGenerationThreeModuleLeavesItsOwnAddresses) {
   EXPECT_EQ(Regs().Reg(2, 0x15E0, 1), 0u) << "but the codec table memory's data (table 0, row 0)";
   Wr(0x15E4, 7);
   EXPECT_EQ(Rd(0x15E4), 7u);
-  Wr(0x15C0, 3);
-  EXPECT_EQ(Rd(0x15C0), 3u);
+  // (0x15C0 is FPGA-E's control value there: it reads its bus error count.)
+  Wr(0x15C4, 3);
+  EXPECT_EQ(Rd(0x15C4), 3u);
   EXPECT_EQ(Rd(0x15EC), 96u << 16 | 96u) << "the block answers elsewhere";
 }
 
