@@ -24,3 +24,6 @@ void Tq27l_EepromMenu(int Sx);
 void L4m_PcieCacheMenu(int Sx);
 // "L4M Test Menu": the storage module alone over UDP; sets the caller's selector to 3.
 void L4M_TestMenu(int& Sx);
+// "L4M Menu ZLP": the storage module's registers over UDP and the loop check of the
+// storage board's serial management link.
+void L4m_ZlpMenu();

@@ -4,4 +4,3 @@
 #include "host_storage/host_storage_menus.h"
 
 void L4m_MainTestMenu() { NotBuilt("L4m_MainTestMenu"); }
-void L4M_TestMenu(int&) { NotBuilt("L4M_TestMenu"); }

@@ -91,6 +91,7 @@ BoardLinux::BoardLinux(uint32_t address, int module, const Scenario& s)
     RegPreset p;
     for (const std::string& entry : ListEntries(s.Value("storage.pci")))
       if (ParseStoragePci(entry, p)) SetPciReg(p.module, 0, 0, p.offset, p.value);
+    AttachStoragePorts();
   }
   const std::string& f = s.Value("linux.fault");
   const Fault fault = f == "silent"  ? Fault::Silent
@@ -197,6 +198,33 @@ Bytes BoardLinux::Serve(Unit& unit, const Bytes& d, int timeoutMs) {
   }
 }
 
+void BoardLinux::AttachStoragePorts() {
+  memPort_ = std::make_unique<StorageMemPort>(ddr_[0]);
+  loopReset_ = std::make_unique<StorageLoopReset>();
+  AttachFpgaDevice(StorageMemPort::kStart, StorageMemPort::kLast, *memPort_);
+  AttachFpgaDevice(StorageLoopReset::kReg, StorageLoopReset::kLast, *loopReset_);
+}
+
+void BoardLinux::SasDebugCopy(uint32_t address, uint32_t count) {
+  constexpr uint32_t kFromDdr = 0x80000000u;
+  constexpr size_t kChunk = 0x10000;
+  std::vector<uint8_t> bytes;
+  const bool fromDdr = (count & kFromDdr) != 0;
+  for (uint64_t done = 0, total = count & ~kFromDdr; done < total;) {
+    const size_t n = size_t(std::min<uint64_t>(kChunk, total - done));
+    bytes.resize(n);
+    const uint32_t at = uint32_t(address + done);
+    if (fromDdr) {
+      ddr_[0].ReadBytes(at, bytes.data(), n);
+      sasBuffer_.WriteBytes(uint32_t(done), bytes.data(), n);
+    } else {
+      sasBuffer_.ReadBytes(uint32_t(done), bytes.data(), n);
+      ddr_[0].WriteBytes(at, bytes.data(), n);
+    }
+    done += n;
+  }
+}
+
 void BoardLinux::AttachFpgaDevice(uint32_t first, uint32_t last, SpaceDevice& device) {
   fpgaDevices_.push_back({first, last, &device});
 }
@@ -214,6 +242,7 @@ void BoardLinux::Bind(Unit& unit) {
   if (module_ == kStorageModule) {
     fpgaSpace_ = modules ? &modules->StorageSpace() : &fpga_;
     i2c_ = modules ? &modules->StorageI2c() : nullptr;
+    if (loopReset_) loopReset_->ReadFrom(fpgaSpace_);
   } else {
     fpgaSpace_ = regs ? &regs->Space(module_) : &fpga_;
     i2c_ = regs ? &regs->I2c(module_) : nullptr;
@@ -466,6 +495,7 @@ Bytes BoardLinux::Other(const Bytes& d, int code) {
     }
     case 0x8005:
       sas_.push_back({uint16_t(code), field(4), field(8)});
+      SasDebugCopy(field(4), field(8));
       return Status(kGood);
     case 0x8006:
       sas_.push_back({uint16_t(code), field(4), field(8)});

@@ -24,7 +24,10 @@
 // - 0x8000 PCI configuration (plain registers per bus, device and function, all 0 at
 //   the start but for two devices with capability lists: the FPGA's root port 0:0.0,
 //   ID 0x44801172, and the SAS controller 1:0.0, ID 0x14951B4B, their PCI Express
-//   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded; 0x8006
+//   capabilities at 0x80 and 0x70), 0x8005 / 0x8006 SAS disk transfers (recorded; 0x8005
+//   copies bits 30-0 of the count bytes between the DDR at the address and the SAS
+//   controller's disk buffer from its start, a memory of its own: bit 31 set from the DDR
+//   into the buffer; 0x8006
 //   is refused with status 1 until the microcode runs, then moves the bytes between the
 //   DDR and the disk (sas_disks.h), status 5 when the disk refuses), 0x800A a SAS PHY
 //   record (the disks' own, sas_disks.h, status 1 for a PHY with no disk, unless a test
@@ -41,6 +44,9 @@
 // Protocol faults (protocol_faults.h): a datagram shorter than 64 bytes or longer than
 // its head and 1460 data bytes, a header whose byte 3 is not 0, an unknown command and a malformed request
 // (each answered kUnknown or kRefused).
+//
+// The storage board's module has the memory port and the loop reset register of
+// storage_ports.h.
 //
 // A board whose bus drops address bit 0 of 16-bit writes (linux.odd16 = aligned) stores
 // such a write at the even address below.
@@ -71,6 +77,7 @@
 #include "sim/i2c_bus.h"
 #include "sim/sas_disks.h"
 #include "sim/scenario_lists.h"
+#include "sim/storage_ports.h"
 #include "sim/udp_peer.h"
 #include "sim/unit.h"
 
@@ -154,6 +161,11 @@ class BoardLinux {
   // A PHY record a test sets in place of the disks' (sas_disks.h).
   std::array<uint8_t, 32>& SasPhy(uint32_t port) { return sasPhy_[port]; }
   SasDisks& Disks() { return disks_; }
+  // The SAS controller's disk buffer that 0x8005 copies to and from.
+  BoardMemory& SasBuffer() { return sasBuffer_; }
+  // The storage module's memory port and loop reset register (null on other boards).
+  StorageMemPort* MemPort() { return memPort_.get(); }
+  StorageLoopReset* LoopReset() { return loopReset_.get(); }
   // Replies waiting in the host's receive queue.
   size_t LateReplies() const { return late_.size(); }
 
@@ -179,6 +191,8 @@ class BoardLinux {
   std::vector<uint8_t> Other(const std::vector<uint8_t>& d, int code);
   std::vector<uint8_t> UcodeCmd(const std::vector<uint8_t>& d);
   void PciDefaults();
+  void AttachStoragePorts();
+  void SasDebugCopy(uint32_t address, uint32_t count);
   Fault FaultFor(int code);
   // The board's FPGA module registers, by register offset.
   HostSpace& Fpga() { return *fpgaSpace_; }
@@ -216,6 +230,9 @@ class BoardLinux {
   bool odd16Aligned_;
   std::map<uint32_t, std::array<uint8_t, 32>> sasPhy_;
   SasDisks disks_;
+  BoardMemory sasBuffer_;
+  std::unique_ptr<StorageMemPort> memPort_;
+  std::unique_ptr<StorageLoopReset> loopReset_;
   std::map<int, BoardMemory> ddr_;  // target 0 of the storage board has its storage.ddr faults
   HostSpace fpga_;  // the FPGA registers when no codec register file is fitted
   // What Bind found: the module's registers (fpga_ before), I2C buses and SPI flash.
