@@ -8,6 +8,7 @@
 
 #include "sim/codec_regs.h"
 #include "sim/fpga_module.h"
+#include "sim/host_regfile.h"
 #include "sim/host_services.h"
 #include "sim/scenario_lists.h"
 #include "sim/trace.h"
@@ -119,6 +120,15 @@ BoardLinux::Fault BoardLinux::FaultFor(int code) {
   return fault_;
 }
 
+void BoardLinux::WatchHps(Unit& unit) {
+  HostRegFile* regs = unit.Find<HostRegFile>();
+  if (regs == nullptr) return;
+  const int starts = regs->Pic(HostRegFile::kUartL).HpsStarts();
+  if (starts == hpsSeen_) return;
+  hpsSeen_ = starts;
+  bootLeft_ = bootRequests_;
+}
+
 int BoardLinux::Exchange(Unit& unit, const UdpRequest& r, std::vector<uint8_t>& reply) {
   reply.clear();
   bool answered = false;
@@ -127,6 +137,7 @@ int BoardLinux::Exchange(Unit& unit, const UdpRequest& r, std::vector<uint8_t>& 
   if (!r.datagram.empty()) {
     ++datagrams_;
     const Bytes& d = r.datagram;
+    if (module_ == kStorageModule) WatchHps(unit);
     if (bootLeft_ > 0) {
       --bootLeft_;  // Linux is still starting: the datagram is lost
     } else {

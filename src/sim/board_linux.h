@@ -20,7 +20,8 @@
 //   unless a test does).
 // - 0x000F file transfer: data packets are kept per file (the first-packet flag starts
 //   one), a run request records the script named in the file's descriptor (not run), a
-//   reboot is counted and takes the board away for linux.boot_requests requests.
+//   reboot is counted and takes the board away for linux.boot_requests requests. So
+//   does every new start of the storage module's HPS (its PIC's reset or power-up).
 // - 0x8000 PCI configuration (plain registers per bus, device and function, all 0 at
 //   the start but for two devices with capability lists: the FPGA's root port 0:0.0,
 //   ID 0x44801172, and the SAS controller 1:0.0, ID 0x14951B4B, their PCI Express
@@ -194,6 +195,9 @@ class BoardLinux {
   void AttachStoragePorts();
   void SasDebugCopy(uint32_t address, uint32_t count);
   Fault FaultFor(int code);
+  // The storage board's Linux runs on its module's HPS: each new start of the HPS (a
+  // reset by run mode 2, a power-up) boots it again, as a reboot does.
+  void WatchHps(Unit& unit);
   // The board's FPGA module registers, by register offset.
   HostSpace& Fpga() { return *fpgaSpace_; }
   uint64_t ReadWide(Unit& unit, uint32_t address, int bytes);
@@ -209,6 +213,7 @@ class BoardLinux {
   std::string version_;
   uint32_t flags_;
   long bootRequests_, bootLeft_;
+  int hpsSeen_ = 0;
   std::string ucodeVersion_;
   bool ucodeFails_;
   bool ucodeRunning_ = false;

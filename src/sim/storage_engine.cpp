@@ -107,10 +107,10 @@ void StorageEngine::Attach(Unit& unit) {
   storageCounters_ = storageRegs->counters.get();
   constexpr uint32_t kFpga = HostSpace::kFpgaBase;
   hostRegs_ = std::make_unique<Regs>(*this, *host_, kFpga, true);
-  host_->Attach(kFpga + kStatus, kFpga + kStatus + 3, *hostRegs_);
+  host_->Attach(kFpga + kStatus, kFpga + kIrqMask + 3, *hostRegs_);
   host_->Attach(kFpga + kTxCmd, kFpga + kRemaining + 4 * 4 - 1, *hostRegs_);
   storageRegs_ = std::make_unique<Regs>(*this, *storage_, 0, false);
-  storage_->Attach(kStatus, kStatus + 3, *storageRegs_);
+  storage_->Attach(kStatus, kIrqMask + 3, *storageRegs_);
   storage_->Attach(kStorageFirst, kStorageLast, *storageRegs_);
 }
 

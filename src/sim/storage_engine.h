@@ -78,6 +78,8 @@ class StreamCores;
 
 class StorageEngine final : public Model {
  public:
+  // The interrupt mask word beside the status (plain, its writes recorded).
+  static constexpr uint32_t kIrqMask = 0x1144;
   static constexpr uint32_t kStatus = 0x1140, kTxCmd = 0x1380, kRxCmd = 0x13C0, kRxMode = 0x13C4,
                             kRemaining = 0x13D0;
   static constexpr uint32_t kTable = 0x2400, kControl = 0x2600, kRxFlags = 0x2628, kTxBlocks = 0x23F4,
