@@ -20,7 +20,8 @@ given by position, as a plain 5-tuple too):
            or a fixed label), a list of texts that must all show, or a callable(lines)
            -> bool on the pane's 25 rows. Checked first, before the way out is taken.
   out      the screen's way out, taken once expect holds: a sequence of key items and
-           (text, reply) pairs (wait for the text, then send the reply), e.g.
+           (text, reply) pairs (wait for the text, or a callable(lines) -> bool, to hold,
+           then send the reply), e.g.
            ("Escape",), ("q",), (("Sure?", "N"), "Escape"), or () when the key leaves
            by itself (an action that comes straight back).
   back     proof that the menu is back: a text, a list of texts or a callable as for
@@ -42,19 +43,22 @@ A failure raises tmux_pane.Failed naming the menu and the key, with the screen.
 Use:
     import menu_walk
     from menu_walk import Step
-    menu_walk.start(q3m, tmp)                      # q3m /SIM to the main menu
+    menu_walk.start(q3m, tmp)                      # q3m /SIM on the desk, to the main menu
     menu_walk.walk("main menu", STEPS)             # back defaults to the main menu
     menu_walk.enter("main menu", Step("4", (), "N4M Base", (), None))   # open a sub-menu
     menu_walk.walk("codec base board menu", SUB_STEPS, back=sub_menu_shown)
     menu_walk.leave("codec base board menu", ("Escape",))               # back to the main menu
     menu_walk.quit_program()                      # "q" and exit code 0
 """
+import os
 import re
+import subprocess
+import sys
 import time
 from typing import Any, Callable, NamedTuple, Sequence, Union
 
 import tmux_pane
-from tmux_pane import Failed, main_menu_shown, tmux, to_main_menu
+from tmux_pane import Failed, answer_start, main_menu_shown, tmux, to_main_menu
 
 tmux_pane.ENV["TERM"] = "xterm-256color"
 Check = Union[str, Sequence[str], Callable[[list], bool]]
@@ -205,7 +209,7 @@ class _Watch:
         for item in seq:
             if isinstance(item, (tuple, list)):
                 text, reply = item
-                self.until(text, f"{what}: {text!r} did not show")
+                self.until(text, f"{what}: {describe(text)} did not show")
                 send(reply)
             else:
                 send(item)
@@ -259,10 +263,35 @@ def leave(menu, out, back=main_menu_shown, allow=()):
     w.until(back, f"the menu did not come back ({describe(back)})")
 
 
-def start(q3m, tmp, sim_arg="/SIM", codec_dir=".\\Codec"):
-    """q3m on a fresh drive C: in the pane, to the main menu (tmux_pane.to_main_menu), and
-    no error line on the way."""
-    to_main_menu(q3m, tmp, sim_arg, codec_dir)
+MAKE_DESK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "make_desk.py")
+
+
+def start(q3m, tmp, sim_arg="/SIM", desk=True):
+    """q3m in the pane, to the main menu, with no error line on the way. desk: on the desk
+    of "make run" (scripts/make_desk.py, in tmp/desk: drive C: with the settings, code
+    sub-folder, pictures and batch files a sound unit's screens look for, drive M:);
+    else on a bare drive C: holding only the settings (tmux_pane.to_main_menu)."""
+    if not desk:
+        to_main_menu(q3m, tmp, sim_arg)
+    else:
+        folder = os.path.join(tmp, "desk")
+        subprocess.run([sys.executable, MAKE_DESK, folder], check=True)
+        tmux_pane.ENV["Q3M_DRIVE_C"] = folder
+        tmux_pane.ENV["Q3M_DRIVE_M"] = os.path.join(folder, "M")
+        tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+             "sh", "-c", f"cd '{tmp}' && '{q3m}' {sim_arg}; echo EXIT $?; exec sleep 600")
+        end = time.monotonic() + 60
+        state = {}
+        while not main_menu_shown(lines := tmux_pane.screen()):
+            if time.monotonic() > end:
+                raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
+            if any(l.startswith("EXIT ") for l in lines):
+                raise Failed("the program ended during start-up:\n" + "\n".join(lines))
+            err = error_on()
+            if err:
+                raise Failed(f"start-up: an error line showed ({err}):\n" + "\n".join(lines))
+            answer_start(lines, state)
+            time.sleep(POLL)
     err = error_on()
     if err:
         raise Failed(f"start-up: an error line showed ({err})")
