@@ -62,8 +62,8 @@ def record_screen(n):
 L4M = dict(expect="L4M Rx (169.254.0.3)", out=("q",),
            allow=("Pkt Error:", "Rx CRC Error....:", "Rx pkt error....:"))
 
-# In walk order. Keys that change what later screens show (the module range, the beep,
-# the dump offset) come last.
+# In walk order: the screens first, then the keys that reset and boot the boards, then
+# those that change what later screens show (the dump offset, the beep, the module range).
 STEPS = [
     Step("U", (), "Apply IP Config from File", ("Escape",)),
     Step("u", (), "Menu IP", ("q",)),
@@ -74,13 +74,7 @@ STEPS = [
     Step("+", (), "TQ27m_Chk_Q4mN4m_Lnk", ("q",)),
     Step("#", (), "I2C Test Menu", ("q",)),
     Step("f", (), "Test Q4M", ("q",)),
-    # Its rows name loops that stop on an error.
-    Step("r", (), "Reset Menu", ("q",), allow=("(stop on error)", "(stop on CRC error)")),
-    Step("R", (), "ISA reset + Pwr down TQ27n, TQ27q, TQ27l", ()),
     Step("?", (), "DisGlobalVar", ("Escape",)),
-    Step(" ", (), "Hardware detect:", (ANY_KEY,), name="Space"),
-    Step("F5", (), "It:2", ("Enter",)),
-    Step("F9", (), "Restore Q3M Parameter", ("q",)),
     Step("a", (), "N4M Generic Test Menu", ("q",)),
     Step("A", (), "N4M Generic Test Menu", ("q",)),
     # Its rows name the link error counter.
@@ -118,6 +112,25 @@ STEPS = [
     Step("E", (), "Check Q4M TGE1 PCIe", ()),
     Step("e", (), "Test PciE Q4M:", ("q",)),
     Step("*", (), "Update Menu", ("q",)),
+    Step("1", (), "Write loop in DPRAM - Press any key to exit loop", ("Enter",)),
+    Step("2", (), "Read loop in DPRAM - Press any key to exit loop", ("Enter",)),
+    Step("4", (), "<Sp> Detect HW", ("q",)),
+    Step("5", (), "Temp Monitoring", ("Escape",)),
+    # Its record check asks on the error line's row whether to write dummy data: "N".
+    Step(">", (), (" 6144          109184", "Press any key to continue"),
+         ("Enter", (record_screen(1), "Enter"), (record_screen(2), "Enter"),
+          ("Write dummy data [N]", "N"), (record_screen(1), "Enter"), (record_screen(2), "Enter")),
+         allow=("Write dummy data",)),
+    Step("6", (), "Q4M Generic Test Menu", ("q",)),
+    Step("9", (), "Check Codec DPRAM:", (ANY_KEY,)),
+    # The keys that reset, boot or detect the boards again. The reset menu's rows name
+    # loops that stop on an error.
+    Step("r", (), "Reset Menu", ("q",), allow=("(stop on error)", "(stop on CRC error)")),
+    Step("R", (), "ISA reset + Pwr down TQ27n, TQ27q, TQ27l", ()),
+    Step(" ", (), "Hardware detect:", (ANY_KEY,), name="Space"),
+    Step("F5", (), "It:2", ("Enter",)),
+    Step("F9", (), "Restore Q3M Parameter", ("q",)),
+    Step("0", (), "PC DPRAM Test with QMM CPU running", ("Escape",)),
     Step("b", (), "Update Utils Menu", ()),
     Step("v", (), host_answered, ()),
     # The boots without a screen of their own: the menu leaves the screen while they run.
@@ -130,19 +143,9 @@ STEPS = [
     Step("C-b", (), not_main_menu, ()),
     Step("p", (), "N4M Base Glk", ("q",)),
     Step("P", (), "N4M Base Glk", ("q",)),
-    Step("1", (), "Write loop in DPRAM - Press any key to exit loop", ("Enter",)),
-    Step("2", (), "Read loop in DPRAM - Press any key to exit loop", ("Enter",)),
+    # The reset loop, answered "y", runs one round.
     Step("3", (("Reset Q3M Loop - Sure? [N]", "y"),), "Reset loop - Press any key", ("Enter",)),
-    Step("4", (), "<Sp> Detect HW", ("q",)),
-    Step("5", (), "Temp Monitoring", ("Escape",)),
-    # Its record check asks on the error line's row whether to write dummy data: "N".
-    Step(">", (), (" 6144          109184", "Press any key to continue"),
-         ("Enter", (record_screen(1), "Enter"), (record_screen(2), "Enter"),
-          ("Write dummy data [N]", "N"), (record_screen(1), "Enter"), (record_screen(2), "Enter")),
-         allow=("Write dummy data",)),
-    Step("6", (), "Q4M Generic Test Menu", ("q",)),
-    Step("9", (), "Check Codec DPRAM:", (ANY_KEY,)),
-    Step("0", (), "PC DPRAM Test with QMM CPU running", ("Escape",)),
+    # The keys that change what later screens show.
     Step("PgDn", (), dump_at("0800"), ()),
     Step("Down", (), dump_at("0880"), ()),
     Step("Up", (), dump_at("0800"), ()),
