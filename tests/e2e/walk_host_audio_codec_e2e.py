@@ -35,7 +35,7 @@ import time
 import menu_walk
 import tmux_pane
 from menu_walk import Step, error_on, send
-from tmux_pane import run_cases
+from tmux_pane import Failed, run_cases
 
 Q3M = os.path.abspath(sys.argv[1])
 ONLY = sys.argv[2:]
@@ -45,7 +45,7 @@ menu_walk.KEY_NAMES |= {"C-F1", "C-F2", "C-F3", "C-NPage", "S-F3", "S-F4", "S-F5
 
 # How long the pane is still watched after a key without a screen of its own came back (a
 # stand-in shows its error line at once).
-LINGER = 0.5
+LINGER = 0.3
 # A page key lost in a routine's wait is sent again after this long.
 RESEND = 1.0
 # A way out lost in a screen's wait is sent again after this long (longer: a key that
@@ -71,6 +71,11 @@ def again(key, back):
         return False
     check.__doc__ = back.__doc__
     return check
+
+
+def both(step):
+    """The step and its twin of the other case, the same entry of the key table."""
+    return [step, step._replace(key=step.key.swapcase())]
 
 
 def row(lines, n):
@@ -108,42 +113,42 @@ def q4m_without(text):
 ANY_KEY = ("Press any key to continue", "Enter")  # Enter is no key of these menus
 
 HOST_STEPS = [
-    Step("L", (), "Rx Logging Menu", ("Escape",)),
+    *both(Step("L", (), "Rx Logging Menu", ("Escape",))),
     Step("?", (), ("Read  Dpr8K Through PCIO 0x356", "Press any key to continue"), ("Enter",)),
     Step("*", (), ("Done -> checking cfg", "VLAN 10: ports 2-5,7-9"), ("Enter",)),
     # "U" is left out: the switch lists its VLAN table (about 190 bytes at 115200 baud)
     # into the UART's 127-byte FIFO, which the program empties 64 bytes a 10-ms poll; a
     # poll that comes late loses the listing's end with its prompt, and the program shows
     # "SendVSC7XXXCmd Timeout!" (under the sanitizers, most runs).
-    Step("K", (), "< BASIC TERM - PRESS ESC TO EXIT >", ("Escape", ANY_KEY)),
-    Step("Z", (), "Reset VSC7420 - Q4M", ()),
-    Step("B", (), "VSC7420 Restore Default", ()),
-    Step("V", (), "", ()),
-    Step("S", (), "", ()),
+    *both(Step("K", (), "< BASIC TERM - PRESS ESC TO EXIT >", ("Escape", ANY_KEY))),
+    *both(Step("Z", (), "Reset VSC7420 - Q4M", ())),
+    *both(Step("B", (), "VSC7420 Restore Default", ())),
+    *both(Step("V", (), "", ())),
+    *both(Step("S", (), "", ())),
     # Its row stands under the menu, which clears it on the way back; the next key must
     # wait for that (an Esc and a key read together make an Alt key).
-    Step("A", (), "Adj Q3MC4 PLL Phase", ("Escape",), q4m_without("Adj Q3MC4 PLL Phase")),
-    Step("C", (), "Test Q4M CDL Menu", ("q",)),
+    *both(Step("A", (), "Adj Q3MC4 PLL Phase", ("Escape",), q4m_without("Adj Q3MC4 PLL Phase"))),
+    *both(Step("C", (), "Test Q4M CDL Menu", ("q",))),
     Step("3", (), "Ner: 0", ("Enter",)),
     Step("4", (), ("Codec CH: 7 DPRAM OK", "Press any key to continue"), ("Enter",)),
-    Step("F", (), "PC Dpr Ok", ()),
+    *both(Step("F", (), "PC Dpr Ok", ())),
     # Index 0x18 is the test point register: test point 0.
-    Step("I", (("Index for IO 0x350 (hexa):", ("18", "Enter")),), q4m_at(6, 72, "18"), ()),
-    Step("W", (("Write IO 0x350 (hexa):", ("0", "Enter")),), "", ()),
-    Step("R", (), q4m_at(6, 47, "00"), ()),
-    Step("J", (("Index for IO 0x352 (hexa):", ("0", "Enter")),), q4m_at(7, 72, "00"), ()),
+    *both(Step("I", (("Index for IO 0x350 (hexa):", ("18", "Enter")),), q4m_at(6, 72, "18"), ())),
+    *both(Step("W", (("Write IO 0x350 (hexa):", ("0", "Enter")),), "", ())),
+    *both(Step("R", (), q4m_at(6, 47, "00"), ())),
+    *both(Step("J", (("Index for IO 0x352 (hexa):", ("0", "Enter")),), q4m_at(7, 72, "00"), ())),
     # An empty answer writes nothing.
-    Step("X", (("Write IO 0x352 (hexa):", "Enter"),), "", ()),
-    Step("Y", (), q4m_read(7), ()),
-    Step("T", (("Select test point (hexa)", ("0", "Enter")),), "", ()),
+    *both(Step("X", (("Write IO 0x352 (hexa):", "Enter"),), "", ())),
+    *both(Step("Y", (), q4m_read(7), ())),
+    *both(Step("T", (("Select test point (hexa)", ("0", "Enter")),), "", ())),
     # Power off, on again, then the reset of the module's processor.
     Step("0", (), "", ()),
     Step("1", (), "", ()),
     Step("2", (), "", ()),
-    Step("P", (), "Menu Pic Q4m", ("Escape",)),
-    Step("M", (), "Voltage monitoring:", ("q",)),
-    Step("D", (), "<M> L4M Voltage Menu", ("q",)),
-    Step("G", (), "Update Menu Q4m", ("q",)),
+    *both(Step("P", (), "Menu Pic Q4m", ("Escape",))),
+    *both(Step("M", (), "Voltage monitoring:", ("q",))),
+    *both(Step("D", (), "<M> L4M Voltage Menu", ("q",))),
+    *both(Step("G", (), "Update Menu Q4m", ("q",))),
 ]
 
 
@@ -181,7 +186,7 @@ AUDIO_STEPS = [
     Step("2", (), audio_shows("Aud Cfg: 1"), ()),
     # Enter keeps the register values the board's configuration gives.
     Step("@", (("New Reg11_1 (hexa)", "Enter"),), audio_shows("Aud Cfg: 0"), ()),
-    Step("C", (), "", ()),
+    *both(Step("C", (), "", ())),
     Step("F8", (), "", ()),
     Step("F9", (), "", ()),
     Step("F1", (), "Adj Q3MC4 PLL Phase", ("Escape",), audio_without("Adj Q3MC4 PLL Phase")),
@@ -195,31 +200,34 @@ AUDIO_STEPS = [
     # Register 20 is the debug register.
     Step("F7", (("Address (hexa):", ("14", "Enter")), ("data (hexa):", ("0", "Enter"))), "", ()),
     Step("B", (), audio_shows("AudBuf in Fld (5)"), ()),
+    Step("b", (), audio_shows("AudBuf in Fld (1)"), ()),
     # 4: the embedder's value for an HD standard, as the menu set it up.
-    Step("Z", (("N4M - 3F5 (dec 0-4/9-12):", ("4", "Enter")),), "", ()),
+    *both(Step("Z", (("N4M - 3F5 (dec 0-4/9-12):", ("4", "Enter")),), "", ())),
     # 0x90: the 16-channel link mode without flags, as the menu set it up (before E).
-    Step("M", (("Emb mode register (hexa)", ("90", "Enter")),), "", ()),
-    Step("E", (), audio_shows("Vcod Lnk mode: 32Ch"), ()),
-    Step("X", (("Write 32-bit N4m FPGA - nMod", "Escape"),), "", (), audio_without("Write 32-bit N4m FPGA")),
-    Step("T", (), "", ()),
+    *both(Step("M", (("Emb mode register (hexa)", ("90", "Enter")),), "", ())),
+    *both(Step("X", (("Write 32-bit N4m FPGA - nMod", "Escape"),), "", (), audio_without("Write 32-bit N4m FPGA"))),
+    *both(Step("T", (), "", ())),
     # Run mode 1 with every AES pair in audio mode at its sample rate, as set up.
-    Step("R", (("Run mode (0/1/2):", ("1", "Enter")), ("Non audio mode(0) for 8 X AES", ("255", "Enter")),
-               ("Sample rate On(1)/Off(0) for 8 X AES", ("255", "Enter"))), "", ()),
-    Step("L", (), graphics, ("q",), allow=PIXELS),
-    Step("N", (), "Init RVQ ADGEN:", ("q",), again("q", audio_menu)),
+    *both(Step("R", (("Run mode (0/1/2):", ("1", "Enter")), ("Non audio mode(0) for 8 X AES", ("255", "Enter")),
+                     ("Sample rate On(1)/Off(0) for 8 X AES", ("255", "Enter"))), "", ())),
+    *both(Step("L", (), graphics, ("q",), allow=PIXELS)),
+    *both(Step("N", (), "Init RVQ ADGEN:", ("q",), again("q", audio_menu))),
     # 6: the fill the menu set up.
-    Step("F", (), "Fill HBUF with audio sinus", ("6",)),
-    Step("G", (), "Select Audio Input phase:", ("q",)),
-    Step("H", (), "Select Audio Output phase:", ("q",)),
-    Step("W", (), graphics, ("q",), allow=PIXELS),
-    Step("O", (), "Init Output matrix for J3M mode:", ("Escape",)),
-    Step("P", (), graphics, ("q",), allow=PIXELS),
-    Step("S", (), "Status 8420:", ("Escape",)),
-    Step("D", (("Debug register (decimal)", ("0", "Enter")),), "", ()),
+    *both(Step("F", (), "Fill HBUF with audio sinus", ("6",))),
+    *both(Step("G", (), "Select Audio Input phase:", ("q",))),
+    *both(Step("H", (), "Select Audio Output phase:", ("q",))),
+    *both(Step("W", (), graphics, ("q",), allow=PIXELS)),
+    *both(Step("O", (), "Init Output matrix for J3M mode:", ("Escape",))),
+    *both(Step("P", (), graphics, ("q",), allow=PIXELS)),
+    *both(Step("S", (), "Status 8420:", ("Escape",))),
+    *both(Step("D", (("Debug register (decimal)", ("0", "Enter")),), "", ())),
     Step("U", (), "Dump J3M Dpr", ("q",)),
     Step("u", (), "CODEC DPRAM, Page:", ("q",)),
-    Step("K", (), "Check ZOVE emb/des signal timing:", ("Escape",)),
-    Step("A", (), "<V> Version Manager", ("q",)),
+    *both(Step("K", (), "Check ZOVE emb/des signal timing:", ("Escape",))),
+    *both(Step("A", (), "<V> Version Manager", ("q",))),
+    # The link mode steps 16, 32, 8 channels: last.
+    Step("E", (), audio_shows("Vcod Lnk mode: 32Ch"), ()),
+    Step("e", (), audio_shows("Vcod Lnk mode: 08Ch"), ()),
 ]
 
 
@@ -246,25 +254,25 @@ def samples(lines):
 
 VCOD_STEPS = [
     # The settings, answered with the values the menu shows.
-    Step("N", (("Number of transfer", ("100", "Enter")),), "", ()),
-    Step("C", (("Target size (Mbit)", ("30", "Enter")),), "", ()),
-    Step("F", (("Scaling factor", ("15", "Enter")),), "", ()),
-    Step("R", (("HDTV res n64p", ("23", "Enter")),), "", ()),
-    Step("U", (("Extended register (hexa)", ("00", "Enter")),), "", ()),
-    Step("M", (("Mpeg register (hexa)", ("00", "Enter")),), "", ()),
-    Step("I", (("Interpol mode hexa", ("08", "Enter")),), "", ()),
-    Step("X", (("OutCtrl Mask (hexa)", ("FF", "Enter")), ("OutCtrl Data (hexa)", ("00", "Enter"))), "", ()),
+    *both(Step("N", (("Number of transfer", ("100", "Enter")),), "", ())),
+    *both(Step("C", (("Target size (Mbit)", ("30", "Enter")),), "", ())),
+    *both(Step("F", (("Scaling factor", ("15", "Enter")),), "", ())),
+    *both(Step("R", (("HDTV res n64p", ("23", "Enter")),), "", ())),
+    *both(Step("U", (("Extended register (hexa)", ("00", "Enter")),), "", ())),
+    *both(Step("M", (("Mpeg register (hexa)", ("00", "Enter")),), "", ())),
+    *both(Step("I", (("Interpol mode hexa", ("08", "Enter")),), "", ())),
+    *both(Step("X", (("OutCtrl Mask (hexa)", ("FF", "Enter")), ("OutCtrl Data (hexa)", ("00", "Enter"))), "", ())),
     Step("-", (), "Select N4M Codec Firmware Operating Mode", ("Escape",)),
     Step("PgDn", (), vcod_page(2), ()),
     Step("PgUp", (), vcod_page(1), ()),
-    Step("H", (), "Select Hph (+,-,Pup,Pdw,I,Q):", ("q",)),
-    Step("V", (), "Select Vph (+,-,Pup,Pdw,I,Q):", ("q",)),
+    *both(Step("H", (), "Select Hph (+,-,Pup,Pdw,I,Q):", ("q",))),
+    *both(Step("V", (), "Select Vph (+,-,Pup,Pdw,I,Q):", ("q",))),
     # Record and play: the loops end on a key; 5 and 6 wait 7 s a module pair (two
     # pairs), a key ending each wait. Enter is no key of the menu (an Esc would make an
     # Alt key of the page key that follows it while the menu stays on the screen).
-    Step("A", (), "<A> REC: nMod", ("Enter",)),
-    Step("B", (), "<B> REC: nMod", ("Enter",)),
-    Step("P", (), "<P> REC: nMod", ("Enter",)),
+    *both(Step("A", (), "<A> REC: nMod", ("Enter",))),
+    *both(Step("B", (), "<B> REC: nMod", ("Enter",))),
+    *both(Step("P", (), "<P> REC: nMod", ("Enter",))),
     Step("0", (), "<0> Lp Rec on all Mod", ()),
     Step("1", (), "<1> REC: nMod", ()),
     # Module 3: the one "0" and "1" recorded on.
@@ -293,29 +301,32 @@ VCOD_STEPS = [
     Step("S-F6", (), "Init LCh 17/19 in 12G5 HiR", ()),
     Step("S-F7", (), "Init LCh 17/19 in 12G5 HiG", ()),
     Step("S-F8", (), "Init All GX", ()),
-    Step("D", (), "Select RBF:", ("Escape",)),
+    *both(Step("D", (), "Select RBF:", ("Escape",))),
     Step("C-NPage", (), "Init nMod0 For IP IN", ()),
-    Step("G", (), "Grab LR Chn 0", ("q",)),
-    Step("T", (("Select table nMod", ("0", "Enter")), ("Select table nCh", ("0", "Enter"))), "VcodDisTbl",
-         ("Escape",)),
+    *both(Step("G", (), "Grab LR Chn 0", ("q",))),
+    *both(Step("T", (("Select table nMod", ("0", "Enter")), ("Select table nCh", ("0", "Enter"))), "VcodDisTbl",
+               ("Escape",))),
     # The HD auto test: Y asks for its picture (1: MIX); y runs on every module at once.
     Step("Y", (), "<2> PATHO", ("1", ("Full Test all Mod & Ch", "q"))),
     Step("y", (), "Full Test all Mod & Ch", ("q",)),
-    Step("Z", (), "Stat Info:", ("Escape",)),
-    Step("J", (("Enter Hardware Module Name", ("A", "Enter")),), "N4MCodec Version Module", ("Enter",)),
-    Step("K", (), "Done.", ("Enter",)),
+    *both(Step("Z", (), "Stat Info:", ("Escape",))),
+    *both(Step("J", (("Enter Hardware Module Name", ("A", "Enter")),), "N4MCodec Version Module", ("Enter",))),
+    *both(Step("K", (), "Done.", ("Enter",))),
     Step(".", (), "", ()),
     Step("!", (), "N4M Base #1 - Module A", ("Enter",)),
     Step("*", (("Smux register", ("0", "Enter")), ("Debug register", ("0", "Enter")), ("nMod (0-7", "Enter")),
          "", ()),
     Step("#", (), "Reinit for 1080p to 4K 2SI UpConv", ()),
     Step("/", (), "<Z> Fill 0", ("Escape",)),
-    # The toggles last: what they change stays.
+    # The toggles last; the other case toggles back, where it is a key of its own.
     Step("E", (), "En/Dis Vanc/334.....19", ()),
+    Step("e", (), "En/Dis Vanc/334.....00", ()),
     Step("+", (), "Slow Frame Mode......1", ()),
     Step("F6", (), "F6 Sel Input (A')", ()),
     Step("S", (), "Rec/Ply Sync (0)", ()),
+    Step("s", (), "Rec/Ply Sync (1)", ()),
     Step("L", (), "Loop Seq length (6)", ()),
+    Step("l", (), "Loop Seq length (5)", ()),
     Step(" ", (), "(FRZ)", (), name="Space"),
 ]
 
@@ -323,6 +334,52 @@ VCOD_STEPS = [
 # encoded references.
 AUTO_TEST_PICTURES = ["D8-BLACK.f3m", "D8-MIX2x.f3m", "D8-PATHO.f3m", "D8-PATHO2x.f3m"]
 PRESETS = "fpga.eeprom.presets = " + " ".join(f"{m}:{p}" for m in range(8) for p in (1, 2)) + "\n"
+
+
+# ---- The key tables ----
+
+SRC = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src")
+# The key constants of the tables as tmux sends them.
+KEY_CONSTANTS = {"KeyPgUp": "PgUp", "KeyPgDn": "PgDn", "KeyCtrlPgDn": "C-NPage", "KeyEsc": "Escape",
+                 **{f"KeyF{i}": f"F{i}" for i in range(1, 13)}, **{f"KeyCtrlF{i}": f"C-F{i}" for i in range(1, 4)},
+                 **{f"KeyShiftF{i}": f"S-F{i}" for i in range(3, 9)}}
+# Keys of a table without a step: the quit keys (the way out of the menu) and those left
+# out above.
+UNWALKED = {"q", "Q"}
+LEFT_OUT = {"host board test menu": {"+", "U", "u"}}
+
+
+def table_keys(menu, source, table):
+    """The keys of a menu's key table in its source, as tmux sends them: each entry's keys
+    between its inner braces ({{...}} or MenuKeyList({...}))."""
+    text = open(os.path.join(SRC, source)).read()
+    text = text[text.index(table + "[] = {"):]
+    text = text[:text.index("\n};")]
+    found = []
+    for entry in re.findall(r"(?:^\s*\{\{|MenuKeyList\(\{)([^}]*)\}", text, re.M):
+        for item in (i.strip() for i in entry.split(",")):
+            if item.startswith('"'):
+                found.append(item[1:-1])
+            elif item in KEY_CONSTANTS:
+                found.append(KEY_CONSTANTS[item])
+            else:
+                raise Failed(f"{menu}: unknown key {item!r} in the key table")
+    if len(found) < 20:
+        raise Failed(f"{menu}: only {len(found)} keys read from the key table")
+    return found
+
+
+def every_key_walked(menu, source, table, steps):
+    """Each key of the table has its step, or is one of those not walked."""
+    walked = {s.key for s in steps} | UNWALKED | LEFT_OUT.get(menu, set())
+    missing = [k for k in table_keys(menu, source, table) if k not in walked]
+    if missing:
+        raise Failed(f"{menu}: keys of the key table without a step: {missing}")
+
+
+TABLES = [("host board test menu", "host_storage/q4m_test_menu.cpp", "kQ4mTestKeys", HOST_STEPS),
+          ("audio test menu", "audio/audio_menu_keys.cpp", "kAudioMenuKeys", AUDIO_STEPS),
+          ("video codec menu", "codec/vcod_menu.cpp", "kVcodKeys", VCOD_STEPS)]
 
 
 # ---- The walk ----
@@ -424,8 +481,16 @@ def video_codec(tmp):
     report(t0, times)
 
 
+def tables(tmp):
+    if ONLY:
+        return
+    for menu, source, table, steps in TABLES:
+        every_key_walked(menu, source, table, steps)
+
+
 def main():
-    return run_cases([("host board test menu and audio test menu", host_and_audio),
+    return run_cases([("every key of the three key tables has its step", tables),
+                      ("host board test menu and audio test menu", host_and_audio),
                       ("video codec menu with its tool keys", video_codec)])
 
 
