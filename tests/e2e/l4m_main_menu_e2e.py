@@ -99,7 +99,9 @@ def menu_shown(lines):
 
 
 def check_screen(lines, what):
-    if not re.fullmatch(r" Q4M Status [0-9]{3}         L4M Rx \(169\.254\.0\.3\)      L4M Tx Status",
+    # (The seconds since the start time the main menu's F7 takes; "EEE" before any F7, the
+    # seconds timer counting from midnight.)
+    if not re.fullmatch(r" Q4M Status [0-9E]{3} {9}L4M Rx \(169\.254\.0\.3\) {10}L4M Tx Status",
                         row(lines, 1).rstrip()):
         raise Failed(f"{what}: row 1 is {row(lines, 1)!r}")
     if at(lines, 1, 32, 13) != "(169.254.0.3)":
