@@ -2,12 +2,12 @@
 """The menu walk one level down (menu_walk.py) for the host board test menu ("f", "Test
 Q4M"), the audio test menu ("Z", "Test Audio DizaV") and the video codec menu ("o",
 "Video Codec", with its tool keys): q3m /SIM on the desk of "make run", in a detached tmux
-pane of 80x25; every entry of each menu's key table pressed once from the menu (one key of
-an entry: a letter's other case reaches the same routine, as the menus' unit tests check;
-entries of their own, such as "Y" and "y", "U" and "u", each), each opening its screen or
-doing its action with no error line, and the menu back after the screen's own way out.
-Questions are answered with sound values (mostly the values the menu shows already);
-loops and long runs are left by their own way out as soon as they show.
+pane of 80x25; every key of each menu's key table pressed once from the menu (both keys of
+an entry with two), each opening its screen or doing its action with no error line, and
+the menu back after the screen's own way out. Questions are answered with sound values
+(mostly the values the menu shows already); loops and long runs are left by their own way
+out as soon as they show. The walk first reads the three key tables in the sources: a key
+added there without a step here fails it.
 
 Left out: "+" of the host board menu, which erases and programs the switch's flash with no
 question; "U" of that menu, whose switch listing outruns the UART's FIFO (see the table).
@@ -116,10 +116,10 @@ HOST_STEPS = [
     *both(Step("L", (), "Rx Logging Menu", ("Escape",))),
     Step("?", (), ("Read  Dpr8K Through PCIO 0x356", "Press any key to continue"), ("Enter",)),
     Step("*", (), ("Done -> checking cfg", "VLAN 10: ports 2-5,7-9"), ("Enter",)),
-    # "U" is left out: the switch lists its VLAN table (about 190 bytes at 115200 baud)
-    # into the UART's 127-byte FIFO, which the program empties 64 bytes a 10-ms poll; a
-    # poll that comes late loses the listing's end with its prompt, and the program shows
-    # "SendVSC7XXXCmd Timeout!" (under the sanitizers, most runs).
+    # "U" and "u" are left out: the switch lists its VLAN table (about 190 bytes at
+    # 115200 baud) into the UART's 127-byte FIFO, which the program empties 64 bytes a
+    # 10-ms poll; a poll that comes late loses the listing's end with its prompt, and the
+    # program shows "SendVSC7XXXCmd Timeout!" (under the sanitizers, most runs).
     *both(Step("K", (), "< BASIC TERM - PRESS ESC TO EXIT >", ("Escape", ANY_KEY))),
     *both(Step("Z", (), "Reset VSC7420 - Q4M", ())),
     *both(Step("B", (), "VSC7420 Restore Default", ())),
