@@ -141,12 +141,19 @@ L4M_LABELS = ("Pkt Error:", "Rx CRC Error....:", "Rx pkt error....:")
 
 
 def storage_menu(lines):
-    """the storage board main test menu"""
-    return "L4M Rx (169.254.0.3)" in row(lines, 1) and row(lines, 21).startswith(" <C> Cache Sta")
+    """the storage board main test menu, its message row clear (a result's message takes
+    a key while it shows)"""
+    return ("L4M Rx (169.254.0.3)" in row(lines, 1) and row(lines, 21).startswith(" <C> Cache Sta")
+            and not row(lines, 24).strip())
 
 
 def l4m(key, answers, expect, out, back=None, name=""):
     return Step(key, answers, expect, out, back, L4M_LABELS, name)
+
+
+def end_flags(lines):
+    """the end flags of the transfer back (10 per receive buffer) in the status panel"""
+    return storage_menu(lines) and row(lines, 3)[12:20] == "00001010"
 
 
 # A routine that shows its result and then pauses half a second unless a key came: a
@@ -161,10 +168,11 @@ STORAGE_STEPS = [
     l4m("f", ((" FillParam0", ("0", "Enter")),), "", ()),
     l4m("#", ((" Config Mode (1-4)", ("1", "Enter")),), "", ()),
     l4m("v", (HOLD,), "TQ27L Linux Kernel", ("x",)),
-    l4m("e", (), "Check PCIe status", (("Press any Key to Continue", "x"),)),
+    l4m("e", (HOLD,), "Check PCIe status", ("x",)),
     l4m("F1", (), "", ()),
     l4m("F2", (), "Q4M to L4M transfer Ok", ()),
-    l4m("F3", (), "Tf L4M to Q4M", ()),
+    # The return shows its line for a moment only; its end flags stay in the status panel.
+    l4m("F3", (), "", (), end_flags),
     l4m("F4", (), "Verify Rebuild data OK", ()),
     l4m("F5", (), "Check Q4M Rcv Buffer OK", ()),
     l4m("A", (), "Q4M-L4M-Q4M All Ok", ()),
@@ -182,14 +190,14 @@ STORAGE_STEPS = [
     l4m("h", (), "L4M Test HDD", ("q",)),
     l4m("u", (), "Add128B  TfBuf[0-7]=CLf/CRg", ("Escape",)),
     l4m("D", (), "DDR Q4M: <F1>Rcv0", ("Escape",)),
-    l4m("m", (), "Check L4M DDR:", ()),
+    l4m("m", (), "All Ok", ()),  # its block lines scroll the title away
     l4m("t", (), "L4M DIMM Test:", ("Q", ("Exit Test - Are you sure [N]", ("Y", "Enter")))),
     l4m("x", (), "L4M Menu ZLP", ("q",)),
     # "S" (SPI-1495) is left out: it programs the SAS controller's boot flash, without a
     # question, when it differs from the desk's image.
     # The storage board's PIC menu and its reset last: the board's Linux restarts.
     l4m("R", (), "L4M PIC", ("q",)),
-    l4m("r", (), "L4m Reset", ("x",)),
+    l4m("r", (), "L4m Reset", ()),  # shown eight seconds, the reset's own time
     l4m("o", (), "", (), lambda ls: storage_menu(ls) and row(ls, 14)[70:71] == "0"),
 ]
 
