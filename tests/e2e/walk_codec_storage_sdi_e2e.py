@@ -84,7 +84,7 @@ BASE_STEPS = [
     Step(".", (), "N4M_4F2U/2U2S Fw:", ("q",)),
     Step("!", (), io_board_info, ("x",)),
     Step("7", (), "Test HPS lightweight access", ("q",)),
-    Step("5", (), "Check DDR:", ("q",)),
+    Step("5", (), "Check DDR:", ("q",), allow=("Reset Error Cnt",)),  # a key label
     Step("6", (), "TQ27N-C4 link status:", ("q",)),
     Step("l", (), ["Codec UnCompress", "Std Video:"], ("q",)),
     Step("r", (), "TQ27N EEPROM", ("q",)),
@@ -255,7 +255,7 @@ SDI_STEPS = [
     Step("a", (RATE, (" Module Play Pattern", ("FF", "Enter"))), "", ()),
     Step("2", (RATE, (" Module Play Pattern", ("FF", "Enter"))), "", ()),
     Step("d", (), "ZULP VE410 Menu", ("q",)),
-    Step("g", (), "GS", ("q",)),
+    Step("g", (), "ZULP GS Menu", ("q",)),
     Step("L", (), "Check TULP link (N4M-1 only", ("q",)),
     # The loop check wants loop plugs in place of the boards: on the desk, with its boards
     # fitted, it counts every block as errors.
@@ -282,8 +282,32 @@ def erased_firmware(tmp):
         f.write(f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}\r\n:00000001FF\r\n".encode())
 
 
-def selected(steps):
-    return [s for s in steps if not ONLY or s.key in ONLY or s.name in ONLY]
+def settled(check, seconds=0.3):
+    """check, once it has held for a moment: a key that shows nothing of its own has its
+    error line (a stand-in shows one for a second) seen while the walk is still on it."""
+    since = []
+
+    def held(lines):
+        if not check(lines):
+            since.clear()
+            return False
+        if not since:
+            since.append(time.monotonic())
+        return time.monotonic() - since[0] >= seconds
+    held.__doc__ = f"{menu_walk.describe(check)}, for {seconds} s"
+    return held
+
+
+def selected(steps, menu):
+    """The steps asked for; those without a screen of their own wait on a settled menu."""
+    out = []
+    for s in steps:
+        if ONLY and s.key not in ONLY and s.name not in ONLY:
+            continue
+        if not s.expect:
+            s = s._replace(back=settled(s.back or menu))
+        out.append(s)
+    return out
 
 
 def walk_menu(tmp, key, title, check, steps, out, sim_arg="/SIM", allow=()):
@@ -291,7 +315,7 @@ def walk_menu(tmp, key, title, check, steps, out, sim_arg="/SIM", allow=()):
     menu_walk.start(Q3M, tmp, sim_arg)
     t0 = time.monotonic()
     menu_walk.enter("main menu", Step(key, (), check, allow=allow, name=key))
-    times = menu_walk.walk(title, selected(steps), back=check)
+    times = menu_walk.walk(title, selected(steps, check), back=check)
     menu_walk.leave(title, out, allow=allow)
     menu_walk.quit_program("q")
     slow = sorted(times.items(), key=lambda kv: -kv[1])[:5]
