@@ -13,7 +13,8 @@ given by position, as a plain 5-tuple too):
            "Right", "PgUp", "PgDn", "Home", "End", "IC", "DC", "BSpace", "Enter",
            "Escape", "Tab", "Space", "C-b" (Ctrl-B), "M-g" (Alt-G).
   answers  the questions the key asks before its screen shows, in order: a sequence of
-           (question, reply); the walk waits for the question text, then sends the reply.
+           (question, reply); the walk waits for the question (a text, or a
+           callable(lines) -> bool), then sends the reply.
            A reply is a key item or a sequence of them. A key item is a key as above, or
            any other text, typed as it is: ("Sx value", ("0", "Enter")).
   expect   proof that the key ran its routine: a text that must show (the screen's title
@@ -38,12 +39,16 @@ text on a red background (the error line's colours, and those of a stand-in). Th
 is looked at every few milliseconds from the key to the menu back, so a message shown
 for a moment (a stand-in shows its line for one second) is caught too.
 
+Once back shows, the menu is watched SETTLE seconds more: an error line shown on the
+return fails the step that caused it, not the next one.
+
 A failure raises tmux_pane.Failed naming the menu and the key, with the screen.
 
 Use:
     import menu_walk
     from menu_walk import Step
     menu_walk.start(q3m, tmp)                      # q3m /SIM on the desk, to the main menu
+                                                   # (sim_arg="/SIM=file.scn" for a scenario)
     menu_walk.walk("main menu", STEPS)             # back defaults to the main menu
     menu_walk.enter("main menu", Step("4", (), "N4M Base", (), None))   # open a sub-menu
     menu_walk.walk("codec base board menu", SUB_STEPS, back=sub_menu_shown)
@@ -89,6 +94,9 @@ MESSAGE_ROW = 24
 RED_BACKGROUNDS = {"41", "101", "48;5;1", "48;5;9", "48;5;88", "48;5;124", "48;5;160", "48;5;196",
                    "48;5;167", "48;5;203"}
 POLL = 0.03
+# The menu back is watched this long more, so that an error line it shows on its return
+# (which would take the next step's key) fails the step that caused it.
+SETTLE = 0.1
 
 
 def key_label(key):
@@ -204,6 +212,15 @@ class _Watch:
                 self.fail(what, lines)
             time.sleep(POLL)
 
+    def settle(self, check):
+        """The menu stays back with no error line for SETTLE seconds."""
+        test, end = as_test(check), time.monotonic() + SETTLE
+        while time.monotonic() < end:
+            time.sleep(POLL)
+            self.until(lambda lines: True, "")
+            if not test(lines := tmux_pane.screen()):
+                self.fail("the menu left the screen again by itself", lines)
+
     def items(self, seq, what):
         """Sends key items and (text, reply) pairs in order."""
         for item in seq:
@@ -221,7 +238,7 @@ def run_step(menu, step, back=main_menu_shown):
     w = _Watch(menu, step)
     send(step.key)
     for question, reply in step.answers:
-        w.until(question, f"the question {question!r} did not show")
+        w.until(question, f"the question {describe(question)} did not show")
         send(reply)
     if step.expect:
         w.until(step.expect, f"its screen did not show ({describe(step.expect)})")
@@ -229,6 +246,7 @@ def run_step(menu, step, back=main_menu_shown):
     want = step.back if step.back is not None else back
     w.until(want, f"the menu did not come back after the way out {tuple(step.out)!r} "
                   f"({describe(want)})")
+    w.settle(want)
 
 
 def walk(menu, steps, back=main_menu_shown):
@@ -250,7 +268,7 @@ def enter(menu, step):
     w = _Watch(menu, step)
     send(step.key)
     for question, reply in step.answers:
-        w.until(question, f"the question {question!r} did not show")
+        w.until(question, f"the question {describe(question)} did not show")
         send(reply)
     w.until(step.expect, f"the sub-menu did not show ({describe(step.expect)})")
 
@@ -261,6 +279,7 @@ def leave(menu, out, back=main_menu_shown, allow=()):
     w = _Watch(menu, Step("", allow=allow, name="(way out)"))
     w.items(out, "on the way out")
     w.until(back, f"the menu did not come back ({describe(back)})")
+    w.settle(back)
 
 
 MAKE_DESK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "make_desk.py")

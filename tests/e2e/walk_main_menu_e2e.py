@@ -4,17 +4,19 @@ tmux pane of 80x25; every key of the main menu's key table pressed once from the
 menu (both keys of an entry with two), each opening its screen or doing its action with
 no error line, and the main menu back after the screen's own way out. Questions are
 answered with sound values; the reset loop runs one round. The quit keys end the program
-with exit code 0 ("q" last; "Q" in a case of its own).
+with exit code 0 ("q" last; "Q" in a case of its own). The walk first reads the key
+table in src/app/main_menu.cpp: a key added there without a step here fails it.
 
 Usage: walk_main_menu_e2e.py PATH_TO_Q3M [KEY...]: with keys, only the steps of those
 keys (and the quit). Exits 77 (skipped) without tmux."""
 import os
+import re
 import sys
 import time
 
 import menu_walk
 from menu_walk import Step
-from tmux_pane import main_menu_shown, run_cases
+from tmux_pane import Failed, main_menu_shown, run_cases
 
 Q3M = os.path.abspath(sys.argv[1])
 ONLY = sys.argv[2:]
@@ -157,11 +159,48 @@ STEPS = [
 ]
 
 
+MAIN_MENU_CPP = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "src", "app", "main_menu.cpp")
+# The key constants of the table as tmux sends them.
+KEY_CONSTANTS = {"KeyUp": "Up", "KeyDown": "Down", "KeyPgUp": "PgUp", "KeyPgDn": "PgDn", "KeyAltG": "M-g",
+                 "KeyCtrlB": "C-b", **{f"KeyF{i}": f"F{i}" for i in range(1, 13)}}
+
+
+def table_keys():
+    """The keys of the main menu's key table (kMainMenuKeys in main_menu.cpp), as tmux
+    sends them: each entry's keys between its inner braces."""
+    text = open(MAIN_MENU_CPP).read()
+    table = text[text.index("kMainMenuKeys[] = {"):]
+    table = table[:table.index("\n};")]
+    found = []
+    for entry in re.findall(r"^\s*\{\{([^}]*)\}", table, re.M):
+        for item in (i.strip() for i in entry.split(",")):
+            if item.startswith('"'):
+                found.append(item.strip('"'))
+            elif item in KEY_CONSTANTS:
+                found.append(KEY_CONSTANTS[item])
+            else:
+                raise Failed(f"main menu: unknown key {item!r} in the key table")
+    return found
+
+
+def every_key_walked():
+    """Each key of the table has its step (or is a quit key, pressed by the cases)."""
+    keys = table_keys()
+    if len(keys) < 60:
+        raise Failed(f"main menu: only {len(keys)} keys read from the key table")
+    walked = {s.key for s in STEPS} | {"q", "Q"}
+    missing = [k for k in keys if k not in walked]
+    if missing:
+        raise Failed(f"main menu: keys of the key table without a step: {missing}")
+
+
 def selected():
     return [s for s in STEPS if not ONLY or s.key in ONLY or s.name in ONLY]
 
 
 def walk(tmp):
+    if not ONLY:
+        every_key_walked()
     menu_walk.start(Q3M, tmp)
     t0 = time.monotonic()
     times = menu_walk.walk("main menu", selected())
