@@ -2,14 +2,20 @@
 """The menu walk one level down: q3m /SIM on the desk of "make run" (a healthy unit), in a
 detached tmux pane of 80x25; from the codec base board menu (main-menu key "4"), the
 storage board main test menu ("h") and the SDI I/O board top menu ("s"), every key of
-the menu's key table pressed once (one key of an entry that takes both cases), each
+the menu's key table pressed once (one key of an entry that takes both cases of a
+letter, or the quit keys), each
 opening its screen or doing its action with no error line, and the menu back after the
 screen's own way out. Questions are answered with sound values; keys that flash without
 a question are left out (said where). Each menu runs in a case of its own, from a fresh
 start; the menu's own quit key leaves it last and "q" ends the program.
 
 The codec base board walk runs at 1080i50 (genlock.std): the uncompressed codec menu
-("Z") reckons its macroblocks for the HD standards only and says so for 625i.
+("Z") reckons its macroblocks for the HD standards only and says so for 625i. The SDI I/O
+walk runs with the link presets 1 and 2 in every codec module's ID EEPROM, as production
+leaves them (its 12.5G bring-ups read them), with the boards' firmware file holding what
+the boards hold past their bootloader (so that "V" finds every board sound) and the
+test firmware list that "T" switches to. Keys that show nothing of their own are
+watched a moment on the menu back, so that an error line they show fails them.
 
 Usage: walk_codec_storage_sdi_e2e.py PATH_TO_Q3M [MENU [KEY...]]: MENU one of "4", "h",
 "s" walks that menu only; with keys, only the steps of those keys (names). Exits 77
@@ -219,7 +225,7 @@ def zulp_value(r, c, text):
 RATE = (" Rx/Tx mode", ("3", "Enter"))  # 3G
 
 SDI_STEPS = [
-    Step("F2", (), "", (), zulp_value(1, 30, "Mod:2")),
+    *[Step(f"F{m}", (), "", (), zulp_value(1, 30, f"Mod:{m}")) for m in range(2, 9)],
     Step("F1", (), "", (), zulp_value(1, 30, "Mod:1")),
     Step("S-F1", (), "", (), zulp_value(4, 16, "0x0001")),
     Step("S-F2", (), "", (), zulp_value(4, 16, "0x1001")),
