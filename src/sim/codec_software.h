@@ -15,7 +15,9 @@
 // Every module answers alike (its own counts of pieces).
 //
 // Scenario: codec.components.codec and codec.components.net, the lists of the two parts
-// ("<name>:<major>.<minor>.<patch>:<licence>", decimal); codec.log.bytes, the archive's
+// ("<name>:<major>.<minor>.<patch>:<licence>", decimal; a shipped module's software lists
+// its codec, libavcodec and x264, and its network encoder and libsrt; empty: a software
+// that lists none); codec.log.bytes, the archive's
 // length (byte i is i AND 0xFF); codec.log.fail, the exchange answered with a bad
 // acknowledge (0x01; 0 the pack, n the n-th piece after it, -1 none); codec.log.bad_len,
 // a length that the second piece reports in place of its own (0 none).

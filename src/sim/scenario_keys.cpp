@@ -374,13 +374,14 @@ constexpr KeyDef kKeys[] = {
     {"codec.mp2.size", KeyKind::Number, "0xC0", "", 0, 255},
     // The codec modules' software (sim/codec_software.h): the components of the codec and
     // of the network encoder, "<name>:<major>.<minor>.<patch>:<licence>" entries (decimal,
-    // a name of at most 16 characters, at most 22 entries); the log archive's length; the
-    // exchange of the log download answered with a bad acknowledge (0 the pack, n the n-th
-    // piece, -1 none); a length the second piece reports in place of its own (0 none).
-    {"codec.components.codec", KeyKind::List, "", "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0,
-     0, CheckComponents},
-    {"codec.components.net", KeyKind::List, "", "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0, 0,
-     CheckComponents},
+    // a name of at most 16 characters, at most 22 entries; empty: software that lists
+    // none); the log archive's length; the exchange of the log download answered with a
+    // bad acknowledge (0 the pack, n the n-th piece, -1 none); a length the second piece
+    // reports in place of its own (0 none).
+    {"codec.components.codec", KeyKind::List, "N4MCodec:3.2.7:2 libavcodec:58.91.100:1 x264:0.15.7:0",
+     "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0, 0, CheckComponents},
+    {"codec.components.net", KeyKind::List, "QolNetEnc:1.4.2:2 libsrt:1.4.2:1",
+     "<name>:<major>.<minor>.<patch>:<licence> entries, decimal", 0, 0, 0, CheckComponents},
     {"codec.log.bytes", KeyKind::Number, "1300", "", 0, 0x100000},
     {"codec.log.fail", KeyKind::Number, "-1", "", -1, 100000},
     {"codec.log.bad_len", KeyKind::Number, "0", "", -32768, 65535},

@@ -90,7 +90,20 @@ TEST_F(CodecInfoTest, ModuleLettersOfEitherCaseAndAnythingElseIsModuleA) {
   }
 }
 
+TEST_F(CodecInfoTest, AShippedModuleListsTheComponentsOfBothParts) {
+  Press({"Enter", "x"});
+  ShowN4mCodecVersions();
+  const std::vector<std::string> rows = Rows();
+  EXPECT_EQ(rows[3], Name16("QolNetEnc") + "  1. 4. 2 License: Qol");
+  EXPECT_EQ(rows[4], Name16("libsrt") + "  1. 4. 2 License: LGPL");
+  EXPECT_EQ(rows[6], "N4MCodec Version Module");
+  EXPECT_EQ(rows[8], Name16("N4MCodec") + "  3. 2. 7 License: Qol");
+  EXPECT_EQ(rows[9], Name16("libavcodec") + "  58. 91. 100 License: LGPL");
+  EXPECT_EQ(rows[10], Name16("x264") + "  0. 15. 7 License: GPL");
+}
+
 TEST_F(CodecInfoTest, NoEntriesShowOnlyTheHeadingsAndAnUnknownLicenceGoesOnOnItsLine) {
+  Use("codec.components.codec = \ncodec.components.net = \n");
   Press({"Enter", "x"});
   ShowN4mCodecVersions();
   std::vector<std::string> rows = Rows();
@@ -99,7 +112,7 @@ TEST_F(CodecInfoTest, NoEntriesShowOnlyTheHeadingsAndAnUnknownLicenceGoesOnOnIts
   EXPECT_EQ(rows[5], "------------------------");
   EXPECT_EQ(rows[6], "");
 
-  Use("codec.components.codec = aa:1.0.0:3 bb:2.0.0:1\n");
+  Use("codec.components.codec = aa:1.0.0:3 bb:2.0.0:1\ncodec.components.net = \n");
   Press({"Enter", "x"});
   ShowN4mCodecVersions();
   rows = Rows();
