@@ -20,7 +20,9 @@ What it holds (names as the program looks for them, without regard to case):
   simulated codec modules' test picture, as sim::HostChannels::TestPicture makes it),
   and the pictures its keys 0 to 5 restore, <C><S>-MIX.f3m, -CENY, -PATHO, -PIC1, -PIC2
   and -PIC3, for the standard letters S 0 (525 lines) and 1 (625 lines), C the third
-  character of the code sub-folder (C of ".\\Codec");
+  character of the code sub-folder (C of ".\\Codec"); the pictures the video codec
+  menu's HD auto test restores beside D8-MIX.f3m (D8-mix.f3m): D8-PATHO.f3m, the
+  references D8-MIX2x.f3m and D8-PATHO2x.f3m and the black picture D8-BLACK.f3m;
 - SplBuf0.txt, SplBuf1.txt and SplBuf2.txt, the sample files of the audio test menu's
   buffer fill from a file (1920 samples each);
 - MV1495SPI.BIN, the storage board's SAS controller boot image (64 KB) that the SPI
@@ -153,6 +155,20 @@ def pictures(desk):
             write(os.path.join(desk, f"C{letter}-{name}.f3m"), f3m(test_picture(length)))
 
 
+def auto_test_pictures(desk):
+    """The pictures the HD auto test restores beside its source picture D8-<kind>.f3m: its
+    reference D8-<kind>2x.f3m, the source encoded twice (the simulated codec records what
+    it plays byte for byte, so the source itself), and the black picture D8-BLACK.f3m. The
+    PATHO source is the test picture of the length the test compares (0xD8 bursts); the
+    MIX source is D8-mix.f3m."""
+    patho = f3m(test_picture(0xD8 * 128))
+    write(os.path.join(desk, "D8-PATHO.f3m"), patho)
+    write(os.path.join(desk, "D8-PATHO2x.f3m"), patho)
+    write(os.path.join(desk, "D8-MIX2x.f3m"), f3m(test_picture(0x3000)))
+    # Video black (Y 0x10) of a short field.
+    write(os.path.join(desk, "D8-BLACK.f3m"), f3m(bytes([0x10]) * 0x800))
+
+
 def sample_files(desk):
     """Sines of 4, 8 and 16 periods over the 1920 samples the buffer fill takes from a file,
     24 bits, one sample a line as "0x" and six hexadecimal digits."""
@@ -232,6 +248,7 @@ def main():
     write(os.path.join(desk, "Tamb.dat"), text(["24"]))
     id_batches(desk)
     pictures(desk)
+    auto_test_pictures(desk)
     sample_files(desk)
     audio_images(desk)
     storage_images(desk)

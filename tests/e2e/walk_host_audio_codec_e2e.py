@@ -14,10 +14,7 @@ question; "U" of that menu, whose switch listing outruns the UART's FIFO (see th
 
 The video codec menu runs on a unit whose codec modules hold transceiver presets 1 and 2
 in their ID EEPROMs (the default simulated unit holds none, and Shift-F6 and Shift-F7
-read them: each module's lanes would stop on a read error line). Its desk gets the
-pictures the HD auto test (Y, y) restores beside its source picture, which the desk of
-"make run" lacks: copies of D8-mix.f3m stand in for them (the walk checks the test's
-screen, not the pictures).
+read them: each module's lanes would stop on a read error line).
 
 Every key of that menu leaves the menu kit's loop, and a routine that waits on the clock
 takes a key typed during its wait as the wait's end: after each of its keys the walk
@@ -28,7 +25,6 @@ Usage: walk_host_audio_codec_e2e.py PATH_TO_Q3M [KEY...]: with keys, only the st
 those keys (in every menu). Exits 77 (skipped) without tmux."""
 import os
 import re
-import shutil
 import sys
 import time
 
@@ -330,9 +326,6 @@ VCOD_STEPS = [
     Step(" ", (), "(FRZ)", (), name="Space"),
 ]
 
-# The pictures the HD auto test restores beside its source: a black one and the twice
-# encoded references.
-AUTO_TEST_PICTURES = ["D8-BLACK.f3m", "D8-MIX2x.f3m", "D8-PATHO.f3m", "D8-PATHO2x.f3m"]
 PRESETS = "fpga.eeprom.presets = " + " ".join(f"{m}:{p}" for m in range(8) for p in (1, 2)) + "\n"
 
 
@@ -470,9 +463,6 @@ def video_codec(tmp):
     with open(scenario, "w") as f:
         f.write(PRESETS)
     menu_walk.start(Q3M, tmp, f"/SIM={scenario}")
-    desk = os.path.join(tmp, "desk")
-    for name in AUTO_TEST_PICTURES:
-        shutil.copyfile(os.path.join(desk, "D8-mix.f3m"), os.path.join(desk, name))
     t0 = time.monotonic()
     menu_walk.enter("main menu", Step("o", (), vcod_page(1)))
     times = walk("video codec menu", VCOD_STEPS, vcod_menu, vcod_settle)
