@@ -587,13 +587,13 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
       bytes = ShippedTempRecord(number);
       std::copy(bytes.begin(), bytes.end(), e.Cells().begin() + TempRecordAddress(number));
     }
-  }
-  if (product != IdProduct::Codec) return;
-  for (const auto& [m, preset] : eepromPresets_) {
-    if (m != module) continue;
-    for (int lane : {17, 19}) {
-      bytes = ShippedGxPreset(module, lane, preset);
-      std::copy(bytes.begin(), bytes.end(), e.Cells().begin() + GxPresetAddress(lane, preset));
+    // The transceiver presets production stored, on a codec module.
+    for (const auto& [m, preset] : eepromPresets_) {
+      if (product != IdProduct::Codec || m != module) continue;
+      for (int lane : {17, 19}) {
+        bytes = ShippedGxPreset(module, lane, preset);
+        std::copy(bytes.begin(), bytes.end(), e.Cells().begin() + GxPresetAddress(lane, preset));
+      }
     }
   }
 }

@@ -88,7 +88,8 @@
 // write cycle in refused transfers (-1: never ends) and fpga.eeprom.stuck_bit and
 // stuck_level a data bit that reads at a fixed level. In the single wiring the one module
 // has one, codec module 0's. fpga.eeprom.presets stores transceiver presets of both link
-// lanes in codec modules' EEPROMs (id_eeprom.h).
+// lanes in shipped codec modules' EEPROMs (id_eeprom.h; by default presets 1 and 2, the
+// standard presets production stores, in every module).
 //
 // The host board's module holds its six link status words at 0x1404 + 64 k (fpga.link.status,
 // plain registers that keep what is written).

@@ -517,10 +517,12 @@ constexpr KeyDef kKeys[] = {
      "<module>:<file> entries, module 0 to 7, Q or L, each module once, no blanks or commas in the names", 0, 0, 0,
      CheckEepromImages},
     {"fpga.eeprom.busy_probes", KeyKind::Number, "3", "", -1, 1000000},
-    // Transceiver presets stored in the codec modules' ID EEPROMs, for both link lanes
-    // (17 and 19): "<module>:<preset>" entries, module 0 to 7, preset 1 to 4 ("0:1 0:2").
-    {"fpga.eeprom.presets", KeyKind::List, "", "<module>:<preset> entries, module 0 to 7, preset 1 to 4", 0, 0, 0,
-     CheckModulePresets},
+    // Transceiver presets stored in the shipped codec modules' ID EEPROMs, for both link
+    // lanes (17 and 19): "<module>:<preset>" entries, module 0 to 7, preset 1 to 4 ("0:1
+    // 0:2"). Production calibrates and stores the two standard presets, 1 (12G5 HiR) and 2
+    // (12G5 HiG), in every module; empty: modules that hold none.
+    {"fpga.eeprom.presets", KeyKind::List, "0:1 0:2 1:1 1:2 2:1 2:2 3:1 3:2 4:1 4:2 5:1 5:2 6:1 6:2 7:1 7:2",
+     "<module>:<preset> entries, module 0 to 7, preset 1 to 4", 0, 0, 0, CheckModulePresets},
     {"fpga.eeprom.stuck_bit", KeyKind::Number, "-1", "", -1, 7},
     {"fpga.eeprom.stuck_level", KeyKind::Number, "0", "", 0, 1},
     // The temperature sensor of every module (degrees C), and of single codec modules

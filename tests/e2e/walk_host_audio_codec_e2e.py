@@ -12,10 +12,6 @@ added there without a step here fails it.
 Left out: "+" of the host board menu, which erases and programs the switch's flash with no
 question; "U" of that menu, whose switch listing outruns the UART's FIFO (see the table).
 
-The video codec menu runs on a unit whose codec modules hold transceiver presets 1 and 2
-in their ID EEPROMs (the default simulated unit holds none, and Shift-F6 and Shift-F7
-read them: each module's lanes would stop on a read error line).
-
 Every key of that menu leaves the menu kit's loop, and a routine that waits on the clock
 takes a key typed during its wait as the wait's end: after each of its keys the walk
 turns the page there and back (PgDn, PgUp) and waits until the menu shows it, so that
@@ -189,7 +185,8 @@ AUDIO_STEPS = [
     Step("F2", (), graphics, ("q",), allow=PIXELS),
     Step("F3", (), "Init for 192 Mono on N4M Base #1", ()),
     # The frame waits of F4 and N take a key as their end: Q is sent again until the menu
-    # is back.
+    # is back. F4 shows "Nerr:4800" on the desk, as it should: it switches to transfer mode
+    # R, which records the AES inputs and plays nothing, so no pattern comes back.
     Step("F4", (), "Check For 5-Field Audio Sequence:", ("q",), again("q", audio_menu)),
     Step("F5", (), "Tner: 0", ("Escape",)),
     Step("F6", (), "", ()),
@@ -306,7 +303,9 @@ VCOD_STEPS = [
     Step("Y", (), "<2> PATHO", ("1", ("Full Test all Mod & Ch", "q"))),
     Step("y", (), "Full Test all Mod & Ch", ("q",)),
     *both(Step("Z", (), "Stat Info:", ("Escape",))),
-    *both(Step("J", (("Enter Hardware Module Name", ("A", "Enter")),), "N4MCodec Version Module", ("Enter",))),
+    # The module lists its software's components.
+    *both(Step("J", (("Enter Hardware Module Name", ("A", "Enter")),), ["N4MCodec Version Module", "License: Qol"],
+               ("Enter",))),
     *both(Step("K", (), "Done.", ("Enter",))),
     Step(".", (), "", ()),
     Step("!", (), "N4M Base #1 - Module A", ("Enter",)),
@@ -325,8 +324,6 @@ VCOD_STEPS = [
     Step("l", (), "Loop Seq length (5)", ()),
     Step(" ", (), "(FRZ)", (), name="Space"),
 ]
-
-PRESETS = "fpga.eeprom.presets = " + " ".join(f"{m}:{p}" for m in range(8) for p in (1, 2)) + "\n"
 
 
 # ---- The key tables ----
@@ -459,10 +456,7 @@ def host_and_audio(tmp):
 
 
 def video_codec(tmp):
-    scenario = os.path.join(tmp, "presets.scn")
-    with open(scenario, "w") as f:
-        f.write(PRESETS)
-    menu_walk.start(Q3M, tmp, f"/SIM={scenario}")
+    menu_walk.start(Q3M, tmp)
     t0 = time.monotonic()
     menu_walk.enter("main menu", Step("o", (), vcod_page(1)))
     times = walk("video codec menu", VCOD_STEPS, vcod_menu, vcod_settle)

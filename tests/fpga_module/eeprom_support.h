@@ -22,8 +22,10 @@ class EepromTest : public SimTest {
   void SetUp() override {
     SimTest::SetUp();
     errors_ = &ErrorLineLog::Install();
-    Install("");
+    Install(Bench());
   }
+  // The scenario the bench starts from.
+  virtual std::string Bench() const { return ""; }
   void Install(const std::string& scenario) {
     InstallSim(scenario);
     G.gModAct = 0xFF;

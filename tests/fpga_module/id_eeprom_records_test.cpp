@@ -112,6 +112,8 @@ class GxDataTest : public EepromTest {
     for (int e = 0; e < 8; ++e) tulp_(module, lane, e) = 0x60 + e;
     for (int e = 0; e < 16; ++e) fpma_(module, lane, e) = 0x70 + e;
   }
+  // Modules without stored presets: the preset area is blank.
+  std::string Bench() const override { return "fpga.eeprom.presets =\n"; }
   int size_ = 64, version_ = 0xDB01;
   BArr3<int32_t> gp_, fdfe_, tulp_, fpma_;
 };

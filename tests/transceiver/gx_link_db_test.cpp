@@ -64,6 +64,28 @@ TEST_F(GxLinkDbTest, APresetIsReadFromItsAddressOfEachLane) {
   EXPECT_EQ(Entries(got.FpmaDB, 2, 19, 16), Entries(db_.FpmaDB, 2, 19, 16)) << "preset 4 of lane 19 at 752";
 }
 
+TEST_F(GxLinkDbTest, AShippedUnitHoldsTheTwoStandardPresetsOfEveryModule) {
+  Install("");
+  for (int preset : {1, 2}) {
+    GxDB got;
+    int sum = -1;
+    TQ27m_N4m1719_GxDB_RdEepr(0x0000, preset, got.GpDB, got.FdfeDB, got.TulpDB, got.FpmaDB, 0, sum);
+    EXPECT_EQ(sum, 0) << preset;
+    for (int m = 0; m < 8; ++m)
+      for (int lane : {17, 19}) {
+        EXPECT_EQ(got.GpDB(m, lane, 1), 0x77) << m << " " << lane << ": a 12.5G preset";
+        EXPECT_EQ(got.GpDB(m, lane, 3), preset) << m << " " << lane;
+      }
+  }
+  EXPECT_TRUE(Errors().empty());
+  // A blank EEPROM holds none.
+  Install("fpga.eeprom = blank\n");
+  GxDB got;
+  int sum = -1;
+  TQ27m_N4m1719_GxDB_RdEepr(0x0000, 1, got.GpDB, got.FdfeDB, got.TulpDB, got.FpmaDB, 1, sum);
+  EXPECT_EQ(sum, 8 * 2 * 3);
+}
+
 TEST_F(GxLinkDbTest, ALaneIsWrittenAtItsOwnPresetOnly) {
   FillLane(1, 17, 2);
   FillLane(1, 19, 1);  // names preset 1

@@ -24,6 +24,8 @@ class LinkTest : public EepromTest {
     EepromTest::SetUp();
     Prepare();
   }
+  // Modules whose EEPROMs hold no transceiver presets: each test stores those it reads.
+  std::string Bench() const override { return "fpga.eeprom.presets =\n"; }
   void Install(const std::string& scenario) {
     EepromTest::Install(scenario);
     Prepare();
