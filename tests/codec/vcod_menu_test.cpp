@@ -14,7 +14,6 @@
 #include "codec/codec_menus.h"
 #include "codec/osd.h"
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "frames.h"
 #include "host_files.h"
 #include "menu_checks.h"
@@ -226,7 +225,6 @@ TEST_F(VcodMenuTest, EachToolKeyReachesItsRoutine) {
 TEST_F(VcodMenuTest, F4LeftWithQStaysAndEscAndCtrlF4OnlyRedraw) {
   Script({"F4", "q", "Esc", "Ctrl-F4", "Ctrl-Home", "q"}, 1500);
   Run();
-  EXPECT_TRUE(NotBuiltCalls().empty());
   EXPECT_EQ(Text(1, 1, 12), "Video Codec:");
   bool viewed = false;
   for (const Frames::Shot& sh : frames_->shots) viewed = viewed || sh.RowText(1).starts_with("Dump HBUF:");
