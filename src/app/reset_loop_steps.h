@@ -35,7 +35,7 @@ bool ModuleCheck(int savedMask, plat::KeyCode& key);
 bool KeyTaken(plat::KeyCode& key);
 bool KeyTaken();
 // The keys of one pass of a soak test, from its start: Q or Esc ends the test also when
-// a routine of the pass took it for itself (its error line, a routine not built yet).
+// a routine of the pass took it for itself (its error line, say).
 class PassKeys {
  public:
   PassKeys();

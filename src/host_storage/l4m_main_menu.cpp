@@ -473,10 +473,14 @@ void L4m_IniUdpPma(int hostSx, int storageSx, int& diskCode) {
   ClrScr();
   MainSay("Disable Q4M Irq, Init PMA & UDP stack...");
   MainSay("");
+  // Drawn now: the retimer set-up and the stream cores' over UDP take a while, and the
+  // version wait at the end clears the screen.
+  plat::Present();
   std::string text;
   IniVE410(storageSx, text, diskCode);
   MainSay(text);
   MainSay("");
+  plat::Present();
   Tq27m_Wr32(storageSx, kMainIrq, 0);
   Tq27m_Wr32(hostSx, kMainIrq, kMainIrqHost);
   TQ27m_IpCoreIni(hostSx, kMainCore, kMainHostStation);

@@ -8,7 +8,6 @@
 
 #include "access/pcie.h"
 #include "settings/global_vars.h"
-#include "console/not_built_line.h"
 #include "console/keycodes.h"
 #include "frames.h"
 #include "host_files.h"
@@ -166,7 +165,6 @@ TEST_F(MainMenuTest, KeysReachTheirRoutinesComparedExactly) {
 
 TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
   Run("", {"U", "Esc"});
-  EXPECT_TRUE(NotBuiltCalls().empty());
   // "U" opens the IP configuration file selector on a cleared screen: the main menu's
   // frame is gone from the rows the selector leaves alone.
   bool selector = false;
@@ -177,7 +175,7 @@ TEST_F(MainMenuTest, TypedKeysReachTheirRoutinesAndUClearsTheScreenFirst) {
     break;
   }
   EXPECT_TRUE(selector) << "U did not open the IP configuration menu";
-  // No key of these reaches a stand-in any more: no error line stood on row 24.
+  // No key of these ends on an error line: none stood on row 24.
   std::vector<bool> cleared;
   bool onLine = false;
   for (const Frames::Shot& s : frames_->shots) {

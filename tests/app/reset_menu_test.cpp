@@ -15,7 +15,6 @@
 #include "app/reset_loops.h"
 #include "base/numtext.h"
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "install_presenter.h"
 #include "platform/io.h"
 #include "screen_log.h"
@@ -24,7 +23,6 @@
 #include "sim/host_regfile.h"
 #include "sim/unit_control.h"
 #include "sim_fixture.h"
-#include "type_during_stand_in.h"
 #include "menu_checks.h"
 
 namespace {
@@ -221,8 +219,8 @@ class PassWatch final : public plat::Presenter {
 };
 
 // One Q or Esc ends every soak test after the pass it came in, also when a routine of
-// the pass took it for itself (an error line, a routine not built yet) and when nothing
-// in the pass asks for a key at all.
+// the pass took it for itself (an error line, say) and when nothing in the pass asks for
+// a key at all.
 TEST_F(ResetMenuTest, OneStopKeyEndsEverySoakTestAfterItsPass) {
   struct Case {
     const char* name;
@@ -247,17 +245,10 @@ TEST_F(ResetMenuTest, OneStopKeyEndsEverySoakTestAfterItsPass) {
     Detect();
     PassWatch& watch = InstallPresenter<PassWatch>();
     Press({c.key});
-    // A routine not built yet may still ask for a key on its error line after a routine
-    // before it took the stop key: this one answers it, if asked.
-    PressAt(NowMs() + 600000, "x");
     c.run();
-    EXPECT_LE(Keys().Left(), 1u) << "the stop key was taken";
+    EXPECT_EQ(Keys().Left(), 0u) << "the stop key was taken";
     EXPECT_TRUE(watch.first);
     EXPECT_FALSE(watch.second) << "one pass (of LoopPowerGetConf's 101 detections, one)";
-    while (Keys().Left() > 0) {  // the answer key, when no error line needed it
-      plat::WaitForKey();
-      plat::Inkey();
-    }
   }
 }
 
@@ -384,7 +375,7 @@ TEST_F(ResetMenuTest, DirectMenuSetsUpTheTransceiversBeforeTheCodecBoardMenu) {
   for (int m = 0; m < 8; ++m) EXPECT_EQ(int(regs.Reg(m, 0x1804, 1)), G.gOutNewStd & 0xFF) << "module " << m;
   EXPECT_EQ(FindRow("  <Sp> Detect HW"), "  <Sp> Detect HW       <5> DDRD test         <0> TQ27N PSU off")
       << "the codec base board menu, left with its own key";
-  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(log_->Errors().empty());
 }
 
 TEST_F(ResetMenuTest, KeysReachTheirRoutines) {

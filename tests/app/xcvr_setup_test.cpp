@@ -10,7 +10,6 @@
 #include "access/codec_mbx.h"
 #include "app/video_setup.h"
 #include "settings/global_vars.h"
-#include "console/not_built_line.h"
 #include "video_support.h"
 
 namespace {
@@ -184,7 +183,6 @@ TEST_F(XcvrSetupTest, LanesOfTheIpPathAreLeftToItsCores) {
   EXPECT_NE(Vod(0, 20), kGarbageVod);
   EXPECT_EQ(Fpga().CodecRegsOf(0)->window->Reg(61), 0x50u) << "10G link configuration";
   EXPECT_EQ(Fpga().CodecRegsOf(1)->window->Reg(61), 0u) << "a module of the other path";
-  EXPECT_TRUE(NotBuiltCalls().empty());
   EXPECT_EQ(G.gSfpTestLoop, 0);
 }
 

@@ -13,7 +13,6 @@
 #include "codec/codec_menus.h"
 #include "codec/osd.h"
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "frames.h"
 #include "menu_checks.h"
 #include "osd_support.h"
@@ -223,7 +222,6 @@ TEST_F(VcodMenuTest, EachToolKeyReachesItsRoutine) {
 TEST_F(VcodMenuTest, F4LeftWithQStaysAndEscAndCtrlF4OnlyRedraw) {
   Script({"F4", "q", "Esc", "Ctrl-F4", "Ctrl-Home", "q"}, 1500);
   Run();
-  EXPECT_TRUE(NotBuiltCalls().empty());
   EXPECT_EQ(Text(1, 1, 12), "Video Codec:");
   bool viewed = false;
   for (const Frames::Shot& sh : frames_->shots) viewed = viewed || sh.RowText(1).starts_with("Dump HBUF:");

@@ -8,7 +8,6 @@
 
 #include "access/codec_mbx.h"
 #include "app/n4m_detect.h"
-#include "console/not_built_line.h"
 #include "screen_log.h"
 #include "settings/global_vars.h"
 #include "sim/codec_mailbox.h"
@@ -31,7 +30,6 @@ class CodecBaseTest : public SimTest {
     VSelMod(0);
     log_->screens.clear();
     log_->ClearErrors();
-    ResetNotBuiltCalls();
   }
   sim::CodecMailbox& Mbx() { return *Sim().Find<sim::CodecMailbox>(); }
   sim::CodecRegs& Regs() { return *Sim().Find<sim::CodecRegs>(); }

@@ -190,7 +190,7 @@ TEST_F(LowResMenuTest, GrabChecksTheCapturedSteps) {
 TEST_F(LowResMenuTest, PictureLoopsEndWhenTheViewersLeaveWithEsc) {
   Begin("", 3);
   RunUntilWait({"D", "Esc", "E", "Esc", "Z", "Esc"});
-  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(Errors().empty());
   EXPECT_EQ(Reg(0x1B80), 3u) << "the DMA runs again after each fetch";
   EXPECT_EQ(Row(1).substr(0, 16), "Codec UnCompress");
 }

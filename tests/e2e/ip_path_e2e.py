@@ -1,10 +1,9 @@
 #!/usr/bin/env python3
 """q3m /SIM on a unit whose codec modules leave their link lanes 17 and 19 to the IP path
 (transceiver type 3, information bit 4): start-up sets those lanes up with the full link
-set-up and reaches the main menu without any routine saying it is not built yet; at the
-10G output standard of the desk every module's link configuration byte (indirect
-register 61) ends as 0x50, which the unit's trace shows. The quit key then ends the
-program with exit code 0.
+set-up and reaches the main menu without a message on row 24; at the 10G output standard
+of the desk every module's link configuration byte (indirect register 61) ends as 0x50,
+which the unit's trace shows. The quit key then ends the program with exit code 0.
 
 Usage: ip_path_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
@@ -18,7 +17,6 @@ from tmux_pane import Failed, main_menu_shown, run_cases, screen, tmux
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
 HINT = "<F9> for Param Menu"
-NOT_BUILT = " - not built yet"
 MODULES = 8
 
 
@@ -36,8 +34,7 @@ def start_to_main_menu(tmp):
     tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
          "sh", "-c", f"'{Q3M}' /SIM='{scenario}'; echo EXIT $?; exec sleep 600")
 
-    # Messages on row 24 other than the start-up hint are answered, and kept.
-    messages = []
+    # Row 24 shows nothing but the start-up hint on the way: no error line, no question.
     end = time.monotonic() + 90
     while True:
         lines = screen()
@@ -45,11 +42,7 @@ def start_to_main_menu(tmp):
             break
         row24 = lines[23].strip() if len(lines) > 23 else ""
         if row24 and HINT not in row24:
-            messages.append(row24)
-            if NOT_BUILT in row24:
-                raise Failed(f"start-up reached a routine not built yet: {row24!r}")
-            tmux("send-keys", "-t", "e2e", "-l", "x")
-            time.sleep(0.5)
+            raise Failed(f"start-up showed a message: {row24!r}")
         if time.monotonic() > end:
             raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
         time.sleep(0.05)
@@ -71,7 +64,7 @@ def start_to_main_menu(tmp):
                 last[int(m.group(1))] = m.group(2)
     want = {m: "50" for m in range(MODULES)}
     if last != want:
-        raise Failed(f"link configuration bytes {last}, expected 0x50 on every module; messages: {messages}")
+        raise Failed(f"link configuration bytes {last}, expected 0x50 on every module")
 
 
 def main():

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "access/tq27m_tables.h"
-#include "console/not_built_line.h"
 #include "eeprom_support.h"
 #include "fpga_module/id_eeprom_records.h"
 #include "fpga_module/temp_sensor.h"
@@ -262,7 +261,6 @@ TEST_F(GxDbTest, TheCoresOfTheMaskedModulesAreSwitched) {
     EXPECT_EQ(cores.Written(1, 0x20), on ? 0x280u : 0u) << m;
   }
   EXPECT_TRUE(Errors().empty());
-  EXPECT_TRUE(NotBuiltCalls().empty());
   EXPECT_EQ(G.GxIpCore0, 0x1300);
   EXPECT_EQ(G.GxIpCore1, 0x1340);
 

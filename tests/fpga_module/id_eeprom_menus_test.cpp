@@ -51,13 +51,8 @@ class IdEeprMenuTest : public SimTest {
     menu();
     EXPECT_EQ(Keys().Left(), 0u);
   }
-  // The error lines shown, but those of the stand-ins of routines not built yet.
-  Lines Errors() const {
-    Lines out;
-    for (const std::string& e : log_->Errors())
-      if (!e.ends_with(" - not built yet")) out.push_back(e);
-    return out;
-  }
+  // The error lines shown.
+  const Lines& Errors() const { return log_->Errors(); }
   // Whether some screen showed the text at the start of the row.
   bool Showed(int row, const std::string& text) const {
     for (const std::vector<std::string>& s : log_->screens)

@@ -15,7 +15,6 @@
 #include "access/tq27m_select.h"
 #include "access/udp_ucode.h"
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "console/screen_draw.h"
 #include "host_storage/l4m_hdd_menu.h"
 #include "install_presenter.h"

@@ -10,6 +10,7 @@
 #include <array>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "access/tq27m_tables.h"
@@ -52,6 +53,11 @@ class L4mMainMenuTest : public L4mTfTest {
     for (int i = 0; i < 150 && text.find("Kernel") == std::string::npos; ++i) UGetVersion(text, 1);
     ASSERT_NE(text.find("Kernel"), std::string::npos);
     screens_->rows.clear();
+  }
+  // Whether a message line showed the text white on green.
+  bool ShownGreen(const std::string& text) const {
+    const std::vector<std::string>& green = screens_->greenLines.shown;
+    return std::find(green.begin(), green.end(), text) != green.end();
   }
   // Writes of the engine's ranges (0x1140 to 0x1147 included) at one offset.
   static std::vector<sim::StorageEngine::Written> At(const std::vector<sim::StorageEngine::Written>& all,
@@ -143,14 +149,34 @@ TEST_F(L4mMainMenuTest, InitThenEachTransferKeyPasses) {
   RunUntilWait({"O", "I"});
   EXPECT_FALSE(ShownIn("I2C scan not ok!"));
   RunUntilWait({"O", "F1", "F2", "Esc", "F3"});
-  EXPECT_TRUE(ShownIn("Q4M to L4M transfer Ok"));
+  EXPECT_TRUE(ShownGreen("Q4M to L4M transfer Ok"));
   EXPECT_EQ(Text(3, 13, 8), "00001010");
   EXPECT_TRUE(Coloured(3, 13, 8, 10, 0));
   Press({"O", "F4", "Esc", "F5", "Esc", "Q"});
   L4m_MainTestMenu();
-  EXPECT_TRUE(ShownIn("Verify Rebuild data OK"));
-  EXPECT_TRUE(ShownIn("Check Q4M Rcv Buffer OK"));
+  EXPECT_TRUE(ShownGreen("Verify Rebuild data OK"));
+  EXPECT_TRUE(ShownGreen("Check Q4M Rcv Buffer OK"));
   EXPECT_TRUE(Errors().empty()) << Errors().front();
+}
+
+// I on each disk hardware: its text, the version after it, and the storage scan against
+// the devices of the code it found (the pack's fan controller, or the support board's
+// expander), without an error.
+TEST_F(L4mMainMenuTest, InitShowsTheDiskHardwareAndScansForIt) {
+  struct Case {
+    const char* scenario;
+    const char* text;
+  };
+  for (const Case& c : {Case{"", "Pack Disk Detected"}, Case{"storage.disk_support = hdd", "HDD support Detected"}}) {
+    SCOPED_TRACE(c.text);
+    Fresh(c.scenario);
+    Run({"I", "Esc", "Q"});
+    EXPECT_TRUE(ShownIn("Disable Q4M Irq, Init PMA & UDP stack..."));
+    EXPECT_TRUE(ShownIn(c.text));
+    EXPECT_TRUE(ShownIn("TQ27L Linux Kernel 4.19.0"));
+    EXPECT_TRUE(ShownIn("Scan I2C address L4M: "));
+    EXPECT_TRUE(Errors().empty()) << Errors().front();
+  }
 }
 
 TEST_F(L4mMainMenuTest, TheSetUpOfBothModules) {
@@ -170,15 +196,42 @@ TEST_F(L4mMainMenuTest, AllTransfersPassOnPresetsOneAndTwo) {
     SCOPED_TRACE(preset);
     Fresh();
     RunUntilWait({"O", "I", "Esc", "#", preset, "Enter", "A", "Esc"});
-    EXPECT_TRUE(ShownIn("Q4M-L4M-Q4M All Ok"));
+    EXPECT_TRUE(ShownGreen("Q4M-L4M-Q4M All Ok"));
     EXPECT_TRUE(Errors().empty());
     EXPECT_EQ(Text(15, 71, 1), preset);
     EXPECT_EQ(Text(3, 13, 8), "00001010") << "against 10 after A";
     EXPECT_TRUE(Coloured(3, 13, 8, 10, 0));
   }
   // Preset 3 (two segments a command) passes too: l4m_tf_runs_test.cpp runs it whole.
-  RunUntilWait({"#", "3", "Enter", "O"});
-  EXPECT_EQ(Text(12, 71, 6), "0x84D0");
+  // Preset 4's steps make its buffers overlap, so its checks fail: tf_overlap_test.cpp.
+  for (const auto& [preset, size] : {std::pair{"3", "0x84D0"}, std::pair{"4", "0xFA08"}}) {
+    RunUntilWait({"#", preset, "Enter", "O"});
+    EXPECT_EQ(Text(12, 71, 6), size);
+    EXPECT_EQ(Text(15, 71, 1), preset);
+  }
+}
+
+// The four presets as their table gives them; every one lists the failing blocks, keeps
+// one parity buffer, seeds 0 and sends from after eight receive buffers.
+TEST(L4mPresets, TheFourPresets) {
+  struct Want {
+    int n1KB, n, hostBase, hostStep, hostTx, bufStep, idStep;
+  };
+  const Want want[] = {{128, 4, 0, 0x4000, 0x20000, 0x1000, 0x10000},
+                       {130, 5, 0x400000, 0x4000, 0x420000, 0x1000, 0x10000},
+                       {34000, 4, 0, 0x10000, 0x80000, 0x4000, 0x40000},
+                       {64008, 9, 0x400000, 0x4000, 0x420000, 0x1000, 0x10000}};
+  for (int preset = 1; preset <= 4; ++preset) {
+    SCOPED_TRACE(preset);
+    TfParams p;
+    p.verbose = 2;
+    p.FillParam = 7;
+    SetTfPreset(preset, p);
+    const Want& w = want[preset - 1];
+    EXPECT_EQ(std::vector<int>({p.n1KB, p.n, p.HostBase1KB, p.HostStep1KB, p.HostTx1KB, p.BufStep1KB, p.IdStep1KB}),
+              std::vector<int>({w.n1KB, w.n, w.hostBase, w.hostStep, w.hostTx, w.bufStep, w.idStep}));
+    EXPECT_EQ(std::vector<int>({p.verbose, p.nPlus, p.FillParam}), std::vector<int>({1, 1, 0}));
+  }
 }
 
 TEST_F(L4mMainMenuTest, FailuresOfTheTransferKeys) {
@@ -239,7 +292,7 @@ TEST_F(L4mMainMenuTest, TheViewersOpenWhereTheProfileSays) {
 TEST_F(L4mMainMenuTest, ResetWaitsForTheVersionAndLeavesWithoutIt) {
   Fresh();
   RunUntilWait({"O", "r"});
-  EXPECT_TRUE(ShownIn("L4m Reset"));
+  EXPECT_TRUE(ShownGreen("L4m Reset"));
   EXPECT_EQ(Text(7, 71, 5), "TQ27L") << "the menu stays";
   const std::vector<uint8_t> bytes = Sim().Find<sim::HostRegFile>()->Pic(sim::HostRegFile::kUartL).Received();
   const std::vector<uint8_t> reset = {0x27, 0x27, 0x27, 0x3F, 0x3F, 0x3F};
@@ -296,11 +349,13 @@ TEST_F(L4mMainMenuTest, DiskListAfterTheMicrocodeCheck) {
   EXPECT_FALSE(ShownIn("Detect HDD:"));
 }
 
+// Codes 8 to 11 as the SAS controller gives them; any other code (no link, a PHY reset
+// problem, a rate after 12 Gbit/s) keeps the line's width.
 TEST(L4mLinkRates, TextsOfTheRateCodes) {
-  EXPECT_EQ(L4mLinkRateText(8), "1.5 Gbps");
-  EXPECT_EQ(L4mLinkRateText(11), " 12 Gbps");
-  EXPECT_EQ(L4mLinkRateText(12), "??? Gbps");
-  EXPECT_EQ(L4mLinkRateText(0), "??? Gbps");
+  const std::pair<int, const char*> cases[] = {{8, "1.5 Gbps"},  {9, "3.0 Gbps"},  {10, "6.0 Gbps"},
+                                               {11, " 12 Gbps"}, {12, "??? Gbps"}, {0, "??? Gbps"},
+                                               {2, "??? Gbps"},  {7, "??? Gbps"},  {255, "??? Gbps"}};
+  for (const auto& [code, text] : cases) EXPECT_EQ(L4mLinkRateText(code), text) << code;
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "console/screen_draw.h"
 #include "host_storage/host_storage_menus.h"
 #include "menu_checks.h"
@@ -178,7 +177,6 @@ TEST_F(PcieZezTest, WithoutAStorageBoardRAndUDoNothing) {
   Press({"R", "U", "r", "u", "Q"});
   Q4m_GenericTestMenu();
   EXPECT_EQ(Keys().Left(), 0u);
-  EXPECT_TRUE(NotBuiltCalls().empty());
   for (const Frames::Shot& s : frames_->shots)
     EXPECT_EQ(s.RowText(1).rfind("Q4M Generic Test Menu", 0), 0u) << "only the menu was shown";
 }

@@ -14,7 +14,6 @@
 #include "sim/codec_module_pics.h"
 #include "sim/fpga_module.h"
 #include "sim_fixture.h"
-#include "type_during_stand_in.h"
 #include "menu_checks.h"
 
 using pictest::Trimmed;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "frames.h"
 #include "menu_checks.h"
 #include "pic/tulp_com.h"
@@ -100,9 +99,7 @@ TEST_F(TulpMenuTest, StarOpensTheMenuOfTheBoardTypeThenEveryBoardIsRedetected) {
   for (const Case& c : cases) {
     Unit("sdi.types = 0:" + c.type + "\nsdi.state.debug_fast = 0x04\n");
     ASSERT_EQ(Boards().Pic(2).Mode(), Mode::Debug);
-    ResetNotBuiltCalls();
     MenuToEnd({"*", "Q", "Q"});
-    EXPECT_TRUE(NotBuiltCalls().empty()) << c.type;
     EXPECT_TRUE(Shown().empty()) << c.type << " no error line";
     for (const std::string& t : titles) EXPECT_EQ(Seen(t), c.title == t) << c.type << " " << t;
     EXPECT_TRUE(AllInApplication()) << c.type;
@@ -126,7 +123,7 @@ TEST_F(TulpMenuTest, StarOnABoardWithoutMenuShowsWhatDetectionFound) {
     EXPECT_EQ(Line(2), c.desc);
     EXPECT_EQ(Line(4), "Press any key to continue");
     MenuToEnd({"*", "x", "Q"});
-    EXPECT_TRUE(NotBuiltCalls().empty());
+    EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(AllInApplication());
   }
 }
@@ -137,7 +134,7 @@ TEST_F(TulpMenuTest, ChipKeysOpenTheirMenuWhetherOrNotABoardAnswers) {
   MenuToEnd({".", "q", "G", "q", "q"});
   EXPECT_TRUE(Seen("N4M_4F2U GSxxxx"));
   EXPECT_TRUE(Seen("N4M_2S DS125VE410"));
-  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(Shown().empty());
   EXPECT_TRUE(Boards().Pic(7).Mode() == Mode::Application);
   EXPECT_EQ(G.nMod, 3);
 }

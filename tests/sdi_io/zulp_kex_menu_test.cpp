@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "menu_checks.h"
 #include "sdi_io/zulp_menus.h"
 #include "sdi_io/zulp_top_menu.h"

@@ -7,7 +7,6 @@
 
 #include "base/numtext.h"
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "menu_checks.h"
 #include "pic/sdi_detect.h"
 #include "sdi_io/zulp_menus.h"
@@ -288,7 +287,7 @@ TEST_F(ZulpTopMenuTest, MenusOfLaterKeysAreReachedAndTheMenuComesBack) {
   EXPECT_TRUE(Seen("Check TULP link (N4M-1 only -> loop AB, CD, MM)"));
   EXPECT_TRUE(Seen("Check RX-TX Loop on TULP link          Sx = 0x0002"));
   EXPECT_TRUE(Seen("ZULP GS Menu")) << "G opened it, q left it";
-  EXPECT_EQ(NotBuiltCalls(), std::vector<std::string>{});
+  EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(Text(1, 1, 13), "ZULP Top Menu");
   EXPECT_EQ(Text(4, 16, 6), "0x0002");
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "console/keycodes.h"
-#include "console/not_built_line.h"
 #include "ip/crc_pvid.h"
 #include "menu_checks.h"
 #include "transceiver/xcvr_menu_keys.h"
@@ -83,7 +82,7 @@ TEST_F(XcvrTestMenuTest, AKeyOfNoEntryOnlyRedraws) {
   RunUntilWait({"0", "k"});
   EXPECT_EQ(Gx().Writes(), writes);
   EXPECT_TRUE(MatchesSnapshot(Screen(), "transceiver/snapshots/xcvr_test_menu.txt"));
-  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(XcvrTestMenuTest, RegisterKeysAskForAddressAndData) {
@@ -233,7 +232,7 @@ TEST_F(XcvrTestMenuTest, TemperatureClockAndSetUpKeys) {
   EXPECT_EQ(Gx().UntakenWrites(), 0);
 
   Run({"U", "G", "q", "h", "Q"});
-  EXPECT_TRUE(NotBuiltCalls().empty());
+  EXPECT_TRUE(Errors().empty());
   EXPECT_TRUE(ShownIn("Tst 10Gbe Menu1"));
   EXPECT_TRUE(ShownIn("Test 10Gbe Menu"));
   const auto& cals = Fpga().CodecGx(0)->Calibrations();

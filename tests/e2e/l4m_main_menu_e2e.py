@@ -1,0 +1,156 @@
+#!/usr/bin/env python3
+"""The storage board main test menu of q3m on the simulated unit, in a detached tmux pane
+of 80x25.
+
+Main-menu "h" opens it: row 1 its three panel titles with the UDP peer "(169.254.0.3)" at
+column 32; rows 17 to 21 the key legend with every key name and its angle brackets in
+yellow (colour 14) and the rest in white; at column 71 "TQ27L", "9A410008" and "040" in
+green (10), "9A110007" in red (12, the simulated board's code is not at 9A110005), and the
+profile "0x0080", "0x0000", "1", "1" in yellow. Q returns to the main menu. F7 at the main
+menu takes the start time, resets the storage module and opens the same screen, whose
+seconds count up from 000.
+
+Usage: l4m_main_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
+import os
+import re
+import sys
+
+import tmux_pane
+from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, tmux, to_main_menu, wait_for
+
+Q3M = os.path.abspath(sys.argv[1])
+tmux_pane.ENV["TERM"] = "xterm-256color"
+
+TITLES = " Q4M Status "
+LEGEND = [
+    " <I> Init All   <N> Burn SN   <F1> Q4M->L4M Tf    <F6> VE410 Q4M   <D> DDR Q4M",
+    " <S> SPI-1495   <R> res/PIC   <F2> Chk Q4M->L4M   <F7> VE410 L4M   <U> DDR L4M",
+    " <E> Chk PCIE   <Z> Clr Err   <F3> L4M->Q4M Tf    <F8> L4M Menu   <MT> DDR Chk",
+    " <A> Chk AllTf  <L> Lst Dsk   <F4> Chk L4M Rbld   <F9> Q4M Menu    <X> ZLP",
+    " <C> Cache Sta                <F5> Chk L4M->Q4M   <H>  HDD Menu    <V> Version",
+]
+
+
+def nearest256(r, g, b):
+    """The 256-colour index the program picks for a palette colour: the closest of the
+    6x6x6 cube and the grey ramp."""
+    levels = [0, 95, 135, 175, 215, 255]
+    near = [min(range(6), key=lambda i: ((levels[i] - v) ** 2, i)) for v in (r, g, b)]
+    best = 16 + 36 * near[0] + 6 * near[1] + near[2]
+    dist = sum((levels[n] - v) ** 2 for n, v in zip(near, (r, g, b)))
+    for i in range(24):
+        grey = 8 + 10 * i
+        d = sum((grey - v) ** 2 for v in (r, g, b))
+        if d < dist:
+            dist, best = d, 232 + i
+    return best
+
+
+# Foregrounds as the terminal is told them, with 16 or with 256 colours.
+GREEN = {"92", f"38;5;{nearest256(85, 255, 85)}"}
+RED = {"91", f"38;5;{nearest256(255, 85, 85)}"}
+YELLOW = {"93", f"38;5;{nearest256(255, 255, 85)}"}
+WHITE = {"97", f"38;5;{nearest256(255, 255, 255)}"}
+NAMES = {"green": GREEN, "red": RED, "yellow": YELLOW}
+
+# The identity and profile column: (row, text, colour).
+VALUES = [(7, "TQ27L", "green"), (8, "9A110007", "red"), (9, "9A410008", "green"), (10, "040", "green"),
+          (12, "0x0080", "yellow"), (13, "0x0000", "yellow"), (14, "1", "yellow"), (15, "1", "yellow")]
+
+
+def foregrounds():
+    """The pane's rows as lists of foreground SGR codes, one per cell."""
+    out, fg = [], "39"
+    for line in tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[:25]:
+        cells, i = [], 0
+        while i < len(line):
+            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
+            if m:
+                ps = m.group(1).split(";") if m.group(1) else ["0"]
+                j = 0
+                while j < len(ps):
+                    p = int(ps[j] or 0)
+                    if p == 0:
+                        fg = "39"
+                    elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
+                        if p == 38:
+                            fg = "38;5;" + ps[j + 2]
+                        j += 2
+                    elif 30 <= p <= 39 or 90 <= p <= 97:
+                        fg = str(p)
+                    j += 1
+                i += len(m.group(0))
+                continue
+            cells.append(fg)
+            i += 1
+        out.append(cells + [fg] * (80 - len(cells)))
+    return out
+
+
+def at(lines, r, c, n):
+    return row(lines, r)[c - 1:c - 1 + n]
+
+
+def menu_shown(lines):
+    """The whole screen drawn and refreshed once: its titles, the legend's last row and
+    the profile's last value."""
+    return (row(lines, 1).startswith(TITLES) and row(lines, 21).rstrip() == LEGEND[4]
+            and at(lines, 15, 71, 1) == "1")
+
+
+def check_screen(lines, what):
+    # (The seconds since the start time the main menu's F7 takes; "EEE" before any F7, the
+    # seconds timer counting from midnight.)
+    if not re.fullmatch(r" Q4M Status [0-9E]{3} {9}L4M Rx \(169\.254\.0\.3\) {10}L4M Tx Status",
+                        row(lines, 1).rstrip()):
+        raise Failed(f"{what}: row 1 is {row(lines, 1)!r}")
+    if at(lines, 1, 32, 13) != "(169.254.0.3)":
+        raise Failed(f"{what}: the peer is not at column 32: {row(lines, 1)!r}")
+    for r, want in enumerate(LEGEND, start=17):
+        if row(lines, r).rstrip() != want:
+            raise Failed(f"{what}: row {r} is {row(lines, r)!r}, expected {want!r}")
+    fg = foregrounds()
+    for r, want in enumerate(LEGEND, start=17):
+        inside = False
+        for c, ch in enumerate(want):
+            inside = inside or ch == "<"
+            if ch != " " and fg[r - 1][c] not in (YELLOW if inside else WHITE):
+                colour = "yellow" if inside else "white"
+                raise Failed(f"{what}: {ch!r} at ({r}, {c + 1}) is not {colour}: {fg[r - 1][c]}")
+            inside = inside and ch != ">"
+    for r, text, colour in VALUES:
+        if at(lines, r, 71, len(text)) != text:
+            raise Failed(f"{what}: no {text!r} at ({r}, 71):\n" + "\n".join(lines))
+        seen = {fg[r - 1][70 + i] for i in range(len(text))}
+        if not seen <= NAMES[colour]:
+            raise Failed(f"{what}: {text!r} at ({r}, 71) is not {colour}: {seen}")
+
+
+def menu(tmp):
+    to_main_menu(Q3M, tmp)
+    keys("h")
+    lines = wait_for(menu_shown, '"h" did not open the storage board main test menu', 20.0)
+    check_screen(lines, '"h"')
+    keys("Q")
+    wait_for(main_menu_shown, "Q did not bring the main menu back", 20.0)
+
+    keys("F7")
+    lines = wait_for(menu_shown, "F7 did not open the storage board main test menu", 20.0)
+    check_screen(lines, "F7")
+    if at(lines, 1, 13, 3) != "000":
+        raise Failed(f"the seconds do not start from 000: {row(lines, 1)!r}")
+    wait_for(lambda ls: at(ls, 1, 13, 3) == "001", "the seconds did not count up to 001", 3.0)
+    keys("Q")
+    wait_for(main_menu_shown, "Q did not bring the main menu back after F7", 20.0)
+    keys("q")
+    lines = wait_for(has("EXIT "), "q did not end the program", 20.0)
+    if not any(l.startswith("EXIT 0") for l in lines):
+        raise Failed("q did not end the program with exit code 0:\n" + "\n".join(lines))
+
+
+def main():
+    return run_cases([("storage board main test menu by h and F7", menu)])
+
+
+if __name__ == "__main__":
+    sys.exit(main())
