@@ -26,6 +26,9 @@ What it holds (names as the program looks for them, without regard to case):
 - MV1495SPI.BIN, the storage board's SAS controller boot image (64 KB) that the SPI
   flash check compares and programs, and RSas2Microcode, the disk-test microcode (16 KB)
   the microcode download sends: patterns of the desk's own, behind a name line;
+- PIC/: the SDI I/O boards' firmware list N4mTulp_Pic.dat naming the build every
+  simulated board runs (T05R01C10L03_0123) with its GS chips' firmware text, and that
+  build's hex file; GS121xx.dat, the register set the GS unit menu loads into the chips;
 - M/: drive M: of "make run", with the audio board's image folder
   "FOLBERN OWB/J3M/JTAG_Programmer/epcs_files" holding the files the simulated board's
   flash slots were written from (sim/audio_flash_images.h), so that their verify passes.
@@ -199,6 +202,25 @@ def storage_images(desk):
         write(os.path.join(desk, name), head + body)
 
 
+# The build every simulated SDI I/O board runs: type 5, revision 1, component 0x10,
+# bootloader 3, firmware 0123.
+PIC_KEY = "T05R01C10L03_0123"
+
+
+def pic_firmware(desk):
+    """The firmware list of the SDI I/O boards' menus (the build, then the GS chips'
+    firmware text) and the hex file it names (eight words of 14 bits, then the end
+    record); the GS chips' register set."""
+    write(os.path.join(desk, "PIC", "N4mTulp_Pic.dat"), text([PIC_KEY + "  " + "  ".join(["0102-0304"] * 4)]))
+    data = bytes(range(0x10, 0x20))
+    rec = bytes([len(data), 0x08, 0x00, 0]) + data
+    write(os.path.join(desk, "PIC", PIC_KEY + ".hex"),
+          text([f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}", ":00000001FF"]))
+    write(os.path.join(desk, "GS121xx.dat"),
+          text(["#GS12141 desk unit", '<REG name="CTRL" addr="1E" data="0" />',
+                '<REG name="EQ_GAIN" addr="732A" data="207" />', '<REG name="_VERSION" addr="81" data="0" />']))
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_desk.py DESK_FOLDER", file=sys.stderr)
@@ -213,6 +235,7 @@ def main():
     sample_files(desk)
     audio_images(desk)
     storage_images(desk)
+    pic_firmware(desk)
     return 0
 
 

@@ -1,0 +1,324 @@
+"""The menu walk: presses each key of a menu once on the real program in a tmux pane and
+checks that it opens its screen (or does its action) with no error line, and that the
+menu comes back after the screen's own way out. The program runs on tmux_pane's private
+server, as the other end-to-end tests run it.
+
+A walk is a list of steps. A step is a Step (a named tuple; the first five fields may be
+given by position, as a plain 5-tuple too):
+
+    Step(key, answers, expect, out, back, allow=(), name="", seconds=20.0)
+
+  key      the key pressed at the menu. One character is typed as it is ("a", "&", " ");
+           a tmux key name is sent as that key: "F1".."F12", "Up", "Down", "Left",
+           "Right", "PgUp", "PgDn", "Home", "End", "IC", "DC", "BSpace", "Enter",
+           "Escape", "Tab", "Space", "C-b" (Ctrl-B), "M-g" (Alt-G).
+  answers  the questions the key asks before its screen shows, in order: a sequence of
+           (question, reply); the walk waits for the question (a text, or a
+           callable(lines) -> bool), then sends the reply.
+           A reply is a key item or a sequence of them. A key item is a key as above, or
+           any other text, typed as it is: ("Sx value", ("0", "Enter")).
+  expect   proof that the key ran its routine: a text that must show (the screen's title
+           or a fixed label), a list of texts that must all show, or a callable(lines)
+           -> bool on the pane's 25 rows. Checked first, before the way out is taken.
+  out      the screen's way out, taken once expect holds: a sequence of key items and
+           (text, reply) pairs (wait for the text, or a callable(lines) -> bool, to hold,
+           then send the reply), e.g.
+           ("Escape",), ("q",), (("Sure?", "N"), "Escape"), or () when the key leaves
+           by itself (an action that comes straight back).
+  back     proof that the menu is back: a text, a list of texts or a callable as for
+           expect; None takes the walk's own (walk(..., back=...)).
+  allow    texts that may show on a healthy desk although they look like an error line
+           (say why in the table): an error word on a row holding one of these texts
+           is not counted, nor a red message row holding one.
+  name     how failure messages name the key (default: the key itself).
+  seconds  how long expect, each question and the menu back may take (default 20 s).
+
+"No error line" is defined once here (error_on): on any row, the words "not built",
+"Error"/"error"/"ERROR", "Failed"/"failed"/"FAILED"/"FAIL"; on the message row (24), any
+text on a red background (the error line's colours, and those of a stand-in). The pane
+is looked at every few milliseconds from the key to the menu back, so a message shown
+for a moment (a stand-in shows its line for one second) is caught too.
+
+Once back shows, the menu is watched SETTLE seconds more: an error line shown on the
+return fails the step that caused it, not the next one.
+
+A failure raises tmux_pane.Failed naming the menu and the key, with the screen.
+
+Use:
+    import menu_walk
+    from menu_walk import Step
+    menu_walk.start(q3m, tmp)                      # q3m /SIM on the desk, to the main menu
+                                                   # (sim_arg="/SIM=file.scn" for a scenario)
+    menu_walk.walk("main menu", STEPS)             # back defaults to the main menu
+    menu_walk.enter("main menu", Step("4", (), "N4M Base", (), None))   # open a sub-menu
+    menu_walk.walk("codec base board menu", SUB_STEPS, back=sub_menu_shown)
+    menu_walk.leave("codec base board menu", ("Escape",))               # back to the main menu
+    menu_walk.quit_program()                      # "q" and exit code 0
+"""
+import os
+import re
+import subprocess
+import sys
+import time
+from typing import Any, Callable, NamedTuple, Sequence, Union
+
+import tmux_pane
+from tmux_pane import Failed, answer_start, main_menu_shown, tmux, to_main_menu
+
+tmux_pane.ENV["TERM"] = "xterm-256color"
+Check = Union[str, Sequence[str], Callable[[list], bool]]
+
+
+class Step(NamedTuple):
+    key: str
+    answers: Sequence[Any] = ()
+    expect: Check = ""
+    out: Sequence[Any] = ()
+    back: Any = None
+    allow: Sequence[str] = ()
+    name: str = ""
+    seconds: float = 20.0
+
+
+# tmux key names the driver sends as keys; any other text of more than one character is
+# typed as it is.
+KEY_NAMES = {f"F{i}" for i in range(1, 13)} | {
+    "Up", "Down", "Left", "Right", "PgUp", "PgDn", "PageUp", "PageDown", "NPage", "PPage", "Home", "End",
+    "IC", "DC", "BSpace", "Enter", "Escape", "Tab", "BTab", "Space"}
+
+# Words of an error line on any row, and the backgrounds of the message row that are red
+# (the error line is white on light red: the terminal's 16 colours, or the 256 colours
+# nearest to the program's reds).
+ERROR_WORDS = re.compile(r"not built|\bError|\berror|\bERROR|\bFailed|\bfailed|\bFAILED|\bFAIL\b")
+MESSAGE_ROW = 24
+RED_BACKGROUNDS = {"41", "101", "48;5;1", "48;5;9", "48;5;88", "48;5;124", "48;5;160", "48;5;196",
+                   "48;5;167", "48;5;203"}
+POLL = 0.03
+# The menu back is watched this long more, so that an error line it shows on its return
+# (which would take the next step's key) fails the step that caused it.
+SETTLE = 0.1
+
+
+def key_label(key):
+    return repr(key) if len(key) == 1 else key
+
+
+def is_key(item):
+    return item in KEY_NAMES or bool(re.fullmatch(r"[CM]-.", item))
+
+
+def send(item):
+    """Sends a key item (or a sequence of them)."""
+    if isinstance(item, (list, tuple)):
+        for i in item:
+            send(i)
+    elif is_key(item):
+        tmux("send-keys", "-t", "e2e", item)
+    else:
+        tmux("send-keys", "-t", "e2e", "-l", item)
+
+
+def cells():
+    """The pane as 25 rows of (character, background SGR); tmux carries the colours from
+    one line to the next and leaves out the blanks at a line's end."""
+    out, bg = [], "49"
+    for line in tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[:25]:
+        row, i = [], 0
+        while i < len(line):
+            m = re.match(r"\x1b\[([0-9;:]*)m", line[i:])
+            if m:
+                ps = m.group(1).replace(":", ";").split(";") if m.group(1) else ["0"]
+                j = 0
+                while j < len(ps):
+                    p = int(ps[j] or 0)
+                    if p == 0:
+                        bg = "49"
+                    elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] == "5":
+                        if p == 48 and j + 2 < len(ps):
+                            bg = "48;5;" + ps[j + 2]
+                        j += 2
+                    elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] == "2":
+                        if p == 48 and j + 4 < len(ps):
+                            r, g, b = (int(x or 0) for x in ps[j + 2:j + 5])
+                            bg = "41" if r > 150 and g < 100 and b < 100 else "48;2"
+                        j += 4
+                    elif 40 <= p <= 49 or 100 <= p <= 107:
+                        bg = str(p)
+                    j += 1
+                i += len(m.group(0))
+                continue
+            row.append((line[i], bg))
+            i += 1
+        out.append(row + [(" ", bg)] * (80 - len(row)))
+    while len(out) < 25:
+        out.append([(" ", "49")] * 80)
+    return out
+
+
+def error_on(allow=()):
+    """The error line on the pane, or "" when there is none: a row with an error word, or
+    text on a red background on the message row. Rows holding an allowed text pass."""
+    c = cells()
+    lines = ["".join(ch for ch, _ in row) for row in c]
+    for n, line in enumerate(lines, start=1):
+        if ERROR_WORDS.search(line) and not any(a in line for a in allow):
+            return f"row {n}: {line.rstrip()!r}"
+    row = c[MESSAGE_ROW - 1]
+    red = "".join(ch for ch, bg in row if bg in RED_BACKGROUNDS).strip()
+    if red and not any(a in lines[MESSAGE_ROW - 1] for a in allow):
+        return f"row {MESSAGE_ROW} in red: {lines[MESSAGE_ROW - 1].strip()!r}"
+    return ""
+
+
+def as_test(check):
+    if callable(check):
+        return check
+    if isinstance(check, str):
+        return lambda lines: any(check in l for l in lines)
+    return lambda lines: all(any(t in l for l in lines) for t in check)
+
+
+def describe(check):
+    if callable(check):
+        return getattr(check, "__doc__", None) or getattr(check, "__name__", "its check")
+    return repr(check)
+
+
+class _Watch:
+    """Waits on the pane for one step, failing on an error line or an ended program."""
+
+    def __init__(self, menu, step):
+        self.menu, self.step = menu, step
+        self.label = step.name or key_label(step.key)
+
+    def fail(self, what, lines=None):
+        if lines is None:
+            lines = tmux_pane.screen()
+        raise Failed(f"{self.menu}, key {self.label}: {what}; the screen shows:\n" + "\n".join(lines))
+
+    def until(self, check, what, seconds=None):
+        test = as_test(check)
+        end = time.monotonic() + (self.step.seconds if seconds is None else seconds)
+        while True:
+            lines = tmux_pane.screen()
+            err = error_on(self.step.allow)
+            if err:
+                self.fail(f"an error line showed ({err})", lines)
+            if any(l.startswith("EXIT ") for l in lines):
+                self.fail("the program ended", lines)
+            if test(lines):
+                return lines
+            if time.monotonic() > end:
+                self.fail(what, lines)
+            time.sleep(POLL)
+
+    def settle(self, check):
+        """The menu stays back with no error line for SETTLE seconds."""
+        test, end = as_test(check), time.monotonic() + SETTLE
+        while time.monotonic() < end:
+            time.sleep(POLL)
+            self.until(lambda lines: True, "")
+            if not test(lines := tmux_pane.screen()):
+                self.fail("the menu left the screen again by itself", lines)
+
+    def items(self, seq, what):
+        """Sends key items and (text, reply) pairs in order."""
+        for item in seq:
+            if isinstance(item, (tuple, list)):
+                text, reply = item
+                self.until(text, f"{what}: {describe(text)} did not show")
+                send(reply)
+            else:
+                send(item)
+
+
+def run_step(menu, step, back=main_menu_shown):
+    """One key of the menu: press, answer, see its screen, leave, see the menu back."""
+    step = Step(*step) if not isinstance(step, Step) else step
+    w = _Watch(menu, step)
+    send(step.key)
+    for question, reply in step.answers:
+        w.until(question, f"the question {describe(question)} did not show")
+        send(reply)
+    if step.expect:
+        w.until(step.expect, f"its screen did not show ({describe(step.expect)})")
+    w.items(step.out, "on the way out")
+    want = step.back if step.back is not None else back
+    w.until(want, f"the menu did not come back after the way out {tuple(step.out)!r} "
+                  f"({describe(want)})")
+    w.settle(want)
+
+
+def walk(menu, steps, back=main_menu_shown):
+    """Each step in turn from the menu; back is the menu's own check, for steps without
+    one. Returns the seconds each key took, by key label."""
+    times = {}
+    for step in steps:
+        step = Step(*step) if not isinstance(step, Step) else step
+        t0 = time.monotonic()
+        run_step(menu, step, back)
+        times[step.name or key_label(step.key)] = time.monotonic() - t0
+    return times
+
+
+def enter(menu, step):
+    """Opens a sub-menu from the menu: the step's key, answers and expect (its out and back
+    are not used)."""
+    step = Step(*step) if not isinstance(step, Step) else step
+    w = _Watch(menu, step)
+    send(step.key)
+    for question, reply in step.answers:
+        w.until(question, f"the question {describe(question)} did not show")
+        send(reply)
+    w.until(step.expect, f"the sub-menu did not show ({describe(step.expect)})")
+
+
+def leave(menu, out, back=main_menu_shown, allow=()):
+    """Leaves a sub-menu by its way out (key items and (text, reply) pairs) and waits for
+    the menu it came from."""
+    w = _Watch(menu, Step("", allow=allow, name="(way out)"))
+    w.items(out, "on the way out")
+    w.until(back, f"the menu did not come back ({describe(back)})")
+    w.settle(back)
+
+
+MAKE_DESK = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "scripts", "make_desk.py")
+
+
+def start(q3m, tmp, sim_arg="/SIM", desk=True):
+    """q3m in the pane, to the main menu, with no error line on the way. desk: on the desk
+    of "make run" (scripts/make_desk.py, in tmp/desk: drive C: with the settings, code
+    sub-folder, pictures and batch files a sound unit's screens look for, drive M:);
+    else on a bare drive C: holding only the settings (tmux_pane.to_main_menu)."""
+    if not desk:
+        to_main_menu(q3m, tmp, sim_arg)
+    else:
+        folder = os.path.join(tmp, "desk")
+        subprocess.run([sys.executable, MAKE_DESK, folder], check=True)
+        tmux_pane.ENV["Q3M_DRIVE_C"] = folder
+        tmux_pane.ENV["Q3M_DRIVE_M"] = os.path.join(folder, "M")
+        tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+             "sh", "-c", f"cd '{tmp}' && '{q3m}' {sim_arg}; echo EXIT $?; exec sleep 600")
+        end = time.monotonic() + 60
+        state = {}
+        while not main_menu_shown(lines := tmux_pane.screen()):
+            if time.monotonic() > end:
+                raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
+            if any(l.startswith("EXIT ") for l in lines):
+                raise Failed("the program ended during start-up:\n" + "\n".join(lines))
+            err = error_on()
+            if err:
+                raise Failed(f"start-up: an error line showed ({err}):\n" + "\n".join(lines))
+            answer_start(lines, state)
+            time.sleep(POLL)
+    err = error_on()
+    if err:
+        raise Failed(f"start-up: an error line showed ({err})")
+
+
+def quit_program(key="q"):
+    """The quit key at the main menu: the program ends with exit code 0."""
+    send(key)
+    lines = tmux_pane.wait_for(tmux_pane.has("EXIT "), f"main menu, key {key!r}: the program did not end", 20.0)
+    if not any(l.startswith("EXIT 0") for l in lines):
+        raise Failed(f"main menu, key {key!r}: the program did not end with exit code 0:\n" + "\n".join(lines))
