@@ -9,6 +9,8 @@ look for and show a sound unit:
 - "*" and K: the configuration of the code sub-folder found and named;
 - "c": the Test DMA menu restores its picture 0 without a message, and its D8-MIX check
   ("A") finds every module Ok against D8-mix.f3m;
+- "o", y: the HD auto test finds its pictures, and every pair's recording of D8-PATHO.f3m
+  equals its reference D8-PATHO2x.f3m;
 - "z", A, V: every flash slot of the audio board valid (no "Bad CRC"); k verifies slot P0
   against its file on drive M: ("SPI Flash Verify OK");
 - the logs the audio menu writes "in the program folder" land on the desk, none beside
@@ -100,6 +102,17 @@ def test_dma():
     back_to_main("Q", "Q")
 
 
+def auto_test():
+    keys("o")
+    wait_for(has("A Lp Rec1, Last Ply"), '"o" did not open the video codec menu', 60.0)
+    # y: the HD auto test of PATHO on every pair in turn; it stops at the first recording
+    # that differs from the reference and comes back by itself when none does.
+    keys("y")
+    wait_for(has("Full Test all Mod & Ch"), "y did not start the HD auto test", 30.0)
+    wait_for(has("A Lp Rec1, Last Ply"), "the HD auto test did not come back by itself", 120.0)
+    back_to_main("q", "q")
+
+
 def audio_flash():
     keys("z")
     wait_for(has("F7 Wr J3M FPGA"), '"z" did not open the audio test menu', 60.0)
@@ -142,6 +155,7 @@ def run(tmp):
     id_batch()
     update_menu()
     test_dma()
+    auto_test()
     audio_flash()
     keys("q")
     lines = wait_for(has("EXIT "), "q did not end the program", 20.0)
