@@ -258,6 +258,11 @@ void CodecTunnel::NoteRefusal(Unit& u, int module, const std::vector<uint8_t>& f
                               " bytes): " + refusal);
 }
 
+void CodecTunnel::NoteStop(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack) {
+  if (stopListener_ && ack == CodecRegs::kAckGood && !frame.empty() && frame[0] == kTunCodecStop)
+    stopListener_(u, module);
+}
+
 uint8_t CodecTunnel::RunMulti(Unit& u) {
   if (const uint32_t size = u.Peek(kMultiSize, 2); size > kMultiSizeMax)
     u.ProtocolFault(Name(), "multi-module command of " + std::to_string(size) + " bytes, above 512");
@@ -274,6 +279,7 @@ uint8_t CodecTunnel::RunMulti(Unit& u) {
       ++frames_;
       NoteAck(u, m, frame, ack);
       NoteIp(u, m, frame, ack);
+      NoteStop(u, m, frame, ack);
     }
     u.Poke(kMultiErrors + uint32_t(m), 1, ack);
   }
@@ -296,6 +302,7 @@ uint8_t CodecTunnel::Run(Unit& u) {
   if (nr > 1) {
     NoteAck(u, module, frame, reply[1]);
     NoteIp(u, module, frame, reply[1]);
+    NoteStop(u, module, frame, reply[1]);
   }
   return 0;
 }

@@ -27,7 +27,8 @@
 // acknowledge of module m at byte 16 + m (0xFF for a module that is not fitted, 0 for
 // the modules outside the mask). Besides the tunnel's operations the modules take the
 // codec commands that only this road carries: 41 (codec command with its start word)
-// and 43 (codec stop).
+// and 43 (codec stop). Whoever models what a module's codec does hears of each codec
+// stop a fitted module took, on either road (OnCodecStop).
 //
 // Protocol faults (protocol_faults.h): a tunnel other than 2 in byte 3, a 0x72 frame
 // above 512 bytes, and every frame a module refuses (malformed, or an operation it does
@@ -37,7 +38,9 @@
 // taken is an event of the trace.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/unit.h"
@@ -72,16 +75,21 @@ class CodecTunnel final : public Model {
   uint8_t RunMulti(Unit& unit);
   // Frames passed so far.
   long Frames() const { return frames_; }
+  // Hears of each codec stop (43) a module took, with the module.
+  using StopListener = std::function<void(Unit&, int)>;
+  void OnCodecStop(StopListener listener) { stopListener_ = std::move(listener); }
 
  private:
   bool Fitted(int module) const;
   void NoteRefusal(Unit& u, int module, const std::vector<uint8_t>& frame, const std::string& refusal);
+  void NoteStop(Unit& u, int module, const std::vector<uint8_t>& frame, uint8_t ack);
 
   CodecRegs* regs_ = nullptr;
   CodecModules* modules_ = nullptr;
   CodecDsp* dsp_ = nullptr;
   CodecSoftware* software_ = nullptr;
   long frames_ = 0;
+  StopListener stopListener_;
 };
 
 }  // namespace sim

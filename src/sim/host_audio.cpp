@@ -68,7 +68,7 @@ uint8_t HostAudio::Compare(Unit& u) {
     if (n > kMaxCompareBursts) u.ProtocolFault(Name(), "compare of " + std::to_string(n) + " bursts, above 128 MB");
     return kBadRequest;
   }
-  recorder_.CatchUp(u, *this, path_);
+  services->PictureAccess(u);  // the recordings under way, this board's among them
   ++compares_;
   for (uint32_t k = 0; k < n; ++k)
     if (services->Hbuf().Read(a + k) != services->Hbuf().Read(b + k)) return kDifferent;

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "sim/codec_modules.h"
 #include "sim/codec_n3m_debug.h"
 #include "sim/codec_regs.h"
+#include "sim/codec_tunnel.h"
 #include "sim/genlock.h"
 #include "sim/host_cpu.h"
 #include "sim/host_proxies.h"
@@ -74,12 +77,22 @@ void HostChannels::Attach(Unit& unit) {
       const bool play = s.code == 0xA1;
       const int module = play ? s.At(4) : s.At(2) & 0x0F;
       if (!Fitted(u, module)) return;
+      // The fields passed so far were recorded from the inputs as they were.
+      CatchUp(u);
+      recordings_.erase(module);
       uint8_t& dir = ChannelArea(module)[kDirByte];
       dir = uint8_t(play ? dir | kDirPlay : dir & ~kDirPlay);
       if (play)
         TakePlay(s.bytes);
       else
         RecordFields(u, s.bytes);
+    });
+    services->OnPictureAccess([this](Unit& u) { CatchUp(u); });
+  }
+  if (CodecTunnel* tunnel = unit.Find<CodecTunnel>()) {
+    tunnel->OnCodecStop([this](Unit& u, int module) {
+      CatchUp(u);
+      recordings_.erase(module);
     });
   }
   cpu->On(0xB6, [this](Unit& u) { return RecordTable(u); });
@@ -143,6 +156,7 @@ void HostChannels::TakePlay(const std::array<uint8_t, 21>& start) {
   const bool dual = p.form == kDualForm;
   p.source = dual ? start[0] & 0x0F : start[0];
   p.sourceChannel = dual ? start[0] >> 4 : 0;
+  p.link = dual ? int8_t(start[3]) : 0;
   p.fields = StartField(start, 6, 2);
   p.base = StartField(start, 8, 4);
   p.second = dual ? StartField(start, 12, 4) : 0;
@@ -155,17 +169,29 @@ std::vector<uint8_t> HostChannels::Received(Unit& u, int module, int channel, ui
   std::vector<uint8_t> bytes;
   HostServices* services = u.Find<HostServices>();
   const bool plays = Fitted(u, partner) && (ChannelArea(partner)[kDirByte] & kDirPlay) && it != plays_.end();
-  if (!plays || !services || channel >= (it->second.form == kDualForm ? 2 : 1) || it->second.fields == 0) {
+  // The partner's stream on this channel: stream 0 on the source channel, stream 1 on
+  // the source channel + the link code (form 2); channel 0 alone in the other forms.
+  int stream = -1;
+  if (plays) {
+    const Play& p = it->second;
+    if (p.form != kDualForm)
+      stream = channel == 0 ? 0 : -1;
+    else if (channel == p.sourceChannel)
+      stream = 0;
+    else if (p.link != 0 && channel == p.sourceChannel + p.link)
+      stream = 1;
+  }
+  if (stream < 0 || !services || it->second.fields == 0) {
     bytes = TestPicture(recordBytes_);
   } else {
     const Play& p = it->second;
     const uint32_t pf = f % p.fields;
-    const ChannelTable& t = Table(((p.sourceChannel + channel) & 0x0F) * 16 | p.source);
+    const ChannelTable& t = Table(stream * 16 | p.source);
     const uint32_t lc = uint32_t(t.written[8 * pf + 4]) << 8 | t.written[8 * pf + 5];
     const bool ext = ExtUnits(partner);
     const uint32_t slot = ext ? kSlotExt : kSlot;
     const uint64_t length = std::min<uint64_t>(uint64_t(lc) * (ext ? 64 : 8), uint64_t(slot) * PictureMemory::kBurst);
-    const uint64_t from = uint64_t(p.base) + uint64_t(channel) * p.second + uint64_t(pf) * slot;
+    const uint64_t from = uint64_t(p.base) + uint64_t(stream) * p.second + uint64_t(pf) * slot;
     bytes.resize(size_t(length));
     for (uint64_t i = 0; i < length; ++i)
       bytes[size_t(i)] = services->Hbuf().Byte(uint32_t(from + i / PictureMemory::kBurst), uint32_t(i % PictureMemory::kBurst));
@@ -184,40 +210,86 @@ void HostChannels::RecordFields(Unit& u, const std::array<uint8_t, 21>& start) {
   const int form = start[1];
   if (!services || form >= kRecForms) return;
   const int module = start[0] & 0x0F;
-  const bool ext = ExtUnits(module);
-  const uint32_t slot = ext ? kSlotExt : kSlot, unit = ext ? 64 : 8;
   const uint32_t fields = std::min<uint32_t>(StartField(start, 4, 2), kTableEntries);
-  const uint32_t base = StartField(start, 8, 4), second = form == kDualForm ? StartField(start, 12, 4) : 0;
-  const int channels = form == kDualForm ? 2 : 1;
   // The proxies of the fields, stamped with channel 0's time codes.
   if (HostProxies* proxies = u.Find<HostProxies>())
     proxies->Record(services->Hbuf(), module, StartField(start, 4, 2), fieldCount_ + 1);
+  const int channels = form == kDualForm ? 2 : 1;
   // What every channel receives is taken before any is written: a recording may land
   // where its partner plays from.
   std::vector<std::vector<std::vector<uint8_t>>> received(static_cast<size_t>(channels));
   for (int c = 0; c < channels; ++c)
     for (uint32_t f = 0; f < fields; ++f) received[size_t(c)].push_back(Received(u, module, c, f));
-  for (int c = 0; c < channels; ++c) {
-    ChannelTable& t = Table(c * 16 | module);
-    for (uint32_t f = 0; f < fields; ++f) {
-      const std::vector<uint8_t>& picture = received[size_t(c)][f];
-      const uint32_t bursts = uint32_t((picture.size() + PictureMemory::kBurst - 1) / PictureMemory::kBurst);
-      const uint32_t lc = uint32_t((picture.size() + unit - 1) / unit), words = uint32_t((picture.size() + 3) / 4);
-      const uint64_t from = uint64_t(base) + uint64_t(c) * second + uint64_t(f) * slot;
-      if (from + bursts > PictureMemory::kBursts) continue;
-      for (uint32_t b = 0; b < bursts; ++b) {
-        PictureMemory::Burst burst{};
-        for (uint32_t i = 0; i < PictureMemory::kBurst && b * PictureMemory::kBurst + i < picture.size(); ++i)
-          burst[i] = picture[b * PictureMemory::kBurst + i];
-        services->Hbuf().Write(uint32_t(from + b), burst);
-      }
-      const uint32_t tc = ++fieldCount_;
-      uint8_t* e = &t.written[8 * f];
-      const uint8_t entry[8] = {uint8_t(tc >> 24), uint8_t(tc >> 16), uint8_t(tc >> 8), uint8_t(tc),
-                                uint8_t(lc >> 8),  uint8_t(lc),       uint8_t(f & 1),  kTestSf};
-      std::copy(std::begin(entry), std::end(entry), e);
-      for (int k = 0; k < 4; ++k) t.second[4 * f + uint32_t(k)] = uint8_t(words >> (24 - 8 * k));
+  for (int c = 0; c < channels; ++c)
+    for (uint32_t f = 0; f < fields; ++f) WriteField(*services, start, c, f, received[size_t(c)][f]);
+  const Genlock* glk = u.Find<Genlock>();
+  if (fields > 0 && glk && glk->Present()) recordings_[module] = Rec{start, glk->Fields(), 0, ++recStarts_};
+}
+
+void HostChannels::RecordField(Unit& u, HostServices& services, const std::array<uint8_t, 21>& start,
+                               uint32_t f) {
+  const int module = start[0] & 0x0F, channels = start[1] == kDualForm ? 2 : 1;
+  std::vector<std::vector<uint8_t>> received;
+  for (int c = 0; c < channels; ++c) received.push_back(Received(u, module, c, f));
+  for (int c = 0; c < channels; ++c) WriteField(services, start, c, f, received[size_t(c)]);
+}
+
+// Field f of channel c: its picture from the field's slot on, and its table entry.
+void HostChannels::WriteField(HostServices& services, const std::array<uint8_t, 21>& start, int c, uint32_t f,
+                              const std::vector<uint8_t>& picture) {
+  const int module = start[0] & 0x0F;
+  const bool ext = ExtUnits(module);
+  const uint32_t slot = ext ? kSlotExt : kSlot, unit = ext ? 64 : 8;
+  const uint32_t base = StartField(start, 8, 4), second = start[1] == kDualForm ? StartField(start, 12, 4) : 0;
+  ChannelTable& t = Table(c * 16 | module);
+  const uint32_t bursts = uint32_t((picture.size() + PictureMemory::kBurst - 1) / PictureMemory::kBurst);
+  const uint32_t lc = uint32_t((picture.size() + unit - 1) / unit), words = uint32_t((picture.size() + 3) / 4);
+  const uint64_t from = uint64_t(base) + uint64_t(c) * second + uint64_t(f) * slot;
+  if (from + bursts > PictureMemory::kBursts) return;
+  for (uint32_t b = 0; b < bursts; ++b) {
+    PictureMemory::Burst burst{};
+    for (uint32_t i = 0; i < PictureMemory::kBurst && b * PictureMemory::kBurst + i < picture.size(); ++i)
+      burst[i] = picture[b * PictureMemory::kBurst + i];
+    services.Hbuf().Write(uint32_t(from + b), burst);
+  }
+  const uint32_t tc = ++fieldCount_;
+  uint8_t* e = &t.written[8 * f];
+  const uint8_t entry[8] = {uint8_t(tc >> 24), uint8_t(tc >> 16), uint8_t(tc >> 8), uint8_t(tc),
+                            uint8_t(lc >> 8),  uint8_t(lc),       uint8_t(f & 1),  kTestSf};
+  std::copy(std::begin(entry), std::end(entry), e);
+  for (int k = 0; k < 4; ++k) t.second[4 * f + uint32_t(k)] = uint8_t(words >> (24 - 8 * k));
+}
+
+void HostChannels::CatchUp(Unit& u) {
+  if (recordings_.empty()) return;
+  const Genlock* glk = u.Find<Genlock>();
+  HostServices* services = u.Find<HostServices>();
+  if (!glk || !glk->Present() || !services) return;
+  const int64_t now = glk->Fields();
+  std::vector<std::pair<int, Rec*>> inOrder;
+  for (auto& [module, r] : recordings_) inOrder.push_back({module, &r});
+  std::sort(inOrder.begin(), inOrder.end(), [](const auto& a, const auto& b) { return a.second->order < b.second->order; });
+  for (auto& [module, rp] : inOrder) {
+    Rec& r = *rp;
+    if (now <= r.field) {
+      r.field = now;  // the same field, or a counter started again (a new standard)
+      continue;
     }
+    const int64_t passed = now - r.field;
+    r.field = now;
+    const uint32_t fields = std::min<uint32_t>(StartField(r.start, 4, 2), kTableEntries);
+    const int channels = r.start[1] == kDualForm ? 2 : 1;
+    const int64_t written = std::min<int64_t>(passed, fields);
+    // The fields recorded over again before the last ones only count.
+    fieldCount_ += uint32_t((passed - written) * channels);
+    uint32_t f = uint32_t((r.next + uint64_t(passed - written)) % fields);
+    if (u.Tracing())
+      u.Event("HOST module " + std::to_string(module) + " records " + std::to_string(passed) + " field(s) again");
+    for (int64_t k = 0; k < written; ++k) {
+      RecordField(u, *services, r.start, f);
+      f = (f + 1) % fields;
+    }
+    r.next = f;
   }
 }
 
@@ -277,6 +349,7 @@ void HostChannels::EncoderStats(Unit& u) {
 
 // 2: channel index; 4-5: first entry; 64 entries of 8 bytes from 256.
 uint8_t HostChannels::WriteTable(Unit& u) {
+  CatchUp(u);  // the fields passed so far played the table as it was
   ChannelTable& t = Table(Byte(u, 2));
   const uint32_t first = u.Peek(4, 2);
   for (uint32_t e = 0; e < kBlockEntries && first + e < kTableEntries; ++e)

@@ -21,14 +21,18 @@
 //   (bytes 4-5) covers entries e to e + 63: a read gives each entry as its 8 bytes,
 //   then its 4 bytes of the second part; entries past the table's end read as zeros
 //   and are not written.
-// - A playback start (0xA1) makes its module (byte 4) output, per channel c (channel 0;
-//   channels 0 and 1 in the dual-channel form 2), the fields the start names: field f
-//   of channel c is entry f mod the start's field count (bytes 6-7) of the table of the
-//   source (byte 2; in form 2 its high nibble the source channel, to which c is added),
-//   LC units long (64 bytes with bit 5 of the playing module's DPRAM register 992, else
-//   8), read from picture memory at the start's base (bytes 8-11) + c x its second
-//   address value (bytes 12-15, form 2 only) + f x the field slot (below). The latest
-//   start counts.
+// - A playback start (0xA1) makes its module (byte 4) output the fields the start names.
+//   Forms 0 and 1 play one stream on channel 0: the table of the source (byte 2). The
+//   dual-channel form 2 plays two streams of the source module (byte 2, low nibble):
+//   stream 0, the table of its channel 0 from the start's base, goes out on the source
+//   channel s (byte 2, high nibble); stream 1, the table of its channel 1 from the base
+//   + the second address value (bytes 12-15), goes out on channel s + the link code
+//   (byte 5, signed; 0 plays stream 0 alone). So "Ch01" (s 0, link 1) plays the tables
+//   of channels 0 and 1 on channels 0 and 1, and "Ch10" (s 1, link -1) swaps them.
+//   Field f of a stream is entry f mod the start's field count (bytes 6-7) of its
+//   table, LC units long (64 bytes with bit 5 of the playing module's DPRAM register
+//   992, else 8), read from picture memory at the stream's address + f x the field
+//   slot (below). The latest start counts.
 // - A recording start (0xA0) makes the module record, for channel c (channel 0; channels
 //   0 and 1 in form 2): while its partner (modules 0-1, 2-3, 4-5 and 6-7 are pairs)
 //   plays, the partner's output of channel c byte for byte; otherwise (every input
@@ -46,6 +50,19 @@
 //   codec.record.flip has the byte at its offset inverted in every field (of the
 //   channel codec.record.flip.channel only, when it is 0 or 1).
 //   The start also writes the fields' low-resolution proxies (host_proxies.h).
+//   The recording goes on: at every field time of the genlock's standard after the
+//   start (Genlock::Fields) the module records its next field in turn again (field 0,
+//   1, ..., the start's count, then 0 again), as above and with the input as it is
+//   then, until the module's next start (playback or recording) or a codec stop (43)
+//   reaches it (CodecTunnel::OnCodecStop). Each module's recording keeps its own start,
+//   so modules that record at once each write their own place; where those places meet
+//   (the D8-MIX check has every module record at one base), the recording started last
+//   writes last, so its fields are what stays there. The fields owed are
+//   written before each picture memory move, table load and compare
+//   (HostServices::OnPictureAccess), each start and each channel table write: at most
+//   the last count of them (the earlier ones would be written over), the TC counting
+//   every one. The proxies are written once per start; the fields recorded again change
+//   none. Without a running genlock the fields of the start stay as they are.
 // - Record tables are kept per channel index (byte 2) and table selector (byte 4), in
 //   the mailbox's order; a read of more records than were written gives zeros for the
 //   rest. Byte 3 other than 0 or 1 is an unknown command.
@@ -81,6 +98,8 @@
 #include "sim/unit.h"
 
 namespace sim {
+
+class HostServices;
 
 class HostChannels final : public Model {
  public:
@@ -124,6 +143,10 @@ class HostChannels final : public Model {
   ChannelTable& Table(int chanIndex16) { return tables_[chanIndex16 & 0xFF]; }
   // Fields recorded so far (the last TC given).
   uint32_t FieldsRecorded() const { return fieldCount_; }
+  // Whether a module's recording is under way.
+  bool RecordsOn(int module) const { return recordings_.count(module & 7) != 0; }
+  // Writes the fields the recordings under way owe (the field times passed since).
+  void CatchUp(Unit& u);
   // The records of a table in the mailbox's order.
   std::vector<Record>& Records(int chanIndex128, int selector) {
     return records_[{chanIndex128 & 0xFF, selector & 0xFF}];
@@ -149,10 +172,22 @@ class HostChannels final : public Model {
   uint8_t MDprv(Unit& u);
   // The latest playback start of a module.
   struct Play {
-    int form = 0, source = 0, sourceChannel = 0;
+    int form = 0, source = 0, sourceChannel = 0, link = 0;
     uint32_t fields = 0, base = 0, second = 0;
   };
+  // A recording under way: its start, the field time last recorded and the field it
+  // records next.
+  struct Rec {
+    std::array<uint8_t, 21> start;
+    int64_t field;
+    uint32_t next;
+    uint64_t order;  // of the starts: a later one writes its fields after an earlier one's
+  };
   void RecordFields(Unit& u, const std::array<uint8_t, 21>& start);
+  // Records field f of every channel of a start (what each receives taken first).
+  void RecordField(Unit& u, HostServices& services, const std::array<uint8_t, 21>& start, uint32_t f);
+  void WriteField(HostServices& services, const std::array<uint8_t, 21>& start, int c, uint32_t f,
+                  const std::vector<uint8_t>& picture);
   void TakePlay(const std::array<uint8_t, 21>& start);
   // What a module records on a channel for field f.
   std::vector<uint8_t> Received(Unit& u, int module, int channel, uint32_t f);
@@ -176,6 +211,8 @@ class HostChannels final : public Model {
   int flipChannel_;  // the channel codec.record.flip spoils, -1 every channel
   uint32_t fieldCount_ = 0;
   std::map<int, Play> plays_;
+  std::map<int, Rec> recordings_;  // by module
+  uint64_t recStarts_ = 0;
   std::map<int, uint32_t> flips_, lengths_;  // by module
   int64_t statSkip_;
   uint32_t statSize_;

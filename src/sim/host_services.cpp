@@ -151,7 +151,7 @@ uint8_t HostServices::Shell(Unit& u) {
 }
 
 uint8_t HostServices::DirTableLoad(Unit& u) {
-  if (pictureListener_) pictureListener_(u);
+  PictureAccess(u);
   const int rows = Byte(u, 3), columns = Byte(u, 2);
   const uint64_t n = uint64_t(rows) * uint64_t(columns);
   if (!Fits(kDirTable, n * kDirEntry)) {
@@ -184,7 +184,7 @@ bool HostServices::MoveFits(Unit& u, const char* what, uint32_t count, uint32_t 
 }
 
 uint8_t HostServices::HbufWrite(Unit& u) {
-  if (pictureListener_) pictureListener_(u);
+  PictureAccess(u);
   const uint32_t count = u.Peek(2, 2), burst = u.Peek(4, 4);
   if (!MoveFits(u, "picture memory write", count, burst)) return kBadRequest;
   for (uint32_t k = 0; k < count; ++k) {
@@ -196,7 +196,7 @@ uint8_t HostServices::HbufWrite(Unit& u) {
 }
 
 uint8_t HostServices::HbufRead(Unit& u) {
-  if (pictureListener_) pictureListener_(u);
+  PictureAccess(u);
   const uint32_t count = u.Peek(2, 2), burst = u.Peek(4, 4);
   if (!MoveFits(u, "picture memory read", count, burst)) return kBadRequest;
   for (uint32_t k = 0; k < count; ++k) {

@@ -155,9 +155,13 @@ class HostServices final : public Model {
   using StartListener = std::function<void(Unit&, const CodecStart&)>;
   void OnCodecStart(StartListener listener) { startListener_ = std::move(listener); }
   // Whoever records into the picture memory as time passes hears of every command that
-  // moves picture memory or loads the table, before it is carried out.
+  // moves picture memory or loads the table, before it is carried out (every listener,
+  // in the order they came); a model that compares picture memory tells them too.
   using PictureListener = std::function<void(Unit&)>;
-  void OnPictureAccess(PictureListener listener) { pictureListener_ = std::move(listener); }
+  void OnPictureAccess(PictureListener listener) { pictureListeners_.push_back(std::move(listener)); }
+  void PictureAccess(Unit& u) {
+    for (PictureListener& l : pictureListeners_) l(u);
+  }
 
  private:
   uint8_t Start(Unit& u, uint8_t code);
@@ -181,7 +185,7 @@ class HostServices final : public Model {
   std::vector<uint8_t> udpReply_;  // kept: its room serves every request
   std::unique_ptr<UdpPeer> peer_;
   StartListener startListener_;
-  PictureListener pictureListener_;
+  std::vector<PictureListener> pictureListeners_;
 };
 
 }  // namespace sim

@@ -56,12 +56,12 @@ void BuildModels(Unit& unit) {
   unit.Add(std::make_unique<HostServices>(s));
   unit.Add(std::make_unique<HostBlocks>(s));
   unit.Add(std::make_unique<HostGenerators>(s));  // after HostServices and HostBlocks
-  unit.Add(std::make_unique<HostChannels>(s));
   unit.Add(std::make_unique<HostProxies>(s));
   unit.Add(std::make_unique<AudioBoard>(s));  // before HostAudio: it keeps the audio registers
   unit.Add(std::make_unique<HostAudio>(s));
   unit.Add(std::make_unique<CodecRegs>(s));
   unit.Add(std::make_unique<CodecTunnel>(s));
+  unit.Add(std::make_unique<HostChannels>(s));  // after HostServices and CodecTunnel: their listeners
   unit.Add(std::make_unique<CodecMvp>(s));  // after CodecRegs
   unit.Add(std::make_unique<FpgaModules>(s));  // after HostCpu and CodecRegs
   unit.Add(std::make_unique<CodecSplitFifo>(s));  // after FpgaModules: over its aliases

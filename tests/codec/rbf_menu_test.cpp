@@ -12,10 +12,14 @@
 #include "../fpga_module/codec_files_support.h"
 #include "access/pcie.h"
 #include "base/text.h"
+#include "codec/osd.h"
+#include "codec/vcod_menu.h"
 #include "menu_checks.h"
+#include "osd_support.h"
 #include "platform/paths.h"
 #include "sim/codec_modules.h"
 #include "sim/codec_tunnel.h"
+#include "sim/host_channels.h"
 #include "sim/host_cpu.h"
 
 namespace {
@@ -157,6 +161,56 @@ TEST_F(RbfMenuTest, ZOnlyStopsAndTheQuitKeysSendNothing) {
   EXPECT_TRUE(multi_.empty());
   EXPECT_EQ(Reboots(), 0);
   EXPECT_EQ(G.gFpgaRbfConf, 0);
+}
+
+// The video codec menu's D: a reload, then the channels set up again with the menu's
+// interpolator mode and phases; the selection stays for the next D; Z only stops.
+TEST_F(RbfMenuTest, VideoCodecKeyDReinitialisesAfterAReloadOnly) {
+  Dual();
+  for (const char* font : {kOsdFontSd, kOsdFontHd}) WriteFont(progDir_, font, kOsdFontBytes);
+  sim::HostChannels& ch = *Sim().Find<sim::HostChannels>();
+  int transfers = 100;
+  VcodMenuState st(transfers);
+  st.hPhase = 0x12, st.vPhase = 0x34, st.interp = 0x1C;
+  auto keyD = [&](const std::string& key) {
+    Active();
+    multi_.clear();
+    Press({key});
+    st.rawKey = st.key = "D";
+    VcodToolKey(st);
+  };
+  // The codec commands sent by operation: 43 the stop, 41 the channel initialisation.
+  auto ops = [this] {
+    std::vector<int> v;
+    for (const Bytes& m : multi_) v.push_back(m[8]);
+    return v;
+  };
+  keyD("A");
+  EXPECT_EQ(st.rbfMask, 0x08);
+  EXPECT_EQ(G.gFpgaRbfConf, 0x08);
+  EXPECT_EQ(Reboots(), 1);
+  ASSERT_FALSE(ops().empty());
+  EXPECT_EQ(ops().front(), 43);
+  EXPECT_EQ(ops().back(), 41) << "the channels are set up again after the reload";
+  EXPECT_EQ(ch.InterpMode(), 0x1C);
+  for (int m = 0; m < 4; ++m) {
+    EXPECT_EQ(ch.DprReg(m, 0, 16), 0x12) << m;
+    EXPECT_EQ(ch.DprReg(m, 0, 6), 0x34) << m;
+  }
+
+  // Another key reloads with the selection kept from the last D.
+  G.gFpgaRbfConf = 0;
+  keyD("x");
+  EXPECT_EQ(G.gFpgaRbfConf, 0x08);
+  EXPECT_EQ(Reboots(), 2);
+  EXPECT_EQ(ops().back(), 41);
+
+  // Z stops the codecs and nothing more.
+  st.interp = 5;
+  keyD("Z");
+  EXPECT_EQ(ops(), std::vector<int>{43});
+  EXPECT_EQ(Reboots(), 2);
+  EXPECT_EQ(ch.InterpMode(), 0x1C);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "codec/osd.h"
 #include "console/keycodes.h"
 #include "frames.h"
+#include "host_files.h"
 #include "menu_checks.h"
 #include "osd_support.h"
 #include "settings/global_vars.h"
 #include "sim/codec_regs.h"
+#include "sim/codec_tunnel.h"
 #include "sim/host_channels.h"
 #include "sim/host_cpu.h"
 #include "sim/host_services.h"
@@ -284,6 +287,69 @@ TEST_F(VcodMenuTest, AutoTestHdDrawsItsRowsPlaysThePairAndRestoresOnQ) {
   ASSERT_GE(recs.size(), 2u);
   EXPECT_EQ(recs.back().At(2), 1);
   EXPECT_EQ(Text(1, 24, 49), " 0:  SrcFile -> Cod0-Ch1   Cod1-Ch1 -> Chk HBUF  ");
+}
+
+// A tool key run on its own, as the menu runs it.
+void RunToolKey(const plat::KeyCode& key) {
+  int transfers = 100;
+  VcodMenuState st(transfers);
+  st.rawKey = st.key = key;
+  VcodToolKey(st);
+}
+
+TEST_F(VcodMenuTest, HashSendsTheChannelInitialisationWithTheNewStandardsNibble) {
+  G.gOutNewStd = 0x2E;  // UltraHD mode 2, standard 14
+  G.gNmmFwOpMode = 2;
+  std::vector<std::vector<uint8_t>> cmd72;
+  sim::CodecTunnel* tunnel = Sim().Find<sim::CodecTunnel>();
+  Sim().Find<sim::HostCpu>()->On(0x72, [&cmd72, tunnel](sim::Unit& u) {
+    cmd72.emplace_back(u.Memory() + 8, u.Memory() + 24);
+    return tunnel->RunMulti(u);
+  });
+  const int64_t start = NowMs();
+  RunToolKey("#");
+  EXPECT_GE(NowMs() - start, 1000) << "a second to read the line";
+  const std::string line = " Reinit for 1080p to 4K 2SI UpConv (Rec 1080p / Main Std must be 4K 2SI)";
+  EXPECT_EQ(Text(22, 1, int(line.size())), line);
+  ASSERT_EQ(cmd72.size(), 1u);
+  EXPECT_EQ(std::vector<uint8_t>(cmd72[0].begin(), cmd72[0].begin() + 9),
+            (std::vector<uint8_t>{41, 0, 2, 0, 0x0E, 0, 0, 0, 0x2E}));
+}
+
+TEST_F(VcodMenuTest, CtrlF1LoadsPicturesIntoConsecutiveEntriesOfModule0) {
+  // Two one-field files of 8-byte units, told apart by their length and bytes.
+  for (auto [name, lc, fill] : {std::tuple{"a.f3m", 0x20, 'a'}, std::tuple{"b.f3m", 0x30, 'b'}}) {
+    std::string file{char(0x5A), 1, 2, 3, 0, char(lc), 0, 4};
+    WriteRaw(progDir_ + "/" + name, file + std::string(2048, fill));
+  }
+  // The field, then a.f3m under the cursor, then the next file; Esc ends it.
+  Press({"5", "Enter", "Enter", "Down", "Enter", "Esc"});
+  RunToolKey(KeyCtrlF1);
+  EXPECT_EQ(Keys().Left(), 0u);
+  EXPECT_TRUE(frames_->Shown(2, 2, " Restore picture @ Field Number:005", 15, 1));
+  EXPECT_TRUE(frames_->Shown(2, 2, " Restore picture @ Field Number:006", 15, 1));
+  const auto& t = Channels().Table(0x00).written;
+  EXPECT_EQ(t[8 * 5 + 5], 0x20);
+  EXPECT_EQ(t[8 * 6 + 5], 0x30);
+  EXPECT_EQ(t[8 * 7 + 5], 0) << "two files, two entries";
+  EXPECT_EQ(Services().Hbuf().Byte(0x54000, 0), 'a');
+  EXPECT_EQ(Services().Hbuf().Byte(0x58000, 0), 'b');
+  EXPECT_EQ(Services().Hbuf().Byte(0x5C000, 0), 0);
+}
+
+TEST_F(VcodMenuTest, CtrlF3Shows23SamplesOfFourRegistersOfModule0) {
+  auto& regs = *Sim().Find<sim::CodecRegs>();
+  const uint32_t values[] = {0x01234567, 0x89ABCDEF, 0x00C0FFEE, 0xDEADBEEF};
+  const uint32_t at[] = {0x2200, 0x2A00, 0x3200, 0x3A00};
+  for (int i = 0; i < 4; ++i) regs.SetReg(0, at[i], 4, values[i]);
+  regs.SetReg(1, 0x2200, 4, 0x11111111);
+  const long frames = Sim().Find<sim::CodecTunnel>()->Frames();
+  Press({"x"});
+  RunToolKey(KeyCtrlF3);
+  EXPECT_EQ(Keys().Left(), 0u);
+  EXPECT_EQ(Sim().Find<sim::CodecTunnel>()->Frames() - frames, 26 * 4);
+  for (int row = 1; row <= 23; ++row) EXPECT_EQ(Row(row).substr(0, 36), "01234567 89ABCDEF 00C0FFEE DEADBEEF ") << row;
+  EXPECT_EQ(Text(24, 1, 8), std::string(8, ' '));
 }
 
 class VcodPcDprTest : public SimTest {};

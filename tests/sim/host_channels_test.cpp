@@ -4,13 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "access/window.h"
+#include "sim/genlock.h"
 #include "sim/host_cpu.h"
+#include "sim/host_proxies.h"
 #include "sim/host_services.h"
 #include "sim_fixture.h"
 
@@ -198,6 +201,137 @@ TEST_F(HostRecordingTest, PictureMemoryDecodesItsFittedSizeAndReadsFaultyBitsInv
   const sim::PictureMemory::Burst r = Hbuf().Read(0x10);
   for (size_t i = 0; i < r.size(); ++i)
     EXPECT_EQ(r[i], i == 15 ? 0x01 : i == 124 ? 0x80 : 0) << "byte " << i;
+}
+
+// A recording goes on field after field; the fields owed are written before a picture
+// memory move.
+class HostRecordingOnTest : public HostRecordingTest {
+ protected:
+  void SetUp() override {
+    HostRecordingTest::SetUp();
+    InstallSim("codec.record.bytes = 300\ncodec.mp2.size = 0");
+  }
+  // Lets n field times of the genlock pass.
+  void PassFields(int n) {
+    const sim::Genlock& glk = *Sim().Find<sim::Genlock>();
+    const int64_t until = glk.Fields() + n;
+    while (glk.Fields() < until) Clock().Advance(1000);
+  }
+  // Overwrites the first burst of a place with 0xAA.
+  void Spoil(uint32_t burst) {
+    sim::PictureMemory::Burst b;
+    b.fill(0xAA);
+    Hbuf().Write(burst, b);
+  }
+  // A picture memory move by the program (a read of one burst), as every move brings
+  // the recordings up to date.
+  void Move() { ASSERT_EQ(Run(0xA6, {{2, 1}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0}}), 0); }
+  bool Fresh(uint32_t burst) { return Memory(burst, 128) == Memory(0x7000, 128); }
+  // Module 1 plays nothing: every recording is the test picture, as one kept at 0x7000.
+  void KeepTestPicture() {
+    const std::vector<uint8_t> p = sim::HostChannels::TestPicture(300);
+    sim::PictureMemory::Burst b{};
+    std::copy(p.begin(), p.begin() + 128, b.begin());
+    Hbuf().Write(0x7000, b);
+  }
+};
+
+TEST_F(HostRecordingOnTest, EachModuleRecordsItsFieldsInTurnAtItsOwnPlaceUntilItsNextStartOrACodecStop) {
+  KeepTestPicture();
+  ASSERT_EQ(Record(0, 2, 2, 0x40000), 0);  // two fields: 0x40000 and 0x41000
+  ASSERT_EQ(Record(0, 5, 1, 0x50000), 0);
+  const uint32_t tc = Channels().FieldsRecorded();
+  const uint16_t stamp = Sim().Find<sim::HostProxies>()->Lr(2)[0].stamp;
+  for (uint32_t b : {0x40000u, 0x41000u, 0x50000u}) Spoil(b);
+  Move();
+  EXPECT_FALSE(Fresh(0x40000)) << "no field time has passed";
+  PassFields(1);
+  Move();
+  EXPECT_TRUE(Fresh(0x40000)) << "module 2's field 0 again";
+  EXPECT_FALSE(Fresh(0x41000)) << "its field 1 comes a field later";
+  EXPECT_TRUE(Fresh(0x50000)) << "module 5's one field";
+  EXPECT_EQ(Channels().FieldsRecorded(), tc + 2);
+  EXPECT_EQ(Entry(0x02, 0)[3], int(tc + 1) & 0xFF) << "the entry of the field recorded again";
+  PassFields(1);
+  Move();
+  EXPECT_TRUE(Fresh(0x41000));
+  // Many field times at once: every field once more, the TC counting them all.
+  PassFields(7);
+  Spoil(0x40000);
+  Spoil(0x41000);
+  Move();
+  EXPECT_TRUE(Fresh(0x40000) && Fresh(0x41000));
+  EXPECT_EQ(Channels().FieldsRecorded(), tc + 4 + 14);
+  EXPECT_EQ(Sim().Find<sim::HostProxies>()->Lr(2)[0].stamp, stamp) << "proxies once per start";
+
+  // A playback start on module 2 ends its recording; module 5 records on until a codec
+  // stop reaches it.
+  ASSERT_EQ(Run(0xA1, {{2, 2}, {3, 0}, {4, 2}, {5, 0}, {6, 1}, {7, 0}, {8, 0}, {9, 0}, {10, 0}, {11, 0}, {12, 0}}), 0);
+  EXPECT_FALSE(Channels().RecordsOn(2));
+  for (uint32_t b : {0x40000u, 0x50000u}) Spoil(b);
+  PassFields(1);
+  Move();
+  EXPECT_FALSE(Fresh(0x40000));
+  EXPECT_TRUE(Fresh(0x50000));
+  ASSERT_EQ(Run(0x72, {{2, 2}, {3, 0}, {4, 0x20}, {8, 43}, {9, 0}}), 0);  // codec stop, module 5
+  EXPECT_FALSE(Channels().RecordsOn(5));
+  Spoil(0x50000);
+  PassFields(2);
+  Move();
+  EXPECT_FALSE(Fresh(0x50000));
+  // A compare brings the recordings up to date as well.
+  ASSERT_EQ(Record(0, 5, 1, 0x50000), 0);
+  Spoil(0x50000);
+  PassFields(1);
+  EXPECT_EQ(Run(0xFD, {{4, 0}, {5, 0}, {6, 5}, {7, 0}, {8, 0}, {9, 0x70}, {10, 0}, {11, 0}, {12, 1}, {13, 0},
+                       {14, 0}, {15, 0}}),
+            0);
+  EXPECT_TRUE(Fresh(0x50000));
+}
+
+// Two modules recording at one place: the one started last is what stays there.
+TEST_F(HostRecordingOnTest, WhereRecordingsMeetTheLaterStartWritesLast) {
+  InstallSim("codec.record.bytes = 300\ncodec.mp2.size = 0\ncodec.record.flip = 3:10");
+  KeepTestPicture();
+  ASSERT_EQ(Record(0, 3, 1, 0x40000), 0);
+  ASSERT_EQ(Record(0, 0, 1, 0x40000), 0);
+  PassFields(1);
+  Move();
+  EXPECT_TRUE(Fresh(0x40000));
+  ASSERT_EQ(Record(0, 3, 1, 0x40000), 0);
+  PassFields(1);
+  Move();
+  EXPECT_EQ(Hbuf().Byte(0x40000, 0x10), uint8_t(~Hbuf().Byte(0x7000, 0x10))) << "module 3's flipped byte";
+}
+
+// The dual-channel play: stream 0 (the source's channel-0 table, from the base) goes out
+// on the source channel, stream 1 (channel 1's table, from base + the second address
+// value) on the source channel + the link code; module 1 records what module 0 outputs.
+TEST_F(HostRecordingTest, ADualPlayPutsItsStreamsOnTheSourceChannelAndALinkFurther) {
+  InstallSim("codec.record.bytes = 300\ncodec.lr.sizes = 0\ncodec.mp2.size = 0");
+  // Stream 0: 16 bytes of 0x11 at 0x2000; stream 1: 24 bytes of 0x22 at 0x3000.
+  sim::PictureMemory::Burst b{};
+  b.fill(0x11);
+  Hbuf().Write(0x2000, b);
+  b.fill(0x22);
+  Hbuf().Write(0x3000, b);
+  Channels().Table(0x00).written[5] = 2;  // LC in 8-byte units
+  Channels().Table(0x10).written[5] = 3;
+  const std::vector<uint8_t> a(16, 0x11), bb(24, 0x22), test = sim::HostChannels::TestPicture(300);
+  struct Case {
+    int source, link;
+    std::vector<uint8_t> ch0, ch1;
+  } cases[] = {{0, 1, a, bb}, {1, 0xFF, bb, a}, {1, 1, test, a}, {0, 0, a, test}, {0, 2, a, test}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.source) + "/" + std::to_string(c.link));
+    ASSERT_EQ(Run(0xA1, {{2, uint8_t(c.source << 4)}, {3, 2}, {4, 0}, {5, uint8_t(c.link)}, {6, 1}, {7, 0},
+                         {8, 0}, {9, 0x20}, {10, 0}, {11, 0}, {12, 0}, {13, 0x10}, {14, 0}, {15, 0}, {16, 0},
+                         {17, 0}, {18, 0}, {19, 0}, {20, 0}, {21, 0}, {22, 0}}),
+              0);
+    ASSERT_EQ(Record(2, 1, 1, 0x40000, 0x10000), 0);
+    EXPECT_EQ(Memory(0x40000, c.ch0.size()), c.ch0);
+    EXPECT_EQ(Memory(0x50000, c.ch1.size()), c.ch1);
+  }
 }
 
 TEST_F(HostChannelsTest, TableBlocksPastTheLastEntryReadZerosAndAreNotWritten) {
