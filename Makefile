@@ -54,10 +54,15 @@ run: build-program
 	Q3M_DRIVE_C=$(DESK) Q3M_DRIVE_M=$(DESK)/M ./build/src/q3m /SIM
 
 # The entries carry their suites as labels (ctest -L); their time summary is left out, so
-# that the run ends with its verdict.
+# that the run ends with its verdict. The unit tests share JOBS slots ("cpus"); the
+# end-to-end tests, which mostly wait on the screen, JOBS + 2 slots of their own ("panes"),
+# so that they run beside the unit tests and no core waits with them (tests/CMakeLists.txt).
+E2E_SLOTS = $(shell echo $$(( $(JOBS) + 2 )))
 test: build-asan
+	printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}], "panes": [{"id": "0", "slots": %d}]}]}\n' \
+	  $(JOBS) $(E2E_SLOTS) > build-asan/test_slots.json
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure \
-	  --no-label-summary -j $(JOBS)
+	  --no-label-summary -j $$(( $(JOBS) + $(E2E_SLOTS) )) --resource-spec-file test_slots.json
 
 bench: deps
 	cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DQ3M_UNIT_TESTS=OFF -DQ3M_E2E=OFF \

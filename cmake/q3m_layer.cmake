@@ -10,7 +10,9 @@
 # folder. Each folder's files compile with the usage requirements of LINKS and reuse the
 # precompiled header of PCH_FROM (a folder's target; the first folder of the first layer
 # names itself and is given the header by its caller). Folders named in
-# Q3M_OPTIMISED_FOLDERS compile with -O1 and without the shared header.
+# Q3M_OPTIMISED_FOLDERS compile with -O1 and without the shared header; so do the files
+# named in Q3M_OPTIMISED_FILES ("<folder>/<file>.cpp"), apart from the rest of their
+# folder, in a target of their own, q3m_folder_<folder>_hot (its groups hold only them).
 function(q3m_layer name)
   cmake_parse_arguments(L "" "EXCLUDE;PCH_FROM" "FOLDERS;LINKS" ${ARGN})
   add_library(q3m_${name} STATIC)
@@ -27,6 +29,21 @@ function(q3m_layer name)
       continue()
     endif()
     set(objects q3m_folder_${folder})
+    set(hot)
+    foreach(src IN LISTS srcs)
+      file(RELATIVE_PATH file ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+      if(file IN_LIST Q3M_OPTIMISED_FILES)
+        list(APPEND hot ${src})
+      endif()
+    endforeach()
+    if(hot)
+      list(REMOVE_ITEM srcs ${hot})
+      add_library(${objects}_hot OBJECT ${hot})
+      target_include_directories(${objects}_hot PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+      target_link_libraries(${objects}_hot PUBLIC ${L_LINKS})
+      target_compile_options(${objects}_hot PRIVATE -O1)
+      target_sources(q3m_${name} PRIVATE $<TARGET_OBJECTS:${objects}_hot>)
+    endif()
     add_library(${objects} OBJECT ${srcs})
     target_include_directories(${objects} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${objects} PUBLIC ${L_LINKS})

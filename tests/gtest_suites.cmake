@@ -5,13 +5,15 @@
 # parallel run spread one program's suites over the cores; several suites per entry
 # spare a program start under the sanitizers (a quarter of a second each). The suites
 # are listed from the built program each time ctest starts, so that a suite added to a
-# file is never left unregistered.
+# file is never left unregistered. Each entry takes a slot of the "cpus" resource (see
+# tests/CMakeLists.txt).
 set(Q3M_SUITES_PER_TEST 6 CACHE STRING "GoogleTest suites run by one CTest entry")
 # Suites that take several seconds each under the sanitizers: each is an entry of its own
 # that a parallel run starts first (a high COST), so that the other entries fill the
 # other cores meanwhile instead of one long entry ending the run alone (a clean tree has
-# no measured costs for ctest to order by).
-set(Q3M_LONG_SUITES L4mPresetThreeTest L4mPresetFourTest SfpEyeMenuTest J3mFullFlashTest AudioMenuTest)
+# no measured costs for ctest to order by). Longest first: each starts before the ones
+# after it (a COST that falls along the list).
+set(Q3M_LONG_SUITES L4mPresetFourTest L4mPresetThreeTest SfpEyeMenuTest J3mFullFlashTest AudioMenuTest)
 
 function(q3m_add_gtest_suites target prefix)
   set(script "${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake")
@@ -32,13 +34,15 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 set(long_suites \"${Q3M_LONG_SUITES}\")
+set(cost 200)
 foreach(suite IN LISTS long_suites)
+  math(EXPR cost \"\${cost} - 10\")
   # (list(FIND): the test files are read under CMake's oldest policies.)
   list(FIND suites \"\${suite}\" found)
   if(NOT found EQUAL -1)
     list(REMOVE_ITEM suites \"\${suite}\")
     add_test(\"${prefix}.\${suite}\" \"\${exe}\" \"--gtest_filter=\${suite}.*\" --gtest_brief=1)
-    set_tests_properties(\"${prefix}.\${suite}\" PROPERTIES LABELS \"\${suite}\" COST 100)
+    set_tests_properties(\"${prefix}.\${suite}\" PROPERTIES LABELS \"\${suite}\" COST \${cost} RESOURCE_GROUPS cpus:1)
   endif()
 endforeach()
 list(LENGTH suites count)
@@ -62,7 +66,7 @@ while(at LESS count)
     set(name \"${prefix}.\${first}..\${last}\")
   endif()
   add_test(\"\${name}\" \"\${exe}\" \"--gtest_filter=\${filter}\" --gtest_brief=1)
-  set_tests_properties(\"\${name}\" PROPERTIES LABELS \"\${group}\")
+  set_tests_properties(\"\${name}\" PROPERTIES LABELS \"\${group}\" RESOURCE_GROUPS cpus:1)
 endwhile()
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")

@@ -24,14 +24,15 @@ int64_t BlockAddress(int block) { return int64_t(block) * kModBlockWords; }
 // byte of the output (the draw x 256 rounded down), the first in bits 31-24.
 // (Plain pointers over the blocks here and below: the loops run for every block of a
 // transfer test, and the sanitized test build does not inline the array's accessors.)
+// (The draws are taken in one run, the generator's state renewed only as far as they
+// reach.)
 void RandomWords(uint32_t seed, ModBlock& words) {
-  Mt32 mt(seed);
   int32_t* w = words.data();
-  for (size_t i = 0; i < words.size(); ++i) {
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v = v << 8 | mt.Next() >> 24;
-    w[i] = int32_t(v);
-  }
+  uint32_t v = 0, n = 0;
+  Mt32(seed).Draw(4 * words.size(), [&](uint32_t draw) {
+    v = v << 8 | draw >> 24;
+    if (++n % 4 == 0) *w++ = int32_t(v);
+  });
 }
 
 // What mode 3 of the fill writes for value and second.

@@ -12,9 +12,9 @@ namespace sim {
 
 namespace {
 
-constexpr uint32_t kDataByte = kLegacyIo + uint32_t(Genlock::kPort);
-constexpr uint32_t kIndexByte = kDataByte + 1;
-constexpr uint32_t kIdByte = kLegacyIo + uint32_t(Genlock::kIdPort);
+constexpr uint32_t kGlkDataByte = kLegacyIo + uint32_t(Genlock::kPort);
+constexpr uint32_t kGlkIndexByte = kGlkDataByte + 1;
+constexpr uint32_t kGlkIdByte = kLegacyIo + uint32_t(Genlock::kIdPort);
 constexpr int kCounterMax = Genlock::kCounterMax;
 
 constexpr GlkStandard kStandards[] = {
@@ -171,7 +171,7 @@ uint32_t Genlock::Read(Unit& unit, uint32_t off, int width) {
   uint32_t v = 0;
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
-    uint32_t b = o == kDataByte ? ReadRegister(unit.Peek(kIndexByte, 1), now) : o == kIdByte ? (ctl_ && ctl_->Booting(UnitControl::Board::Genlock) ? 0xFF : id_) : unit.Peek(o, 1);
+    uint32_t b = o == kGlkDataByte ? ReadRegister(unit.Peek(kGlkIndexByte, 1), now) : o == kGlkIdByte ? (ctl_ && ctl_->Booting(UnitControl::Board::Genlock) ? 0xFF : id_) : unit.Peek(o, 1);
     v |= b << (8 * i);
   }
   return v;
@@ -182,8 +182,8 @@ void Genlock::Write(Unit& unit, uint32_t off, int width, uint32_t value) {
   for (int i = 0; i < width; ++i) {
     uint32_t o = off + uint32_t(i);
     uint8_t b = uint8_t(value >> (8 * i));
-    if (o == kDataByte) WriteRegister(unit, int(unit.Peek(kIndexByte, 1)), b);
-    else if (o != kIdByte) unit.Poke(o, 1, b);
+    if (o == kGlkDataByte) WriteRegister(unit, int(unit.Peek(kGlkIndexByte, 1)), b);
+    else if (o != kGlkIdByte) unit.Poke(o, 1, b);
     else unit.ProtocolFault(Name(), "write of " + Hex2(b) + " to the read-only ID byte");
   }
 }

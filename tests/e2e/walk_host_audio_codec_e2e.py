@@ -146,7 +146,9 @@ HOST_STEPS = [
     Step("1", (), "", ()),
     Step("2", (), "", ()),
     *both(Step("P", (), "Menu Pic Q4m", ("Escape",))),
-    *both(Step("M", (), "Voltage monitoring:", ("q",))),
+    # Its status row reads "0-No error" once the board's values are in (a slow pane
+    # shows it before the step ends).
+    *both(Step("M", (), "Voltage monitoring:", ("q",), allow=("0-No error",))),
     *both(Step("D", (), "<M> L4M Voltage Menu", ("q",))),
     *both(Step("G", (), "Update Menu Q4m", ("q",))),
 ]
