@@ -26,11 +26,15 @@ What it holds (names as the program looks for them, without regard to case):
 - SplBuf0.txt, SplBuf1.txt and SplBuf2.txt, the sample files of the audio test menu's
   buffer fill from a file (1920 samples each);
 - MV1495SPI.BIN, the storage board's SAS controller boot image (64 KB) that the SPI
-  flash check compares and programs, and RSas2Microcode, the disk-test microcode (16 KB)
-  the microcode download sends: patterns of the desk's own, behind a name line;
+  flash check compares and programs: the image the simulated board's flash holds
+  (sim/sas_flash_image.h), so the check finds it sound and programs nothing; and
+  RSas2Microcode, the disk-test microcode (16 KB) the microcode download sends: a
+  pattern of the desk's own; both behind a name line;
 - PIC/: the SDI I/O boards' firmware list N4mTulp_Pic.dat naming the build every
   simulated board runs (T05R01C10L03_0123) with its GS chips' firmware text, and that
-  build's hex file; GS121xx.dat, the register set the GS unit menu loads into the chips;
+  build's hex file, holding the application the simulated boards hold (sim/sdi_pic_boot.h:
+  16 bytes at 0x800), so that their verify passes; GS121xx.dat, the register set the GS
+  unit menu loads into the chips;
 - M/: drive M: of "make run", with the audio board's image folder
   "FOLBERN OWB/J3M/JTAG_Programmer/epcs_files" holding the files the simulated board's
   flash slots were written from (sim/audio_flash_images.h), so that their verify passes.
@@ -210,8 +214,8 @@ def audio_images(desk):
 
 
 def storage_images(desk):
-    """The storage board's controller image and disk-test microcode: a name line, then a
-    pattern up to the size."""
+    """The storage board's controller image (as sim::SasControllerImage makes it) and
+    disk-test microcode: a name line, then a pattern up to the size."""
     for name, size, seed in (("MV1495SPI.BIN", 0x10000, 0x5A), ("RSas2Microcode", 0x4000, 0x33)):
         head = f"q3m desk {name}\n".encode("ascii")
         body = bytes((i * 29 + (i >> 9) * 5 + seed) & 0xFF for i in range(size - len(head)))
@@ -225,8 +229,9 @@ PIC_KEY = "T05R01C10L03_0123"
 
 def pic_firmware(desk):
     """The firmware list of the SDI I/O boards' menus (the build, then the GS chips'
-    firmware text) and the hex file it names (eight words of 14 bits, then the end
-    record); the GS chips' register set."""
+    firmware text) and the hex file it names (the boards' application: eight words of 14
+    bits at 0x800, sim::SdiBootloader's AppByte, then the end record); the GS chips'
+    register set."""
     write(os.path.join(desk, "PIC", "N4mTulp_Pic.dat"), text([PIC_KEY + "  " + "  ".join(["0102-0304"] * 4)]))
     data = bytes(range(0x10, 0x20))
     rec = bytes([len(data), 0x08, 0x00, 0]) + data

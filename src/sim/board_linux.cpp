@@ -251,6 +251,7 @@ void BoardLinux::Bind(Unit& unit) {
   CodecRegs* regs = unit.Find<CodecRegs>();
   flash_ = modules ? &modules->Flash() : nullptr;
   if (module_ == kStorageModule) {
+    if (modules) flash_ = &modules->StorageFlash();
     fpgaSpace_ = modules ? &modules->StorageSpace() : &fpga_;
     i2c_ = modules ? &modules->StorageI2c() : nullptr;
     if (loopReset_) loopReset_->ReadFrom(fpgaSpace_);

@@ -16,8 +16,8 @@
 //   other target a memory of its own); data as stored. The storage board's DDR (target
 //   0) has the faults of the storage.ddr keys (board_memory.h).
 // - 0x0005 I2C on the module's buses (a device that does not answer gives status 1),
-//   0x0007 SPI (recorded; the module's SPI port, FpgaModules::Flash, answers
-//   unless a test does).
+//   0x0007 SPI (recorded; the module's SPI port, FpgaModules::Flash or on the storage
+//   board FpgaModules::StorageFlash, answers unless a test does).
 // - 0x000F file transfer: data packets are kept per file (the first-packet flag starts
 //   one), a run request records the script named in the file's descriptor (not run), a
 //   reboot is counted and takes the board away for linux.boot_requests requests. So

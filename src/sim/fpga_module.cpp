@@ -10,6 +10,7 @@
 #include "sim/codec_regs.h"
 #include "sim/host_cpu.h"
 #include "sim/module_pic.h"
+#include "sim/sas_flash_image.h"
 #include "sim/trace.h"
 
 namespace sim {
@@ -319,6 +320,18 @@ std::string HexText(uint32_t v) {
   return buf;
 }
 
+// The SPI flash of the scenario keys under prefix (prefix, .id, .busy_reads,
+// .stuck_sector, .status), with addrBytes address bytes.
+std::unique_ptr<SpiFlash> ScenarioSpiFlash(const Scenario& s, const std::string& prefix, int addrBytes) {
+  const std::vector<uint8_t> id = s.Bytes(prefix + ".id");
+  std::array<uint8_t, 3> id3{};
+  std::copy_n(id.begin(), std::min(id.size(), id3.size()), id3.begin());
+  auto flash = std::make_unique<SpiFlash>(addrBytes, id3, s.Number(prefix + ".busy_reads"), s.Is(prefix, "stuck"),
+                                          int(s.Number(prefix + ".stuck_sector")));
+  flash->SetStatusBits(uint8_t(s.Number(prefix + ".status")));
+  return flash;
+}
+
 }  // namespace
 
 // A part of one space that another space's registers answer.
@@ -383,13 +396,14 @@ FpgaModules::FpgaModules(const Scenario& s)
     TempSensor::Codes codes{};
     if (ParseModuleHistory(entry, module, codes)) tempHistories_.emplace_back(module, codes);
   }
-  const std::vector<uint8_t> id = s.Bytes("fpga.spi.id");
-  std::array<uint8_t, 3> id3{};
-  std::copy_n(id.begin(), std::min(id.size(), id3.size()), id3.begin());
-  flash_ = std::make_unique<SpiFlash>(int(s.Number("fpga.spi.address")), id3, s.Number("fpga.spi.busy_reads"),
-                                      s.Is("fpga.spi", "stuck"), int(s.Number("fpga.spi.stuck_sector")));
-  flash_->SetStatusBits(uint8_t(s.Number("fpga.spi.status")));
+  flash_ = ScenarioSpiFlash(s, "fpga.spi", int(s.Number("fpga.spi.address")));
   flashImage_ = s.Value("fpga.spi.image");
+  storageFlash_ = ScenarioSpiFlash(s, "storage.spi", 3);
+  storageFlashImage_ = s.Value("storage.spi.image");
+  if (storageFlashImage_.empty() && s.Is("storage.spi.content", "controller")) {
+    const std::vector<uint8_t> image = SasControllerImage();
+    for (size_t i = 0; i < image.size(); ++i) storageFlash_->SetByte(uint32_t(i), image[i]);
+  }
   storageI2c_.Place(s.Value("storage.i2c"));
   storageI2c_.PlaceRetimers(s.Value("storage.ve410"), ScenarioRetimerReadings(s));
   FitStorageBoardDevices(s);
@@ -598,16 +612,18 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
   }
 }
 
-void FpgaModules::LoadFlashImage(Unit& unit) {
+void FpgaModules::LoadFlashImage(Unit& unit, SpiFlash& flash, const std::string& file) {
   std::vector<uint8_t> bytes;
-  const size_t room = size_t(1) << (8 * flash_->AddrBytes());
-  if (!plat::ReadHostFile(plat::HostPath(flashImage_), bytes))
-    unit.Refuse("SPI flash image file not found: " + flashImage_);
+  const size_t room = size_t(1) << (8 * flash.AddrBytes());
+  if (!plat::ReadHostFile(plat::HostPath(file), bytes))
+    unit.Refuse("SPI flash image file not found: " + file);
   else if (bytes.size() > room)
-    unit.Refuse("SPI flash image longer than " + std::to_string(room) + " bytes: " + flashImage_);
+    unit.Refuse("SPI flash image longer than " + std::to_string(room) + " bytes: " + file);
   else
-    for (size_t i = 0; i < bytes.size(); ++i) flash_->SetByte(uint32_t(i), bytes[i]);
+    for (size_t i = 0; i < bytes.size(); ++i) flash.SetByte(uint32_t(i), bytes[i]);
 }
+
+SpiFlash& FpgaModules::StorageFlash() { return single_ ? *flash_ : *storageFlash_; }
 
 I2cEeprom* FpgaModules::HostEeprom() {
   I2cBus* bus = single_ ? codecBuses_[0] : hostBus_;
@@ -641,8 +657,13 @@ FpgaModules::ModuleRegs* FpgaModules::CodecRegsOf(int module) {
 }
 
 void FpgaModules::Attach(Unit& unit) {
-  if (flash_) flash_->Faults().BindTo(unit.Faults());
-  if (flash_ && !flashImage_.empty()) LoadFlashImage(unit);
+  flash_->Faults().BindTo(unit.Faults());
+  if (!flashImage_.empty()) LoadFlashImage(unit, *flash_, flashImage_);
+  if (!single_) {
+    storageFlash_->Faults().SetModel("storage SPI flash");
+    storageFlash_->Faults().BindTo(unit.Faults());
+    if (!storageFlashImage_.empty()) LoadFlashImage(unit, *storageFlash_, storageFlashImage_);
+  }
   storageI2c_.Faults().SetModel("storage module I2C");
   storageI2c_.Faults().BindTo(unit.Faults());
   unit_ = &unit;

@@ -52,7 +52,8 @@
 //    address: 32-bit writes there are its values, kept and counted;
 //  - the SPI port (SpiFlash): a serial flash with 24-bit addresses, or an EEPROM with
 //    16-bit addresses, behind the module that the boards' Linux service drives (SPI is
-//    served on the UDP road only).
+//    served on the UDP road only); the storage board's module has its own, the SAS
+//    controller's boot flash.
 //
 // Wiring (fpga.wiring): "boards", each road reaches the module of its own board, as the
 // unit is built; "single", a bench where one module (codec module 0) answers on every
@@ -106,7 +107,10 @@
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
 // ignores every command but the status read), fpga.spi.stuck_sector (a 64 KB sector
 // of the flash whose data bit 0 always reads 0; fpga.spi.status and fpga.spi.image give
-// its protection bits and contents at power-up), fpga.i2c = nak (no device on the modules'
+// its protection bits and contents at power-up; these are the codec modules' flash, and
+// the storage.spi keys the same of the storage board module's own: a C2 20 14 part, all
+// protected, holding the SAS controller image of sas_flash_image.h unless
+// storage.spi.content = erased or storage.spi.image names a file), fpga.i2c = nak (no device on the modules'
 // I2C buses acknowledges).
 #pragma once
 #include <array>
@@ -417,8 +421,12 @@ class FpgaModules final : public Model {
   I2cBus& StorageI2c() { return storageI2c_; }
   // The 12-disk pack on that bus; null when the storage board has none.
   DiskPack* Pack() { return pack_.get(); }
-  // The SPI port of the module behind the boards' Linux service.
+  // The SPI port of the codec modules behind the boards' Linux service (one flash for
+  // all of them).
   SpiFlash& Flash() { return *flash_; }
+  // The storage board module's SPI port: the SAS controller's boot flash (single
+  // wiring: the one module's, Flash).
+  SpiFlash& StorageFlash();
   // The temperature sensors (single wiring: all the one module's); null as above.
   TempSensor* HostTemp();
   TempSensor* CodecTemp(int module);
@@ -474,8 +482,9 @@ class FpgaModules final : public Model {
   void FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int module, int imageKey);
   // The lanes' eyes and the host module's link status words, once the modules are made.
   void EquipEyes(HostSpace* hostSpace, uint32_t hostBase);
-  // The contents fpga.spi.image gives the SPI port's device at power-up.
-  void LoadFlashImage(Unit& unit);
+  // The contents an image file (fpga.spi.image, storage.spi.image) gives an SPI port's
+  // device at power-up.
+  void LoadFlashImage(Unit& unit, SpiFlash& flash, const std::string& file);
   // The storage board's own devices on its module's I2C buses.
   void FitStorageBoardDevices(const Scenario& s);
   // Binds the fault ports of the transceiver blocks made.
@@ -510,6 +519,8 @@ class FpgaModules final : public Model {
   std::vector<std::unique_ptr<Alias>> aliases_;
   std::unique_ptr<SpiFlash> flash_;
   std::string flashImage_;  // fpga.spi.image
+  std::unique_ptr<SpiFlash> storageFlash_;
+  std::string storageFlashImage_;  // storage.spi.image
   uint32_t buildDate_, buildTime_;
   uint32_t storageVersion_;
   DimmTester::Setup dimmHost_, dimmStorage_;

@@ -501,6 +501,17 @@ constexpr KeyDef kKeys[] = {
     // larger than the device refuses the unit).
     {"fpga.spi.status", KeyKind::Number, "0", "", 0, 255},
     {"fpga.spi.image", KeyKind::Text, ""},
+    // The storage board module's own SPI port: the SAS controller's boot flash, a sound
+    // part (C2 20 14, every block protected) holding the controller image
+    // (sas_flash_image.h) unless storage.spi.content says erased or storage.spi.image
+    // gives a file instead (the flash erased past it). Faults as the fpga.spi keys.
+    {"storage.spi", KeyKind::Choice, "ready", "ready|stuck"},
+    {"storage.spi.id", KeyKind::Bytes, "C2.20.14", "", 0, 0, 3},
+    {"storage.spi.busy_reads", KeyKind::Number, "3", "", 0, 1000000},
+    {"storage.spi.stuck_sector", KeyKind::Number, "-1", "", -1, 255},
+    {"storage.spi.status", KeyKind::Number, "0x1C", "", 0, 255},
+    {"storage.spi.content", KeyKind::Choice, "controller", "controller|erased"},
+    {"storage.spi.image", KeyKind::Text, ""},
     {"fpga.i2c", KeyKind::Choice, "answering", "answering|nak"},
     // The ID EEPROM of every module (8192 bytes on I2C bus 1, device 0xA0): holding its
     // production record as shipped, blank (all 0xFF), or not fitted; a shipped EEPROM's

@@ -34,6 +34,8 @@ SdiBootloader::SdiBootloader(bool byteWide) : byteWide_(byteWide), flash_(kSize)
   for (int a = 0; a < kSize; ++a) flash_[size_t(a)] = Erased(a);
   // The bootloader: some code in its own pages, different in every word.
   for (int a = 0; a < AppStart(); a += 2) SetWord(a, 0x2800 + (a * 7 & 0x7FF));
+  // The application the boards run: the bytes of the build's hex file.
+  for (int i = 0; i < kAppLength; i += 2) SetWord(kAppAddress + i, AppByte(i) | AppByte(i + 1) << 8);
 }
 
 void SdiBootloader::SetWord(int address, int word) {

@@ -5,8 +5,10 @@
 // bits and read 0x3FFF erased); the byte-wide PIC (board type 64) holds bytes, 0xFF
 // erased. Pages are 64 bytes (32 words). The bootloader's own pages lie below 0x400
 // (word-wide) or 0x800 (byte-wide): it never erases or writes them. At start they hold
-// the bootloader (a fixed pattern) and the rest is erased. Writing programs bits from 1
-// to 0 only, so a page must be erased before it takes new data.
+// the bootloader (a fixed pattern), the application the board runs is at 0x800 (the 16
+// bytes 0x10 to 0x1F, as the hex file of its build on the desk, scripts/make_desk.py,
+// places them) and the rest is erased. Writing programs bits from 1 to 0 only, so a page
+// must be erased before it takes new data.
 //
 // Commands, at the line rate of the application, are plain bytes: ESC (0x1B), a command
 // word in upper-case letters and, for page commands, the page address high byte first:
@@ -44,6 +46,10 @@ class SdiBootloader {
  public:
   static constexpr int kSize = 0x10000;
   static constexpr int kPage = 64;
+  // The application at power-up: image bytes kAppAddress + i, i below kAppLength, hold
+  // AppByte(i).
+  static constexpr int kAppAddress = 0x800, kAppLength = 16;
+  static constexpr uint8_t AppByte(int i) { return uint8_t(0x10 + i); }
 
   explicit SdiBootloader(bool byteWide);
 

@@ -99,8 +99,15 @@ TEST_F(Tq27mI2cTest, ARefusedSelectorSendsNothingAndLeavesTheOutputs) {
   EXPECT_EQ(Keys().Left(), 0u);
 }
 
+// The SPI commands on a codec module's SPI port: codec module 0's board Linux on the
+// address the UDP road sends to (the storage board's own flash is the SAS controller's).
 class Tq27mSpiTest : public Tq27mTest {
  protected:
+  void SetUp() override {
+    Tq27mTest::SetUp();
+    Use("");
+  }
+  void Use(const std::string& scenario) { Install("linux.boards = 0@169.254.0.3\n" + scenario); }
   sim::SpiFlash& Flash() { return Fpga().Flash(); }
   std::vector<sim::BoardLinux::SpiTransfer> Sent() { return Sim().Find<sim::BoardLinuxNet>()->Board(0).SpiTransfers(); }
   static constexpr int kSx = 0x0003;
@@ -146,7 +153,7 @@ TEST_F(Tq27mSpiTest, PageProgramAndEraseWaitForTheFlash) {
 }
 
 TEST_F(Tq27mSpiTest, SixteenBitPagesOfAtMost32Bytes) {
-  Install("fpga.spi.address = 2");
+  Use("fpga.spi.address = 2");
   std::vector<int32_t> data(32);
   for (int i = 0; i < 32; ++i) data[size_t(i)] = 0x80 + i;
   SpiWrPg_Add16(kSx, 0x0140, 32, data);
@@ -172,7 +179,7 @@ TEST_F(Tq27mSpiTest, SixteenBitPagesOfAtMost32Bytes) {
 TEST_F(Tq27mSpiTest, AFlashThatStaysBusyCosts100001StatusReads) {
   // Every waiting routine shares the one bounded wait; each read is a whole UDP exchange,
   // so one routine stands for the four.
-  Install("fpga.spi = stuck");
+  Use("fpga.spi = stuck");
   Press({"a"});
   EXPECT_EQ(SpiErase(kSx, 0x20000), 1) << "the caller sees the failure";
   EXPECT_EQ(Flash().StatusReads(), 100001);
@@ -189,7 +196,7 @@ TEST_F(Tq27mSpiTest, AStatusReadThatFailsEndsTheWait) {
   } cases[] = {{"error", 2}, {"silent", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fault);
-    Install(std::string("linux.fault = ") + c.fault + "\nlinux.fault.cmd = 7\nlinux.fault.after = 2");
+    Use(std::string("linux.fault = ") + c.fault + "\nlinux.fault.cmd = 7\nlinux.fault.after = 2");
     for (int i = 0; i < c.lines; ++i) Press({"a"});
     std::vector<int32_t> data = {1, 2, 3};
     EXPECT_EQ(SpiWrPg_Add24(kSx, 0x100, 3, data), 1) << "the caller sees the failure";
@@ -199,7 +206,7 @@ TEST_F(Tq27mSpiTest, AStatusReadThatFailsEndsTheWait) {
     EXPECT_EQ(Services().UdpRequests().size(), 3u) << "one status read, not 100001";
     EXPECT_EQ(Flash().StatusReads(), 0);
   }
-  Install("");
+  Use("");
   std::vector<int32_t> data = {1, 2, 3};
   EXPECT_EQ(SpiWrPg_Add24(kSx, 0x100, 3, data), 0) << "a flash that finishes";
   EXPECT_EQ(SpiWrStatus(kSx, 0x0C), 0);

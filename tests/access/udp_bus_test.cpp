@@ -81,8 +81,8 @@ TEST_F(UdpBusTest, SpiTransfers) {
   EXPECT_EQ(Board().SpiTransfers()[0].written, (std::vector<uint8_t>{0x9F}));
   EXPECT_EQ(Board().SpiTransfers()[0].readCount, 3);
 
-  // Without a test's answer, the module's SPI port answers.
-  InstallSim("fpga.spi.id = 01.02.03");
+  // Without a test's answer, the module's SPI port answers (the storage board's).
+  InstallSim("storage.spi.id = 01.02.03");
   data = {0x9F, 0, 0, 0};
   USpi(1, 3, err, data);
   EXPECT_EQ(data, (std::vector<int32_t>{1, 2, 3, 0}));

@@ -12,9 +12,9 @@ start; the menu's own quit key leaves it last and "q" ends the program.
 The codec base board walk runs at 1080i50 (genlock.std): the uncompressed codec menu
 ("Z") reckons its macroblocks for the HD standards only and says so for 625i. The SDI I/O
 walk runs with the link presets 1 and 2 in every codec module's ID EEPROM, as production
-leaves them (its 12.5G bring-ups read them), with the boards' firmware file holding what
-the boards hold past their bootloader (so that "V" finds every board sound) and the
-test firmware list that "T" switches to. Keys that show nothing of their own are
+leaves them (its 12.5G bring-ups read them), and with the test firmware list that "t"
+switches to; the desk's firmware file holds what the boards run, so that "v" finds
+every board sound. Keys that show nothing of their own are
 watched a moment on the menu back, so that an error line they show fails them.
 
 Usage: walk_codec_storage_sdi_e2e.py PATH_TO_Q3M [MENU [KEY...]]: MENU one of "4", "h",
@@ -162,6 +162,17 @@ def end_flags(lines):
     return storage_menu(lines) and row(lines, 3)[12:20] == "00001010"
 
 
+def spi_sound():
+    """the SPI flash check's all-OK line, the flash never programmed on the way"""
+    programmed = []
+
+    def shown(lines):
+        if any("Load MV1495 SPI Memory" in line or "Reboot Linux" in line for line in lines):
+            programmed.append(True)
+        return not programmed and any("TQ27l_IniSPI - All OK" in line for line in lines)
+    return shown
+
+
 # A routine that shows its result and then pauses half a second unless a key came: a
 # key sent at once holds it until the next.
 HOLD = ("", "x")
@@ -199,8 +210,9 @@ STORAGE_STEPS = [
     l4m("m", (), "All Ok", ()),  # its block lines scroll the title away
     l4m("t", (), "L4M DIMM Test:", ("Q", ("Exit Test - Are you sure [N]", ("Y", "Enter")))),
     l4m("x", (), "L4M Menu ZLP", ("q",)),
-    # "S" (SPI-1495) is left out: it programs the SAS controller's boot flash, without a
-    # question, when it differs from the desk's image.
+    # The SAS controller's boot flash holds the desk's image: checked, nothing programmed
+    # (programming would show its message and take the reboot's 8 seconds).
+    Step("S", (), spi_sound(), (), None, L4M_LABELS, seconds=5),
     # The storage board's PIC menu and its reset last: the board's Linux restarts.
     l4m("R", (), "L4M PIC", ("q",)),
     l4m("r", (), "L4m Reset", ()),  # shown eight seconds, the reset's own time
@@ -247,7 +259,7 @@ SDI_STEPS = [
     Step("e", (), "", (), zulp_value(10, 30, "0")),
     Step("r", (), "", (), zulp_value(10, 30, "1")),
     Step("o", (), "Bootloader Menu", ("q",)),
-    Step("v", (), "Verify N4M TULP PIC Firmware", (ANY,)),
+    Step("v", (), ["Verify N4M TULP PIC Firmware", "Compare OK"], (ANY,)),
     Step("k", (), "Check for N4M TULP PIC Firmware Update", (ANY,)),
     Step("f", ((" Are you Sure [N]", ("N", "Enter")),), "", ()),  # the update asks first
     Step("C", (RATE, (" TulpCh Disable Rx Pattern", ("0", "Enter")), (" TulpCh Disable Tx Pattern", ("0", "Enter")),
@@ -273,19 +285,13 @@ SDI_STEPS = [
 ]
 
 
-def erased_firmware(tmp):
-    """The firmware the desk's list names, as the simulated boards hold it past their
-    bootloader (erased words), so that verifying it finds every board sound, and the
-    test list "T" switches to, naming the same build; written before the desk, which
-    keeps a file that is there."""
+def test_list(tmp):
+    """The test list "t" switches to, naming the desk's build; written before the desk,
+    which has none."""
     pic = os.path.join(tmp, "desk", "PIC")
     os.makedirs(pic, exist_ok=True)
     with open(os.path.join(pic, "N4mTulp_Pic_Tst.dat"), "wb") as f:
         f.write(b"T05R01C10L03_0123  " + b"  ".join([b"0102-0304"] * 4) + b"\r\n")
-    data = bytes([0xFF, 0x3F] * 8)
-    rec = bytes([len(data), 0x08, 0x00, 0]) + data
-    with open(os.path.join(pic, "T05R01C10L03_0123.hex"), "wb") as f:
-        f.write(f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}\r\n:00000001FF\r\n".encode())
 
 
 def settled(check, seconds=0.3):
@@ -317,7 +323,7 @@ def selected(steps, menu):
 
 
 def walk_menu(tmp, key, title, check, steps, out, sim_arg="/SIM", allow=()):
-    erased_firmware(tmp)
+    test_list(tmp)
     menu_walk.start(Q3M, tmp, sim_arg)
     t0 = time.monotonic()
     menu_walk.enter("main menu", Step(key, (), check, allow=allow, name=key))

@@ -148,7 +148,8 @@ def firmware(tmp):
     os.makedirs(pic)
     with open(os.path.join(pic, "N4mTulp_Pic.dat"), "wb") as f:
         f.write(f"{KEY}\r\n".encode())
-    data = bytes(range(0x10, 0x20))  # eight words of 14 bits
+    # Eight words of 14 bits: a build no board holds yet (they run 0x10 to 0x1F there).
+    data = bytes(range(0x20, 0x30))
     rec = bytes([len(data), 0x08, 0x00, 0]) + data
     with open(os.path.join(pic, KEY + ".hex"), "wb") as f:
         f.write(f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}\r\n:00000001FF\r\n".encode())

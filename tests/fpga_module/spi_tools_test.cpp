@@ -1,5 +1,5 @@
-// The SPI flash and EEPROM tools and the SPI test menu, on the storage board module's
-// simulated SPI port.
+// The SPI flash and EEPROM tools and the SPI test menu, on a codec module's simulated
+// SPI port (codec module 0's board Linux on the UDP road's address).
 #include "fpga_module/spi_tools.h"
 
 #include <gtest/gtest.h>
@@ -27,7 +27,7 @@ using Ints = std::vector<int>;
 
 constexpr int kSpiSx = 0x0003;
 
-// The unit with the storage board's module behind UDP; its SPI device starts protected,
+// The unit with codec module 0's board behind UDP; its SPI device starts protected,
 // as the tools leave it. Every screen and error line is kept.
 class SpiToolsTest : public SimTest {
  protected:
@@ -37,7 +37,7 @@ class SpiToolsTest : public SimTest {
     Protect();
   }
   void Protect(const std::string& scenario = "") {
-    InstallSim(scenario);
+    InstallSim("linux.boards = 0@169.254.0.3\n" + scenario);
     G.gModAct = 0xFF;
     G.gEnN4M = 1;
     G.gEnQ3M = 3;

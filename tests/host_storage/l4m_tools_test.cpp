@@ -24,6 +24,7 @@
 #include "sim/board_linux.h"
 #include "sim/fpga_module.h"
 #include "sim/i2c_eeprom.h"
+#include "sim/sas_flash_image.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -61,7 +62,7 @@ class L4mToolTest : public SimTest {
     watchFg_ = watchBg_ = watchRow_ = -1;
   }
   sim::BoardLinux& Board() { return Sim().Find<sim::BoardLinuxNet>()->Board(0); }
-  sim::SpiFlash& Flash() { return Sim().Find<sim::FpgaModules>()->Flash(); }
+  sim::SpiFlash& Flash() { return Sim().Find<sim::FpgaModules>()->StorageFlash(); }
   Bytes& Eeprom() { return Sim().Find<sim::FpgaModules>()->StorageEeprom()->Cells(); }
   const std::vector<std::string>& Errors() const { return log_->Errors(); }
   bool Showed(const std::string& text) const { return !log_->With(text).empty(); }
@@ -189,7 +190,8 @@ TEST_F(Tq27lMenuTest, MissingBatchFileIsReportedUntilAKey) {
 
 class SasSpiTest : public L4mToolTest {
  protected:
-  static constexpr const char* kGoodFlash = "fpga.spi.id = C2.20.14\nfpga.spi.status = 0x1C\n";
+  // The right part, protected, erased.
+  static constexpr const char* kGoodFlash = "storage.spi.content = erased\n";
   // The controller image: size bytes of a pattern, odd bytes throughout.
   Bytes WriteImage(size_t size) {
     Bytes b(size);
@@ -211,13 +213,23 @@ class SasSpiTest : public L4mToolTest {
 };
 
 TEST_F(SasSpiTest, FlashHoldingTheImageIsLeftAlone) {
-  WriteImage(4096);
-  Start(std::string(kGoodFlash) + "fpga.spi.image = MV1495SPI.BIN");
+  // A sound unit: its flash holds the controller image the desk keeps.
+  WriteFile(progDir_ + "/MV1495SPI.BIN", sim::SasControllerImage());
+  Start("");
   Run();
   EXPECT_EQ(ok_, 1);
   EXPECT_EQ(rebooted_, 0);
   EXPECT_EQ(Flash().Programs() + Flash().Erases(), 0);
   EXPECT_EQ(Board().Reboots(), 0);
+  EXPECT_TRUE(Errors().empty());
+
+  // Another image file the flash holds.
+  WriteImage(4096);
+  Start("storage.spi.image = MV1495SPI.BIN");
+  Run();
+  EXPECT_EQ(ok_, 1);
+  EXPECT_EQ(rebooted_, 0);
+  EXPECT_EQ(Flash().Programs() + Flash().Erases(), 0);
   EXPECT_TRUE(Errors().empty());
 }
 
@@ -240,7 +252,7 @@ TEST_F(SasSpiTest, ErasedFlashIsProgrammedAndTheBoardRebooted) {
 
 TEST_F(SasSpiTest, WrongPartOrProtectionIsReported) {
   // A wrong part: reported, and the image is programmed all the same.
-  Start("fpga.spi.status = 0x1C");
+  Start("storage.spi.id = 20.BA.19\nstorage.spi.content = erased");
   const Bytes image = WriteImage(4096);
   Press({"Enter"});
   Run();
@@ -250,7 +262,7 @@ TEST_F(SasSpiTest, WrongPartOrProtectionIsReported) {
   EXPECT_EQ(FlashBytes(image.size()), image);
 
   // An unprotected flash holding the image: reported, nothing programmed.
-  Start("fpga.spi.id = C2.20.14\nfpga.spi.image = MV1495SPI.BIN");
+  Start("storage.spi.status = 0\nstorage.spi.image = MV1495SPI.BIN");
   Press({"Enter"});
   Run();
   EXPECT_EQ(ok_, 0);
@@ -280,7 +292,7 @@ TEST_F(SasSpiTest, BoardNotBackAfterTheRebootFails) {
 
 TEST_F(SasSpiTest, BytesThatDoNotProgramAreCounted) {
   // Sector 3 reads bit 0 as 0: the image's odd bytes there stay wrong.
-  Start(std::string(kGoodFlash) + "fpga.spi.stuck_sector = 3");
+  Start(std::string(kGoodFlash) + "storage.spi.stuck_sector = 3");
   const Bytes image = WriteImage(0x30000 + 300);
   const long odd = std::count_if(image.begin() + 0x30000, image.end(), [](uint8_t b) { return b & 1; });
   ASSERT_GT(odd, 0);

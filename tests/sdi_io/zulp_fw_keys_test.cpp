@@ -16,8 +16,9 @@ class ZulpFwKeysTest : public ZulpTest {
  protected:
   void SetUp() override {
     ZulpTest::SetUp();
-    // The listed build: one page at 0x800 (words of 14 bits), which no board holds yet.
-    WriteList(std::string(kKey) + ".hex", {hextest::Rec(0, kPage, hextest::Bytes(16, 0x10)), hextest::kEnd});
+    // The listed build: one page at 0x800 (words of 14 bits), which no board holds yet
+    // (they run the bytes 0x10 to 0x1F there).
+    WriteList(std::string(kKey) + ".hex", {hextest::Rec(0, kPage, hextest::Bytes(16, 0x20)), hextest::kEnd});
   }
   void Menu(std::initializer_list<std::string> keys) {
     UntilWait(keys, [this] { Zulp_TopMenu(Sx_); });
@@ -67,7 +68,7 @@ TEST_F(ZulpFwKeysTest, UpdateOnlyAfterAnUpperCaseYThenVerifyAndTheListWithoutAKe
   EXPECT_EQ(RowsWith(" - Compare OK"), 10);
   EXPECT_TRUE(Seen("Zulp Board List (Return in Regular Mode)"));
   for (int link = 0; link < 10; ++link) {
-    EXPECT_EQ(Boards().Pic(link).Boot().Word(kPage), 0x1110) << link;
+    EXPECT_EQ(Boards().Pic(link).Boot().Word(kPage), 0x2120) << link;
     EXPECT_EQ(Boards().Pic(link).Boot().PagesWritten(), 1) << link;
   }
   EXPECT_EQ(Sx_, 0x0002);
@@ -79,6 +80,17 @@ TEST_F(ZulpFwKeysTest, UpdateOnlyAfterAnUpperCaseYThenVerifyAndTheListWithoutAKe
   EXPECT_EQ(Line(2), std::string(29, '-'));
   EXPECT_EQ(RowsWith(" - Compare OK"), 10);
   EXPECT_EQ(Line(16), "Press any key to continue");
+  EXPECT_TRUE(Shown().empty());
+}
+
+TEST_F(ZulpFwKeysTest, TheBuildTheBoardsRunVerifiesAsItIs) {
+  // The desk's hex file of the build: the bytes the boards hold from 0x800.
+  WriteList(std::string(kKey) + ".hex", {hextest::Rec(0, kPage, hextest::Bytes(16, 0x10)), hextest::kEnd});
+  Menu({"V"});
+  EXPECT_EQ(Line(1), "Verify N4M TULP PIC Firmware");
+  EXPECT_EQ(RowsWith(" - Compare OK"), 10);
+  EXPECT_EQ(RowsWith("Nbr of Error"), 0);
+  EXPECT_EQ(Written(), 0);
   EXPECT_TRUE(Shown().empty());
 }
 

@@ -12,6 +12,7 @@
 #include "sim/codec_regs.h"
 #include "sim/fpga_module.h"
 #include "sim/host_services.h"
+#include "sim/sas_flash_image.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -229,19 +230,65 @@ TEST_F(StorageBoardKeysTest, RunningTheMicrocodeRestartsTheBoardWithItsVersion) 
 }
 
 TEST_F(StorageBoardKeysTest, FlashStatusAndImageAtPowerUp) {
+  // Each SPI port from its own keys: the codec modules' and the storage board module's.
   std::ofstream(progDir_ + "/spi.bin", std::ios::binary) << "\x11\x22\x33";
-  InstallSim("fpga.spi.status = 0x1C\nfpga.spi.image = spi.bin");
-  EXPECT_EQ(Sim().Refusal(), "");
-  sim::SpiFlash& f = Sim().Find<sim::FpgaModules>()->Flash();
-  EXPECT_EQ(f.Status(), 0x1C);
-  EXPECT_EQ(f.Byte(0), 0x11);
-  EXPECT_EQ(f.Byte(2), 0x33);
-  EXPECT_EQ(f.Byte(3), 0xFF);
-  InstallSim("fpga.spi.image = gone.bin");
-  EXPECT_EQ(Sim().Refusal(), "SPI flash image file not found: gone.bin");
+  for (const std::string prefix : {"fpga.spi", "storage.spi"}) {
+    InstallSim(prefix + ".status = 0x1C\n" + prefix + ".image = spi.bin");
+    EXPECT_EQ(Sim().Refusal(), "");
+    sim::FpgaModules& m = *Sim().Find<sim::FpgaModules>();
+    sim::SpiFlash& f = prefix == "fpga.spi" ? m.Flash() : m.StorageFlash();
+    sim::SpiFlash& other = prefix == "fpga.spi" ? m.StorageFlash() : m.Flash();
+    EXPECT_EQ(f.Status(), 0x1C) << prefix;
+    EXPECT_EQ(f.Byte(0), 0x11) << prefix;
+    EXPECT_EQ(f.Byte(2), 0x33) << prefix;
+    EXPECT_EQ(f.Byte(3), 0xFF) << prefix << ": the file in place of the controller image";
+    EXPECT_NE(other.Byte(0), 0x11) << prefix;
+    InstallSim(prefix + ".image = gone.bin");
+    EXPECT_EQ(Sim().Refusal(), "SPI flash image file not found: gone.bin");
+  }
   std::ofstream(progDir_ + "/big.bin", std::ios::binary) << std::string(0x10001, 'x');
   InstallSim("fpga.spi.address = 2\nfpga.spi.image = big.bin");
   EXPECT_EQ(Sim().Refusal(), "SPI flash image longer than 65536 bytes: big.bin");
+}
+
+TEST_F(StorageBoardKeysTest, TheStorageModuleHasItsOwnSasControllerFlash) {
+  // SPI read-ID and status on a board: the bytes read.
+  auto spi = [this](uint32_t address, uint8_t command, uint8_t count) {
+    const std::vector<uint8_t> r = Ask({0, 7, 0, 0, 0, 1, 0, count, 0, command}, address);
+    return std::vector<uint8_t>(r.end() - count, r.end());
+  };
+  // A sound unit: the storage board's flash is the controller's part, every block
+  // protected, holding the controller image; a codec module's board has the codec flash.
+  InstallSim("linux.boards = L@169.254.0.3, 2@192.168.127.111");
+  sim::FpgaModules& m = *Sim().Find<sim::FpgaModules>();
+  EXPECT_EQ(spi(kPreset1, 0x9F, 3), (std::vector<uint8_t>{0xC2, 0x20, 0x14}));
+  EXPECT_EQ(spi(kPreset1, 0x05, 1), (std::vector<uint8_t>{0x1C}));
+  EXPECT_EQ(spi(kPreset2, 0x9F, 3), (std::vector<uint8_t>{0x20, 0xBA, 0x19}));
+  EXPECT_EQ(spi(kPreset2, 0x05, 1), (std::vector<uint8_t>{0x00}));
+  const std::vector<uint8_t> image = sim::SasControllerImage();
+  ASSERT_EQ(image.size(), 0x10000u);
+  const std::string head(image.begin(), image.begin() + 23);
+  EXPECT_EQ(head, "q3m desk MV1495SPI.BIN\n");
+  for (uint32_t a : {0u, 22u, 23u, 0x1234u, 0xFFFFu}) EXPECT_EQ(m.StorageFlash().Byte(a), image[a]) << a;
+  EXPECT_EQ(image[23], 0x5A);
+  EXPECT_EQ(image[23 + 0x200], uint8_t(0x200 * 29 + 5 + 0x5A));
+  EXPECT_EQ(m.StorageFlash().Byte(0x10000), 0xFF);
+  EXPECT_EQ(m.Flash().Byte(0), 0xFF) << "the codec flash erased";
+
+  // Its faults: another part, unprotected, erased, stuck in its write cycle.
+  InstallSim("storage.spi.id = 20.BA.19\nstorage.spi.status = 0\nstorage.spi.content = erased\nstorage.spi = stuck");
+  EXPECT_EQ(spi(kPreset1, 0x9F, 3), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF})) << "a stuck flash answers the status only";
+  EXPECT_EQ(spi(kPreset1, 0x05, 1), (std::vector<uint8_t>{0x01}));
+  sim::SpiFlash& f = Sim().Find<sim::FpgaModules>()->StorageFlash();
+  EXPECT_EQ(f.Byte(0), 0xFF);
+  InstallSim("storage.spi.id = 20.BA.19\nstorage.spi.stuck_sector = 0");
+  EXPECT_EQ(spi(kPreset1, 0x9F, 3), (std::vector<uint8_t>{0x20, 0xBA, 0x19}));
+  EXPECT_EQ(Ask({0, 7, 0, 0, 0, 4, 0, 1, 0, 0x03, 0, 0, 0}).back(), 'p') << "'q' with bit 0 read as 0";
+
+  // The single wiring: the one module's flash answers for the storage board too.
+  InstallSim("fpga.wiring = single");
+  EXPECT_EQ(&Sim().Find<sim::FpgaModules>()->StorageFlash(), &Sim().Find<sim::FpgaModules>()->Flash());
+  EXPECT_EQ(spi(kPreset1, 0x9F, 3), (std::vector<uint8_t>{0x20, 0xBA, 0x19}));
 }
 
 }  // namespace

@@ -102,7 +102,7 @@ TEST(SdiPicBootTest, ByteWideBootloaderTakesByteAddressesAndWordsLowByteFirst) {
   FeedFirstPort(pic, ToBoot());
   sim::SdiBootloader& boot = pic.Boot();
   EXPECT_TRUE(boot.ByteWide());
-  EXPECT_EQ(boot.Byte(0x801), 0xFF);
+  EXPECT_EQ(boot.Byte(0x801), 0x11) << "the application's";
   EXPECT_EQ(FeedFirstPort(pic, Cmd("ERASE", {0x04, 0x00})), Bytes{1}) << "0x400 to 0x7FF are the bootloader's";
   EXPECT_EQ(FeedFirstPort(pic, Cmd("ERASE", {0x08, 0x00})), Bytes{0});
   Bytes page = {0x08, 0x00};
@@ -112,6 +112,21 @@ TEST(SdiPicBootTest, ByteWideBootloaderTakesByteAddressesAndWordsLowByteFirst) {
   EXPECT_EQ(boot.Byte(0x83F), 189);
   const Bytes back = FeedFirstPort(pic, Cmd("READ", {0x08, 0x00}));
   EXPECT_EQ(back, Bytes(page.begin() + 2, page.end()));
+}
+
+TEST(SdiPicBootTest, BoardsHoldTheirApplicationAtPowerUp) {
+  // The bytes 0x10 to 0x1F from 0x800 (the desk's hex file of the build), erased after.
+  sim::SdiPic word{BoardOfType(5)};
+  const sim::SdiBootloader& w = word.Boot();
+  EXPECT_EQ(w.Word(0x3FE), 0x2800 + (0x3FE * 7 & 0x7FF)) << "the bootloader";
+  EXPECT_EQ(w.Word(0x400), 0x3FFF);
+  EXPECT_EQ(w.Word(0x800), 0x1110);
+  EXPECT_EQ(w.Word(0x80E), 0x1F1E);
+  EXPECT_EQ(w.Word(0x810), 0x3FFF);
+  sim::SdiPic byte{BoardOfType(64)};
+  const sim::SdiBootloader& b = byte.Boot();
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(b.Byte(0x800 + i), 0x10 + i) << i;
+  EXPECT_EQ(b.Byte(0x810), 0xFF);
 }
 
 TEST(SdiPicDebugTest, EscapeCommandsDriveThePortsTheRateAndTheWayBack) {
