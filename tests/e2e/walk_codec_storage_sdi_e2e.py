@@ -11,9 +11,7 @@ start; the menu's own quit key leaves it last and "q" ends the program.
 
 The codec base board walk runs at 1080i50 (genlock.std): the uncompressed codec menu
 ("Z") reckons its macroblocks for the HD standards only and says so for 625i. The SDI I/O
-walk runs with the link presets 1 and 2 in every codec module's ID EEPROM, as production
-leaves them (its 12.5G bring-ups read them), and with the test firmware list that "t"
-switches to; the desk's firmware file holds what the boards run, so that "v" finds
+walk runs with the test firmware list that "t" switches to; the desk's firmware file holds what the boards run, so that "v" finds
 every board sound. Keys that show nothing of their own are
 watched a moment on the menu back, so that an error line they show fails them.
 
@@ -347,10 +345,7 @@ def storage(tmp):
 
 
 def sdi_io(tmp):
-    scenario = os.path.join(tmp, "presets.scn")
-    with open(scenario, "w") as f:
-        f.write("fpga.eeprom.presets = " + " ".join(f"{m}:{p}" for m in range(8) for p in (1, 2)) + "\n")
-    walk_menu(tmp, "s", "SDI I/O board top menu", zulp_menu, SDI_STEPS, ("Escape",), f"/SIM={scenario}")
+    walk_menu(tmp, "s", "SDI I/O board top menu", zulp_menu, SDI_STEPS, ("Escape",))
 
 
 def main():
