@@ -16,7 +16,7 @@ import re
 import sys
 
 import tmux_pane
-from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, tmux, to_main_menu, wait_for
+from tmux_pane import Failed, foregrounds, has, keys, main_menu_shown, row, run_cases, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
@@ -56,35 +56,6 @@ NAMES = {"green": GREEN, "red": RED, "yellow": YELLOW}
 # The identity and profile column: (row, text, colour).
 VALUES = [(7, "TQ27L", "green"), (8, "9A110007", "red"), (9, "9A410008", "green"), (10, "040", "green"),
           (12, "0x0080", "yellow"), (13, "0x0000", "yellow"), (14, "1", "yellow"), (15, "1", "yellow")]
-
-
-def foregrounds():
-    """The pane's rows as lists of foreground SGR codes, one per cell."""
-    out, fg = [], "39"
-    for line in tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[:25]:
-        cells, i = [], 0
-        while i < len(line):
-            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
-            if m:
-                ps = m.group(1).split(";") if m.group(1) else ["0"]
-                j = 0
-                while j < len(ps):
-                    p = int(ps[j] or 0)
-                    if p == 0:
-                        fg = "39"
-                    elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
-                        if p == 38:
-                            fg = "38;5;" + ps[j + 2]
-                        j += 2
-                    elif 30 <= p <= 39 or 90 <= p <= 97:
-                        fg = str(p)
-                    j += 1
-                i += len(m.group(0))
-                continue
-            cells.append(fg)
-            i += 1
-        out.append(cells + [fg] * (80 - len(cells)))
-    return out
 
 
 def at(lines, r, c, n):

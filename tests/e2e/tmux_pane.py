@@ -5,6 +5,7 @@ no socket file outlives the test), its pane "e2e", and waits on what the pane sh
 run_cases gives each case its folder and server (SOCKET); a test may add to ENV, the
 environment tmux and the program under test get."""
 import os
+import re
 import shutil
 import subprocess
 import tempfile
@@ -129,3 +130,32 @@ def to_main_menu(q3m, tmp, sim_arg="/SIM", codec_dir=".\\Codec"):
             raise Failed("the program ended during start-up:\n" + "\n".join(lines))
         answer_start(lines, state)
         time.sleep(0.05)
+
+
+def foregrounds():
+    """The pane's rows as lists of foreground SGR codes, one per cell."""
+    out, fg = [], "39"
+    for line in tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[:25]:
+        cells, i = [], 0
+        while i < len(line):
+            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
+            if m:
+                ps = m.group(1).split(";") if m.group(1) else ["0"]
+                j = 0
+                while j < len(ps):
+                    p = int(ps[j] or 0)
+                    if p == 0:
+                        fg = "39"
+                    elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
+                        if p == 38:
+                            fg = "38;5;" + ps[j + 2]
+                        j += 2
+                    elif 30 <= p <= 39 or 90 <= p <= 97:
+                        fg = str(p)
+                    j += 1
+                i += len(m.group(0))
+                continue
+            cells.append(fg)
+            i += 1
+        out.append(cells + [fg] * (80 - len(cells)))
+    return out
