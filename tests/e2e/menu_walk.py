@@ -36,7 +36,7 @@ given by position, as a plain 5-tuple too):
 "No error line" is defined once here (error_on): on any row, the words "not built",
 "Error"/"error"/"ERROR", "Failed"/"failed"/"FAILED"/"FAIL"; on the message row (24), any
 text on a red background (the error line's colours, and those of a stand-in). The pane
-is looked at every few milliseconds from the key to the menu back, so a message shown
+is looked at every tenth of a second from the key to the menu back, so a message shown
 for a moment (a stand-in shows its line for one second) is caught too.
 
 Once back shows, the menu is watched SETTLE seconds more: an error line shown on the
@@ -93,7 +93,9 @@ ERROR_WORDS = re.compile(r"not built|\bError|\berror|\bERROR|\bFailed|\bfailed|\
 MESSAGE_ROW = 24
 RED_BACKGROUNDS = {"41", "101", "48;5;1", "48;5;9", "48;5;88", "48;5;124", "48;5;160", "48;5;196",
                    "48;5;167", "48;5;203"}
-POLL = 0.03
+# Each look is a tmux client run: often enough to catch a message shown for a second,
+# seldom enough that the looks do not take the unit tests' CPU.
+POLL = 0.1
 # The menu back is watched this long more, so that an error line it shows on its return
 # (which would take the next step's key) fails the step that caused it.
 SETTLE = 0.1
