@@ -12,37 +12,13 @@ Unknown device found!" and ends with "Q4M I2C Scan error!" on the error line.
 
 Usage: host_i2c_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
-import re
 import sys
 
 import tmux_pane
-from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, tmux, to_main_menu, wait_for
+from tmux_pane import Failed, has, keys, main_menu_shown, row, row_foreground, run_cases, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
-
-
-def foreground(r):
-    """The last foreground SGR given before the first character of the pane's row r."""
-    line = tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[r - 1]
-    fg = "39"
-    for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", line):
-        if m.group(2) is not None:
-            return fg
-        ps = m.group(1).split(";") if m.group(1) else ["0"]
-        j = 0
-        while j < len(ps):
-            p = int(ps[j] or 0)
-            if p == 0:
-                fg = "39"
-            elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
-                if p == 38:
-                    fg = "38;5;" + ps[j + 2]
-                j += 2
-            elif 30 <= p <= 39 or 90 <= p <= 97:
-                fg = str(p)
-            j += 1
-    return fg
 
 
 def menu_shown(lines):
@@ -73,7 +49,7 @@ def healthy_scan(tmp):
     for r in optional:
         if not row(lines, r).rstrip().endswith(" - Optional Fct not detected!"):
             raise Failed(f"row {r} is no SPD write address:\n" + "\n".join(lines))
-    colours = {r: foreground(r) for r in devices + optional + [1]}
+    colours = {r: row_foreground(r) for r in devices + optional + [1]}
     if len({colours[r] for r in devices}) != 1 or len({colours[r] for r in optional}) != 1:
         raise Failed(f"the devices or the optional addresses differ in colour: {colours}")
     if colours[4] in (colours[9], colours[1]) or colours[9] == colours[1]:

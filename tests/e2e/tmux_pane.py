@@ -159,3 +159,41 @@ def foregrounds():
             i += 1
         out.append(cells + [fg] * (80 - len(cells)))
     return out
+
+
+def nearest256(r, g, b):
+    """The 256-colour index the program picks for a palette colour: the closest of the
+    6x6x6 cube and the grey ramp."""
+    levels = [0, 95, 135, 175, 215, 255]
+    near = [min(range(6), key=lambda i: ((levels[i] - v) ** 2, i)) for v in (r, g, b)]
+    best = 16 + 36 * near[0] + 6 * near[1] + near[2]
+    dist = sum((levels[n] - v) ** 2 for n, v in zip(near, (r, g, b)))
+    for i in range(24):
+        grey = 8 + 10 * i
+        d = sum((grey - v) ** 2 for v in (r, g, b))
+        if d < dist:
+            dist, best = d, 232 + i
+    return best
+
+
+def row_foreground(r):
+    """The last foreground SGR given before the first character of the pane's row r."""
+    line = tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[r - 1]
+    fg = "39"
+    for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", line):
+        if m.group(2) is not None:
+            return fg
+        ps = m.group(1).split(";") if m.group(1) else ["0"]
+        j = 0
+        while j < len(ps):
+            p = int(ps[j] or 0)
+            if p == 0:
+                fg = "39"
+            elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
+                if p == 38:
+                    fg = "38;5;" + ps[j + 2]
+                j += 2
+            elif 30 <= p <= 39 or 90 <= p <= 97:
+                fg = str(p)
+            j += 1
+    return fg

@@ -15,7 +15,7 @@ import sys
 import time
 
 import tmux_pane
-from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, tmux, to_main_menu, wait_for
+from tmux_pane import Failed, has, keys, main_menu_shown, row, row_foreground, run_cases, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
@@ -23,29 +23,6 @@ tmux_pane.ENV["TERM"] = "xterm-256color"
 POLL = re.compile(r"^[0-9]{6}  (044 056 1C 41    ){4}$")
 # White as the terminal is told it, with 16 or with 256 colours (231: the cube's white).
 WHITE = {"97", "38;5;231", "38;5;15"}
-
-
-def title_foreground():
-    """The last foreground SGR given before the first character of the pane's row 1."""
-    first = tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[0]
-    fg = "39"
-    for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", first):
-        if m.group(2) is not None:
-            return fg
-        ps = m.group(1).split(";") if m.group(1) else ["0"]
-        j = 0
-        while j < len(ps):
-            p = int(ps[j] or 0)
-            if p == 0:
-                fg = "39"
-            elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
-                if p == 38:
-                    fg = "38;5;" + ps[j + 2]
-                j += 2
-            elif 30 <= p <= 39 or 90 <= p <= 97:
-                fg = str(p)
-            j += 1
-    return fg
 
 
 def menu_shown(lines):
@@ -64,8 +41,8 @@ def menu(tmp):
     for r, c, text in want:
         if at(lines, r, c, len(text)) != text:
             raise Failed(f"no {text!r} at ({r}, {c}):\n" + "\n".join(lines))
-    if title_foreground() not in WHITE:
-        raise Failed(f"the title is not white: {title_foreground()}")
+    if row_foreground(1) not in WHITE:
+        raise Failed(f"the title is not white: {row_foreground(1)}")
 
     keys("N")
     lines = wait_for(has("Scan I2C Bus:0x03"), "N did not scan the buses", 30.0)

@@ -10,7 +10,7 @@ import re
 import sys
 
 import tmux_pane
-from tmux_pane import Failed, has, main_menu_shown, run_cases, screen, tmux, to_main_menu, wait_for
+from tmux_pane import Failed, has, main_menu_shown, nearest256, run_cases, screen, tmux, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
@@ -39,21 +39,6 @@ PAGE1 = [
 ]
 # Columns (1-based, inclusive) that hold status fields rather than labels.
 STATUS = [(2, 31), (36, 40), (40, 55), (69, 80)]
-
-
-def nearest256(r, g, b):
-    """The 256-colour index the program picks for a palette colour: the closest of the
-    6x6x6 cube and the grey ramp."""
-    levels = [0, 95, 135, 175, 215, 255]
-    near = [min(range(6), key=lambda i: ((levels[i] - v) ** 2, i)) for v in (r, g, b)]
-    best = 16 + 36 * near[0] + 6 * near[1] + near[2]
-    dist = sum((levels[n] - v) ** 2 for n, v in zip(near, (r, g, b)))
-    for i in range(24):
-        grey = 8 + 10 * i
-        d = sum((grey - v) ** 2 for v in (r, g, b))
-        if d < dist:
-            dist, best = d, 232 + i
-    return best
 
 
 # The program's colours as the terminal is told them: with 16 colours white 15 and yellow

@@ -17,8 +17,8 @@ import os
 import sys
 
 import tmux_pane
-from tmux_pane import (Failed, foregrounds, has, keys, main_menu_shown, row, run_cases, screen, to_main_menu,
-                       wait_for)
+from tmux_pane import (Failed, foregrounds, has, keys, main_menu_shown, nearest256, row, run_cases, screen,
+                       to_main_menu, wait_for)
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
@@ -26,21 +26,6 @@ tmux_pane.ENV["TERM"] = "xterm-256color"
 KEY = "T05R01C10L03_0123"
 DESC = "2U2S_A1   Comp=10  BL=03  FW=01.23"
 LABELS = [f" N4M-{b} {m}...: " for b in (1, 2) for m in "ABCD"] + [" Q4m_Sdti..: ", " Q4m_4S....: "]
-
-
-def nearest256(r, g, b):
-    """The 256-colour index the program picks for a palette colour: the closest of the
-    6x6x6 cube and the grey ramp."""
-    levels = [0, 95, 135, 175, 215, 255]
-    near = [min(range(6), key=lambda i: ((levels[i] - v) ** 2, i)) for v in (r, g, b)]
-    best = 16 + 36 * near[0] + 6 * near[1] + near[2]
-    dist = sum((levels[n] - v) ** 2 for n, v in zip(near, (r, g, b)))
-    for i in range(24):
-        grey = 8 + 10 * i
-        d = sum((grey - v) ** 2 for v in (r, g, b))
-        if d < dist:
-            dist, best = d, 232 + i
-    return best
 
 
 # Foregrounds as the terminal is told them, with 16 or with 256 colours.
