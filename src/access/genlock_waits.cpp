@@ -12,32 +12,25 @@ namespace {
 constexpr uint8_t kRegVcnt = 1;
 constexpr uint8_t kRegStdFlags = 4;
 
-// The timer is looked at once per this many counter reads (some tens of microseconds):
-// the reads in between stay back to back, and a count lasts at least 4 lines, about
-// 60 us.
-constexpr long kChecksEvery = 32;
-
-// One counter wait: selects register 1 once, then reads it; says when to give up. The
-// keyboard is not looked at: callers start play and record on such a wait, so only its
-// time bound may end it early.
+// One counter wait: selects register 1 once, then reads it, pausing kGlkPollPauseUs
+// through the clock before each further read; says when to give up. The keyboard is not
+// looked at: callers start play and record on such a wait, so only its time bound may
+// end it early.
 class CounterPoll {
  public:
   CounterPoll() : port_(G.gGlkIoBase), start_(plat::Timer()) { PortIdxWr8(port_, kRegVcnt); }
-  uint8_t Read() {
-    ++reads_;
-    return PortRd8(port_);
-  }
-  // kGlkWaitDone while the wait may go on.
-  int GiveUp() {
-    if (reads_ % kChecksEvery != 0) return kGlkWaitDone;
+  uint8_t Read() { return PortRd8(port_); }
+  // Before a further read: kGlkWaitDone after a pause while the wait may go on. The timer
+  // is looked at on every read: beside the pause it costs nothing.
+  int Pause() {
     if (plat::Timer() - start_ >= kGlkWaitLimitS) return kGlkWaitNoCounter;
+    plat::SleepUs(kGlkPollPauseUs);
     return kGlkWaitDone;
   }
 
  private:
   int port_;
   double start_;
-  long reads_ = 0;
 };
 
 int Count(uint8_t v) { return v & 0x7F; }
@@ -60,7 +53,7 @@ int Glk_WaitVcnt(int n, int& field) {
     // Wait for the wrap into the next field: a count lower than the one before.
     int prev = c;
     do {
-      if (int st = poll.GiveUp(); st != kGlkWaitDone) {
+      if (int st = poll.Pause(); st != kGlkWaitDone) {
         field = FieldBit(v);
         return st;
       }
@@ -70,7 +63,7 @@ int Glk_WaitVcnt(int n, int& field) {
     } while (c >= prev);
   }
   while (c <= n) {
-    if (int st = poll.GiveUp(); st != kGlkWaitDone) {
+    if (int st = poll.Pause(); st != kGlkWaitDone) {
       field = FieldBit(v);
       return st;
     }

@@ -12,6 +12,8 @@ class Clock {
   virtual double Seconds() = 0;
   // Sleeps ms milliseconds; nothing shortens it.
   virtual void Sleep(int ms) = 0;
+  // Sleeps us microseconds, for the short pauses of a poll; nothing shortens it.
+  virtual void SleepUs(int64_t us) = 0;
   // Wall-clock time in seconds since 1 January 1970, local time as if it were UTC.
   virtual int64_t LocalEpochSeconds() = 0;
   // The clock as a virtual one, null for a real clock.
@@ -20,8 +22,10 @@ class Clock {
 
 class RealClock final : public Clock {
  public:
+  RealClock();
   double Seconds() override;
   void Sleep(int ms) override;
+  void SleepUs(int64_t us) override;
   int64_t LocalEpochSeconds() override;
 };
 
@@ -31,6 +35,7 @@ class VirtualClock final : public Clock {
   explicit VirtualClock(int64_t startLocalEpoch = 1767268800);  // 2026-01-01 12:00:00
   double Seconds() override { return double(nowUs_) / 1e6; }
   void Sleep(int ms) override { Advance(int64_t(ms) * 1000); }
+  void SleepUs(int64_t us) override { Advance(us); }
   int64_t LocalEpochSeconds() override { return start_ + nowUs_ / 1000000; }
   VirtualClock* AsVirtual() override { return this; }
   void Advance(int64_t us) { if (us > 0) nowUs_ += us; }

@@ -141,6 +141,8 @@ void SleepFixed(int ms) {
   TheIo().clock->Sleep(ms);
 }
 
+void SleepUs(int us) { TheIo().clock->SleepUs(us); }
+
 double Timer() { return TheIo().clock->Seconds(); }
 
 int64_t LocalEpochSeconds() { return TheIo().clock->LocalEpochSeconds(); }

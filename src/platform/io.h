@@ -111,6 +111,9 @@ bool KeyHeld(int scan);
 void SleepKey(int ms);
 // Sleeps ms milliseconds; keys do not shorten it.
 void SleepFixed(int ms);
+// Pauses us microseconds between two reads of a poll: keys do not shorten it, and the
+// screen is left to the poll's own key reads.
+void SleepUs(int us);
 // The seconds timer, with fractions.
 double Timer();
 // Local date and time as "mm-dd-yyyy" and "hh:mm:ss", and as seconds since 1970.

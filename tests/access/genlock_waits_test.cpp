@@ -42,9 +42,13 @@ class GenlockWaitsTest : public SimTest {
   int64_t t0_ = 0;
 };
 
-// The moment a wait returned: the read that first showed the count, within a microsecond
-// or two of the count's start.
-#define EXPECT_RETURNED_AT(us) EXPECT_NEAR(double(Us()), double(us), 2.0)
+// The moment a wait returned: the read that first showed the count, at most one pause and
+// a read (893 ns of bus time) after the count's start.
+#define EXPECT_RETURNED_AT(us)                    \
+  do {                                            \
+    EXPECT_GE(Us(), (us));                        \
+    EXPECT_LE(Us(), (us) + kGlkPollPauseUs + 1);  \
+  } while (0)
 
 TEST_F(GenlockWaitsTest, WaitVcntReturnsJustAfterTheCounterPassesTheCount) {
   struct Case {
@@ -124,6 +128,45 @@ TEST_F(GenlockWaitsTest, FrameAndFieldWaitsCountFramesAndFields) {
     RunTo(0, 0, c.startCount);
     EXPECT_EQ(c.wait(), 0);
     EXPECT_RETURNED_AT(c.endUs);
+  }
+}
+
+// A wait spends its time pausing, not reading: a frame wait reads the counter about once
+// per pause. In the fastest standard (1080p at 60 Hz, a count of 59.3 us) the pauses still
+// see every count, so a wait ends in the count just past n, from any point of a count and
+// also after a wrap.
+TEST_F(GenlockWaitsTest, CounterWaitsPauseBetweenReadsAndMissNoCount) {
+  Start("trace = t.trc");
+  RunTo(0, 0, 50);
+  EXPECT_EQ(Glk_WaitNFrm(1), 0);
+  EXPECT_RETURNED_AT(At(1, 0, 11));
+  EXPECT_EQ(Vcnt(), 11);
+  // The select writes of the two counter waits, then one read per pause and their first.
+  EXPECT_LE(TraceAccesses("t.trc").size(), size_t(4 + (At(1, 0, 11) - At(0, 0, 50)) / kGlkPollPauseUs));
+
+  const int64_t lineNs = 1001LL * 1000000000 / (60000 * 1125);  // 14830 ns
+  struct Case {
+    int64_t fromUs;
+    int n;
+  } cases[] = {{600, 10}, {700, 10}, {5000, 100}, {9000, 0}};  // the last two wrap
+  Start("genlock.std = 1080p59");
+  const auto frameStartUs = [](int64_t frame) { return (frame * 1001000000 + 59999) / 60000; };
+  int64_t frame = 1;
+  for (Case c : cases) {
+    for (int64_t into = 0; into < 60; into += 5) {  // across one count
+      SCOPED_TRACE("from " + std::to_string(c.fromUs + into) + " us, n " + std::to_string(c.n));
+      const int64_t fromUs = c.fromUs + into;
+      const int64_t frameUs = frameStartUs(frame);
+      Clock().Advance(frameUs + fromUs - Us());
+      int field = -1;
+      ASSERT_EQ(Glk_WaitVcnt(c.n, field), kGlkWaitDone);
+      EXPECT_EQ(Vcnt(), c.n + 1);
+      EXPECT_EQ(field, 0);
+      // From above n it waits for the next frame.
+      const bool wraps = fromUs * 1000 / lineNs / 4 > c.n;
+      EXPECT_EQ(Us() > frameStartUs(frame + 1), wraps);
+      frame += 2;
+    }
   }
 }
 
@@ -241,9 +284,9 @@ TEST_F(GenlockWaitsTest, EveryWaitEndsWithinItsBoundWhenTheCounterDoesNotMove) {
       Start(scn);
       plat::Scr().Cls();
       EXPECT_EQ(w.wait(), w.result);
-      // The bound, checked every few reads, plus the dot wait's 1 ms pause.
+      // The bound, checked before every read, plus the dot wait's 1 ms pause.
       EXPECT_GE(Us(), limitUs);
-      EXPECT_LE(Us(), limitUs + 1000 + 100);
+      EXPECT_LE(Us(), limitUs + 1000 + kGlkPollPauseUs + 1);
       EXPECT_EQ(plat::Scr().Pos(), 1) << "nothing printed";
     }
   }

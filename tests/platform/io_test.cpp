@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fixture.h"
+#include "platform/clock.h"
 #include "platform/random.h"
 
 class IoTest : public Q3mTest {};
@@ -60,6 +61,19 @@ TEST_F(IoTest, TimerAndDateFollowTheVirtualClock) {
   EXPECT_DOUBLE_EQ(plat::Timer() - t0, 2.5);
   EXPECT_EQ(plat::DateText(), "01-01-2026");
   EXPECT_EQ(plat::TimeText(), "12:00:02");
+}
+
+TEST_F(IoTest, MicrosecondSleepsLastTheirTime) {
+  PressAt(0, "a");
+  plat::SleepUs(70);
+  plat::SleepUs(0);
+  EXPECT_EQ(Clock().NowUs(), 70);
+  EXPECT_EQ(plat::Inkey(), "a") << "a pause leaves the keys queued";
+  // The real clock sleeps (a fraction of a millisecond) at least as asked.
+  plat::RealClock real;
+  const double t0 = real.Seconds();
+  real.SleepUs(300);
+  EXPECT_GE(real.Seconds() - t0, 300e-6);
 }
 
 TEST_F(IoTest, WaitingForeverWithoutKeysFailsInsteadOfHanging) {
