@@ -1,5 +1,7 @@
 #include "access/genlock_waits.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "access/settings.h"
@@ -12,19 +14,27 @@ namespace {
 constexpr uint8_t kRegVcnt = 1;
 constexpr uint8_t kRegStdFlags = 4;
 
-// One counter wait: selects register 1 once, then reads it, pausing kGlkPollPauseUs
-// through the clock before each further read; says when to give up. The keyboard is not
-// looked at: callers start play and record on such a wait, so only its time bound may
-// end it early.
+// Every field runs at least to count 65 (262 lines, field 1 of 525i), and all its
+// counts before the last are whole ones of 4 lines: from a count below 64 the wrap is at
+// least (64 - count) whole counts away.
+constexpr int kLastWholeCount = 64;
+
+// One counter wait: selects register 1 once, then reads it, pausing through the clock
+// before each further read; says when to give up. The keyboard is not looked at: callers
+// start play and record on such a wait, so only its time bound may end it early.
 class CounterPoll {
  public:
   CounterPoll() : port_(G.gGlkIoBase), start_(plat::Timer()) { PortIdxWr8(port_, kRegVcnt); }
   uint8_t Read() { return PortRd8(port_); }
-  // Before a further read: kGlkWaitDone after a pause while the wait may go on. The timer
-  // is looked at on every read: beside the pause it costs nothing.
-  int Pause() {
-    if (plat::Timer() - start_ >= kGlkWaitLimitS) return kGlkWaitNoCounter;
-    plat::SleepUs(kGlkPollPauseUs);
+  // Before a further read, when at least `counts` whole counts lie before what the wait
+  // waits for: kGlkWaitDone after a pause of kGlkPollPauseUs per count (a count lasts
+  // longer), so the pause never runs past the count awaited; the last pause stops at the
+  // time bound.
+  int Pause(int counts) {
+    const double leftS = kGlkWaitLimitS - (plat::Timer() - start_);
+    if (leftS <= 0) return kGlkWaitNoCounter;
+    const int us = std::max(counts, 1) * kGlkPollPauseUs;
+    plat::SleepUs(std::min(us, int(std::ceil(leftS * 1e6))));
     return kGlkWaitDone;
   }
 
@@ -53,7 +63,7 @@ int Glk_WaitVcnt(int n, int& field) {
     // Wait for the wrap into the next field: a count lower than the one before.
     int prev = c;
     do {
-      if (int st = poll.Pause(); st != kGlkWaitDone) {
+      if (int st = poll.Pause(kLastWholeCount - c); st != kGlkWaitDone) {
         field = FieldBit(v);
         return st;
       }
@@ -63,7 +73,7 @@ int Glk_WaitVcnt(int n, int& field) {
     } while (c >= prev);
   }
   while (c <= n) {
-    if (int st = poll.Pause(); st != kGlkWaitDone) {
+    if (int st = poll.Pause(n - c); st != kGlkWaitDone) {
       field = FieldBit(v);
       return st;
     }

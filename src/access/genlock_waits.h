@@ -3,9 +3,10 @@
 //
 // The counter is register 1 of the genlock block at legacy port gGlkIoBase (index
 // written at window byte 0x1B001 + port, data read at 0x1B000 + port): bits 6-0 the
-// line number divided by 4, bit 7 the field. The waits read it with a short pause
-// through the clock between two reads (kGlkPollPauseUs), so that a wait of a frame costs
-// a few percent of a core, not all of it.
+// line number divided by 4, bit 7 the field. The waits pause through the clock between
+// two reads, so that a wait of a frame costs a few percent of a core, not all of it: a
+// pause of kGlkPollPauseUs per whole count that certainly lies before what the wait
+// waits for (the wrap into the next field, the count past n).
 //
 // A counter that does not move (no genlock board: the port reads 0xFF; or a stopped
 // board) must not hang the program, so every counter wait gives up after
@@ -20,10 +21,10 @@
 // does not.
 inline constexpr double kGlkWaitLimitS = 0.2;
 
-// The pause between two counter reads. A count lasts 4 lines, at least 59.3 us (1080p at
-// 60 Hz; 256 us in 625i): a pause and a read stay under it, so a wait sees every count
-// and ends within one count of its target (a few microseconds more for the kernel's
-// wake-up on the real clock).
+// The pause per count between two counter reads. A count lasts 4 lines, at least 59.3 us
+// (1080p at 60 Hz; 256 us in 625i): the pauses and a read stay under the counts they
+// cover, so a wait sees every count and ends within one count of its target (a few
+// microseconds more for the kernel's wake-up on the real clock).
 inline constexpr int kGlkPollPauseUs = 50;
 
 // Results of the counter waits.

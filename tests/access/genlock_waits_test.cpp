@@ -131,8 +131,8 @@ TEST_F(GenlockWaitsTest, FrameAndFieldWaitsCountFramesAndFields) {
   }
 }
 
-// A wait spends its time pausing, not reading: a frame wait reads the counter about once
-// per pause. In the fastest standard (1080p at 60 Hz, a count of 59.3 us) the pauses still
+// A wait spends its time pausing, not reading: a frame wait reads the counter at most once
+// per kGlkPollPauseUs. In the fastest standard (1080p at 60 Hz, a count of 59.3 us) the pauses still
 // see every count, so a wait ends in the count just past n, from any point of a count and
 // also after a wrap.
 TEST_F(GenlockWaitsTest, CounterWaitsPauseBetweenReadsAndMissNoCount) {
@@ -141,7 +141,7 @@ TEST_F(GenlockWaitsTest, CounterWaitsPauseBetweenReadsAndMissNoCount) {
   EXPECT_EQ(Glk_WaitNFrm(1), 0);
   EXPECT_RETURNED_AT(At(1, 0, 11));
   EXPECT_EQ(Vcnt(), 11);
-  // The select writes of the two counter waits, then one read per pause and their first.
+  // The select writes of the two counter waits, their first reads, one read per pause.
   EXPECT_LE(TraceAccesses("t.trc").size(), size_t(4 + (At(1, 0, 11) - At(0, 0, 50)) / kGlkPollPauseUs));
 
   const int64_t lineNs = 1001LL * 1000000000 / (60000 * 1125);  // 14830 ns
