@@ -24,32 +24,36 @@ AWKWARD = [
 ]
 
 
-def typed(tmp):
+def typed(way):
     """Each text of AWKWARD, then a lone ';' among the arguments of one call, and ';' as a
-    key name, arrive in a raw terminal byte for byte, all through the control client."""
-    out = os.path.join(tmp, "typed")
-    tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
-         "sh", "-c", f"stty raw -echo && echo READY && exec cat > '{out}'")
-    wait_for(has("READY"), "the raw cat did not start")
-    before = dict(tmux_pane.STATS)
-    for text in AWKWARD:
-        tmux("send-keys", "-t", "e2e", "-l", text)
-    tmux("send-keys", "-t", "e2e", "-l", "<", ";", ">")
-    tmux("send-keys", "-t", "e2e", ";", "Enter")
-    want = ("".join(AWKWARD) + "<;>;\r").encode()
-    end = time.monotonic() + 5
-    while True:
-        with open(out, "rb") as f:
-            got = f.read()
-        if len(got) >= len(want) or time.monotonic() > end:
-            break
-        time.sleep(0.05)
-    if got != want:
-        raise Failed(f"typed {want!r}, the pane read {got!r}")
-    sent = len(AWKWARD) + 2
-    # wait_for's looks also count: no command went by process.
-    if tmux_pane.STATS["process"] != before["process"] or tmux_pane.STATS["control"] < before["control"] + sent:
-        raise Failed(f"the commands did not all go through the control client: {before} -> {tmux_pane.STATS}")
+    key name, arrive in a raw terminal byte for byte, all through the control client, or
+    all by process (the way a command takes once the client failed)."""
+    def case(tmp):
+        out = os.path.join(tmp, "typed")
+        tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25",
+             "sh", "-c", f"stty raw -echo && echo READY && exec cat > '{out}'")
+        wait_for(has("READY"), "the raw cat did not start")
+        if way == "process":
+            tmux_pane._close_control()
+        before = dict(tmux_pane.STATS)
+        for text in AWKWARD:
+            tmux("send-keys", "-t", "e2e", "-l", text)
+        tmux("send-keys", "-t", "e2e", "-l", "<", ";", ">")
+        tmux("send-keys", "-t", "e2e", ";", "Enter")
+        want = ("".join(AWKWARD) + "<;>;\r").encode()
+        end = time.monotonic() + 5
+        while True:
+            with open(out, "rb") as f:
+                got = f.read()
+            if len(got) >= len(want) or time.monotonic() > end:
+                break
+            time.sleep(0.05)
+        if got != want:
+            raise Failed(f"typed {want!r}, the pane read {got!r}")
+        sent, other = len(AWKWARD) + 2, "control" if way == "process" else "process"
+        if tmux_pane.STATS[other] != before[other] or tmux_pane.STATS[way] < before[way] + sent:
+            raise Failed(f"the commands did not all go by {way}: {before} -> {tmux_pane.STATS}")
+    return case
 
 
 def same_answers(tmp):
@@ -153,7 +157,8 @@ def client_closed(tmp):
 
 
 def main():
-    return run_cases([("awkward text typed through the control client", typed),
+    return run_cases([("awkward text typed through the control client", typed("control")),
+                      ("awkward text typed by process", typed("process")),
                       ("the control client answers as a process", same_answers),
                       ("a killed control client falls back to processes", client_killed),
                       ("a stopped server times out, not hangs", server_stopped),
