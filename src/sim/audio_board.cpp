@@ -1,6 +1,8 @@
 #include "sim/audio_board.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/io.h"
@@ -49,8 +51,7 @@ AudioBoard::AudioBoard(const Scenario& s)
       stuck1_(uint8_t(s.Number("audio.dpram.stuck1"))) {
   lastControl_.fill(kReleased);
   if (s.Is("audio.flash", "shipped"))
-    for (const AudioFlashRun& run : ShippedAudioFlash())
-      for (size_t i = 0; i < run.bytes.size(); ++i) SetFlash(run.address + uint32_t(i), run.bytes[i]);
+    for (const AudioFlashRun& run : ShippedAudioFlash()) SetFlashBytes(run.address, run.bytes);
   for (size_t i = 0; i < kRuStateKeys.size(); ++i)
     ParseRuState(s.Value(kRuStateKeys[i]), ruCond_[i], ruValue_[i]);
   const std::vector<std::string> words = ListEntries(s.Value("audio.ru.watchdog"));
@@ -114,13 +115,26 @@ uint8_t AudioBoard::Flash(uint32_t address) const {
   return s ? (*s)[address % kSector] : 0xFF;
 }
 
-void AudioBoard::SetFlash(uint32_t address, uint8_t value) {
+AudioBoard::Sector& AudioBoard::WrittenSector(uint32_t address) {
   std::unique_ptr<Sector>& s = sectors_[(address % kFlashBytes) / kSector];
   if (!s) {
-    s = std::make_unique<Sector>();
+    s = std::make_unique_for_overwrite<Sector>();
     s->fill(0xFF);
   }
-  (*s)[address % kSector] = value;
+  return *s;
+}
+
+void AudioBoard::SetFlash(uint32_t address, uint8_t value) { WrittenSector(address)[address % kSector] = value; }
+
+void AudioBoard::SetFlashBytes(uint32_t address, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    address %= kFlashBytes;
+    const uint32_t at = address % kSector;
+    const size_t n = std::min(bytes.size(), size_t(kSector - at));
+    std::memcpy(WrittenSector(address).data() + at, bytes.data(), n);
+    address += uint32_t(n);
+    bytes = bytes.subspan(n);
+  }
 }
 
 std::vector<uint8_t> AudioBoard::FlashImage() const {

@@ -65,6 +65,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,9 @@ class AudioBoard final : public Model {
   // The flash as stored (bit-reversed images included).
   uint8_t Flash(uint32_t address) const;
   void SetFlash(uint32_t address, uint8_t value);
+  // The bytes from address on, as SetFlash of each would set them (an image put in at
+  // once, a sector at a time).
+  void SetFlashBytes(uint32_t address, std::span<const uint8_t> bytes);
   // The whole flash as stored, 8 MB.
   std::vector<uint8_t> FlashImage() const;
   bool Unlocked() const { return unlocked_; }
@@ -166,6 +170,8 @@ class AudioBoard final : public Model {
     AudioBoard& board_;
   };
   using Sector = std::array<uint8_t, kSector>;
+  // The sector that holds address, made (erased) on its first write.
+  Sector& WrittenSector(uint32_t address);
 
   uint8_t ReadByte(int offset);
   void WriteByte(int offset, uint8_t value);

@@ -90,21 +90,25 @@ std::vector<uint8_t> AudioSlotImage(int slot) {
   return image;
 }
 
-std::vector<AudioFlashRun> ShippedAudioFlash() {
-  std::vector<AudioFlashRun> runs;
-  for (size_t k = 0; k < ShippedAudioSlots().size(); ++k) {
-    const AudioFlashSlot& s = ShippedAudioSlots()[k];
-    const std::vector<uint8_t> image = AudioSlotImage(int(k));
-    const std::vector<uint8_t> descriptor = Descriptor(s, image);
-    if (s.start == 0) {
-      runs.push_back({kP0Descriptor, StoredReversed(descriptor)});
-      runs.push_back({0, StoredReversed(image)});
-    } else {
-      runs.push_back({s.start, StoredReversed(descriptor)});
-      runs.push_back({s.start + kDescriptorBytes, StoredReversed(image)});
+// Made once: every unit built (every test, often twice) writes it into its audio board.
+const std::vector<AudioFlashRun>& ShippedAudioFlash() {
+  static const std::vector<AudioFlashRun> shipped = [] {
+    std::vector<AudioFlashRun> runs;
+    for (size_t k = 0; k < ShippedAudioSlots().size(); ++k) {
+      const AudioFlashSlot& s = ShippedAudioSlots()[k];
+      const std::vector<uint8_t> image = AudioSlotImage(int(k));
+      const std::vector<uint8_t> descriptor = Descriptor(s, image);
+      if (s.start == 0) {
+        runs.push_back({kP0Descriptor, StoredReversed(descriptor)});
+        runs.push_back({0, StoredReversed(image)});
+      } else {
+        runs.push_back({s.start, StoredReversed(descriptor)});
+        runs.push_back({s.start + kDescriptorBytes, StoredReversed(image)});
+      }
     }
-  }
-  return runs;
+    return runs;
+  }();
+  return shipped;
 }
 
 }  // namespace sim

@@ -48,7 +48,7 @@ struct AudioFlashRun {
   std::vector<uint8_t> bytes;
 };
 // What production writes into the flash: the descriptors and images of the six slots.
-std::vector<AudioFlashRun> ShippedAudioFlash();
+const std::vector<AudioFlashRun>& ShippedAudioFlash();
 
 uint32_t AudioCrc32(const uint8_t* bytes, size_t length);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/paths.h"
@@ -200,6 +201,18 @@ void SpiFlash::SetByte(uint32_t address, uint8_t value) {
   auto [it, fresh] = mem_.try_emplace(address / kPage);
   if (fresh) it->second.fill(0xFF);
   it->second[address % kPage] = value;
+}
+
+void SpiFlash::SetBytes(uint32_t address, std::span<const uint8_t> bytes) {
+  while (!bytes.empty()) {
+    const uint32_t at = address % kPage;
+    const size_t n = std::min(bytes.size(), size_t(kPage - at));
+    auto [it, fresh] = mem_.try_emplace(address / kPage);
+    if (fresh) it->second.fill(0xFF);
+    std::memcpy(it->second.data() + at, bytes.data(), n);
+    address += uint32_t(n);
+    bytes = bytes.subspan(n);
+  }
 }
 
 uint32_t SpiFlash::Address(std::span<const uint8_t> write) const {
@@ -401,8 +414,7 @@ FpgaModules::FpgaModules(const Scenario& s)
   storageFlash_ = ScenarioSpiFlash(s, "storage.spi", 3);
   storageFlashImage_ = s.Value("storage.spi.image");
   if (storageFlashImage_.empty() && s.Is("storage.spi.content", "controller")) {
-    const std::vector<uint8_t> image = SasControllerImage();
-    for (size_t i = 0; i < image.size(); ++i) storageFlash_->SetByte(uint32_t(i), image[i]);
+    storageFlash_->SetBytes(0, SasControllerImage());
   }
   storageI2c_.Place(s.Value("storage.i2c"));
   storageI2c_.PlaceRetimers(s.Value("storage.ve410"), ScenarioRetimerReadings(s));
@@ -620,7 +632,7 @@ void FpgaModules::LoadFlashImage(Unit& unit, SpiFlash& flash, const std::string&
   else if (bytes.size() > room)
     unit.Refuse("SPI flash image longer than " + std::to_string(room) + " bytes: " + file);
   else
-    for (size_t i = 0; i < bytes.size(); ++i) flash.SetByte(uint32_t(i), bytes[i]);
+    flash.SetBytes(0, bytes);
 }
 
 SpiFlash& FpgaModules::StorageFlash() { return single_ ? *flash_ : *storageFlash_; }

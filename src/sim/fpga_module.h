@@ -362,6 +362,9 @@ class SpiFlash {
 
   uint8_t Byte(uint32_t address) const;
   void SetByte(uint32_t address, uint8_t value);
+  // The bytes from address on, as SetByte of each would set them (an image put in at
+  // once, a page at a time).
+  void SetBytes(uint32_t address, std::span<const uint8_t> bytes);
   uint8_t Status() const;
   // Sets status bits 7-2 (the protection) as a status write would.
   void SetStatusBits(uint8_t bits) { statusReg_ = bits & 0xFC; }

@@ -9,6 +9,6 @@
 
 namespace sim {
 
-std::vector<uint8_t> SasControllerImage();
+const std::vector<uint8_t>& SasControllerImage();
 
 }  // namespace sim

@@ -242,9 +242,15 @@ std::vector<uint8_t> Scenario::Bytes(std::string_view key) const {
   return out;
 }
 
+// Asked once per disk of a pack and per device of a board while a unit is built: the
+// words are compared where they stand, none copied.
 bool Scenario::Lists(std::string_view key, std::string_view word) const {
-  for (const auto& w : Split(Value(key), ", \t"))
-    if (w == word) return true;
+  const std::string_view text = Value(key);
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find_first_of(", \t", at), text.size());
+    if (end > at && text.substr(at, end - at) == word) return true;
+    at = end + 1;
+  }
   return false;
 }
 

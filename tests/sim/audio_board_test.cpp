@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <string>
 #include <vector>
 
 #include "access/audio_cmds.h"
 #include "sim/host_cpu.h"
+#include "sim/scenario.h"
 #include "sim_fixture.h"
 
 namespace {
@@ -146,6 +148,31 @@ TEST_F(AudioBoardTest, AShippedFlashHoldsSoundImagesInEverySlot) {
 
   InstallSim("audio.flash = erased");
   for (uint32_t at : descriptors) EXPECT_EQ(Board().Flash(at), 0xFF);
+}
+
+// An image put in at once holds what byte writes would: a run within a sector, over a
+// sector boundary, into a sector already written (whose other bytes stay), and over the
+// end of the flash (the address wraps); the rest of each sector it starts reads erased.
+TEST(AudioBoardFlashTest, ABulkWriteSetsWhatByteWritesWould) {
+  sim::Scenario erased;
+  std::string error;
+  ASSERT_TRUE(erased.ParseText("audio.flash = erased\n", "test", error)) << error;
+  struct Case {
+    uint32_t address;
+    size_t length;
+  } cases[] = {{0x20010, 0x30}, {0x1FFF0, 0x10020}, {0x7FFFF8, 0x10}, {0x800100, 4}};
+  for (const Case& c : cases) {
+    sim::AudioBoard bulk(erased), bytes(erased);
+    std::vector<uint8_t> run(c.length);
+    for (size_t i = 0; i < run.size(); ++i) run[i] = uint8_t(i * 7 + 1);
+    const uint32_t past = c.address + uint32_t(c.length) + 1;  // a byte written earlier
+    for (sim::AudioBoard* b : {&bulk, &bytes}) b->SetFlash(past, 0x5A);
+    bulk.SetFlashBytes(c.address, run);
+    for (size_t i = 0; i < run.size(); ++i) bytes.SetFlash(c.address + uint32_t(i), run[i]);
+    EXPECT_TRUE(bulk.FlashImage() == bytes.FlashImage()) << std::hex << "run from " << c.address;
+    EXPECT_EQ(bulk.Flash(past), 0x5A);
+    EXPECT_EQ(bulk.Flash(c.address - 1), 0xFF) << std::hex << "erased before the run from " << c.address;
+  }
 }
 
 TEST_F(AudioBoardTest, FlashTakesWritesAndErasesOnlyWhenUnlocked) {

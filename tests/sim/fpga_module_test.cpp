@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ios>
 #include <vector>
 
 #include "sim/codec_regs.h"
@@ -195,6 +196,31 @@ TEST(SpiFlashTest, AStuckSectorReadsBitZeroAsZero) {
   f.Transfer(Bytes{0x03, 0x02, 0xFF, 0xFF}, rd);
   EXPECT_EQ(rd, (Bytes{0x10, 0x11}));
   EXPECT_EQ(f.Byte(0x20000), 0x11) << "the cells hold what was written";
+}
+
+// An image put in at once holds what byte writes would: runs within a page, over page
+// and sector boundaries, into pages already written (whose other bytes stay), and the
+// rest of each page it starts reads erased.
+TEST(SpiFlashTest, ABulkWriteSetsWhatByteWritesWould) {
+  struct Case {
+    uint32_t address;
+    size_t length;
+  } cases[] = {{0x100, 0x10}, {0x0FF0, 0x20}, {0x12FFFE, 0x1003}, {0x4000, 0x1000}, {0x5000, 0}};
+  for (const Case& c : cases) {
+    sim::SpiFlash bulk(3, {}, 0, false), bytes(3, {}, 0, false);
+    Bytes run(c.length);
+    for (size_t i = 0; i < run.size(); ++i) run[i] = uint8_t(i * 7 + 1);
+    const uint32_t past = c.address + uint32_t(c.length) + 1;  // a byte written earlier
+    for (sim::SpiFlash* f : {&bulk, &bytes}) f->SetByte(past, 0x5A);
+    bulk.SetBytes(c.address, run);
+    for (size_t i = 0; i < run.size(); ++i) bytes.SetByte(c.address + uint32_t(i), run[i]);
+    for (uint32_t a = c.address & ~0xFFFu; a < past + 0x1000; ++a)
+      ASSERT_EQ(bulk.Byte(a), bytes.Byte(a)) << std::hex << "run from " << c.address << ", address " << a;
+    EXPECT_EQ(bulk.Byte(past), 0x5A);
+    if (c.address % 0x1000) {
+      EXPECT_EQ(bulk.Byte(c.address - 1), 0xFF) << "erased before the run";
+    }
+  }
 }
 
 class FpgaWiringTest : public SimTest {
