@@ -37,7 +37,9 @@ given by position, as a plain 5-tuple too):
 "Error"/"error"/"ERROR", "Failed"/"failed"/"FAILED"/"FAIL"; on the message row (24), any
 text on a red background (the error line's colours, and those of a stand-in). The pane
 is looked at every tenth of a second from the key to the menu back, so a message shown
-for a moment (a stand-in shows its line for one second) is caught too.
+for a moment (a stand-in shows its line for one second) is caught too; in the first tenth
+of each wait every hundredth, so that the screen of a routine that comes straight back
+(shown for a few hundredths) is seen.
 
 Once back shows, the menu is watched SETTLE seconds more: an error line shown on the
 return fails the step that caused it, not the next one.
@@ -93,9 +95,12 @@ ERROR_WORDS = re.compile(r"not built|\bError|\berror|\bERROR|\bFailed|\bfailed|\
 MESSAGE_ROW = 24
 RED_BACKGROUNDS = {"41", "101", "48;5;1", "48;5;9", "48;5;88", "48;5;124", "48;5;160", "48;5;196",
                    "48;5;167", "48;5;203"}
-# Each look is a tmux client run: often enough to catch a message shown for a second,
-# seldom enough that the looks do not take the unit tests' CPU.
+# Each look is one capture of the pane: often enough to catch a message shown for a
+# second, seldom enough that the looks do not take the unit tests' CPU.
 POLL = 0.1
+# The first FAST_SPAN seconds of each wait (each follows a key) look every FAST seconds: a
+# routine that comes straight back shows its screen for a few hundredths of a second.
+FAST, FAST_SPAN = 0.01, 0.1
 # The menu back is watched this long more, so that an error line it shows on its return
 # (which would take the next step's key) fails the step that caused it.
 SETTLE = 0.1
@@ -120,47 +125,63 @@ def send(item):
         tmux("send-keys", "-t", "e2e", "-l", item)
 
 
-def cells():
-    """The pane as 25 rows of (character, background SGR); tmux carries the colours from
-    one line to the next and leaves out the blanks at a line's end."""
+SGR = re.compile(r"\x1b\[[0-9;:]*m")
+# A capture's pieces: an SGR code (its parameters), a run of text, an escape of no code.
+CELL_TOKENS = re.compile(r"\x1b\[([0-9;:]*)m|[^\x1b]+|\x1b")
+
+
+def capture():
+    """The pane's rows with their colours' escape codes."""
+    return tmux("capture-pane", "-e", "-p", "-t", "e2e")
+
+
+def text_of(captured):
+    """The rows of a capture() as tmux_pane.screen() reads them: without the escape codes,
+    and without the blanks at a row's end (a capture with codes keeps those that stand
+    before a code)."""
+    return [SGR.sub("", line).rstrip(" ") for line in captured.split("\n")]
+
+
+def cells(captured=None):
+    """The pane (or a capture() of it) as 25 rows of (character, background SGR); tmux
+    carries the colours from one line to the next and leaves out the blanks at a line's
+    end."""
     out, bg = [], "49"
-    for line in tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[:25]:
-        row, i = [], 0
-        while i < len(line):
-            m = re.match(r"\x1b\[([0-9;:]*)m", line[i:])
-            if m:
-                ps = m.group(1).replace(":", ";").split(";") if m.group(1) else ["0"]
-                j = 0
-                while j < len(ps):
-                    p = int(ps[j] or 0)
-                    if p == 0:
-                        bg = "49"
-                    elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] == "5":
-                        if p == 48 and j + 2 < len(ps):
-                            bg = "48;5;" + ps[j + 2]
-                        j += 2
-                    elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] == "2":
-                        if p == 48 and j + 4 < len(ps):
-                            r, g, b = (int(x or 0) for x in ps[j + 2:j + 5])
-                            bg = "41" if r > 150 and g < 100 and b < 100 else "48;2"
-                        j += 4
-                    elif 40 <= p <= 49 or 100 <= p <= 107:
-                        bg = str(p)
-                    j += 1
-                i += len(m.group(0))
+    for line in (capture() if captured is None else captured).split("\n")[:25]:
+        row = []
+        for m in CELL_TOKENS.finditer(line):
+            if m.group(1) is None:
+                row.extend((ch, bg) for ch in m.group(0))
                 continue
-            row.append((line[i], bg))
-            i += 1
+            ps = m.group(1).replace(":", ";").split(";") if m.group(1) else ["0"]
+            j = 0
+            while j < len(ps):
+                p = int(ps[j] or 0)
+                if p == 0:
+                    bg = "49"
+                elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] == "5":
+                    if p == 48 and j + 2 < len(ps):
+                        bg = "48;5;" + ps[j + 2]
+                    j += 2
+                elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] == "2":
+                    if p == 48 and j + 4 < len(ps):
+                        r, g, b = (int(x or 0) for x in ps[j + 2:j + 5])
+                        bg = "41" if r > 150 and g < 100 and b < 100 else "48;2"
+                    j += 4
+                elif 40 <= p <= 49 or 100 <= p <= 107:
+                    bg = str(p)
+                j += 1
         out.append(row + [(" ", bg)] * (80 - len(row)))
     while len(out) < 25:
         out.append([(" ", "49")] * 80)
     return out
 
 
-def error_on(allow=()):
-    """The error line on the pane, or "" when there is none: a row with an error word, or
-    text on a red background on the message row. Rows holding an allowed text pass."""
-    c = cells()
+def error_on(allow=(), c=None):
+    """The error line on the pane (or on its cells c), or "" when there is none: a row with
+    an error word, or text on a red background on the message row. Rows holding an
+    allowed text pass."""
+    c = cells() if c is None else c
     lines = ["".join(ch for ch, _ in row) for row in c]
     for n, line in enumerate(lines, start=1):
         if ERROR_WORDS.search(line) and not any(a in line for a in allow):
@@ -170,6 +191,13 @@ def error_on(allow=()):
     if red and not any(a in lines[MESSAGE_ROW - 1] for a in allow):
         return f"row {MESSAGE_ROW} in red: {lines[MESSAGE_ROW - 1].strip()!r}"
     return ""
+
+
+def look(allow=()):
+    """One look at the pane: its rows, as tmux_pane.screen() gives them, and its error line
+    (error_on's), from a single capture."""
+    captured = capture()
+    return text_of(captured), error_on(allow, cells(captured))
 
 
 def as_test(check):
@@ -200,10 +228,10 @@ class _Watch:
 
     def until(self, check, what, seconds=None):
         test = as_test(check)
-        end = time.monotonic() + (self.step.seconds if seconds is None else seconds)
+        start = time.monotonic()
+        end = start + (self.step.seconds if seconds is None else seconds)
         while True:
-            lines = tmux_pane.screen()
-            err = error_on(self.step.allow)
+            lines, err = look(self.step.allow)
             if err:
                 self.fail(f"an error line showed ({err})", lines)
             if any(l.startswith("EXIT ") for l in lines):
@@ -212,15 +240,15 @@ class _Watch:
                 return lines
             if time.monotonic() > end:
                 self.fail(what, lines)
-            time.sleep(POLL)
+            time.sleep(FAST if time.monotonic() - start < FAST_SPAN else POLL)
 
     def settle(self, check):
         """The menu stays back with no error line for SETTLE seconds."""
         test, end = as_test(check), time.monotonic() + SETTLE
         while time.monotonic() < end:
             time.sleep(POLL)
-            self.until(lambda lines: True, "")
-            if not test(lines := tmux_pane.screen()):
+            lines = self.until(lambda lines: True, "")
+            if not test(lines):
                 self.fail("the menu left the screen again by itself", lines)
 
     def items(self, seq, what):
@@ -303,12 +331,14 @@ def start(q3m, tmp, sim_arg="/SIM", desk=True):
              "sh", "-c", f"cd '{tmp}' && '{q3m}' {sim_arg}; echo EXIT $?; exec sleep 600")
         end = time.monotonic() + 60
         state = {}
-        while not main_menu_shown(lines := tmux_pane.screen()):
+        while True:
+            lines, err = look()
+            if main_menu_shown(lines):
+                break
             if time.monotonic() > end:
                 raise Failed("the main menu did not come; the screen shows:\n" + "\n".join(lines))
             if any(l.startswith("EXIT ") for l in lines):
                 raise Failed("the program ended during start-up:\n" + "\n".join(lines))
-            err = error_on()
             if err:
                 raise Failed(f"start-up: an error line showed ({err}):\n" + "\n".join(lines))
             answer_start(lines, state)

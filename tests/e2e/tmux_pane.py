@@ -3,9 +3,16 @@ the run's temporary folder (a server still shutting down must not take the next 
 no socket file outlives the test), its pane "e2e", and waits on what the pane shows.
 
 run_cases gives each case its folder and server (SOCKET); a test may add to ENV, the
-environment tmux and the program under test get."""
+environment tmux and the program under test get.
+
+The tests look at the pane every few hundredths of a second: a tmux process per look
+would cost more CPU than the program under test. tmux() sends its commands through one
+tmux client in control mode per server instead, started once the server runs, and falls
+back to a process of its own for a command when that client fails."""
+import locale
 import os
 import re
+import select
 import shutil
 import subprocess
 import tempfile
@@ -20,9 +27,170 @@ class Failed(Exception):
     pass
 
 
+# How long a command may take, by process or by the control client.
+TIMEOUT = 10.0
+# Commands that start a program in a pane take the calling client's environment (ENV as it
+# is at the call) and folder, and kill-server ends the control client's server: these go
+# by a process of their own.
+BY_PROCESS = {"new-session", "new", "new-window", "neww", "split-window", "splitw",
+              "respawn-pane", "respawnp", "respawn-window", "respawnw", "kill-server"}
+# The control client's own session: it only runs sleep, so the client is sent no pane
+# output, and it goes when the client does (destroy-unattached), so that a test killed
+# halfway leaves the server no longer than its pane "e2e" would. The name must not begin
+# with "e2e": a target "e2e" would take it by prefix once the session "e2e" has ended.
+CONTROL_SESSION = "q3m-ctl"
+# How many commands went through the control client and by process (the tests of this
+# module check which way a command took).
+STATS = {"control": 0, "process": 0}
+
+
+def quote(arg):
+    """arg as one token of tmux's command parser: single quotes keep every printable
+    character (';', '$', '~', '#', '\\', '"', braces, '=') as it is, a quote closes and
+    reopens them around "'", and control characters, which would end the command line,
+    are octal escapes in double quotes."""
+    out, plain = [], ""
+    for ch in arg:
+        if ch < " " or ch == "\x7f":
+            if plain:
+                out.append("'" + plain.replace("'", "'\"'\"'") + "'")
+                plain = ""
+            out.append('"\\%03o"' % ord(ch))
+        else:
+            plain += ch
+    if plain or not out:
+        out.append("'" + plain.replace("'", "'\"'\"'") + "'")
+    return "".join(out)
+
+
+class _Control:
+    """A tmux client in control mode (tmux -C) on SOCKET: each command is one line of its
+    input, its answer the lines between "%begin" and "%end" (or "%error") of the same
+    time and number; lines outside those blocks are notifications, not read."""
+
+    def __init__(self):
+        self.socket = SOCKET
+        self.buf = b""
+        self.encoding = locale.getpreferredencoding(False)
+        # -N: the client never starts a server of its own.
+        self.proc = subprocess.Popen(
+            ["tmux", "-N", "-S", SOCKET, "-f", "/dev/null", "-C", "new-session", "-s", CONTROL_SESSION,
+             "sleep", "2147483647"],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=ENV)
+        # The answer to new-session comes first.
+        if self.block() is None or self.run(["set-option", "-t", CONTROL_SESSION, "destroy-unattached", "on"]) is None:
+            self.close(at_once=True)
+            raise OSError("the tmux control client did not start")
+
+    def line(self, end):
+        while b"\n" not in self.buf:
+            left = end - time.monotonic()
+            if left <= 0 or not select.select([self.proc.stdout], [], [], left)[0]:
+                return None
+            data = os.read(self.proc.stdout.fileno(), 65536)
+            if not data:
+                return None
+            self.buf += data
+        line, self.buf = self.buf.split(b"\n", 1)
+        return line
+
+    def block(self):
+        """The next answer: its text, "" for an error, None when the client ended or
+        TIMEOUT passed."""
+        end = time.monotonic() + TIMEOUT
+        while (line := self.line(end)) is not None:
+            if line.startswith(b"%begin "):
+                tag, out = line.split(b" ")[1:3], []
+                while (line := self.line(end)) is not None:
+                    words = line.split(b" ")
+                    if words[0] in (b"%end", b"%error") and words[1:3] == tag:
+                        if words[0] == b"%error":
+                            return ""
+                        return b"".join(l + b"\n" for l in out).decode(self.encoding)
+                    out.append(line)
+                return None
+        return None
+
+    def run(self, args):
+        """The command's text, as a tmux process would print it; None on a failure."""
+        try:
+            self.proc.stdin.write((" ".join(quote(a) for a in args) + "\n").encode())
+            self.proc.stdin.flush()
+        except OSError:
+            return None
+        return self.block()
+
+    def close(self, at_once=False):
+        """Ends the client (its session goes with it, destroy-unattached): by the end of
+        its input, or at_once (it failed) by SIGKILL."""
+        if at_once:
+            self.proc.kill()
+        try:
+            self.proc.stdin.close()
+        except OSError:
+            pass
+        try:
+            self.proc.wait(timeout=2)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
+        self.proc.stdout.close()
+
+
+_control = None
+# Whether the server is known to run, and whether a control client was tried on it.
+_server_up = False
+_control_tried = False
+
+
+def _close_control(at_once=False):
+    global _control
+    if _control is not None:
+        _control.close(at_once)
+        _control = None
+
+
+def _by_process(args):
+    """The command in a tmux process of its own. tmux takes an argument ending in ';' as
+    the end of a command unless the ';' is escaped: escaped, every argument arrives as it
+    is, as it does through the control client."""
+    STATS["process"] += 1
+    argv = [a[:-1] + "\\;" if a.endswith(";") else a for a in args]
+    r = subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *argv], env=ENV,
+                       capture_output=True, text=True, timeout=TIMEOUT)
+    return r.returncode, r.stdout
+
+
 def tmux(*args):
-    return subprocess.run(["tmux", "-S", SOCKET, "-f", "/dev/null", *args], env=ENV,
-                          capture_output=True, text=True, timeout=10).stdout
+    """Runs a tmux command on the private server and returns what it prints."""
+    global _control, _server_up, _control_tried
+    if _control is not None and _control.socket != SOCKET:
+        _close_control()
+    if args and args[0] == "kill-server":
+        _close_control()
+        _server_up = _control_tried = False
+    elif args and args[0] not in BY_PROCESS and _server_up:
+        if _control is None and not _control_tried:
+            _control_tried = True
+            try:
+                _control = _Control()
+            except OSError:
+                _control = None
+        if _control is not None:
+            out = _control.run(args)
+            if out is not None:
+                STATS["control"] += 1
+                return out
+            # The client died or did not answer in time: it could answer late, out of
+            # turn, so it is ended, and the server's commands go by process.
+            _close_control(at_once=True)
+    code, out = _by_process(args)
+    if code == 0 and args and args[0] != "kill-server":
+        _server_up = True
+        if args[0] in ("new-session", "new") and _control is None:
+            # Perhaps a new server: its control client is tried afresh.
+            _control_tried = False
+    return out
 
 
 def screen():

@@ -400,8 +400,7 @@ def page_key(menu, step, key, shown):
     resend = 0.0
     while True:
         now = time.monotonic()
-        lines = tmux_pane.screen()
-        err = error_on(step.allow)
+        lines, err = menu_walk.look(step.allow)
         if err:
             w.fail(f"an error line showed ({err})", lines)
         if shown(lines):
