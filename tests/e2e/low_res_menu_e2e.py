@@ -18,6 +18,7 @@ import shutil
 import struct
 import subprocess
 import sys
+import time
 import zlib
 
 import tmux_pane
@@ -65,12 +66,23 @@ def write_scenario(tmp):
     return scenario
 
 
+# The menu starts the picture DMA as it opens, and the DMA writes its first picture at the
+# next field: a viewer opened within that field would fetch a buffer not yet written (on a
+# board as on the unit), so the viewers wait some fields first.
+FIRST_PICTURE_WAIT = 0.3  # seconds
+
+
 def open_menu(tmp):
     to_main_menu(Q3M, tmp, f"/SIM={write_scenario(tmp)}")
     keys("-l", "4")
     wait_for(base_menu_shown, '"4" did not open the codec base board menu', 30.0)
     keys("-l", "L")
     return wait_for(low_res_menu_shown, '"L" did not open the low-resolution picture menu', 20.0)
+
+
+def open_menu_with_picture(tmp):
+    open_menu(tmp)
+    time.sleep(FIRST_PICTURE_WAIT)
 
 
 def leave(tmp):
@@ -101,7 +113,7 @@ def coloured_pane():
 
 
 def viewers(tmp):
-    open_menu(tmp)
+    open_menu_with_picture(tmp)
     # (key, what the half blocks must hold: colours as the terminal gets them)
     cases = [("D", "the picture window", ["48;2;"]), ("E", "the line waveforms", ["255;255;255", "0;0;230"]),
              ("Z", "the zoomed waveforms", ["255;255;255", "230;0;0", "0;0;230"])]
@@ -200,7 +212,7 @@ def window(tmp):
             raise Failed("Xvfb did not start")
         display = ":" + number
         tmux_pane.ENV["DISPLAY"] = display
-        open_menu(tmp)
+        open_menu_with_picture(tmp)
         if window_id(display):
             raise Failed("a window is open before the picture")
         keys("-l", "D")
