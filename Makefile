@@ -27,8 +27,9 @@ build: deps
 	cmake --build build -j $(JOBS)
 
 # The test tree: the program, the unit and the end-to-end tests, under the sanitizers
-# (one build of every source; the tests' own code without their checks). Clang compiles it in about half the time GCC takes; the
-# plain trees use the default compiler (GCC), so both compilers build the code.
+# (one build of every source; the tests' own code without their checks). Clang compiles
+# it in about half the time GCC takes; the plain trees use the default compiler (GCC), so
+# both compilers build the code.
 build-asan: deps
 	@# A tree made earlier with another compiler is made again: switching the compiler of a
 	@# tree drops the options given with it.
