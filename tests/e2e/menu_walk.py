@@ -126,68 +126,34 @@ def send(item):
 
 
 SGR = re.compile(r"\x1b\[[0-9;:]*m")
-# A capture's pieces: an SGR code (its parameters), a run of text, an escape of no code.
-CELL_TOKENS = re.compile(r"\x1b\[([0-9;:]*)m|[^\x1b]+|\x1b")
-
-
-def capture():
-    """The pane's rows with their colours' escape codes."""
-    return tmux("capture-pane", "-e", "-p", "-t", "e2e")
 
 
 def text_of(captured):
-    """The rows of a capture() as tmux_pane.screen() reads them: without the escape codes,
-    and without the blanks at a row's end (a capture with codes keeps those that stand
-    before a code)."""
+    """The rows of a capture_coloured() as tmux_pane.screen() reads them: without the
+    escape codes, and without the blanks at a row's end (a capture with codes keeps those
+    that stand before a code)."""
     return [SGR.sub("", line).rstrip(" ") for line in captured.split("\n")]
 
 
-def cells(captured=None):
-    """The pane (or a capture() of it) as 25 rows of (character, background SGR); tmux
-    carries the colours from one line to the next and leaves out the blanks at a line's
-    end."""
-    out, bg = [], "49"
-    for line in (capture() if captured is None else captured).split("\n")[:25]:
-        row = []
-        for m in CELL_TOKENS.finditer(line):
-            if m.group(1) is None:
-                row.extend((ch, bg) for ch in m.group(0))
-                continue
-            ps = m.group(1).replace(":", ";").split(";") if m.group(1) else ["0"]
-            j = 0
-            while j < len(ps):
-                p = int(ps[j] or 0)
-                if p == 0:
-                    bg = "49"
-                elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] == "5":
-                    if p == 48 and j + 2 < len(ps):
-                        bg = "48;5;" + ps[j + 2]
-                    j += 2
-                elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] == "2":
-                    if p == 48 and j + 4 < len(ps):
-                        r, g, b = (int(x or 0) for x in ps[j + 2:j + 5])
-                        bg = "41" if r > 150 and g < 100 and b < 100 else "48;2"
-                    j += 4
-                elif 40 <= p <= 49 or 100 <= p <= 107:
-                    bg = str(p)
-                j += 1
-        out.append(row + [(" ", bg)] * (80 - len(row)))
-    while len(out) < 25:
-        out.append([(" ", "49")] * 80)
-    return out
+def red_background(bg):
+    """Whether a background SGR is one of the error line's reds."""
+    if bg.startswith("48;2;"):
+        r, g, b = (int(x) for x in bg.split(";")[2:5])
+        return r > 150 and g < 100 and b < 100
+    return bg in RED_BACKGROUNDS
 
 
 def error_on(allow=(), c=None):
-    """The error line on the pane (or on its cells c), or "" when there is none: a row with
-    an error word, or text on a red background on the message row. Rows holding an
-    allowed text pass."""
-    c = cells() if c is None else c
-    lines = ["".join(ch for ch, _ in row) for row in c]
+    """The error line on the pane (or on its tmux_pane.coloured_rows() c), or "" when there
+    is none: a row with an error word, or text on a red background on the message row.
+    Rows holding an allowed text pass."""
+    c = tmux_pane.coloured_rows() if c is None else c
+    lines = ["".join(ch for ch, _, _ in row) for row in c]
     for n, line in enumerate(lines, start=1):
         if ERROR_WORDS.search(line) and not any(a in line for a in allow):
             return f"row {n}: {line.rstrip()!r}"
     row = c[MESSAGE_ROW - 1]
-    red = "".join(ch for ch, bg in row if bg in RED_BACKGROUNDS).strip()
+    red = "".join(ch for ch, _, bg in row if red_background(bg)).strip()
     if red and not any(a in lines[MESSAGE_ROW - 1] for a in allow):
         return f"row {MESSAGE_ROW} in red: {lines[MESSAGE_ROW - 1].strip()!r}"
     return ""
@@ -196,8 +162,8 @@ def error_on(allow=(), c=None):
 def look(allow=()):
     """One look at the pane: its rows, as tmux_pane.screen() gives them, and its error line
     (error_on's), from a single capture."""
-    captured = capture()
-    return text_of(captured), error_on(allow, cells(captured))
+    captured = tmux_pane.capture_coloured()
+    return text_of(captured), error_on(allow, tmux_pane.coloured_rows(captured))
 
 
 def as_test(check):
@@ -251,6 +217,13 @@ class _Watch:
             if not test(lines):
                 self.fail("the menu left the screen again by itself", lines)
 
+    def press(self):
+        """The step's key, and the replies to its questions as each shows."""
+        send(self.step.key)
+        for question, reply in self.step.answers:
+            self.until(question, f"the question {describe(question)} did not show")
+            send(reply)
+
     def items(self, seq, what):
         """Sends key items and (text, reply) pairs in order."""
         for item in seq:
@@ -266,10 +239,7 @@ def run_step(menu, step, back=main_menu_shown):
     """One key of the menu: press, answer, see its screen, leave, see the menu back."""
     step = Step(*step) if not isinstance(step, Step) else step
     w = _Watch(menu, step)
-    send(step.key)
-    for question, reply in step.answers:
-        w.until(question, f"the question {describe(question)} did not show")
-        send(reply)
+    w.press()
     if step.expect:
         w.until(step.expect, f"its screen did not show ({describe(step.expect)})")
     w.items(step.out, "on the way out")
@@ -296,10 +266,7 @@ def enter(menu, step):
     are not used)."""
     step = Step(*step) if not isinstance(step, Step) else step
     w = _Watch(menu, step)
-    send(step.key)
-    for question, reply in step.answers:
-        w.until(question, f"the question {describe(question)} did not show")
-        send(reply)
+    w.press()
     w.until(step.expect, f"the sub-menu did not show ({describe(step.expect)})")
 
 

@@ -300,33 +300,65 @@ def to_main_menu(q3m, tmp, sim_arg="/SIM", codec_dir=".\\Codec"):
         time.sleep(0.05)
 
 
+# A capture's pieces: an SGR code (its parameters), a run of text, an escape of no code.
+SGR_TOKENS = re.compile(r"\x1b\[([0-9;:]*)m|[^\x1b]+|\x1b")
+
+
+def sgr(params, fg, bg):
+    """The foreground and background after an SGR code of these parameters, each as the
+    code that sets it ("31", "38;5;196", "48;2;230;0;0"; "39" and "49" the defaults)."""
+    ps = params.replace(":", ";").split(";") if params else ["0"]
+    j = 0
+    while j < len(ps):
+        p = int(ps[j] or 0)
+        if p == 0:
+            fg, bg = "39", "49"
+        elif p in (38, 48) and j + 1 < len(ps) and ps[j + 1] in ("5", "2"):
+            n = 1 if ps[j + 1] == "5" else 3
+            if j + 1 + n < len(ps):
+                code = ";".join([str(p), ps[j + 1]] + [str(int(x or 0)) for x in ps[j + 2:j + 2 + n]])
+                fg, bg = (code, bg) if p == 38 else (fg, code)
+            j += 1 + n
+        elif 30 <= p <= 39 or 90 <= p <= 97:
+            fg = str(p)
+        elif 40 <= p <= 49 or 100 <= p <= 107:
+            bg = str(p)
+        j += 1
+    return fg, bg
+
+
+def coloured_line(line, fg="39", bg="49"):
+    """A captured line as (character, fg, bg) cells, and the colours at its end."""
+    row = []
+    for m in SGR_TOKENS.finditer(line):
+        if m.group(1) is None:
+            row.extend((ch, fg, bg) for ch in m.group(0))
+        else:
+            fg, bg = sgr(m.group(1), fg, bg)
+    return row, fg, bg
+
+
+def capture_coloured():
+    """The pane's rows with their colours' escape codes."""
+    return tmux("capture-pane", "-e", "-p", "-t", "e2e")
+
+
+def coloured_rows(captured=None):
+    """The pane (or a capture_coloured() of it) as 25 rows of 80 (character, fg, bg) cells;
+    tmux carries the colours from one line to the next and leaves out the blanks at a
+    line's end, not their colours."""
+    out, fg, bg = [], "39", "49"
+    for line in (capture_coloured() if captured is None else captured).split("\n")[:25]:
+        row, fg, bg = coloured_line(line, fg, bg)
+        out.append(row + [(" ", fg, bg)] * (80 - len(row)))
+    while len(out) < 25:
+        out.append([(" ", "39", "49")] * 80)
+    return out
+
+
 def foregrounds():
     """The pane's rows as lists of foreground SGR codes, one per cell."""
-    out, fg = [], "39"
-    for line in tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[:25]:
-        cells, i = [], 0
-        while i < len(line):
-            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
-            if m:
-                ps = m.group(1).split(";") if m.group(1) else ["0"]
-                j = 0
-                while j < len(ps):
-                    p = int(ps[j] or 0)
-                    if p == 0:
-                        fg = "39"
-                    elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
-                        if p == 38:
-                            fg = "38;5;" + ps[j + 2]
-                        j += 2
-                    elif 30 <= p <= 39 or 90 <= p <= 97:
-                        fg = str(p)
-                    j += 1
-                i += len(m.group(0))
-                continue
-            cells.append(fg)
-            i += 1
-        out.append(cells + [fg] * (80 - len(cells)))
-    return out
+    return [[fg for _, fg, _ in row] for row in coloured_rows()]
 
 
 def nearest256(r, g, b):
@@ -346,22 +378,5 @@ def nearest256(r, g, b):
 
 def row_foreground(r):
     """The last foreground SGR given before the first character of the pane's row r."""
-    line = tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[r - 1]
-    fg = "39"
-    for m in re.finditer(r"\x1b\[([0-9;]*)m|(.)", line):
-        if m.group(2) is not None:
-            return fg
-        ps = m.group(1).split(";") if m.group(1) else ["0"]
-        j = 0
-        while j < len(ps):
-            p = int(ps[j] or 0)
-            if p == 0:
-                fg = "39"
-            elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
-                if p == 38:
-                    fg = "38;5;" + ps[j + 2]
-                j += 2
-            elif 30 <= p <= 39 or 90 <= p <= 97:
-                fg = str(p)
-            j += 1
-    return fg
+    row, fg, _ = coloured_line(capture_coloured().split("\n")[r - 1])
+    return row[0][1] if row else fg

@@ -6,11 +6,11 @@ main menu keeps for the next visit.
 
 Usage: video_codec_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
-import re
 import sys
 
 import tmux_pane
-from tmux_pane import Failed, has, main_menu_shown, nearest256, run_cases, screen, tmux, to_main_menu, wait_for
+from tmux_pane import (Failed, coloured_rows, has, main_menu_shown, nearest256, run_cases, tmux, to_main_menu,
+                       wait_for)
 
 Q3M = os.path.abspath(sys.argv[1])
 tmux_pane.ENV["TERM"] = "xterm-256color"
@@ -56,40 +56,6 @@ def label_part(text):
     return "".join(chars)
 
 
-def cells():
-    """The pane as rows of (character, foreground SGR, background SGR); tmux carries the
-    colours from one line to the next and leaves out the blanks at a line's end."""
-    out, fg, bg = [], "39", "49"
-    for line in tmux("capture-pane", "-e", "-p", "-t", "e2e").split("\n")[:25]:
-        row, i = [], 0
-        while i < len(line):
-            m = re.match(r"\x1b\[([0-9;]*)m", line[i:])
-            if m:
-                ps = m.group(1).split(";") if m.group(1) else ["0"]
-                j = 0
-                while j < len(ps):
-                    p = int(ps[j] or 0)
-                    if p == 0:
-                        fg, bg = "39", "49"
-                    elif p in (38, 48) and j + 2 < len(ps) and ps[j + 1] == "5":
-                        if p == 38:
-                            fg = "38;5;" + ps[j + 2]
-                        else:
-                            bg = "48;5;" + ps[j + 2]
-                        j += 2
-                    elif 30 <= p <= 39 or 90 <= p <= 97:
-                        fg = str(p)
-                    elif 40 <= p <= 49 or 100 <= p <= 107:
-                        bg = str(p)
-                    j += 1
-                i += len(m.group(0))
-                continue
-            row.append((line[i], fg, bg))
-            i += 1
-        out.append(row + [(" ", fg, bg)] * (80 - len(row)))
-    return out
-
-
 def start(tmp):
     to_main_menu(Q3M, tmp, codec_dir="Codec")
 
@@ -112,7 +78,7 @@ def run(tmp):
         if label_part(lines[r - 1]) != label_part(want):
             raise Failed(f"row {r} is {lines[r - 1]!r}, expected the labels of {want!r}")
     count_at(lines, ".100", "the main menu's transfer count")
-    c = cells()
+    c = coloured_rows()
     title = {(fg, bg) for ch, fg, bg in c[0][:12]}
     if len(title) != 1 or not (next(iter(title))[0] in WHITE_FG and next(iter(title))[1] in GREY_BG):
         raise Failed(f'"Video Codec:" in {title}, expected white on dark grey')
