@@ -35,4 +35,20 @@ void TQ27L_IniSPI(int Sx, int& ok, int& rebooted);
 void L4m_ChkPcieStatus(int mode, int& ok);
 // Makes sure the storage board runs the disk-test microcode, downloading
 // "RSas2Microcode" from the program folder when its version says so (ok 1 when it runs).
+// A version it cannot use, before or after the download, is shown in words.
 void L4M_DwlCode(int Sx, int& ok);
+
+// What a storage board's version text says about the disk-test microcode. The old format
+// begins "L4M -" and holds a hexadecimal code at positions 7 and 8 (below 0x80: the test
+// code runs); the new one names "TQ27L" and may hold "Flags : " and eight hexadecimal
+// digits (bit 0: the test code may be downloaded). A text too short for its format's
+// fields, or with blanks where they belong, is no version of that format.
+enum class L4mUcodeVersion {
+  kTestCodeRuns,  // old format, code below 0x80
+  kOldNoTestCode,  // old format, code 0x80 or more
+  kNewLoadable,   // new format, flags bit 0 set
+  kNewLoaded,     // new format, flags bit 0 clear
+  kNewNoFlags,    // new format without a whole flags field
+  kInvalid,       // neither format
+};
+L4mUcodeVersion L4mReadUcodeVersion(const std::string& version);

@@ -4,6 +4,7 @@
 #include "access/udp_access.h"
 #include "access/udp_ucode.h"
 #include "access/udp_update.h"
+#include "base/text.h"
 #include "console/msgline.h"
 #include "console/numinput.h"
 #include "host_storage/host_files.h"
@@ -13,17 +14,25 @@
 namespace {
 
 constexpr const char* kUcodeFile = "RSas2Microcode";
-constexpr const char* kOldUcodeHead = "L4M -";
-constexpr const char* kFlagsTag = "Flags : ";
+constexpr std::string_view kOldUcodeHead = "L4M -";
+constexpr std::string_view kFlagsTag = "Flags : ";
+// The old format's code: the characters at positions 7 and 8.
+constexpr size_t kOldCodeAt = 6, kOldCodeLen = 2;
+constexpr size_t kFlagsLen = 8;
 // Old-format codes from this value on mean the disk-test microcode is not running.
 constexpr int kUcodeNotLoaded = 0x80;
 constexpr int kUcodeStartMs = 3000;
 constexpr int kUcodeWaitTries = 10;
+constexpr const char* kBadVersionText = "L4M_DwlCode - BrdX Invalid uC Version format!";
 
-bool OldUcodeFormat(const std::string& version) { return version.rfind(kOldUcodeHead, 0) == 0; }
-
-// The two hexadecimal characters at positions 7 and 8 of an old-format version.
-int OldUcodeCode(const std::string& version) { return Hex2Int(version.substr(6, 2)); }
+// The hexadecimal field of len characters at at, or -1 when the text ends before the
+// field does or the field is blank.
+int32_t UcodeHexField(const std::string& version, size_t at, size_t len) {
+  if (version.size() < at + len) return -1;
+  const std::string field = LTrim(version.substr(at, len));
+  if (field.empty()) return -1;
+  return Hex2Int(field) & 0x7FFFFFFF;
+}
 
 void UcodeNote(int bg, const std::string& text, int ms) {
   plat::KeyCode key;
@@ -31,45 +40,58 @@ void UcodeNote(int bg, const std::string& text, int ms) {
 }
 
 // Sends the microcode, gives it time to start and waits for the board to come back with
-// the disk-test version.
+// the disk-test version; any other version it comes back with is shown.
 int DownloadUcode() {
   UDwlUcode(ProgramFile(kUcodeFile));
   plat::SleepFixed(kUcodeStartMs);
   std::string version;
   int ok = 0;
   UWaitVersion(version, kUcodeWaitTries, ok);
-  if (ok == 0) return 0;
-  return OldUcodeFormat(version) && OldUcodeCode(version) < kUcodeNotLoaded ? 1 : 0;
+  if (ok == 0) return 0;  // the wait said why
+  if (L4mReadUcodeVersion(version) == L4mUcodeVersion::kTestCodeRuns) return 1;
+  UcodeNote(12, kBadVersionText, 1000);
+  return 0;
 }
 
 }  // namespace
+
+L4mUcodeVersion L4mReadUcodeVersion(const std::string& version) {
+  if (version.starts_with(kOldUcodeHead)) {
+    const int32_t code = UcodeHexField(version, kOldCodeAt, kOldCodeLen);
+    if (code >= kUcodeNotLoaded) return L4mUcodeVersion::kOldNoTestCode;
+    if (code >= 0) return L4mUcodeVersion::kTestCodeRuns;
+  }
+  if (version.find("TQ27L") == std::string::npos) return L4mUcodeVersion::kInvalid;
+  const size_t at = version.find(kFlagsTag);
+  if (at == std::string::npos) return L4mUcodeVersion::kNewNoFlags;
+  const int32_t flags = UcodeHexField(version, at + kFlagsTag.size(), kFlagsLen);
+  if (flags < 0) return L4mUcodeVersion::kNewNoFlags;
+  return (flags & 1) != 0 ? L4mUcodeVersion::kNewLoadable : L4mUcodeVersion::kNewLoaded;
+}
 
 void L4M_DwlCode(int Sx, int& ok) {
   (void)Sx;  // the commands go to the current UDP target, the storage board
   ok = 0;
   std::string version;
   UGetVersion(version, 0);
-  if (OldUcodeFormat(version)) {
-    if (OldUcodeCode(version) >= kUcodeNotLoaded) {
+  const L4mUcodeVersion kind = L4mReadUcodeVersion(version);
+  switch (kind) {
+    case L4mUcodeVersion::kOldNoTestCode:
       UcodeNote(2, "Old uC Version Format", 400);
       ok = DownloadUcode();
-    } else {
+      return;
+    case L4mUcodeVersion::kTestCodeRuns:
       UcodeNote(2, "L4M_DwlCode - HDD Test Code already present", 1000);
       ok = 1;
-    }
-    return;
+      return;
+    case L4mUcodeVersion::kInvalid:
+      UcodeNote(12, kBadVersionText, 1000);
+      return;
+    default:
+      break;
   }
-  if (version.find("TQ27L") != std::string::npos) {
-    UcodeNote(2, "New uC Version Format", 400);
-    const size_t at = version.find(kFlagsTag);
-    if (at == std::string::npos) {
-      ErrMsg("L4M_DwlCode - TQ27L Invalid uC Version format!");
-    } else if (Hex2Int(version.substr(at + std::string(kFlagsTag).size(), 8)) & 1) {
-      ok = DownloadUcode();
-    } else {
-      ErrMsg("L4M_DwlCode - TQ27L Invalid uC already downloaded!");
-    }
-    return;
-  }
-  UcodeNote(12, "L4M_DwlCode - BrdX Invalid uC Version format!", 1000);
+  UcodeNote(2, "New uC Version Format", 400);
+  if (kind == L4mUcodeVersion::kNewLoadable) ok = DownloadUcode();
+  else if (kind == L4mUcodeVersion::kNewLoaded) ErrMsg("L4M_DwlCode - TQ27L Invalid uC already downloaded!");
+  else ErrMsg("L4M_DwlCode - TQ27L Invalid uC Version format!");
 }

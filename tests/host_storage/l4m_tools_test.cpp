@@ -456,6 +456,63 @@ TEST_F(UcodeTest, VersionsThatNeedNoDownloadOrCannotTakeOne) {
   }
 }
 
+// Versions too short for their format's fields, or with blanks there, are shown as the
+// invalid versions they are; none ends the program or starts a download.
+TEST_F(UcodeTest, VersionsShortOfTheirFieldsAreInvalid) {
+  WriteUcode();
+  struct Case {
+    const char* version;
+    const char* shown;
+    bool error;  // an error line, waiting for a key
+  };
+  const char* const kOld = "L4M_DwlCode - BrdX Invalid uC Version format!";
+  const char* const kNew = "L4M_DwlCode - TQ27L Invalid uC Version format!";
+  const Case cases[] = {
+      {"L4M -", kOld, false},
+      {"L4M - ", kOld, false},
+      {"L4M - 7", kOld, false},
+      {"L4M -   Kernel", kOld, false},
+      {"TQ27L Kernel - Flags : ", kNew, true},
+      {"TQ27L Kernel - Flags : 0000001", kNew, true},
+      {"TQ27L Kernel - Flags :         ", kNew, true},
+  };
+  for (const Case& c : cases) {
+    Start(std::string("linux.version = ") + c.version);
+    if (c.error) PressAt(NowMs() + 500, "Enter");
+    int ok = -1;
+    ASSERT_NO_THROW(L4M_DwlCode(kSx, ok)) << c.version;
+    EXPECT_EQ(Keys().Left(), 0u) << c.version;
+    EXPECT_EQ(ok, 0) << c.version;
+    EXPECT_TRUE(Board().Microcodes().empty()) << c.version;
+    EXPECT_TRUE(Showed(c.shown)) << c.version;
+  }
+}
+
+// A microcode that does not come up leaves the board's version: the download says so.
+TEST_F(UcodeTest, AMicrocodeThatDoesNotStartIsShown) {
+  WriteUcode();
+  Start("linux.ucode = fails");
+  WatchColours("L4M_DwlCode - BrdX Invalid uC Version format!");
+  EXPECT_EQ(Download(), 0);
+  EXPECT_EQ(Board().Microcodes().size(), 1u);
+  EXPECT_EQ(watchRow_, 24);
+  EXPECT_EQ(watchBg_, 12);
+}
+
+// A microcode whose version is cut short: the wait for its version times out (a key), and
+// the next try shows the version as invalid.
+TEST_F(UcodeTest, ACutVersionAfterTheDownloadIsShownOnTheNextTry) {
+  WriteUcode();
+  Start("linux.version.ucode = L4M -");
+  PressAt(NowMs() + 20000, "Enter");
+  EXPECT_EQ(Download(), 0);
+  EXPECT_TRUE(Showed("Wait Version Timeout!"));
+  EXPECT_EQ(Board().Version(), "L4M -");
+  EXPECT_EQ(Download(), 0);
+  EXPECT_TRUE(Showed("L4M_DwlCode - BrdX Invalid uC Version format!"));
+  EXPECT_EQ(Board().Microcodes().size(), 1u);
+}
+
 TEST_F(UcodeTest, UnknownFormatIsShownInRedForASecond) {
   Start("linux.version = Kernel");
   WatchColours("L4M_DwlCode - BrdX Invalid uC Version format!");
