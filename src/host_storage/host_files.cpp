@@ -4,5 +4,7 @@
 
 std::string ProgramFile(const std::string& name) {
   if (name.find_first_of("\\/:") != std::string::npos) return name;
-  return plat::ExePath() + "\\" + name;
+  const std::string folder = plat::ExePath();
+  // The root of a drive, "C:\", already ends in its separator.
+  return folder.ends_with('\\') ? folder + name : folder + "\\" + name;
 }

@@ -9,6 +9,7 @@
 #include "console/keycodes.h"
 #include "console/msgline.h"
 #include "console/screen_draw.h"
+#include "host_storage/host_files.h"
 #include "host_storage/l4m_tf_runs.h"
 #include "platform/io.h"
 #include "platform/paths.h"
@@ -122,7 +123,7 @@ void SaveLoopLog(const std::vector<uint32_t>& log, int polls) {
   std::vector<std::string> lines;
   for (size_t i = 0; i + 2 < log.size(); i += 3)
     lines.push_back("Sta0:" + Hex(log[i], 8) + "  Sta1:" + Hex(log[i + 1], 8) + "  Debug:" + Hex(log[i + 2], 8));
-  const std::string name = plat::ExePath() + "\\" + kTfLogFile;
+  const std::string name = ProgramFile(kTfLogFile);
   if (!plat::WriteLines(name, lines)) ErrMsg("L4mQ4m_TfLoop - Cannot write " + name);
 }
 

@@ -19,6 +19,7 @@
 #include "host_storage/l4m_board.h"
 #include "host_storage/l4m_tool_keys.h"
 #include "menu_checks.h"
+#include "platform/paths.h"
 #include "screen_log.h"
 #include "settings/global_vars.h"
 #include "sim/board_linux.h"
@@ -511,6 +512,19 @@ TEST_F(UcodeTest, ACutVersionAfterTheDownloadIsShownOnTheNextTry) {
   EXPECT_EQ(Download(), 0);
   EXPECT_TRUE(Showed("L4M_DwlCode - BrdX Invalid uC Version format!"));
   EXPECT_EQ(Board().Microcodes().size(), 1u);
+}
+
+// With the program folder at the root of drive C: the file is named with one backslash.
+TEST_F(UcodeTest, TheFileAtTheDriveRootHasOneSeparator) {
+  plat::SetExePath("");
+  ASSERT_EQ(plat::ExePath(), "C:\\");
+  const Bytes ucode(100, 0x5A);
+  WriteFile(driveC_ + "/RSas2Microcode", ucode);
+  Start("linux.version = L4M - 81 Kernel");
+  EXPECT_EQ(Download(), 1);
+  EXPECT_TRUE(Showed("Downloading file C:\\RSas2Microcode"));
+  ASSERT_EQ(Board().Microcodes().size(), 1u);
+  EXPECT_EQ(Board().Microcodes()[0].bytes, ucode);
 }
 
 TEST_F(UcodeTest, UnknownFormatIsShownInRedForASecond) {

@@ -11,6 +11,7 @@
 #include "console/keycodes.h"
 #include "host_files.h"
 #include "menu_checks.h"
+#include "platform/paths.h"
 #include "q4m_host_support.h"
 #include "sim/host_regfile.h"
 #include "sim/serial_logger.h"
@@ -101,6 +102,16 @@ TEST_F(RxLogMenuTest, TheCounterShowsTheWrapFlag) {
   for (int i = 0; i < 42; ++i) Press(take);
   Run({"Q"});
   EXPECT_TRUE(Shown(6, " <R> WrCnt -> RdCnt.......: 1/08400"));
+}
+
+// With the program folder at the root of drive C: the log is named with one backslash.
+TEST_F(RxLogMenuTest, TheLogAtTheDriveRootHasOneSeparator) {
+  plat::SetExePath("");
+  Run({"S", "V", "Esc", "Q"});
+  EXPECT_EQ(ReadRaw(driveC_ + "/SerLog.txt").size(), 8243u);
+  bool titled = false;
+  for (const Frames::Shot& s : frames_->shots) titled = titled || s.RowText(1).find("File: C:\\SerLog.txt ") != std::string::npos;
+  EXPECT_TRUE(titled);
 }
 
 }  // namespace
