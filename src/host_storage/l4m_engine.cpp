@@ -106,6 +106,8 @@ int TfRound(int x, int d) {
   return int(v);
 }
 
+std::string TfBlockNo(int block) { return block >= 10000 ? StrT(block) : StrZ(block, 4); }
+
 void L4m_SetTfDesc(int storageSx, int id, int n1KB, int n, int nPlus, int base1KB, int step1KB, std::string& text) {
   const int last = n - 1 + nPlus;  // N: the last buffer index
   if (last < 0 || last >= kTfBuffersMost) {

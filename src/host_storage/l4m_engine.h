@@ -65,6 +65,8 @@ void SetTfPreset(int preset, TfParams& p);
 
 // x / d rounded to the nearest integer, halves to even (0 for d <= 0).
 int TfRound(int x, int d);
+// A block number in the lists of failing blocks: four digits, more when it has more.
+std::string TfBlockNo(int block);
 
 // Writes the buffer table of ID, entries k = 0 to N (N = n - 1 + N+) at base1KB + k x
 // step1KB, then the control word, and gives the descriptor's text ("ID=1 Sz1KB=0080

@@ -248,7 +248,7 @@ void TmCheck(L4mTestMenuState& st) {
     std::string text;
     int errors = 0;
     L4m_ChkDDR_1KB(base, st.mode, st.parameter, x, 0, text, errors, 0);
-    if (errors != 0 && listed < kTmListMost) lines(++listed) = "Buf-D=" + StrZ(x, 4) + " " + text;
+    if (errors != 0 && listed < kTmListMost) lines(++listed) = "Buf-D=" + TfBlockNo(x) + " " + text;
     ++x;
     ++base;
   }

@@ -156,7 +156,7 @@ void TfCheckBuffer(const L4mTfMenuState& st, int bas, int32_t parameter, int& er
     Q4m_ChkHbuf_1KB(bas + i, kTfPatternMode, parameter, i, text, differ);
     if (differ == 0) continue;
     ++errors;
-    if (listed < G.gL4mTfText.Hi()) G.gL4mTfText(++listed) = "Buf=" + StrZ(i, 4) + " " + text;
+    if (listed < G.gL4mTfText.Hi()) G.gL4mTfText(++listed) = "Buf=" + TfBlockNo(i) + " " + text;
   }
 }
 

@@ -70,7 +70,7 @@ void TfCheckBlock(int Sx, int block, int32_t seed, int sequence, int passes, int
   int differ = 0;
   TQ27m_ChkDDR_1KB(Sx, block, kPatternMode, seed, sequence, passes, text, differ);
   if (differ != 0) ++count;
-  if ((verbose == 1 && differ != 0) || verbose == 2) lines.Add(label + StrZ(sequence, 4) + " " + text);
+  if ((verbose == 1 && differ != 0) || verbose == 2) lines.Add(label + TfBlockNo(sequence) + " " + text);
 }
 
 }  // namespace

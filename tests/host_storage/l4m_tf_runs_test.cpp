@@ -237,4 +237,20 @@ TEST_F(L4mTfRunsTest, ListsKeepTheirBoundAndVerboseTwoListsEveryBlock) {
   EXPECT_EQ(Keys().Left(), 0u);
 }
 
+// Blocks from 10000 on are named in full in the lists: block 10001 of ID 0 (row 2500,
+// buffer 1: KB 0x9C4 + 0x4000) of the largest profile.
+TEST_F(L4mPresetThreeTest, AFailingBlockPastTenThousandIsNamed) {
+  Install("storage.ddr.faults = 49C407:100");
+  TfParams p = Preset(3);
+  Q4mL4m_TfSend(p);
+  Press({"Esc"});
+  int count = 0;
+  L4m_ChkTf(kStorageSx, p.n1KB, p.n, p.nPlus, 0, p.BufStep1KB, p.FillParam, 1, count);
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(ShownIn("L4m_ChkTf BasAdd1KB=0x0 "));
+  EXPECT_EQ(RowsWith("Buf-D=10001 "), 1);
+  EXPECT_EQ(RowsWith("Buf-D="), 1);
+  EXPECT_EQ(Keys().Left(), 0u);
+}
+
 }  // namespace
