@@ -1,4 +1,6 @@
 // "TQ27L EEPROM": the production menu of the storage board module's ID EEPROM.
+#include <string>
+
 #include "console/keycodes.h"
 #include "console/menu_kit.h"
 #include "console/msgline.h"
@@ -18,10 +20,22 @@ struct Tq27lEeprState {
 
 namespace {
 
+// Row 14: the file information from this column to the end of the row.
+constexpr int kTq27lInfoCol = 16;
+constexpr size_t kTq27lInfoWidth = 80 - kTq27lInfoCol + 1;
+
+// Row 14 after its label: the file's text, cut so that the serial numbers after it stay
+// on the row.
+std::string Tq27lFileInfo(const IdBatchInUse& b) {
+  const std::string serials = "               Serial numbers:" + b.range;
+  const size_t room = kTq27lInfoWidth > serials.size() ? kTq27lInfoWidth - serials.size() : 0;
+  return (b.description.substr(0, room) + serials).substr(0, kTq27lInfoWidth);
+}
+
 void DrawTq27lValues(Tq27lEeprState& st) {
   int serial = 0;
   ShowIdRecordLine(st.Sx, 5, 2, serial);
-  PrintAt(14, 16, 10, st.batch.description + "               Serial numbers:" + st.batch.range);
+  PrintAt(14, kTq27lInfoCol, 10, Tq27lFileInfo(st.batch));
   plat::Scr().SetFg(7);
 }
 

@@ -384,6 +384,17 @@ TEST_F(PcieStatusTest, ModeZeroOnlyChecksAndModeTwoAlwaysWaits) {
   EXPECT_EQ(Check(0), 0);
 }
 
+// A long file text is cut so that the serial numbers stay whole on row 14 and nothing
+// runs onto row 15.
+TEST_F(Tq27lMenuTest, ALongFileTextIsCutBeforeTheSerialNumbers) {
+  WriteBatchFile(progDir_ + "/Tq27lID.dat",
+                 BatchFileLines(3, 96, "TQ27L Storage", {{5, "Storage batch of the long description", 100000, 199999}}, 5));
+  EXPECT_THROW(Tq27l_EepromMenu(kSx), plat::KeysExhausted);
+  EXPECT_EQ(Row(14), " File info ->  Storage b               Serial numbers: 100000 - 199999  (100000)");
+  EXPECT_EQ(Row(15), std::string(80, ' '));
+  EXPECT_TRUE(Coloured(14, 16, 65, 10, 0));
+}
+
 // ------------------------------------------------------------------ microcode download
 
 class UcodeTest : public L4mToolTest {
