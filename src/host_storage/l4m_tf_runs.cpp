@@ -135,9 +135,12 @@ void L4m_ChkTf(int storageSx, int n1KB, int n, int nPlus, int base1KB, int step1
   lines.Show("L4m_ChkTf BasAdd1KB=0x" + Hex(uint32_t(base1KB)));
 }
 
-void L4mQ4m_TfReturn(TfParams& p) {
+namespace {
+
+// The return run; clearStatus first clears the host's end flags and counters.
+void TfReturnRun(TfParams& p, bool clearStatus) {
   TfProgress(" Tf L4M to Q4M");
-  Tq27m_Wr32(p.hostSx, kTfStatus, kTfStatusClear);
+  if (clearStatus) Tq27m_Wr32(p.hostSx, kTfStatus, kTfStatusClear);
   for (int id = 0; id < kRxIds; ++id) Q4m_StartTfRx(p.hostSx, id, p.HostBase1KB + id * p.HostStep1KB, p.n1KB);
   for (const ReturnChannel& c : kReturnChannels)
     L4m_SetTxChannel(p.storageSx, c.group, c.channel, c.S, p.n1KB, p.n, 1, c.X, c.G, c.S * p.IdStep1KB, p.BufStep1KB,
@@ -148,6 +151,12 @@ void L4mQ4m_TfReturn(TfParams& p) {
   TfBlankProgress(kProgressBlanks);
   p.errors = 0;
 }
+
+}  // namespace
+
+void L4mQ4m_TfReturn(TfParams& p) { TfReturnRun(p, true); }
+
+void L4mQ4m_TfReturnNoClr(TfParams& p) { TfReturnRun(p, false); }
 
 void L4m_ChkRebuildRun(TfParams& p) {
   int total = 0;

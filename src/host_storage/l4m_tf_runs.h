@@ -37,6 +37,9 @@ void L4m_ChkTfRun(TfParams& p);
 // Host receive of IDs 0 to 7 armed, the four return channels programmed and both groups
 // started.
 void L4mQ4m_TfReturn(TfParams& p);
+// The same return without clearing the host's end flags and counters first (what the
+// runs before it left there stays). No menu key runs it.
+void L4mQ4m_TfReturnNoClr(TfParams& p);
 // L4m_ChkRebuild of the four rebuild areas; a failure: "Verify Rebuild data Failed!
 // Ner:" and the total.
 void L4m_ChkRebuildRun(TfParams& p);

@@ -253,4 +253,28 @@ TEST_F(L4mPresetThreeTest, AFailingBlockPastTenThousandIsNamed) {
   EXPECT_EQ(Keys().Left(), 0u);
 }
 
+// The return without its first step: the host's end flags and counters are not cleared
+// (the flags of the run before stay), everything else is written as by the return, and
+// the data comes back and is rebuilt as well.
+TEST_F(L4mTfRunsTest, TheReturnWithoutClearingLeavesTheHostStatus) {
+  TfParams p = Preset(1);
+  Q4mL4m_TfSend(p);
+  const auto full = WritesOf([&] { L4mQ4m_TfReturn(p); });
+  ASSERT_FALSE(full.empty());
+  EXPECT_EQ(full.front(), (sim::StorageEngine::Written{true, 0x1140, 0x1FFFF8}));
+  ExpectEndFlagsGreenAgainstTen();
+  const uint32_t status = Reg(kHostSx, kTfStatus);
+
+  const auto twin = WritesOf([&] { L4mQ4m_TfReturnNoClr(p); });
+  EXPECT_EQ(twin, std::vector<sim::StorageEngine::Written>(full.begin() + 1, full.end()));
+  EXPECT_EQ(Reg(kHostSx, kTfStatus) & 0xFF0, status & 0xFF0) << "IDs 1 and 3 ended, as before";
+  EXPECT_TRUE(ShownIn(" Tf L4M to Q4M"));
+  EXPECT_EQ(Text(22, 1, 20), std::string(20, ' '));
+  L4m_ChkRebuildRun(p);
+  EXPECT_EQ(p.errors, 0);
+  Q4m_ChkRxBuf(p);
+  EXPECT_EQ(p.errors, 0);
+  EXPECT_TRUE(Errors().empty());
+}
+
 }  // namespace
