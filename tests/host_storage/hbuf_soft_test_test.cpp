@@ -12,6 +12,7 @@
 
 #include "base/numtext.h"
 #include "console/msgline.h"
+#include "platform/random.h"
 #include "settings/global_vars.h"
 #include "sim/host_services.h"
 #include "sim_fixture.h"
@@ -79,6 +80,21 @@ TEST_F(HbufSoftTest, OneMegabyteVisitsItsBoundariesInBothModes) {
     // The first 256 KB and 512 bytes (four bursts) below each boundary.
     EXPECT_EQ(Hbuf().BurstsWritten(), 2048 + 4 * c.blocks.size()) << c.mode;
   }
+}
+
+// Each pattern word is four draws of the generator (seeded with the timer + 1 for the
+// first region), the first drawn the most significant; the memory keeps a word's most
+// significant byte first.
+TEST_F(HbufSoftTest, PatternWordsLandFirstDrawnByteFirst) {
+  const int64_t seed = int64_t(plat::Timer()) + 1;
+  Q4m_HbufSoftTest(kHbufSx, 1, 0);
+  plat::Randomize(seed);
+  std::vector<uint8_t> drawn, stored;
+  for (uint32_t k = 0; k < 8; ++k) {
+    drawn.push_back(uint8_t(plat::Rnd() * 256));
+    stored.push_back(Hbuf().Byte(0, k));
+  }
+  EXPECT_EQ(stored, drawn);
 }
 
 TEST_F(HbufSoftTest, SixteenGigabytesFastReachTheTop) {

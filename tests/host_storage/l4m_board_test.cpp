@@ -13,8 +13,10 @@
 #include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "frames.h"
+#include "platform/random.h"
 #include "screen_log.h"
 #include "settings/global_vars.h"
+#include "sim/board_linux.h"
 #include "sim/fpga_module.h"
 #include "sim_fixture.h"
 
@@ -205,6 +207,21 @@ TEST_F(L4mBoardTest, DdrTestWritesAndChecksEveryBlock) {
   for (size_t k = 0; k < want.size(); ++k) EXPECT_EQ(Trimmed(Row(1 + int(k))), want[k]) << k;
   EXPECT_TRUE(Coloured(int(want.size()), 1, 6, 10, 0));
   EXPECT_EQ(Keys().Left(), 0u);
+}
+
+// Each pattern word is four draws of the generator seeded with the timer, the first
+// drawn the most significant; the words travel as the program holds them, least
+// significant byte first, and land so: the first drawn byte of a word is its last in
+// memory.
+TEST_F(L4mBoardTest, DdrPatternWordsLandFirstDrawnByteLast) {
+  Screen().SetTextSize(60, 80);
+  const int64_t seed = int64_t(plat::Timer());
+  L4m_DdrTest();
+  plat::Randomize(seed);
+  std::vector<uint8_t> drawn(8), stored(8);
+  for (uint8_t& b : drawn) b = uint8_t(plat::Rnd() * 256);
+  Sim().Find<sim::BoardLinuxNet>()->Board(0).Ddr(0).ReadBytes(0, stored.data(), stored.size());
+  EXPECT_EQ(stored, (std::vector<uint8_t>{drawn[3], drawn[2], drawn[1], drawn[0], drawn[7], drawn[6], drawn[5], drawn[4]}));
 }
 
 TEST_F(L4mBoardTest, DdrMismatchesAreListedWithAPauseEverySixteen) {

@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,6 +237,16 @@ TEST_F(L4mDisksTest, LinkStatusOfTheSlots) {
       EXPECT_EQ(address, std::string(16, ' '));
     }
   }
+}
+
+// The slot table: controller group in bits 24 and up, the PHY below; a slot outside 0
+// to 15 asks for group 0, PHY 0.
+TEST_F(L4mDisksTest, EachSlotAsksForItsOwnPhy) {
+  const int kGroup[16] = {1, 1, 1, 0, 1, 1, 1, 0, 1, 1, 0, 0, 0, 0, 0, 0};
+  const int kPhy[16] = {5, 2, 1, 6, 6, 3, 0, 5, 7, 4, 7, 4, 0, 1, 2, 3};
+  for (int slot = 0; slot < 16; ++slot) EXPECT_EQ(L4m_SlotPhyId(slot), kGroup[slot] << 24 | kPhy[slot]) << slot;
+  for (int slot : {-1, 16, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()})
+    EXPECT_EQ(L4m_SlotPhyId(slot), 0) << slot;
 }
 
 // Cell of a slot (slots 0 to 11 the pack's disks 1 to 12).

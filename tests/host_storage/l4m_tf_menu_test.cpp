@@ -237,6 +237,38 @@ TEST_F(L4mTfMenuTest, EncVerifyTakesNextIdAndParameterOnEmptyAnswers) {
                                         {"K", ""}});
 }
 
+// TfID 7 is the last single ID: with FillParam 7 its seed is 0x707, the one the send of
+// every ID filled it with, and it is checked alone (the others would fail on that seed):
+// a damaged word of ID 6 goes unseen, one of ID 7 is counted.
+TEST_F(L4mTfMenuTest, EncVerifyOfTheLastIdChecksItAlone) {
+  SetUpStorage(0x10);
+  ReceiveAndSendAll("16");
+  int loop = 0;
+  const auto verifySeven = [&](std::initializer_list<std::string> after) {
+    Press({"v", "7", "Enter", "7", "Enter"});
+    Press(after);
+    Press({"Q"});
+    L4m_EccEncMenu(kStorageSx, loop, 0x10, kStep);
+    EXPECT_EQ(Keys().Left(), 0u);
+  };
+  const auto damage = [&](int id) {
+    int32_t words[256] = {};
+    TQ27m_RdDDR(kStorageSx, int64_t(id << 16) * 256, words, 256);
+    words[9] ^= 0x4000;
+    TQ27m_WrDDR(kStorageSx, int64_t(id << 16) * 256, words, 256);
+  };
+  verifySeven({});
+  EXPECT_TRUE(Errors().empty());
+  EXPECT_FALSE(ShownIn("L4m_ChkTf BasAdd1KB="));
+  damage(6);
+  verifySeven({});
+  EXPECT_TRUE(Errors().empty()) << "ID 6 is not checked";
+  damage(7);
+  verifySeven({"Esc", "x"});
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Verify Q4m Transfer Failed! Ner:1"});
+  EXPECT_TRUE(ShownIn("L4m_ChkTf BasAdd1KB=0x70000"));
+}
+
 TEST_F(L4mTfMenuTest, EncRegisterKeysWriteAtTheUdpOffset) {
   int loop = 0;
   Press({"M", "20", "Enter", "F", "3", "Enter", "I", "7", "Enter", "D", "55", "Enter", "Q"});

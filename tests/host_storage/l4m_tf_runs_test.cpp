@@ -237,6 +237,22 @@ TEST_F(L4mTfRunsTest, ListsKeepTheirBoundAndVerboseTwoListsEveryBlock) {
   EXPECT_EQ(Keys().Left(), 0u);
 }
 
+// A receive flag register with one ID's flag clear (IDs 0 to 2 only) is no good status,
+// as none at all is not.
+TEST_F(L4mTfRunsTest, OneMissingReceiveFlagStopsTheSendCheck) {
+  TfParams p = Preset(1);
+  Q4mL4m_TfSend(p);
+  ASSERT_EQ(Reg(kStorageSx, kTfRxFlags), 0xFu);
+  Tq27m_Wr32(kStorageSx, kTfRxFlags, 0x8);  // writing a one clears that flag
+  ASSERT_EQ(Reg(kStorageSx, kTfRxFlags), 0x7u);
+  Press({"a"});
+  L4m_ChkTfRun(p);
+  EXPECT_EQ(p.errors, 1);
+  EXPECT_EQ(Errors(), std::vector<std::string>{"Q4m to L4m Transfer Failed - Bad Status Flag Value!"});
+  EXPECT_FALSE(ShownIn(" Chk Q4M to L4M Tf: ")) << "no ID checked";
+  EXPECT_EQ(Keys().Left(), 0u);
+}
+
 // Blocks from 10000 on are named in full in the lists: block 10001 of ID 0 (row 2500,
 // buffer 1: KB 0x9C4 + 0x4000) of the largest profile.
 TEST_F(L4mPresetThreeTest, AFailingBlockPastTenThousandIsNamed) {
