@@ -8,7 +8,9 @@ yellow (colour 14) and the rest in white; at column 71 "TQ27L", "9A410008" and "
 green (10), "9A110007" in red (12, the simulated board's code is not at 9A110005), and the
 profile "0x0080", "0x0000", "1", "1" in yellow. Q returns to the main menu. F7 at the main
 menu takes the start time, resets the storage module and opens the same screen, whose
-seconds count up from 000.
+seconds count up from 000. A microcode whose board comes back with its version cut short
+("L4M -") is downloaded by l, whose wait for the version times out, and the next l shows
+the version as invalid; the menu comes back each time.
 
 Usage: l4m_main_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
@@ -105,8 +107,39 @@ def menu(tmp):
         raise Failed("q did not end the program with exit code 0:\n" + "\n".join(lines))
 
 
+def cut_version(tmp):
+    """A microcode whose board comes back with the version cut to "L4M -": the first l
+    downloads it and times out waiting for a version (a key), the second l shows the
+    version as invalid; both come back to the menu and the program goes on."""
+    drive = os.path.join(tmp, "c")
+    os.makedirs(drive)
+    with open(os.path.join(drive, "RSas2Microcode"), "wb") as f:
+        f.write(bytes(range(256)) * 4)
+    scenario = os.path.join(tmp, "ucode.scn")
+    with open(scenario, "w") as f:
+        f.write("linux.version.ucode = L4M -\n")
+    to_main_menu(Q3M, tmp, f"/SIM={scenario}")
+    keys("h")
+    wait_for(menu_shown, '"h" did not open the storage board main test menu', 20.0)
+    keys("-l", "l")
+    wait_for(has("Downloading file C:\\RSas2Microcode"), '"l" did not download the microcode', 20.0)
+    wait_for(has("Wait Version Timeout!"), "the wait for the microcode's version did not time out", 40.0)
+    keys("-l", "x")
+    wait_for(menu_shown, "a key after the time-out did not bring the menu back", 20.0)
+    keys("-l", "l")
+    lines = wait_for(has("L4M_DwlCode - BrdX Invalid uC Version format!"), '"l" did not show the cut version', 20.0)
+    if any("EXIT" in l for l in lines):
+        raise Failed("the program ended:\n" + "\n".join(lines))
+    # (A key typed while the message shows would only end it.)
+    wait_for(lambda ls: menu_shown(ls) and not has("Invalid uC")(ls) and not has("EXIT")(ls),
+             "the menu did not come back after the cut version", 20.0)
+    keys("Q")
+    wait_for(main_menu_shown, "Q did not bring the main menu back", 20.0)
+
+
 def main():
-    return run_cases([("storage board main test menu by h and F7", menu)])
+    return run_cases([("storage board main test menu by h and F7", menu),
+                      ("a microcode version cut short", cut_version)])
 
 
 if __name__ == "__main__":
