@@ -44,11 +44,11 @@ void L4M_DwlCode(int Sx, int& ok);
 // digits (bit 0: the test code may be downloaded). A text too short for its format's
 // fields, or with blanks where they belong, is no version of that format.
 enum class L4mUcodeVersion {
-  kTestCodeRuns,  // old format, code below 0x80
+  kTestCodeRuns,   // old format, code below 0x80
   kOldNoTestCode,  // old format, code 0x80 or more
-  kNewLoadable,   // new format, flags bit 0 set
-  kNewLoaded,     // new format, flags bit 0 clear
-  kNewNoFlags,    // new format without a whole flags field
-  kInvalid,       // neither format
+  kNewLoadable,    // new format, flags bit 0 set
+  kNewLoaded,      // new format, flags bit 0 clear
+  kNewNoFlags,     // new format without a whole flags field
+  kInvalid,        // neither format
 };
 L4mUcodeVersion L4mReadUcodeVersion(const std::string& version);

@@ -1,5 +1,8 @@
 // The disk-test microcode of the storage board: its version check and download.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "access/udp_access.h"
 #include "access/udp_ucode.h"
@@ -20,18 +23,18 @@ constexpr std::string_view kFlagsTag = "Flags : ";
 constexpr size_t kOldCodeAt = 6, kOldCodeLen = 2;
 constexpr size_t kFlagsLen = 8;
 // Old-format codes from this value on mean the disk-test microcode is not running.
-constexpr int kUcodeNotLoaded = 0x80;
+constexpr uint32_t kUcodeNotLoaded = 0x80;
 constexpr int kUcodeStartMs = 3000;
 constexpr int kUcodeWaitTries = 10;
 constexpr const char* kBadVersionText = "L4M_DwlCode - BrdX Invalid uC Version format!";
 
-// The hexadecimal field of len characters at at, or -1 when the text ends before the
+// The hexadecimal field of len characters at at; none when the text ends before the
 // field does or the field is blank.
-int32_t UcodeHexField(const std::string& version, size_t at, size_t len) {
-  if (version.size() < at + len) return -1;
+std::optional<uint32_t> UcodeHexField(const std::string& version, size_t at, size_t len) {
+  if (version.size() < at + len) return std::nullopt;
   const std::string field = LTrim(version.substr(at, len));
-  if (field.empty()) return -1;
-  return Hex2Int(field) & 0x7FFFFFFF;
+  if (field.empty()) return std::nullopt;
+  return uint32_t(Hex2Int(field));
 }
 
 void UcodeNote(int bg, const std::string& text, int ms) {
@@ -57,16 +60,15 @@ int DownloadUcode() {
 
 L4mUcodeVersion L4mReadUcodeVersion(const std::string& version) {
   if (version.starts_with(kOldUcodeHead)) {
-    const int32_t code = UcodeHexField(version, kOldCodeAt, kOldCodeLen);
-    if (code >= kUcodeNotLoaded) return L4mUcodeVersion::kOldNoTestCode;
-    if (code >= 0) return L4mUcodeVersion::kTestCodeRuns;
+    if (const auto code = UcodeHexField(version, kOldCodeAt, kOldCodeLen))
+      return *code >= kUcodeNotLoaded ? L4mUcodeVersion::kOldNoTestCode : L4mUcodeVersion::kTestCodeRuns;
   }
   if (version.find("TQ27L") == std::string::npos) return L4mUcodeVersion::kInvalid;
   const size_t at = version.find(kFlagsTag);
   if (at == std::string::npos) return L4mUcodeVersion::kNewNoFlags;
-  const int32_t flags = UcodeHexField(version, at + kFlagsTag.size(), kFlagsLen);
-  if (flags < 0) return L4mUcodeVersion::kNewNoFlags;
-  return (flags & 1) != 0 ? L4mUcodeVersion::kNewLoadable : L4mUcodeVersion::kNewLoaded;
+  const auto flags = UcodeHexField(version, at + kFlagsTag.size(), kFlagsLen);
+  if (!flags) return L4mUcodeVersion::kNewNoFlags;
+  return (*flags & 1) != 0 ? L4mUcodeVersion::kNewLoadable : L4mUcodeVersion::kNewLoaded;
 }
 
 void L4M_DwlCode(int Sx, int& ok) {
