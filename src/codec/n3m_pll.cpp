@@ -44,7 +44,7 @@ void PllStatusAt(int row, const std::string& text) {
   const size_t head = std::min(text.find(':') + 1, text.size());  // "Error G-M-E:"
   int col = 2;
   size_t from = 0;
-  while (from < text.size()) {
+  while (from < text.size() && row <= plat::Scr().Rows()) {
     const size_t width = size_t(kPllStatusRight - col + 1);
     size_t end = text.size();
     if (end - from > width) {
