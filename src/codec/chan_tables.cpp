@@ -7,6 +7,8 @@
 #include "codec/settings.h"
 #include "base/numtext.h"
 #include "base/text.h"
+#include "console/keycodes.h"
+#include "console/msgline.h"
 #include "console/screen_draw.h"
 #include "console/text_viewer.h"
 #include "platform/io.h"
@@ -95,6 +97,14 @@ void FmtCodFldEntry(int i, std::span<const int32_t> entries, std::span<const int
          "   LC32:" + LastDigits(BigEndian(companions, kCompanionBytes * i, 4), 6) +
          "   Tz:" + LastDigits(int64_t(std::floor(tz / 1000.0)), 3) + "   Sfm:" + (sfm < 0 ? "-" : "+") +
          std::to_string(sfm & 0x7FFF);
+}
+
+bool FldWatchGoesOn() {
+  auto leaves = [](const plat::KeyCode& k) { return k == "Q" || k == "q" || k == KeyEsc; };
+  const plat::KeyCode key = plat::Inkey();
+  if (leaves(key)) return false;
+  if (key == " " && leaves(WaitKey())) return false;
+  return true;
 }
 
 void ShowVcodDisTbl() {

@@ -24,6 +24,10 @@ void ShowChanLcLines(int enable, int module, int row, int column);
 // digits. tc receives bytes 0-3 of the entry.
 void FmtCodFldEntry(int i, std::span<const int32_t> entries, std::span<const int32_t> companions, int tz, int sfm,
                     uint32_t& tc, std::string& text);
+// The key poll of a watch over a field table, after each entry it shows and after each
+// table read that leaves nothing to show: a blank pauses until a key; Q, q or Esc (read
+// at once, or ending the pause) end the watch (false).
+bool FldWatchGoesOn();
 // Asks for a module and a channel (empty answers: 0) and shows the 256 entries of their
 // field table under the title "VcodDisTbl".
 void ShowVcodDisTbl();

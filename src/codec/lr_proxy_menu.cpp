@@ -123,15 +123,6 @@ void LrShowMp2(LrProxyState& st) {
                           });
 }
 
-// A blank pauses until a key; Q, q or Esc (read at once, or ending the pause) leave.
-bool LrHrKeepShowing() {
-  auto leaves = [](const plat::KeyCode& k) { return k == "Q" || k == "q" || k == KeyEsc; };
-  const plat::KeyCode key = plat::Inkey();
-  if (leaves(key)) return false;
-  if (key == " " && leaves(WaitKey())) return false;
-  return true;
-}
-
 void LrShowHr(LrProxyState& st) {
   ClrScr();
   plat::Screen& s = plat::Scr();
@@ -143,7 +134,7 @@ void LrShowHr(LrProxyState& st) {
   for (;;) {
     RdChTable(st.channel, 0, 0, entries, companions);
     // With no entry to show, the key is looked at after each read: the loop must end.
-    if (count <= 0 && !LrHrKeepShowing()) return;
+    if (count <= 0 && !FldWatchGoesOn()) return;
     for (int i = 0; i < count; ++i) {
       uint32_t v = 0;
       std::string text;
@@ -155,7 +146,7 @@ void LrShowHr(LrProxyState& st) {
         s.Locate(k + 1, 1);
         s.Print("> " + text);
       }
-      if (!LrHrKeepShowing()) return;
+      if (!FldWatchGoesOn()) return;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "codec/n3m_pll.h"
 
+#include <algorithm>
 #include <string>
 
 #include "access/codec_regs.h"
@@ -35,6 +36,28 @@ void PllPrint(int row, int col, const std::string& text) {
 }
 
 void PllLine(const std::string& text) { plat::Scr().PrintLine(text); }
+
+// The error status from (row, 2), kept within the screen's width: the module values that
+// do not fit go to the rows below, under the first module's value.
+constexpr int kPllStatusRight = 79;  // the last column used, so a row never runs over
+void PllStatusAt(int row, const std::string& text) {
+  const size_t head = std::min(text.find(':') + 1, text.size());  // "Error G-M-E:"
+  int col = 2;
+  size_t from = 0;
+  while (from < text.size() && row <= plat::Scr().Rows()) {
+    const size_t width = size_t(kPllStatusRight - col + 1);
+    size_t end = text.size();
+    if (end - from > width) {
+      // Break before the last module value that still fits (a value wider than the row
+      // is cut).
+      const size_t blank = text.rfind(' ', from + width);
+      end = blank != std::string::npos && blank > from ? blank : from + width;
+    }
+    PllPrint(row++, col, text.substr(from, end - from));
+    from = end;
+    col = head < size_t(kPllStatusRight) / 2 ? 2 + int(head) : 2;
+  }
+}
 
 // The hexadecimal answer of a prompt: its leading hexadecimal digits (0 when none).
 int PllHexAnswer(const std::string& prompt) {
@@ -112,7 +135,7 @@ void PllStepMode23(PllRange& r, int reg, int mode, int& t, const PllCtl& ctl) {
       if (!key.empty()) break;
       std::string status;
       N3m_PllErrStat(G.gMod0, G.gMod1, status);
-      PllPrint(10, 2, status);
+      PllStatusAt(10, status);
     }
     bool reset = false;
     if (key == KeyEsc) return;
@@ -271,7 +294,7 @@ void N3m_VbusTestMenu() {
       if (!raw.empty()) break;
       std::string status;
       N3m_PllErrStat(r.from, r.to, status);
-      PllPrint(4, 2, status);
+      PllStatusAt(4, status);
     }
     plat::Scr().Locate(20, 1);
     const std::string key = UCase(raw);

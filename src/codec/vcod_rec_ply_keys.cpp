@@ -73,8 +73,18 @@ void OpWord(VcodMenuState& st, int flag, int value) { GenN3MOpMode(G.gNmmFwOpMod
 
 uint32_t Addr(const VcodMenuState& st) { return uint32_t(st.bufAddr); }
 
-// A dot wait of w frames; false when a key ended it.
-bool DotWait(int frames) { return Glk_WaitNFrmDot(frames) >= 0; }
+// A dot wait of w frames; false when a key ended it. A wait of no frames (a transfer
+// count of 0 or 1, or a negative one) still looks at the keyboard once: the loops end
+// only on a key.
+bool DotWait(int frames) {
+  if (frames < 1) return plat::Inkey().empty();
+  return Glk_WaitNFrmDot(frames) >= 0;
+}
+
+// The wait after a loop's record; false when a key ended it. The key it takes ends the
+// loop as a dot wait's does: it would be lost otherwise, and with short dot waits most
+// keys come here.
+bool SettleWait() { return Glk_WaitNFrm(kRecSettleFrames) >= 0; }
 
 void PrintNumber(int v) { plat::Scr().Print(StrS(v) + " "); }
 
@@ -113,7 +123,7 @@ void VcodLoopRecPly(VcodMenuState& st) {
     const int mode = G.gCodExtLC * 8;
     for (bool go = true; go;) {
       CodRec(st.recMod, st.fields, Addr(st), 0, mode);
-      Glk_WaitNFrm(kRecSettleFrames);
+      if (!SettleWait()) break;
       BlankFrom(st.msgRow, 320);
       for (int i = 1; i <= 2 && go; ++i) {
         CodPlay(st.recMod, st.plyMod, st.fields, Addr(st), G.gCodSyncMd, mode);
@@ -129,7 +139,7 @@ void VcodLoopRecPly(VcodMenuState& st) {
     for (bool go = true; go;) {
       if (repeats == kOnceRepeats) {
         CodRecEx2(st.recMod, st.fields, st.subMode, st.opWord, Addr(st), uint32_t(st.limit), 0, 0);
-        Glk_WaitNFrm(kRecSettleFrames);
+        if (!SettleWait()) break;
       }
       for (int i = 1; i <= repeats + 1 && go; ++i) {
         BlankFrom(st.msgRow + 1, 240);
@@ -153,7 +163,7 @@ void VcodLoopRecOthers(VcodMenuState& st) {
     const int h = HalfPlus7(st.fields);
     for (bool go = true; go;) {
       CodRec(st.recMod, st.fields, Addr(st), 0, G.gCodLpMd);
-      Glk_WaitNFrm(kRecSettleFrames);
+      if (!SettleWait()) break;
       BlankFrom(st.msgRow, 320);
       for (int i = 1; i <= 2 && go; ++i) {
         for (size_t k = 0; k < st.plyList.size(); ++k) {
@@ -174,7 +184,7 @@ void VcodLoopRecOthers(VcodMenuState& st) {
     for (bool go = true; go;) {
       OpWord(st, 0, 1);
       CodRecEx2(st.recMod, st.fields, st.subMode, st.opWord, Addr(st), uint32_t(st.limit), 0, 0);
-      Glk_WaitNFrm(kRecSettleFrames);
+      if (!SettleWait()) break;
       BlankFrom(st.msgRow, 320);
       OpWord(st, 1, 1);
       for (size_t k = 0; k < st.plyList.size(); ++k)

@@ -286,6 +286,8 @@ void LcSeqFromTable(VcodMenuState& st) {
   int line = 0;
   for (;;) {
     RdChTable(st.firstModule, 0, 0, entries, companions);
+    // With no entry to show, the keys are looked at after each read: the loop must end.
+    if (G.gCodLenSeq <= 0 && !FldWatchGoesOn()) return;
     for (int i = 0; i < G.gCodLenSeq; ++i) {
       uint32_t tc = 0;
       std::string text;
@@ -296,9 +298,7 @@ void LcSeqFromTable(VcodMenuState& st) {
         line = line == kLcLines ? 1 : line + 1;
         ToolAt(line, 1, "> " + text);
       }
-      plat::KeyCode key = plat::Inkey();
-      if (key == " ") key = WaitKey();
-      if (key == "Q" || key == "q" || key == KeyEsc) return;
+      if (!FldWatchGoesOn()) return;
     }
   }
 }

@@ -120,7 +120,6 @@ void SaveRange(ViewState& v) {
   const int64_t end = (v.lastCount + v.address - 1) & ~int64_t(0xFF);
   const std::string name = ChooseBinFile("Save CodBuf data to file", 1);
   if (name.empty()) return;
-  ClrScr();
   s.SetFg(kAskColour);
   s.PrintLine("Save from 0x" + Hex(uint32_t(start)) + " To 0x" + Hex(uint32_t(end + 255)) + " in file " + name);
   plat::Present();  // also when no burst follows

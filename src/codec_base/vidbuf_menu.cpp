@@ -248,7 +248,10 @@ void VbFillRow(VidBufMenuState& st) {
   VbAskDec("mby", st.mby);
   VbAskDec("mode", st.mode);
   // Other channel numbers would name registers outside the buffer's control blocks.
-  if (fifo < 0 || fifo > kVbAllFifos) return;
+  if (fifo < 0 || fifo > kVbAllFifos) {
+    ErrMsg("Tq27n_VidBufMenu - FIFO Ch out of range (0-4): " + std::to_string(fifo));
+    return;
+  }
   const uint32_t block = fifo == kVbAllFifos ? uint32_t(kVbControl) : kVbFifo + kVbFifoStep * uint32_t(fifo);
   ClrScr();
   VbFifoStart(block, kVbSetupHand, st.intra);

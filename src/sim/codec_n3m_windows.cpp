@@ -197,12 +197,12 @@ class ExternalWindow final : public BufferWindow {
       Width(address, width, 1);
       return control_;
     }
-    if (r == kGap) {
+    if (r == kDataRead && width != 2) {
       Fault("an access of " + HexText(address) + ", no register");
       return 0;
     }
     Width(address, width, 2);
-    if (r != kData) return r == kAddress1 ? address1_ : address2_;
+    if (r != kData && r != kDataRead) return r == kAddress1 ? address1_ : address2_;
     if (!ReadRuns()) return 0;
     if (access_ == Access::ReadArmed) {
       held_ = Load();
@@ -231,7 +231,7 @@ class ExternalWindow final : public BufferWindow {
       }
       return;
     }
-    if (r == kGap) {
+    if (r == kDataRead) {
       Fault("an access of " + HexText(address) + ", no register");
       return;
     }
@@ -250,7 +250,7 @@ class ExternalWindow final : public BufferWindow {
   }
 
  private:
-  static constexpr uint32_t kData = 0, kGap = 1, kAddress1 = 2, kAddress2 = 3, kControl = 4;
+  static constexpr uint32_t kData = 0, kDataRead = 1, kAddress1 = 2, kAddress2 = 3, kControl = 4;
   uint32_t WordAddress() const { return (address1_ | (address2_ & 1) << 16) << 5 | (address2_ >> 11 & 0x1F); }
   uint32_t address1_ = 0, address2_ = 0;
   bool secondHalf_ = false;

@@ -20,7 +20,9 @@
 //   external (16-bit) 0x14A0, 0x14E0, 0x16A0, 0x16E0 for the same buffers. E + 0 the data,
 //                     bits 31-16 then bits 15-0; E + 2 and E + 3 the address (word
 //                     registers: U = word address / 32 in E + 2 and bit 0 of E + 3, the
-//                     remainder in bits 15-11 of E + 3); E + 4 the control (8-bit)
+//                     remainder in bits 15-11 of E + 3); E + 4 the control (8-bit).
+//                     E + 1 answers 16-bit reads as E + 0 does, from the same halves (the
+//                     SMPTE 334 encoder test of the debug menu reads its words there)
 // A word's bits 31-24 are the fourth byte of the commands' order. The address is taken
 // when the control starts an access: 2 a read, 3 a write (0 and 1 only stop one). A read
 // on the external window loads the word at once: the first data read gives its bits
@@ -32,7 +34,8 @@
 //
 // Protocol faults: a control value above 3; a data register read while no read runs or
 // written while no write runs; an access of the wrong width (the internal window's
-// registers and E + 4 are 8-bit, E + 0, E + 2 and E + 3 16-bit); an access of E + 1.
+// registers and E + 4 are 8-bit, E + 0, E + 2 and E + 3 16-bit); an access of E + 1
+// other than a 16-bit read.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -327,6 +327,17 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
 
 namespace {
 
+// The SDTI lane's rate words: receive channel 6 word 0x13A, transmit channel 7 word
+// 0x119 bits 3-1.
+void PresetSdtiLane(GxBlock& gx, const std::string& rate) {
+  constexpr int kRxChannel = 6, kTxChannel = 7, kRxRateWord = 0x13A, kTxRateWord = 0x119;
+  if (rate == "5940") gx.SetWord(kRxChannel, kRxRateWord, 0x1B);
+  if (rate == "2970") {
+    gx.SetWord(kRxChannel, kRxRateWord, 0x23);
+    gx.SetWord(kTxChannel, kTxRateWord, 0x04);
+  }
+}
+
 std::string HexText(uint32_t v) {
   char buf[12];
   std::snprintf(buf, sizeof buf, "%X", v);
@@ -397,6 +408,7 @@ FpgaModules::FpgaModules(const Scenario& s)
       outputsPll50_(uint8_t(s.Number("fpga.outputs.pll50"))),
       kwayLate_(s.Number("fpga.kway.late")),
       kwayBadFrom_(s.Number("fpga.kway.bad_from")),
+      sdtiRate_(s.Value("sdti.rate")),
       eyeDonePolls_(s.Number("fpga.eye.done_polls")) {
   codecTemps_.fill(temp_);
   // The scenario refused entries of the wrong form, so every entry reads.
@@ -714,6 +726,7 @@ void FpgaModules::Attach(Unit& unit) {
   FitIdEeprom(unit, storageI2c_, IdProduct::Storage, 0, kEepromStorageModule);
   if (cpu) {
     hostGx_ = std::make_unique<GxBlock>(cpu->Space(), HostSpace::kFpgaBase, xcvrBusyReads_, xcvrStuck_);
+    PresetSdtiLane(*hostGx_, sdtiRate_);
     hostTemp_ = MakeTempSensor(cpu->Space(), HostSpace::kFpgaBase, temp_, -1);
     Equip(cpu->Space(), HostSpace::kFpgaBase, kHost, hostRegs_);
     cpu->I2c().SetNak(i2cNak_);

@@ -95,6 +95,12 @@
 // The host board's module holds its six link status words at 0x1404 + 64 k (fpga.link.status,
 // plain registers that keep what is written).
 //
+// The SDTI lane of the host board's module (lane 3: receive channel 6, transmit channel 7
+// of its transceiver block) starts set up for 5940 Mb/s, as a shipped board runs it:
+// receive word 0x13A holds 0x1B and transmit word 0x119 0. sdti.rate = 2970 starts it at
+// 2970 Mb/s (0x23, and 4 in bits 3-1 of the transmit word); unknown leaves both words 0,
+// which neither rate uses.
+//
 // Scenario: storage.i2c places devices on the storage board module's I2C buses
 // ("<bus>:<address>" in hexadecimal, as host.i2c), beside the board's own: the retimer
 // of storage.ve410 (0:32), the jumper expander 0:4C (none on a prototype control board,
@@ -540,6 +546,7 @@ class FpgaModules final : public Model {
   std::vector<std::pair<int, VideoInputLock::Signal>> inputSignals_;  // by module
   uint8_t outputsPll50_;
   long kwayLate_, kwayBadFrom_;
+  std::string sdtiRate_;  // sdti.rate: how the SDTI lane of the host board's module starts
   Unit* unit_ = nullptr;
   std::vector<LaneEyeEntry> eyes_;
   long eyeDonePolls_;

@@ -842,6 +842,7 @@ constexpr KeyDef kKeys[] = {
     {"sdti.tx_full", KeyKind::Choice, "no", "no|yes"},
     {"sdti.masked", KeyKind::Choice, "no", "no|yes"},
     {"sdti.errors", KeyKind::Number, "0", "", 0, 255},
+    {"sdti.rate", KeyKind::Choice, "5940", "5940|2970|unknown"},
 
     // A file that receives every window access and every command run ("" = none); a
     // relative name starts from the current folder when the unit is built.

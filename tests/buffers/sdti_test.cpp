@@ -10,6 +10,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -437,6 +438,7 @@ TEST_F(SdtiTest, FillWritesThePatternsOfEachPak) {
 }
 
 TEST_F(SdtiTest, TheRateKeyReadsAndSetsLaneThree) {
+  InstallSim("sdti.rate = unknown\n");  // a lane at neither rate
   TQ27m_SetGxRegMap(0);  // as the program's start sets it
   sim::GxBlock& gx = *Sim().Find<sim::FpgaModules>()->HostGx();
   SdtiState st;
@@ -466,6 +468,19 @@ TEST_F(SdtiTest, TheRateKeyReadsAndSetsLaneThree) {
   EXPECT_TRUE(OnScreen("Current SDTI speed : 2970 Mbps"));
   EXPECT_TRUE(OnScreen("No change"));
   EXPECT_EQ(Keys().Left(), 0u);
+}
+
+// A sound unit's lane runs at one of the two rates from the start.
+TEST_F(SdtiTest, TheLaneStartsAtARate) {
+  for (const auto& [scenario, shown] : {std::pair<const char*, const char*>{"", "5940 Mbps"},
+                                        {"sdti.rate = 2970\n", "2970 Mbps"}}) {
+    InstallSim(scenario);
+    TQ27m_SetGxRegMap(0);
+    SdtiState st;
+    Press({"Enter", "a"});
+    RunKey("J", st);
+    EXPECT_TRUE(OnScreen(std::string("Current SDTI speed : ") + shown)) << scenario;
+  }
 }
 
 TEST_F(SdtiTest, FirstReceptorTestWritesBothEntriesAndCountsThePaks) {
@@ -504,6 +519,16 @@ TEST_F(SdtiTest, FirstReceptorTestWritesBothEntriesAndCountsThePaks) {
   EXPECT_EQ(Row(7).substr(44, 6), "   127");
   EXPECT_EQ(SdtiNextIdrq(0x7FFF), 0);
   EXPECT_EQ(SdtiNextIdrq(41), 42);
+
+  // An odd count splits at its half rounded to the even neighbour: 5 paks as 2 and 3,
+  // 125 as 62 and 63.
+  for (const auto& [paks, first, second] : {std::tuple{5, 0x0001, 0x0204}, std::tuple{125, 0x003D, 0x3E7C}}) {
+    st.PakMax = paks;
+    TypeOn(Wrote(0x1719), 2, {"Esc"});
+    SdtiAutoTest(st);
+    EXPECT_EQ(Ctl().Entry(0)[2], first) << paks;
+    EXPECT_EQ(Ctl().Entry(1)[2], second) << paks;
+  }
 }
 
 TEST_F(SdtiTest, FirstReceptorTestCountsBadTransfersAndABlankRestarts) {

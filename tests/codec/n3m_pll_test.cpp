@@ -78,6 +78,16 @@ TEST_F(N3mPllTest, StepModeTwoOnAllOutputsThenResets) {
   EXPECT_TRUE(w[3]->writes.empty());
 }
 
+// Output 0 of FPGA-G: "-" steps down with 0x02 then 0x00, the blank resets with 0x01
+// then 0x00.
+TEST_F(N3mPllTest, StepModeTwoDownAndResetCodes) {
+  auto w = Watch({kN3mPllG});
+  Press({"G", "0", "-", " ", "Esc", "Q"});
+  N3m_PllAdjMenu();
+  for (int m = 0; m <= 2; ++m)
+    EXPECT_EQ(w[size_t(m)]->To(kN3mPllG), (std::vector<uint32_t>{0x02, 0x00, 0x01, 0x00})) << "module " << m;
+}
+
 TEST_F(N3mPllTest, MCyclesTheRangeAndModeOneWritesNoControl) {
   ScreenLog& log = ScreenLog::Install();
   auto w = Watch({kN3mPllE, kN3mCtlG, kN3mCtlM, kN3mCtlE});
@@ -122,6 +132,33 @@ TEST_F(N3mPllTest, StatusShowsTheBusErrorsAndZClearsThem) {
   }
   EXPECT_GE(highest, 4);
   EXPECT_TRUE(clearedAfter);
+}
+
+// Eight modules' status takes 100 columns: the values of modules 6 and 7 go to the row
+// below, under those of the first row, and no row runs past column 79.
+TEST_F(N3mPllTest, StatusOfEightModulesKeepsWithinTheScreen) {
+  InstallSim("codec.generation = 3\n");
+  G.gMod0 = 0, G.gMod1 = 7;
+  struct Case {
+    const char* name;
+    void (*menu)();
+    std::vector<std::string> keys;
+    int row;  // of the status
+  } cases[] = {{"PLL adjust", &N3m_PllAdjMenu, {"Esc", "Q"}, 10}, {"video bus", &N3m_VbusTestMenu, {"Q"}, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScreenLog& log = ScreenLog::Install();
+    if (c.row == 10) Press({"G"});
+    for (const std::string& k : c.keys) PressAt(NowMs() + 200, k);
+    c.menu();
+    const std::vector<std::string> shot = log.With("Error G-M-E:");
+    ASSERT_FALSE(shot.empty());
+    const std::string first = shot[size_t(c.row - 1)], second = shot[size_t(c.row)];
+    EXPECT_EQ(first.substr(0, 16), " Error G-M-E: 0:");
+    for (int m = 1; m <= 5; ++m) EXPECT_EQ(first.substr(size_t(13 + 11 * m), 3), " " + std::to_string(m) + ":");
+    EXPECT_EQ(Trimmed(first).size(), 79u) << first;
+    EXPECT_EQ(Trimmed(second), std::string(13, ' ') + " 6:" + first.substr(16, 8) + " 7:" + first.substr(16, 8));
+  }
 }
 
 TEST_F(N3mPllTest, VideoBusTestSetsTheStandardAndTheStress) {

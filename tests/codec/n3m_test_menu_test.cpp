@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -200,6 +201,11 @@ TEST_F(N3mTestMenuTest, GeneratorSteps) {
   EXPECT_EQ(b[2], 0x34);
   EXPECT_EQ(b[3], 0xD6) << "the field bit in the seconds";
   EXPECT_EQ(b[4], 0x69) << "the drop flag in the frames";
+  // The second hours byte is the next hour, 0 after 23.
+  for (const auto& [hours, next] : {std::pair{22, 0x23}, std::pair{23, 0x00}}) {
+    b = N3mTcBytes(N3mTcTime{hours, 0, 0, 0, 60, 1});
+    EXPECT_EQ(b[1], next) << hours;
+  }
 }
 
 TEST_F(N3mTestMenuTest, GeneratorAgreesWithTheCodecFieldCount) {
@@ -300,6 +306,26 @@ TEST_F(N3mTestMenuTest, LogicAnalyserSamples) {
   for (size_t r = 0; r + 1 < 20; ++r)
     EXPECT_EQ(std::stoi(s[r + 1].substr(0, 4), nullptr, 16), std::stoi(s[r].substr(0, 4), nullptr, 16) + 1)
         << "sample k is k: " << s[r];
+}
+
+// "4" writes the 24 words of "334dec.txt" through the external window and reads them
+// back from the register after its data register, until a key; the unit takes both.
+TEST_F(N3mTestMenuTest, SmpteEncoderTestReadsBackTheWordsOfItsFile) {
+  std::string line;
+  for (int i = 1; i <= 24; ++i) {
+    char word[8];
+    std::snprintf(word, sizeof word, "%04X", i * 0x10 + 1);
+    line += i == 5 ? "AB  " : word;  // trailing blanks dropped: 0xAB
+  }
+  std::ofstream("334dec.txt", std::ios::binary) << line << "\r\n";
+  G.gN3mCodBuf = 0x1440, G.gN3mCodBufE = 0x14A0;  // as the program's start sets them
+  ScreenLog& log = ScreenLog::Install();
+  Run({"Right", "4", " ", "Q"});
+  EXPECT_TRUE(ProtocolFaults().empty()) << ProtocolFaults().front();
+  const std::vector<std::string> shown = log.With("0011 0021 ");
+  ASSERT_GE(shown.size(), 2u);
+  EXPECT_EQ(shown[0], "0011 0021 0031 0041 00AB 0061 0071 0081 0091 00A1 00B1 00C1 00D1 00E1 00F1 0101 ");
+  EXPECT_EQ(Trimmed(shown[1]), "0111 0121 0131 0141 0151 0161 0171 0181");
 }
 
 TEST_F(N3mTestMenuTest, ShortXdcamTableIsRefused) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -87,6 +88,14 @@ class VcodMenuTest : public SimTest {
   }
   bool ShownAt(int row, int col, const std::string& text, int fg) const {
     return frames_->Shown(row, col, text, fg, 0);
+  }
+
+  // A loop that no longer looks at the keyboard would run for ever: the unit stops it
+  // with an exception once it has served more commands of a code than the test allows.
+  void StopAfter(uint8_t code, long most) {
+    Sim().Find<sim::HostCpu>()->OnServe([code, most, served = 0L](sim::Unit&, uint8_t c) mutable {
+      if (c == code && ++served > most) throw std::runtime_error("the loop did not end on its key");
+    });
   }
 
   Frames* frames_ = nullptr;
@@ -601,6 +610,44 @@ TEST_F(VcodMenuTest, KeyThreePairsRecordersWithPlayers) {
   EXPECT_EQ(recs, (std::vector<std::pair<int, int>>{{3, 0x40000}, {2, 0x80000}}));
   EXPECT_EQ(plays, (std::vector<std::pair<int, int>>{{3, 0}, {2, 1}}));
   EXPECT_TRUE(ShownAt(4, 2, "LC08B nMod=3 nCh0  0600H", 10));
+}
+
+// Z then H watches the first module's table entry by entry; with no entries to show (a
+// parameter file may set the length to 0 or below) the keys are still looked at after
+// each read: a blank pauses, another key goes on, Esc or Q ends the watch.
+TEST_F(VcodMenuTest, ZThenHEndsOnItsKeyWhateverTheSequenceLength) {
+  for (int length : {0, -3, 2}) {
+    SCOPED_TRACE(length);
+    G.gCodLenSeq = length;
+    StopAfter(0xA2, 1000);  // the table reads
+    Script({"Z", "H"}, 500);
+    const int64_t t = NowMs() + 1000;  // with the H
+    for (const char* k : {" ", "x", "Esc", "q"}) PressAt(t, k);
+    Run();
+    EXPECT_EQ(Text(1, 1, 12), "Video Codec:");
+  }
+}
+
+// A dot wait of no frames (a transfer count of 0 or 1 with true dual channel, a negative
+// one without) still looks at the keyboard, and a key taken by the wait after a record
+// ends the loop too: a key ends every loop whatever the count.
+TEST_F(VcodMenuTest, RecordAndPlayLoopsEndOnAKeyWhateverTheTransferCount) {
+  struct Case {
+    const char* key;
+    int dual, fields;
+  } cases[] = {{"P", 1, 1},    {"P", 1, 0},    {"P", 1, -7},   {"P", 0, -20},
+               {"a", 1, -20},  {"A", 1, -20},  {"A", 0, -15}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.dual) + " " + std::to_string(c.fields));
+    G.gQ3mTDCh = c.dual;
+    transfers_ = c.fields;
+    StopAfter(0xA1, 2000);  // the play starts
+    Script({c.key}, 500);
+    PressAt(NowMs() + 2000, "x");
+    PressAt(NowMs() + 2500, "q");
+    Run();
+    EXPECT_EQ(Text(1, 16, 40), std::string(40, ' ')) << "the loop ended and cleared its title";
+  }
 }
 
 TEST_F(VcodMenuTest, KeySevenRunsPassAfterPassUntilAKey) {

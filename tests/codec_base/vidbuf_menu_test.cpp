@@ -118,7 +118,8 @@ TEST_F(VidBufMenuTest, BufferControlKeys) {
        {{0x1A00, 4}, {0x1A04, 0x100}, {0x1A08, 0}, {0x1A00, 5}}},
       {{"9", "F", "2", "Enter", "Enter", "Enter", "Enter", "x"},
        {{0x3200, 4}, {0x3204, 0x100}, {0x3208, 0x100}, {0x3200, 5}}},
-      {{"F", "7", "Enter", "Enter", "Enter", "Enter"}, {}},
+      {{"F", "7", "Enter", "Enter", "Enter", "Enter", "x"}, {}},
+      {{"F", "-1", "Enter", "Enter", "Enter", "Enter", "x"}, {}},
   };
   for (const auto& c : cases) {
     NewWrites(0);
@@ -126,6 +127,9 @@ TEST_F(VidBufMenuTest, BufferControlKeys) {
     Run({"q"});
     EXPECT_EQ(NewWrites(0), c.writes) << c.keys[0] << " " << c.keys.size();
   }
+  // The channels outside 0 to 4 are refused with a message, each in turn.
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Tq27n_VidBufMenu - FIFO Ch out of range (0-4): 7",
+                                                "Tq27n_VidBufMenu - FIFO Ch out of range (0-4): -1"}));
 }
 
 // The hand fill: a row of 128 blocks from the asked start; empty answers keep the last.

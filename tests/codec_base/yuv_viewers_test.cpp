@@ -158,6 +158,19 @@ TEST_F(YuvViewerTest, WindowSizeScaleAndField) {
   EXPECT_EQ(distinct, (std::vector<std::pair<uint32_t, uint32_t>>{{black, white}, {black, black}, {white, white}}));
 }
 
+// An odd pixel's chroma is the mean of its two neighbours rounded up at the half: U
+// 600 and 601 give 601. On luma 65, blue is (65536 + 118894 x 89) / 226164 = 47 for
+// U 601 and 46 for U 600 (red and green 0).
+TEST_F(YuvViewerTest, OddPixelsTakeTheRoundedChromaMean) {
+  FillY([](int, int) { return 65; });
+  FillC([](int, int c) { return c % 2 ? 601 : 600; }, [](int, int) { return 512; });
+  Matyuv(480, 270, std::string(1, kMatYuvOpen));
+  std::vector<uint32_t> row;
+  for (int x = 0; x < 4; ++x) row.push_back(Screen().Point(x, 0));
+  EXPECT_EQ(row, (std::vector<uint32_t>{46, 47, 47, 47})) << "U 600, mean 601, U 601, mean 601";
+  Matyuv(0, 0, std::string(1, kMatYuvClose));
+}
+
 TEST_F(YuvViewerTest, WindowKeptBetweenCallsUntilEscOrClose) {
   FillY([](int, int x) { return 64 + x; });
   FillC([](int, int) { return 512; }, [](int, int) { return 512; });
@@ -260,6 +273,21 @@ TEST_F(YuvViewerTest, LineViewerBlankingWindowsAndLimits) {
   EXPECT_TRUE(ShownInOrder({"Pix: 0016", "Pix: 0000", "Pix: 0479", "Pix: 0478", "Pix: 0000", "Lin: 099",
                             "Lin: 115", "Lin: 270", "Lin: 001", "Lin: 077", "Pix: 0479", "Hreduc: 4", "Hreduc: 1"}));
   EXPECT_EQ(link, 1);
+}
+
+// Hreduc 4: point i shows the chroma mean of samples 2i and 2i + 1 (from Pix 0). With U
+// = 16 c that is 16 (4i + 1) / 2 / 8 = 4i + 1.
+TEST_F(YuvViewerTest, LineViewerAtHreducFourTakesEveryOtherChromaPair) {
+  FillY([](int, int) { return 400; });
+  FillC([](int, int c) { return c < 64 ? 16 * c : 0; }, [](int, int) { return 512; });
+  CopyWhen("Hreduc: 4");
+  Press({"4", "Esc"});
+  int link = 0;
+  std::string title, key;
+  Pict_View(link, G.gLrPic0, G.gLrPic1, G.gLrPic2, title, key);
+  ASSERT_FALSE(copies_.empty());
+  const plat::Screen& s = copies_.back();
+  for (int i : {3, 10, 15}) EXPECT_TRUE(Lit(s, i + 6, 177, 304).count(304 - (4 * i + 1))) << "point " << i;
 }
 
 TEST_F(YuvViewerTest, LineViewerWithAnUnknownFormatShowsBlankingOnly) {

@@ -80,7 +80,9 @@ STEPS = [
     Step("a", (), "N4M Generic Test Menu", ("q",)),
     Step("A", (), "N4M Generic Test Menu", ("q",)),
     # Its rows name the link error counter.
-    Step("t", (), "Test SDTI", ("q",), allow=("Link error",)),
+    # The first J of the run finds the SDTI lane at a rate; Enter keeps it.
+    Step("t", (), "Test SDTI", ("J", ("Current SDTI speed : 5940 Mbps", "Enter"), ("No change", "Enter"), "q"),
+         allow=("Link error",)),
     Step("T", (), "Test SDTI", ("q",), allow=("Link error",)),
     Step("y", (), "Multi Viewer Menu", ("Escape",)),
     Step("Y", (), "Multi Viewer Menu", ("Escape",)),
