@@ -652,11 +652,12 @@ constexpr KeyDef kKeys[] = {
      CheckHalfDegrees},
     {"storage.jumper", KeyKind::Bytes, "0F.10", "", 0, 0, 2},
     // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
-    // generation: 0x9A110007 is the current code, older ones ask for the update).
-    {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
+    // generation): a sound board runs 0x9A110005, the code its test menus know; the
+    // production flow replaces every code below 0x9A110007.
+    {"storage.fpga.version", KeyKind::Number, "0x9A110005", "", 0, 0xFFFFFFFFL},
     // Plain registers of the storage board's module preset, "<offset>:<value>" entries in
-    // hexadecimal ("2FF8:9A410008"); its second version word 0x2FF8 reads 0x9A410008
-    // unless an entry sets it.
+    // hexadecimal ("2FF8:9A410008"); its second version word 0x2FF8, the external DDR
+    // controller's, reads 0x9A410007 unless an entry sets it.
     {"storage.regs", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0, CheckHostCounters},
     // PCI configuration registers of the storage board's root port (bus 0) and SAS
     // controller (bus 1) as its Linux service reads them, over their sound values:

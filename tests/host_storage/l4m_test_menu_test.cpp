@@ -60,9 +60,9 @@ TEST_F(L4mTestMenuTest, ScreenFieldsAndKeys) {
   Typed({});
   EXPECT_THROW(L4M_TestMenu(Sx), plat::KeysExhausted);
   EXPECT_EQ(Sx, kStorageSx);
-  EXPECT_EQ(Text(1, 1, 65), "L4M Test Menu    n1KB:0x0100  TQ27L:1  DDR_ext:9A410008  Temp:037");
+  EXPECT_EQ(Text(1, 1, 65), "L4M Test Menu    n1KB:0x0100  TQ27L:1  DDR_ext:9A410007  Temp:037");
   EXPECT_TRUE(Coloured(1, 37, 1, 10, 0)) << "the jumper expander answers";
-  EXPECT_TRUE(Coloured(1, 48, 8, 12, 0)) << "the main menu's version is not this menu's";
+  EXPECT_TRUE(Coloured(1, 48, 8, 10, 0)) << "a sound board's external DDR code";
   EXPECT_TRUE(Coloured(1, 63, 3, 10, 0));
   EXPECT_TRUE(MatchesSnapshot(Screen(), "host_storage/snapshots/l4m_test_menu.txt"));
   EXPECT_EQ(Board().LoopReset()->Writes(), std::vector<uint32_t>{}) << "0x1010 untouched";
@@ -106,12 +106,13 @@ TEST_F(L4mTestMenuTest, ScreenFieldsAndKeys) {
 }
 
 TEST_F(L4mTestMenuTest, VersionAndTemperatureColours) {
-  Install("storage.regs = 2FF8:9A410007\nfpga.temp = 75\n", false);
+  // The version the main test menu expects for the same register is not this menu's.
+  Install("storage.regs = 2FF8:9A410008\nfpga.temp = 75\n", false);
   int Sx = 3;
   Typed({});
   EXPECT_THROW(L4M_TestMenu(Sx), plat::KeysExhausted);
-  EXPECT_EQ(Text(1, 48, 8), "9A410007");
-  EXPECT_TRUE(Coloured(1, 48, 8, 10, 0));
+  EXPECT_EQ(Text(1, 48, 8), "9A410008");
+  EXPECT_TRUE(Coloured(1, 48, 8, 12, 0));
   EXPECT_FALSE(Coloured(1, 63, 3, 10, 0)) << Text(1, 63, 3);
 }
 
@@ -194,7 +195,7 @@ TEST_F(L4mTestMenuTest, RegisterKeysAtTheMenusOwnOffset) {
   Typed({"R", "1058", "Enter"});
   int Sx = 3;
   EXPECT_THROW(L4M_TestMenu(Sx), plat::KeysExhausted);
-  EXPECT_EQ(Text(17, 36, 29), "Rd32 @ 0xFF201058  0x9A110007");
+  EXPECT_EQ(Text(17, 36, 29), "Rd32 @ 0xFF201058  0x9A110005");
   Typed({"x"});
   EXPECT_THROW(L4M_TestMenu(Sx), plat::KeysExhausted);
   EXPECT_EQ(Text(17, 36, 29), std::string(29, ' ')) << "shown once";
@@ -204,7 +205,7 @@ TEST_F(L4mTestMenuTest, RegisterKeysAtTheMenusOwnOffset) {
        "Enter", "x", "Q"});
   EXPECT_TRUE(ShownIn(" <O> Change Offset : 0xFF300000"));
   EXPECT_TRUE(ShownIn("Rd32 @ 0xFF300040  0x12345678"));
-  EXPECT_TRUE(ShownIn("DDR_ext:9A410008")) << "the identity fields keep gUdpRegOffset";
+  EXPECT_TRUE(ShownIn("DDR_ext:9A410007")) << "the identity fields keep gUdpRegOffset";
   EXPECT_EQ(URd32(0xFF300044u), 0xABCD);
   EXPECT_EQ(RowsWith("Reg @FF3000"), 16);
   EXPECT_TRUE(ShownIn("Reg @FF300040 : 12345678"));
