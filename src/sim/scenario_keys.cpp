@@ -436,12 +436,13 @@ constexpr KeyDef kKeys[] = {
     {"q4m.comp", KeyKind::Number, "0x21", "", 0, 255},
     {"q4m.cit", KeyKind::Number, "0x11", "", 0, 255},
     // The host module's PCIe link to the ZEZ (zez.h): the TGE1 status word at module
-    // register 0x1050, and the reads it reads 0 after the PCIe core's release. The ZEZ:
+    // register 0x1050, and how long the link trains after the PCIe core's release, in ms
+    // of the unit's clock (-1: it never comes up again). The ZEZ:
     // fitted or not, with or without a reset line, its boot time, whether its login
     // answers, its performance test's read and write rates (decimal, in units of 8) and
     // the result of its simple access test.
     {"host.tge1", KeyKind::Number, "0x00230F04", "", 0, 0xFFFFFFFFL},
-    {"host.tge1.train_reads", KeyKind::Number, "3", "", 0, 1000000},
+    {"host.tge1.train_ms", KeyKind::Number, "100", "", -1, 600000},
     {"zez", KeyKind::Choice, "present", "present|absent"},
     {"zez.type", KeyKind::Choice, "with_reset", "with_reset|without_reset"},
     {"zez.boot_ms", KeyKind::Number, "6000", "", 0, 600000},
