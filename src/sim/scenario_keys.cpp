@@ -634,6 +634,10 @@ constexpr KeyDef kKeys[] = {
     // and the disk hardware on its bus 0: the 12-disk pack, the single-disk support
     // board, or neither.
     {"storage.board", KeyKind::Choice, "production", "production|prototype"},
+    // The storage board's serial management link (its module's line at 0x1380): looped
+    // back on the board, as on a sound one; open (nothing comes back); or led to an SDI
+    // I/O board's PIC (sdi_boards.h).
+    {"storage.link", KeyKind::Choice, "loop", "loop|open|pic"},
     {"storage.disk_support", KeyKind::Choice, "pack", "pack|hdd|none"},
     // The disks behind the storage board's SAS controller by slot (0 to B the pack's
     // disks 1 to 12, C to F the further ports) with their link-rate codes (8 = 1.5 to B = 12

@@ -16,6 +16,7 @@
 #include "base/numtext.h"
 #include "console/keycodes.h"
 #include "host_storage/host_storage_menus.h"
+#include "frames.h"
 #include "l4m_support.h"
 #include "menu_checks.h"
 #include "platform/scripted_keys.h"
@@ -324,10 +325,39 @@ TEST_F(L4mZlpMenuTest, ScreenAndKeys) {
                                      {"6", ""}});
 }
 
+TEST_F(L4mZlpMenuTest, SerialLinkLoopPassesOnASoundBoard) {
+  struct Case {
+    const char* scenario;
+    const char* waiting;
+    const char* errors;
+    int colour;
+  } cases[] = {
+      {"", "0100", "0000", 10},
+      {"storage.link = open", "0000", "1000", 12},  // nothing comes back
+  };
+  for (const Case& c : cases) {
+    screens_ = &ShownRowsLog::Install();
+    Install(c.scenario, false);
+    Frames& f = Frames::Install();  // in place of the rows log
+    Press({"K"});
+    PressAt(NowMs() + 25, "x");  // ends the loop after a few passes
+    PressAt(NowMs() + 26, "Q");
+    L4m_ZlpMenu();
+    EXPECT_EQ(Keys().Left(), 0u);
+    EXPECT_TRUE(f.Shown(1, 1, "Check RX-TX Loop on TULP link          Sx = 0x0003", 15, 0)) << c.scenario;
+    EXPECT_TRUE(f.Shown(4, 1, " Nit: 2", 7, 0)) << c.scenario;
+    EXPECT_TRUE(f.Shown(8, 10, c.waiting, c.colour, 0)) << c.scenario;
+    EXPECT_TRUE(f.Shown(10, 16, c.errors, c.colour, 0)) << c.scenario;
+    EXPECT_TRUE(f.Shown(12, 22, c.colour == 10 ? "000000" : "000002", c.colour, 0)) << c.scenario;
+    EXPECT_FALSE(f.Shown(8, 10, c.colour == 10 ? "0000" : "0100", c.colour == 10 ? 12 : 10, 0)) << c.scenario;
+  }
+  screens_ = &ShownRowsLog::Install();
+}
+
 TEST_F(L4mZlpMenuTest, ReadMessageOnceAndOffsetOfItsOwn) {
   Press({"R", "1058", "Enter"});
   EXPECT_THROW(L4m_ZlpMenu(), plat::KeysExhausted);
-  EXPECT_EQ(Text(1, 30, 29), "Rd32 @ 0xFF201058  0x9A110007");
+  EXPECT_EQ(Text(1, 30, 29), "Rd32 @ 0xFF201058  0x9A110005");
   Press({"x"});
   EXPECT_THROW(L4m_ZlpMenu(), plat::KeysExhausted);
   EXPECT_EQ(Text(1, 30, 29), std::string(29, ' '));
