@@ -107,7 +107,7 @@
 // storage.board; disk_pack.h), the disk hardware's devices of storage.disk_support (the
 // pack's 0:40, 0:42, 0:44, 0:90 and 0:92, disk_pack.h, or the support board's 0:4E) and the SPD EEPROM 1:A4; storage.fpga.version is what the
 // storage board module's register 0x1058 holds, storage.regs presets others of its plain
-// registers (boards wiring; 0x2FF8, the second version word, reads 0x9A410008 unless
+// registers (boards wiring; 0x2FF8, the second version word, reads 0x9A410007 unless
 // they set it). The host and storage boards' modules carry their DIMM memory testers
 // (dimm_tester.h; boards wiring); the storage board's SPD EEPROM is on its module's bus 1. Faults: fpga.xcvr = stuck (the busy
 // bit never clears), fpga.spi = stuck (the flash never leaves its write cycle and
@@ -482,7 +482,7 @@ class FpgaModules final : public Model {
   static constexpr int kHost = -1;
   // The storage board module's code version registers.
   static constexpr uint32_t kStorageVersion = 0x1058, kStorageVersion2 = 0x2FF8;
-  static constexpr uint32_t kStorageVersion2Value = 0x9A410008u;
+  static constexpr uint32_t kStorageVersion2Value = 0x9A410007u;
   // The registers of the module at base in space, preset as the scenario says.
   void Equip(HostSpace& space, uint32_t base, int module, ModuleRegs& regs);
   // The temperature sensor of codec module m (or of another module: m -1).

@@ -436,12 +436,13 @@ constexpr KeyDef kKeys[] = {
     {"q4m.comp", KeyKind::Number, "0x21", "", 0, 255},
     {"q4m.cit", KeyKind::Number, "0x11", "", 0, 255},
     // The host module's PCIe link to the ZEZ (zez.h): the TGE1 status word at module
-    // register 0x1050, and the reads it reads 0 after the PCIe core's release. The ZEZ:
+    // register 0x1050, and how long the link trains after the PCIe core's release, in ms
+    // of the unit's clock (-1: it never comes up again). The ZEZ:
     // fitted or not, with or without a reset line, its boot time, whether its login
     // answers, its performance test's read and write rates (decimal, in units of 8) and
     // the result of its simple access test.
     {"host.tge1", KeyKind::Number, "0x00230F04", "", 0, 0xFFFFFFFFL},
-    {"host.tge1.train_reads", KeyKind::Number, "3", "", 0, 1000000},
+    {"host.tge1.train_ms", KeyKind::Number, "100", "", -1, 600000},
     {"zez", KeyKind::Choice, "present", "present|absent"},
     {"zez.type", KeyKind::Choice, "with_reset", "with_reset|without_reset"},
     {"zez.boot_ms", KeyKind::Number, "6000", "", 0, 600000},
@@ -633,6 +634,10 @@ constexpr KeyDef kKeys[] = {
     // and the disk hardware on its bus 0: the 12-disk pack, the single-disk support
     // board, or neither.
     {"storage.board", KeyKind::Choice, "production", "production|prototype"},
+    // The storage board's serial management link (its module's line at 0x1380): looped
+    // back on the board, as on a sound one; open (nothing comes back); or led to an SDI
+    // I/O board's PIC (sdi_boards.h).
+    {"storage.link", KeyKind::Choice, "loop", "loop|open|pic"},
     {"storage.disk_support", KeyKind::Choice, "pack", "pack|hdd|none"},
     // The disks behind the storage board's SAS controller by slot (0 to B the pack's
     // disks 1 to 12, C to F the further ports) with their link-rate codes (8 = 1.5 to B = 12
@@ -652,11 +657,12 @@ constexpr KeyDef kKeys[] = {
      CheckHalfDegrees},
     {"storage.jumper", KeyKind::Bytes, "0F.10", "", 0, 0, 2},
     // The storage board module's FPGA code version, register 0x1058 (0x9A11 and the code
-    // generation: 0x9A110007 is the current code, older ones ask for the update).
-    {"storage.fpga.version", KeyKind::Number, "0x9A110007", "", 0, 0xFFFFFFFFL},
+    // generation): a sound board runs 0x9A110005, the code its test menus know; the
+    // production flow replaces every code below 0x9A110007.
+    {"storage.fpga.version", KeyKind::Number, "0x9A110005", "", 0, 0xFFFFFFFFL},
     // Plain registers of the storage board's module preset, "<offset>:<value>" entries in
-    // hexadecimal ("2FF8:9A410008"); its second version word 0x2FF8 reads 0x9A410008
-    // unless an entry sets it.
+    // hexadecimal ("2FF8:9A410008"); its second version word 0x2FF8, the external DDR
+    // controller's, reads 0x9A410007 unless an entry sets it.
     {"storage.regs", KeyKind::List, "", "<offset>:<value> entries in hexadecimal", 0, 0, 0, CheckHostCounters},
     // PCI configuration registers of the storage board's root port (bus 0) and SAS
     // controller (bus 1) as its Linux service reads them, over their sound values:

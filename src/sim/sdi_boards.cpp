@@ -43,6 +43,9 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
     if (ParseFlashAddress(entry, page)) refusedPages_.push_back(page);
   }
   loop_ = s.Is("sdi.loop", "echo") ? Loop::kEcho : s.Is("sdi.loop", "pairs") ? Loop::kPairs : Loop::kNone;
+  storageLine_ = s.Is("storage.link", "open")  ? StorageLine::kOpen
+                 : s.Is("storage.link", "pic") ? StorageLine::kPic
+                                               : StorageLine::kLoop;
   for (const std::string& entry : ListEntries(s.Value("sdi.loop.faults"))) {
     LoopFaultAt f;
     if (ParseLoopFault(entry, f.link, f.port, f.fault)) loopFaults_.push_back(f);
@@ -135,6 +138,7 @@ void SdiIoBoards::Attach(Unit& unit) {
     for (size_t i = 0; i < net->Boards(); ++i) {
       SdiPic& pic = i == 0 ? Pic(kUdpLink) : NewPic(kUdpLink);
       udp_.push_back(std::make_unique<SdiUartB>(kUdpBase, pic));
+      udpOwnLine_.push_back(net->Board(i).Module() == BoardLinux::kStorageModule && storageLine_ != StorageLine::kPic);
       net->Board(i).AttachFpgaDevice(kUdpBase, kUdpBase + 0xF, *udp_.back());
     }
   }
@@ -149,8 +153,14 @@ SdiLoopFault SdiIoBoards::LoopFaultOf(int link, int port) const {
 }
 
 void SdiIoBoards::PlugLoops() {
-  if (loop_ == Loop::kNone) return;
   const auto echo = [this](SdiUartLine& line, int link, int port) { line.Plug(line, LoopFaultOf(link, port)); };
+  for (size_t i = 0; i < udp_.size(); ++i) {
+    if (!udpOwnLine_[i]) continue;
+    SdiUartLine& line = udp_[i]->Line();
+    if (storageLine_ == StorageLine::kOpen) line.Plug(line, SdiLoopFault::kOpen);
+    else echo(line, kUdpLink, 0);
+  }
+  if (loop_ == Loop::kNone) return;
   const int blocks = single_ ? 1 : kCodecLinks;
   for (int m = 0; m < blocks; ++m) {
     SdiUartA* uart = codec_[size_t(m)].get();
@@ -162,7 +172,8 @@ void SdiIoBoards::PlugLoops() {
   }
   for (size_t i = 0; i < host_.size(); ++i)
     if (host_[i]) echo(host_[i]->Line(), kSdtiLink + int(i), 0);
-  for (auto& uart : udp_) echo(uart->Line(), kUdpLink, 0);
+  for (size_t i = 0; i < udp_.size(); ++i)
+    if (!udpOwnLine_[i]) echo(udp_[i]->Line(), kUdpLink, 0);
 }
 
 SdiPic& SdiIoBoards::Pic(int link) { return *pics_.at(size_t(link)); }

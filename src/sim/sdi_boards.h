@@ -6,7 +6,8 @@
 //   8    the host board's SDTI link: layout B at host address 0xFF22E010
 //   9    the host board's PCIE link: layout B at 0xFF22E020
 //   10   the board behind the module the UDP road reaches: layout B at 0x1380 of that
-//        module's registers (every Linux board of the scenario has one)
+//        module's registers (every Linux board of the scenario has one; the storage
+//        board's own module loops its line back, below)
 // With fpga.wiring = single the one codec module's UART block serves every codec road.
 //
 // Scenario: sdi.boards (fitted, by link; a codec module's board also needs its module),
@@ -35,6 +36,12 @@
 // itself; pairs crosses the PGM lines of codec modules 0 and 1, 2 and 3, 4 and 5, 6 and 7
 // and plugs every other line to itself (with fpga.wiring = single, every line). The PICs
 // are then reached by no line. sdi.loop.faults makes connectors faulty by link and port.
+//
+// The storage board's own module leads its line at 0x1380 (its serial management link)
+// back to itself, as a sound board does, so that its loop check gets every byte back
+// (through the connector faults sdi.loop.faults gives link A); storage.link = open: nothing
+// comes back; storage.link = pic: an SDI I/O board's PIC at its end, as behind a codec
+// module the UDP road reaches (link 10's PIC, which the line reaches only then).
 #pragma once
 #include <array>
 #include <memory>
@@ -81,6 +88,7 @@ class SdiIoBoards final : public Model {
   std::vector<ChannelStatus> chStatus_;
   std::vector<int> refusedPages_;
   enum class Loop { kNone, kEcho, kPairs } loop_ = Loop::kNone;
+  enum class StorageLine { kLoop, kOpen, kPic } storageLine_ = StorageLine::kLoop;
   struct LoopFaultAt {
     int link = 0, port = 0;
     SdiLoopFault fault = SdiLoopFault::kNone;
@@ -91,6 +99,7 @@ class SdiIoBoards final : public Model {
   std::array<std::unique_ptr<SdiUartA>, kCodecLinks> codec_;
   std::array<std::unique_ptr<SdiUartB>, 2> host_;
   std::vector<std::unique_ptr<SdiUartB>> udp_;
+  std::vector<bool> udpOwnLine_;  // by Linux board: the storage board's line, no PIC at its end
 
   SdiPic& NewPic(int link);
   SdiLoopFault LoopFaultOf(int link, int port) const;

@@ -25,7 +25,7 @@ Zez::Zez(const Scenario& scenario, Dpr8k& dpr)
       loginFails_(scenario.Is("zez.login", "fail")),
       accessBad_(scenario.Is("zez.access", "bad")),
       linkWord_(uint32_t(scenario.Number("host.tge1"))),
-      trainReads_(scenario.Number("host.tge1.train_reads")),
+      trainNs_(scenario.Number("host.tge1.train_ms") < 0 ? -1 : scenario.Number("host.tge1.train_ms") * kNsPerMs),
       bootNs_(scenario.Number("zez.boot_ms") * kNsPerMs) {
   for (const std::string& e : ListEntries(scenario.Value("zez.rates"))) {
     int r = 0, w = 0;
@@ -123,13 +123,8 @@ void Zez::WriteReset(uint8_t value) {
 }
 
 uint32_t Zez::Read(uint32_t address, int width) {
-  uint32_t word = linkWord_;
-  if (coreHeld_) {
-    word = 0;
-  } else if (trainLeft_ > 0) {
-    --trainLeft_;
-    word = 0;
-  }
+  const bool trained = linkUpAt_ >= 0 && SimNowNs() >= linkUpAt_;
+  const uint32_t word = coreHeld_ || !trained ? 0 : linkWord_;
   const uint32_t v = word >> (8 * (address - kCoreReg));
   return width >= 4 ? v : v & ((1u << (8 * width)) - 1u);
 }
@@ -144,7 +139,7 @@ void Zez::Write(uint32_t address, int width, uint32_t value) {
   const bool before = Runs();
   coreHeld_ = value == 1;
   coreWrites_.push_back({SimNowNs() / kNsPerMs, coreHeld_});
-  if (!coreHeld_) trainLeft_ = trainReads_;
+  if (!coreHeld_) linkUpAt_ = trainNs_ < 0 ? -1 : SimNowNs() + trainNs_;
   Event(coreHeld_ ? "PCIe core held" : "PCIe core released");
   RunChanged(before);
 }

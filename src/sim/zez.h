@@ -8,8 +8,8 @@
 // reset line (zez.type = with_reset); without one (without_reset) the line reaches
 // nothing. PCIe core: module register 0x1050 (host address 0xFF201050): a byte write of 1
 // holds the core in reset, 0 releases it; reads give the TGE1 link word (host.tge1),
-// but 0 while the core is held and for the first host.tge1.train_reads reads after a
-// release, while the link trains.
+// but 0 while the core is held and for host.tge1.train_ms of the clock after a release,
+// while the link trains, however often it is read (-1: it never trains again).
 //
 // The ZEZ, out of reset with the core released, boots in zez.boot_ms and writes 0x1F to
 // shared byte 0. Byte 4 is the PC's command, taken at each write while the ZEZ is up
@@ -85,7 +85,8 @@ class Zez final : public SpaceDevice, public Dpr8kWatcher {
   bool present_, hasResetLine_, loginFails_, accessBad_;
   uint8_t readRate_ = 0, writeRate_ = 0;
   uint32_t linkWord_;
-  long trainReads_, trainLeft_ = 0;
+  int64_t trainNs_;         // -1: a released core's link never comes up
+  int64_t linkUpAt_ = 0;    // ns; -1 never
   int64_t bootNs_;
   uint8_t resetReg_ = 0;
   bool coreHeld_ = false;

@@ -4,9 +4,10 @@ of 80x25.
 
 Main-menu "h" opens it: row 1 its three panel titles with the UDP peer "(169.254.0.3)" at
 column 32; rows 17 to 21 the key legend with every key name and its angle brackets in
-yellow (colour 14) and the rest in white; at column 71 "TQ27L", "9A410008" and "040" in
-green (10), "9A110007" in red (12, the simulated board's code is not at 9A110005), and the
-profile "0x0080", "0x0000", "1", "1" in yellow. Q returns to the main menu. F7 at the main
+yellow (colour 14) and the rest in white; at column 71 "TQ27L", "9A110005" and "040" in
+green (10), "9A410007" in red (12: the external DDR code the storage test menu shows
+green for the same register is not the one this menu expects), and the profile "0x0080",
+"0x0000", "1", "1" in yellow. Q returns to the main menu. F7 at the main
 menu takes the start time, resets the storage module and opens the same screen, whose
 seconds count up from 000. A microcode whose board comes back with its version cut short
 ("L4M -") is downloaded by l, whose wait for the version times out, and the next l shows
@@ -42,7 +43,7 @@ WHITE = {"97", f"38;5;{nearest256(255, 255, 255)}"}
 NAMES = {"green": GREEN, "red": RED, "yellow": YELLOW}
 
 # The identity and profile column: (row, text, colour).
-VALUES = [(7, "TQ27L", "green"), (8, "9A110007", "red"), (9, "9A410008", "green"), (10, "040", "green"),
+VALUES = [(7, "TQ27L", "green"), (8, "9A110005", "green"), (9, "9A410007", "red"), (10, "040", "green"),
           (12, "0x0080", "yellow"), (13, "0x0000", "yellow"), (14, "1", "yellow"), (15, "1", "yellow")]
 
 

@@ -33,6 +33,9 @@ given by position, as a plain 5-tuple too):
   name     how failure messages name the key (default: the key itself).
   seconds  how long expect, each question and the menu back may take (default 20 s).
 
+A check wrapped in no_red(check, rows, cols) also wants no value in the program's fault
+colour (12, light red) on those rows: a sound unit's screen shows none.
+
 "No error line" is defined once here (error_on): on any row, the words "not built",
 "Error"/"error"/"ERROR", "Failed"/"failed"/"FAILED"/"FAIL"; on the message row (24), any
 text on a red background (the error line's colours, and those of a stand-in). The pane
@@ -157,6 +160,35 @@ def error_on(allow=(), c=None):
     if red and not any(a in lines[MESSAGE_ROW - 1] for a in allow):
         return f"row {MESSAGE_ROW} in red: {lines[MESSAGE_ROW - 1].strip()!r}"
     return ""
+
+
+# The program's fault colour (12, light red) as the terminal is told it, with 16 or with
+# 256 colours.
+RED_FOREGROUNDS = {"91", f"38;5;{tmux_pane.nearest256(255, 85, 85)}"}
+
+
+def red_foreground(fg):
+    """Whether a foreground SGR is the program's fault colour."""
+    if fg.startswith("38;2;"):
+        r, g, b = (int(x) for x in fg.split(";")[2:5])
+        return r > 150 and g < 100 and b < 100
+    return fg in RED_FOREGROUNDS
+
+
+def no_red(check, rows=range(1, 26), cols=(1, 80)):
+    """check, on a pane whose rows (between the columns cols, both included) show no
+    value in the fault colour: a sound unit's screen. For expect, back or an out item."""
+    test = as_test(check)
+
+    def sound(lines):
+        captured = tmux_pane.capture_coloured()
+        if not test(text_of(captured)):
+            return False
+        c = tmux_pane.coloured_rows(captured)
+        return not any(ch != " " and red_foreground(fg)
+                       for r in rows for ch, fg, _ in c[r - 1][cols[0] - 1:cols[1]])
+    sound.__doc__ = f"{describe(check)}, with no red value on rows {rows[0]}..{rows[-1]}"
+    return sound
 
 
 def look(allow=()):

@@ -176,6 +176,10 @@ def spi_sound():
 HOLD = ("", "x")
 
 STORAGE_STEPS = [
+    # A sound board: module type, FPGA code and temperature not red (a key the menu does
+    # not know redraws it). The external DDR code (row 9) the menu shows green is not the
+    # one the test menu (F8) does for the same register: one of the two is red.
+    l4m("k", (), "", (), menu_walk.no_red(storage_menu, (7, 8, 10), (71, 80)), name="k (identity)"),
     # Both cores set up first: the transfer keys need them.
     l4m("i", (HOLD,), "Scan I2C address L4M:", ("x",)),
     l4m(" ", (), "", ()),
@@ -195,7 +199,7 @@ STORAGE_STEPS = [
     l4m("S-F3", (), "Loop Tf L4M to Q4M", ("Escape",)),
     l4m("F6", (), "VE410 Q4M", ("q",)),
     l4m("F7", (), "VE410 L4M", ("q",)),
-    l4m("F8", (), "L4M Test Menu", ("q",)),
+    l4m("F8", (), menu_walk.no_red("L4M Test Menu", (1,)), ("q",)),
     l4m("F9", (), "Menu L4M:", ("q",)),
     l4m("c", (), "PCIe Cache Status:", ("q",)),
     l4m("n", (), "TQ27L EEPROM", ("q",)),
@@ -207,7 +211,9 @@ STORAGE_STEPS = [
     l4m("D", (), "DDR Q4M: <F1>Rcv0", ("Escape",)),
     l4m("m", (), "All Ok", ()),  # its block lines scroll the title away
     l4m("t", (), "L4M DIMM Test:", ("Q", ("Exit Test - Are you sure [N]", ("Y", "Enter")))),
-    l4m("x", (), "L4M Menu ZLP", ("q",)),
+    # Its link loop check passes on a sound board (its error counts a label); a key ends it.
+    Step("x", (), "L4M Menu ZLP", ("k", (menu_walk.no_red([" Nit: 2", " ComLoc: 0100"], range(1, 13)), "x"),
+                                   ("L4M Menu ZLP", "q")), None, L4M_LABELS + ("Nbr of Error:",)),
     # The SAS controller's boot flash holds the desk's image: checked, nothing programmed
     # (programming would show its message and take the reboot's 8 seconds).
     Step("S", (), spi_sound(), (), None, L4M_LABELS, seconds=5),

@@ -53,6 +53,11 @@ def module_range(text):
     return shown
 
 
+def pcie_menu(lines):
+    """the PCIe and ZEZ test menu"""
+    return lines[0].startswith("Test PciE Q4M:") and len(lines) > 15 and lines[15].startswith(" <Q> quit")
+
+
 def record_screen(n):
     def shown(lines):
         return any(f"Data #{n} from EEPR:" in l for l in lines) and "Write dummy" not in lines[23]
@@ -114,7 +119,10 @@ STEPS = [
     Step("M", (), "Test CPU MEMORY", ("q",)),
     Step("8", (), "Test I2C Q4M", ("q",)),
     Step("E", (), "Check Q4M TGE1 PCIe", ()),
-    Step("e", (), "Test PciE Q4M:", ("q",)),
+    # The link status right after the PCIe core's reset: trained again, nothing red.
+    Step("e", (), "Test PciE Q4M:", ("P", ("PCIe Reset on Arria10", ()), (pcie_menu, "S"),
+                                     (menu_walk.no_red(["Check Q4M TGE1 PCIe", "0x00230F04"], range(4, 9)), ()),
+                                     (pcie_menu, "q"))),
     Step("*", (), "Update Menu", ("q",)),
     Step("1", (), "Write loop in DPRAM - Press any key to exit loop", ("Enter",)),
     Step("2", (), "Read loop in DPRAM - Press any key to exit loop", ("Enter",)),

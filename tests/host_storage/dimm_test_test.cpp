@@ -257,7 +257,7 @@ TEST_F(DimmTestTest, StorageScreenShowsItsVersionsAndRunningValue) {
   L4m_DimmTest(kDimmStorageSx, kDimmScreen, ok, key);
   EXPECT_EQ(ok, 1);
   EXPECT_EQ(Text(1, 1, 14), "L4M DIMM Test:");
-  EXPECT_EQ(Text(1, 19, 22), "RBF:9A110007  9A410008");
+  EXPECT_EQ(Text(1, 19, 22), "RBF:9A110005  9A410007");
   EXPECT_EQ(Text(1, 44, 9), "SN_TQ27L:");
   EXPECT_EQ(Text(4, 10, 2), "82");
   EXPECT_EQ(Text(6, 1, 11), " J6 SODIMM ");
@@ -269,7 +269,7 @@ TEST_F(DimmTestTest, StorageScreenShowsItsVersionsAndRunningValue) {
   KeysAfterStart(100, {"Q"});
   L4m_DimmTest(kDimmStorageSx, kDimmStart, ok, key);
   L4m_DimmTest(kDimmStorageSx, kDimmScreen, ok, key);
-  EXPECT_EQ(Text(1, 23, 18), "9A110007  12345678");
+  EXPECT_EQ(Text(1, 23, 18), "9A110005  12345678");
 }
 
 TEST_F(DimmTestTest, CombinedEntryShowsAndQuitsBothBoards) {
@@ -294,7 +294,7 @@ TEST_F(DimmTestTest, CombinedEntryShowsAndQuitsBothBoards) {
   EXPECT_EQ(titles, (std::vector<std::string>{"Q4M DIMM Test:", "L4M DIMM Test:", "Q4M DIMM Test:", "L4M DIMM Test:"}));
   const Frames::Shot* l4m = LastScreen("L4M DIMM Test:");
   ASSERT_NE(l4m, nullptr);
-  EXPECT_EQ(At(*l4m, 1, 23, 18), "9A110007  9A410008");
+  EXPECT_EQ(At(*l4m, 1, 23, 18), "9A110005  9A410007");
   // b03 is in the low half of the first counter register.
   EXPECT_EQ(At(*l4m, 6, 16, 11), "b07...b00: ");
   EXPECT_EQ(l4m->At(6, 27).fg, 12);

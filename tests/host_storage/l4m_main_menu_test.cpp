@@ -77,10 +77,12 @@ TEST_F(L4mMainMenuTest, ScreenIdentityAndKeys) {
   EXPECT_EQ(Text(1, 32, 13), "(169.254.0.3)");
   EXPECT_EQ(Text(7, 71, 5), "TQ27L");
   EXPECT_TRUE(Coloured(7, 71, 5, 10, 0));
-  EXPECT_EQ(Text(8, 71, 8), "9A110007");
-  EXPECT_TRUE(Coloured(8, 71, 8, 12, 0)) << "only 9A110005 is green";
-  EXPECT_EQ(Text(9, 71, 8), "9A410008");
-  EXPECT_TRUE(Coloured(9, 71, 8, 10, 0));
+  EXPECT_EQ(Text(8, 71, 8), "9A110005");
+  EXPECT_TRUE(Coloured(8, 71, 8, 10, 0)) << "a sound board's code";
+  // This menu's external DDR code is not the one the test menu shows green for the
+  // same register.
+  EXPECT_EQ(Text(9, 71, 8), "9A410007");
+  EXPECT_TRUE(Coloured(9, 71, 8, 12, 0));
   EXPECT_EQ(Text(10, 71, 3), "040");
   EXPECT_TRUE(Coloured(10, 71, 3, 10, 0));
   EXPECT_EQ(Text(12, 71, 6) + Text(13, 71, 6) + Text(14, 71, 1) + Text(15, 71, 1), "0x00800x000001");
@@ -133,6 +135,29 @@ TEST_F(L4mMainMenuTest, TheSecondsCountFromTheStartTime) {
   G.gL4mStartTime = plat::Timer() - 12.9;
   RunUntilWait({"O"});
   EXPECT_EQ(Text(1, 13, 3), "012");
+}
+
+TEST_F(L4mMainMenuTest, VersionWordsGreenOnlyAtTheCodesThisMenuKnows) {
+  struct Case {
+    const char* scenario;
+    const char* fpga;
+    int fpgaColour;
+    const char* ddr;
+    int ddrColour;
+  } cases[] = {
+      {"", "9A110005", 10, "9A410007", 12},
+      {"storage.fpga.version = 0x9A110007", "9A110007", 12, "9A410007", 12},
+      {"storage.fpga.version = 0x9A110004", "9A110004", 12, "9A410007", 12},
+      {"storage.regs = 2FF8:9A410008", "9A110005", 10, "9A410008", 10},
+  };
+  for (const Case& c : cases) {
+    Fresh(c.scenario);
+    RunUntilWait({"O"});
+    EXPECT_EQ(Text(8, 71, 8), c.fpga) << c.scenario;
+    EXPECT_TRUE(Coloured(8, 71, 8, c.fpgaColour, 0)) << c.scenario;
+    EXPECT_EQ(Text(9, 71, 8), c.ddr) << c.scenario;
+    EXPECT_TRUE(Coloured(9, 71, 8, c.ddrColour, 0)) << c.scenario;
+  }
 }
 
 TEST_F(L4mMainMenuTest, TheProbeTellsTheModuleBoardFromThePrototype) {

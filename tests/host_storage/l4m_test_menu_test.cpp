@@ -16,6 +16,7 @@
 #include "base/numtext.h"
 #include "console/keycodes.h"
 #include "host_storage/host_storage_menus.h"
+#include "frames.h"
 #include "l4m_support.h"
 #include "menu_checks.h"
 #include "platform/scripted_keys.h"
@@ -60,9 +61,9 @@ TEST_F(L4mTestMenuTest, ScreenFieldsAndKeys) {
   Typed({});
   EXPECT_THROW(L4M_TestMenu(Sx), plat::KeysExhausted);
   EXPECT_EQ(Sx, kStorageSx);
-  EXPECT_EQ(Text(1, 1, 65), "L4M Test Menu    n1KB:0x0100  TQ27L:1  DDR_ext:9A410008  Temp:037");
+  EXPECT_EQ(Text(1, 1, 65), "L4M Test Menu    n1KB:0x0100  TQ27L:1  DDR_ext:9A410007  Temp:037");
   EXPECT_TRUE(Coloured(1, 37, 1, 10, 0)) << "the jumper expander answers";
-  EXPECT_TRUE(Coloured(1, 48, 8, 12, 0)) << "the main menu's version is not this menu's";
+  EXPECT_TRUE(Coloured(1, 48, 8, 10, 0)) << "a sound board's external DDR code";
   EXPECT_TRUE(Coloured(1, 63, 3, 10, 0));
   EXPECT_TRUE(MatchesSnapshot(Screen(), "host_storage/snapshots/l4m_test_menu.txt"));
   EXPECT_EQ(Board().LoopReset()->Writes(), std::vector<uint32_t>{}) << "0x1010 untouched";
@@ -106,12 +107,13 @@ TEST_F(L4mTestMenuTest, ScreenFieldsAndKeys) {
 }
 
 TEST_F(L4mTestMenuTest, VersionAndTemperatureColours) {
-  Install("storage.regs = 2FF8:9A410007\nfpga.temp = 75\n", false);
+  // The version the main test menu expects for the same register is not this menu's.
+  Install("storage.regs = 2FF8:9A410008\nfpga.temp = 75\n", false);
   int Sx = 3;
   Typed({});
   EXPECT_THROW(L4M_TestMenu(Sx), plat::KeysExhausted);
-  EXPECT_EQ(Text(1, 48, 8), "9A410007");
-  EXPECT_TRUE(Coloured(1, 48, 8, 10, 0));
+  EXPECT_EQ(Text(1, 48, 8), "9A410008");
+  EXPECT_TRUE(Coloured(1, 48, 8, 12, 0));
   EXPECT_FALSE(Coloured(1, 63, 3, 10, 0)) << Text(1, 63, 3);
 }
 
@@ -194,7 +196,7 @@ TEST_F(L4mTestMenuTest, RegisterKeysAtTheMenusOwnOffset) {
   Typed({"R", "1058", "Enter"});
   int Sx = 3;
   EXPECT_THROW(L4M_TestMenu(Sx), plat::KeysExhausted);
-  EXPECT_EQ(Text(17, 36, 29), "Rd32 @ 0xFF201058  0x9A110007");
+  EXPECT_EQ(Text(17, 36, 29), "Rd32 @ 0xFF201058  0x9A110005");
   Typed({"x"});
   EXPECT_THROW(L4M_TestMenu(Sx), plat::KeysExhausted);
   EXPECT_EQ(Text(17, 36, 29), std::string(29, ' ')) << "shown once";
@@ -204,7 +206,7 @@ TEST_F(L4mTestMenuTest, RegisterKeysAtTheMenusOwnOffset) {
        "Enter", "x", "Q"});
   EXPECT_TRUE(ShownIn(" <O> Change Offset : 0xFF300000"));
   EXPECT_TRUE(ShownIn("Rd32 @ 0xFF300040  0x12345678"));
-  EXPECT_TRUE(ShownIn("DDR_ext:9A410008")) << "the identity fields keep gUdpRegOffset";
+  EXPECT_TRUE(ShownIn("DDR_ext:9A410007")) << "the identity fields keep gUdpRegOffset";
   EXPECT_EQ(URd32(0xFF300044u), 0xABCD);
   EXPECT_EQ(RowsWith("Reg @FF3000"), 16);
   EXPECT_TRUE(ShownIn("Reg @FF300040 : 12345678"));
@@ -323,10 +325,39 @@ TEST_F(L4mZlpMenuTest, ScreenAndKeys) {
                                      {"6", ""}});
 }
 
+TEST_F(L4mZlpMenuTest, SerialLinkLoopPassesOnASoundBoard) {
+  struct Case {
+    const char* scenario;
+    const char* waiting;
+    const char* errors;
+    int colour;
+  } cases[] = {
+      {"", "0100", "0000", 10},
+      {"storage.link = open", "0000", "1000", 12},  // nothing comes back
+  };
+  for (const Case& c : cases) {
+    screens_ = &ShownRowsLog::Install();
+    Install(c.scenario, false);
+    Frames& f = Frames::Install();  // in place of the rows log
+    Press({"K"});
+    PressAt(NowMs() + 25, "x");  // ends the loop after a few passes
+    PressAt(NowMs() + 26, "Q");
+    L4m_ZlpMenu();
+    EXPECT_EQ(Keys().Left(), 0u);
+    EXPECT_TRUE(f.Shown(1, 1, "Check RX-TX Loop on TULP link          Sx = 0x0003", 15, 0)) << c.scenario;
+    EXPECT_TRUE(f.Shown(4, 1, " Nit: 2", 7, 0)) << c.scenario;
+    EXPECT_TRUE(f.Shown(8, 10, c.waiting, c.colour, 0)) << c.scenario;
+    EXPECT_TRUE(f.Shown(10, 16, c.errors, c.colour, 0)) << c.scenario;
+    EXPECT_TRUE(f.Shown(12, 22, c.colour == 10 ? "000000" : "000002", c.colour, 0)) << c.scenario;
+    EXPECT_FALSE(f.Shown(8, 10, c.colour == 10 ? "0000" : "0100", c.colour == 10 ? 12 : 10, 0)) << c.scenario;
+  }
+  screens_ = &ShownRowsLog::Install();
+}
+
 TEST_F(L4mZlpMenuTest, ReadMessageOnceAndOffsetOfItsOwn) {
   Press({"R", "1058", "Enter"});
   EXPECT_THROW(L4m_ZlpMenu(), plat::KeysExhausted);
-  EXPECT_EQ(Text(1, 30, 29), "Rd32 @ 0xFF201058  0x9A110007");
+  EXPECT_EQ(Text(1, 30, 29), "Rd32 @ 0xFF201058  0x9A110005");
   Press({"x"});
   EXPECT_THROW(L4m_ZlpMenu(), plat::KeysExhausted);
   EXPECT_EQ(Text(1, 30, 29), std::string(29, ' '));

@@ -277,6 +277,31 @@ TEST_F(PcieZezTest, ResetPulsesOfTheCoreAndOfTheZez) {
                                               "reset line 03", "reset line 02"}));
 }
 
+TEST_F(PcieZezTest, StatusAfterTheCoreResetShowsTheLinkTrainedOnTime) {
+  struct Case {
+    const char* scenario;
+    const char* word;
+    int colour;
+  } cases[] = {
+      {"", "0x00230F04", 10},
+      // A link that does not come back after the reset.
+      {"host.tge1.train_ms = -1", "0x00000000", 12},
+  };
+  for (const Case& c : cases) {
+    Start(c.scenario);
+    // P pulses the core and waits; S reads the link once, right after.
+    Press({"P", "S"});
+    PressAt(NowMs() + 1200, "Esc");  // leaves a bad link's check during its pause
+    PressAt(NowMs() + 3000, "Q");
+    std::string key;
+    TestPcie(key);
+    EXPECT_TRUE(frames_->Shown(4, 22, c.word, c.colour, 0)) << c.scenario;
+    EXPECT_TRUE(frames_->Shown(6, 22, c.colour == 10 ? "1" : "0", c.colour, 0)) << c.scenario;
+    EXPECT_TRUE(frames_->Shown(1, 22, "1", 7, 0)) << c.scenario;
+    EXPECT_FALSE(AnyShotHas("Check Q4M TGE1 PCIe  2")) << c.scenario << ": one pass";
+  }
+}
+
 TEST_F(PcieZezTest, LoopOnAHealthyZezPrintsTheRatesAndEndsOnAKey) {
   Start("trace = l.trc");
   PressAt(NowMs() + 3000, "x");

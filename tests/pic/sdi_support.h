@@ -24,8 +24,10 @@ class SdiTest : public SimTest {
     SimTest::SetUp();
     Install("");
   }
+  // (The storage board behind the UDP road leads its line to a PIC here, as a codec
+  // module's board does.)
   void Install(const std::string& scenario) {
-    InstallSim(scenario);
+    InstallSim("storage.link = pic\n" + scenario);
     errors_ = &ErrorLineLog::Install();
     G.gModAct = 0xFF;
     G.gEnN4M = 1;

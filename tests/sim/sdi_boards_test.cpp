@@ -240,8 +240,9 @@ TEST_F(SdiBoardsTest, LayoutBOnTheHostBoardAndBehindUdpTakesItsCommandsAsBytesOr
   EXPECT_EQ(Boards().Pic(8).Received(0).size(), 14u * 11u);
   EXPECT_EQ(Boards().Pic(9).Received(0).size(), 14u * 11u);
 
-  // The UDP road's module (the storage board's): layout B at 0x1380, while the codec
-  // modules keep their layout A there.
+  // The UDP road's module (the storage board's, its line led to a PIC): layout B at
+  // 0x1380, while the codec modules keep their layout A there.
+  InstallSim("storage.link = pic");
   sim::BoardLinux& board = Sim().Find<sim::BoardLinuxNet>()->Board(0);
   board.Write(Sim(), 0xFF201380, 4, 868);
   for (uint8_t b : Frame(2, {})) board.Write(Sim(), 0xFF201384, 4, b);
@@ -405,6 +406,41 @@ TEST_F(SdiLoopTest, FaultyConnectorsOpenLoseFrameAndChatter) {
   EXPECT_EQ(StatusA(7), 0u);
   SendA(Codec(7), 0x1380, Block(2));
   EXPECT_EQ(StatusA(6), 3u) << "the partner's bytes still arrive";
+}
+
+// The storage board's own line at 0x1380 of its module, without any plug of sdi.loop:
+// ten information requests sent at the PICs' rate, and what comes back.
+TEST_F(SdiLoopTest, TheStorageBoardsLineComesBackOnItselfUnlessTheScenarioSaysOtherwise) {
+  Bytes requests;
+  for (int i = 0; i < 10; ++i) {
+    const Bytes f = Frame(2, {});
+    requests.insert(requests.end(), f.begin(), f.end());
+  }
+  struct Case {
+    const char* scenario;
+    uint32_t waiting;
+    size_t picHeard;
+  } cases[] = {
+      {"", 110, 0},  // a sound board: every byte back
+      {"storage.link = open", 0, 0},
+      {"sdi.loop.faults = A:0:lose", 109, 0},
+      {"storage.link = pic", 100, 110},  // ten answers of ten bytes
+      // A codec module behind the UDP road leads to its I/O board's PIC, whatever the key.
+      {"linux.boards = 2@169.254.0.3", 100, 110},
+  };
+  for (const Case& c : cases) {
+    InstallSim(c.scenario);
+    sim::BoardLinux& board = Sim().Find<sim::BoardLinuxNet>()->Board(0);
+    board.Write(Sim(), 0xFF201380, 4, kAppDivisor);
+    for (uint8_t b : requests) board.Write(Sim(), 0xFF201384, 4, b);
+    EXPECT_EQ(board.Read(Sim(), 0xFF20138C, 4), c.waiting) << c.scenario;
+    if (c.waiting == requests.size()) {
+      Bytes back;
+      for (size_t i = 0; i < requests.size(); ++i) back.push_back(uint8_t(board.Read(Sim(), 0xFF201388, 4)));
+      EXPECT_EQ(back, requests) << c.scenario;
+    }
+    EXPECT_EQ(Boards().Pic(10).Received(0).size(), c.picHeard) << c.scenario;
+  }
 }
 
 TEST_F(SdiLoopTest, TheFaultListIsReadStrictly) {

@@ -46,22 +46,50 @@ class ZezTest : public SimTest {
   void Wait(int ms) { plat::SleepFixed(ms); }
 };
 
-TEST_F(ZezTest, CoreResetHoldsTheLinkWhichTrainsAfterItsRelease) {
-  InstallSim("host.tge1 = 0x00210F04\nhost.tge1.train_reads = 2");
+TEST_F(ZezTest, CoreResetHoldsTheLinkWhichTrainsOnTheClockAfterItsRelease) {
+  InstallSim("host.tge1 = 0x00210F04\nhost.tge1.train_ms = 40");
   EXPECT_EQ(Link(), 0x00210F04u);
   Core(1);
-  EXPECT_EQ(Link(), 0u);
+  Wait(1000);
+  EXPECT_EQ(Link(), 0u) << "held, however long";
   Core(0);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(Link(), 0u) << "reads do not train it: " << i;
+  Wait(39);
   EXPECT_EQ(Link(), 0u);
-  EXPECT_EQ(Link(), 0u);
+  Wait(1);
   EXPECT_EQ(Link(), 0x00210F04u);
   EXPECT_EQ(Space().Read(sim::Zez::kCoreReg + 1, 1), 0x0Fu);
-
+  // Held again before it trained: the time starts from the last release.
+  Core(1);
+  Core(0);
+  Wait(30);
+  Core(1);
+  Core(0);
+  Wait(30);
+  EXPECT_EQ(Link(), 0u);
+  Wait(10);
+  EXPECT_EQ(Link(), 0x00210F04u);
   ExpectProtocolFaults({"PCIe core reset register"});
   Space().Write(sim::Zez::kCoreReg, 4, 0);
   Core(2);
   EXPECT_EQ(ProtocolFaults().size(), 2u);
   EXPECT_EQ(Link(), 0x00210F04u) << "a refused write changes nothing";
+
+  // A sound link is up again when the reset key's half second after the release has
+  // passed, without a single read in between.
+  InstallSim("");
+  Core(1);
+  Wait(10);
+  Core(0);
+  Wait(500);
+  EXPECT_EQ(Link(), 0x00230F04u);
+  // A link that never trains again.
+  InstallSim("host.tge1.train_ms = -1");
+  EXPECT_EQ(Link(), 0x00230F04u) << "up from power-up";
+  Core(1);
+  Core(0);
+  Wait(60000);
+  EXPECT_EQ(Link(), 0u);
 }
 
 TEST_F(ZezTest, ResetLineKeepsTwoBitsAndTellsTheType) {
