@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
   if (const std::string wrong = UnknownSwitch(argc, argv); !wrong.empty())
     plat::EndProgramFailed("unknown switch " + wrong + " (the switches: " + kKnownSwitches + ")");
   if (!plat::StdinIsTerminal()) plat::EndProgramFailed(plat::kStdinNotTerminal);
-  // A scenario file named with /SIM is looked for where the program was started.
-  SelectWindowBackend(cmd);
+  // A scenario file named with /SIM is looked for where the program was started, by the
+  // name as typed.
+  SelectWindowBackend(CommandLine(argc, argv));
   try {
     plat::InstallTerminal();
   } catch (const std::exception& e) {

@@ -73,6 +73,30 @@ TEST_F(WindowSelectTest, AFaultyScenarioIsRefusedAtStart) {
   }
 }
 
+// The messages name the file as it was typed, whatever the case of the switch; the
+// file's lines are shown with their control characters escaped, so that a line cannot
+// retitle or clear the operator's terminal.
+TEST_F(WindowSelectTest, ARefusalNamesTheFileAsTypedAndEscapesItsLine) {
+  std::ofstream(progDir_ + "/Mixed Case.scn") << "genlock = absent\n\x1B]0;owned\x07\x1B[2J\n";
+  std::ofstream(progDir_ + "/Value.scn") << "host.cpu = \x1B[31msilent\n";
+  struct Case {
+    const char* cmd;
+    const char* line;
+  } cases[] = {
+      {"/sim=\"Mixed Case.scn\" /aglk",
+       "Scenario Mixed Case.scn line 2: \"\\x1B]0;owned\\x07\\x1B[2J\" is not key = value"},
+      {"/Sim=Value.scn", "Scenario Value.scn line 1: host.cpu = \"\\x1B[31msilent\" - expected one of "
+                         "running|silent|error|unbooted"},
+      {"/SIM=None.Scn", "Scenario file not found: None.Scn"},
+      {"/SIM=\"No\x1B[2J.scn\"", "Scenario file not found: No\\x1B[2J.scn"},
+  };
+  for (const Case& c : cases) EXPECT_PROGRAM_FAILS(SelectWindowBackend(c.cmd), c.line);
+  EXPECT_EQ(SimScenarioName("/DEBUG /sim=Mixed.Scn"), "Mixed.Scn");
+  std::ofstream(progDir_ + "/Good Name.scn") << "genlock = absent\n";
+  ASSERT_TRUE(SelectWindowBackend("/debug /sim=\"good name.SCN\""));
+  EXPECT_TRUE(sim::Active()->Scn().Is("genlock", "absent")) << "found whatever its case";
+}
+
 TEST_F(WindowSelectTest, ATraceFileThatCannotBeWrittenIsRefused) {
   std::ofstream(progDir_ + "/t.scn") << "trace = no/such/folder/t.trc\n";
   EXPECT_PROGRAM_FAILS(SelectWindowBackend("/SIM=T.SCN"), "Trace file cannot be written: no/such/folder/t.trc");
