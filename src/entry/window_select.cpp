@@ -56,7 +56,7 @@ bool SelectWindowBackend(const std::string& cmd) {
     std::string name = SimScenarioName(cmd);
     std::string error;
     if (name.empty()) Refuse("Scenario file not found: " + name);
-    if (!sim::LoadScenarioFile(plat::HostPath(name), name, scenario, error)) Refuse(error);
+    if (!sim::LoadScenarioFile(plat::ArgumentPath(name), name, scenario, error)) Refuse(error);
   }
   auto unit = std::make_unique<sim::Unit>(scenario);
   if (unit->TraceFailed()) Refuse("Trace file cannot be written: " + scenario.Value("trace"));

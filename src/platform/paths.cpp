@@ -164,14 +164,18 @@ bool ClimbsUp(const std::string& slashed) {
 
 }  // namespace
 
-std::string HostPath(std::string_view name) {
+namespace {
+
+// hostRooted: a name from outside the program, whose rooted and climbing forms are the
+// host's own.
+std::string ResolvedPath(std::string_view name, bool hostRooted) {
   std::string s(name);
   std::replace(s.begin(), s.end(), '\\', '/');
   const bool drive = s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
   // A relative name that climbs is taken from the current folder in the program's form,
   // so that its ".." stop at the root of the drive the current folder lies on, as they
   // do on a drive: no name typed in reaches outside the folder a drive is mapped to.
-  if (!drive && (s.empty() || s[0] != '/') && ClimbsUp(s)) {
+  if (!hostRooted && !drive && (s.empty() || s[0] != '/') && ClimbsUp(s)) {
     const std::string cur = CurDir();
     if (!cur.empty()) return HostPath(cur + "\\" + std::string(name));
   }
@@ -179,7 +183,7 @@ std::string HostPath(std::string_view name) {
   // so that no name typed in reaches outside the folder its drive is mapped to. Only
   // from a folder outside every drive (where nothing but the program's own folders lie)
   // is it the host's, and the program's own folders keep their host names.
-  if (!drive && !s.empty() && s[0] == '/' && !InProgramFolders(s)) {
+  if (!hostRooted && !drive && !s.empty() && s[0] == '/' && !InProgramFolders(s)) {
     const std::string cur = CurDir();
     if (cur.size() >= 2 && cur[1] == ':') return HostPath(cur.substr(0, 2) + std::string(name));
   }
@@ -232,6 +236,12 @@ std::string HostPath(std::string_view name) {
   std::string asItStands = walk(false);
   return Exists(asItStands) ? asItStands : walk(true);
 }
+
+}  // namespace
+
+std::string HostPath(std::string_view name) { return ResolvedPath(name, false); }
+
+std::string ArgumentPath(std::string_view name) { return ResolvedPath(name, true); }
 
 std::string WinPath(std::string_view hostPath) {
   std::string p(hostPath);

@@ -35,6 +35,11 @@ std::string DriveRoot(char letter);
 // its drive), each existing component matched without regard to case. Parts that do not
 // exist keep their spelling.
 std::string HostPath(std::string_view name);
+// The host path of a name given to the program from outside, on its command line or in
+// a scenario file: drive letters, backslashes and case as HostPath, but a name starting
+// with "/" or "\" and the ".." of a relative name are the host's own, as the shell that
+// started the program meant them.
+std::string ArgumentPath(std::string_view name);
 // The program's form of a host path: drive letter and backslashes.
 std::string WinPath(std::string_view hostPath);
 

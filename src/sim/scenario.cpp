@@ -4,6 +4,7 @@
 #include <bit>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -259,17 +260,18 @@ bool Scenario::Lists(std::string_view key, std::string_view word) const {
 
 bool LoadScenarioFile(const std::string& hostPath, const std::string& shownName, Scenario& out,
                       std::string& error) {
-  std::vector<std::string> lines;
-  if (plat::DirExists(hostPath)) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(hostPath, ec)) {
     error = "Scenario file is a folder: " + ControlsEscaped(shownName);
     return false;
   }
-  if (!plat::ReadLines(hostPath, lines)) {
+  std::vector<uint8_t> bytes;
+  if (!plat::ReadHostFile(hostPath, bytes)) {
     error = "Scenario file not found: " + ControlsEscaped(shownName);
     return false;
   }
   Scenario s;
-  if (!s.Parse(lines, shownName, error)) return false;
+  if (!s.ParseText(std::string(bytes.begin(), bytes.end()), shownName, error)) return false;
   out = std::move(s);
   return true;
 }

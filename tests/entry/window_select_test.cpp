@@ -9,6 +9,7 @@
 #include "settings/global_vars.h"
 #include "entry/window_select.h"
 #include "fixture.h"
+#include "platform/paths.h"
 #include "platform/pci_sysfs.h"
 #include "sim/sim_libraries.h"
 
@@ -95,6 +96,18 @@ TEST_F(WindowSelectTest, ARefusalNamesTheFileAsTypedAndEscapesItsLine) {
   std::ofstream(progDir_ + "/Good Name.scn") << "genlock = absent\n";
   ASSERT_TRUE(SelectWindowBackend("/debug /sim=\"good name.SCN\""));
   EXPECT_TRUE(sim::Active()->Scn().Is("genlock", "absent")) << "found whatever its case";
+}
+
+// The command line is the shell's: a host path names the host's file even when the
+// program starts in a folder of drive C:, and so does the trace file the scenario names.
+TEST_F(WindowSelectTest, HostPathsOfTheCommandLineAndTheScenarioAreTheHosts) {
+  std::filesystem::create_directories(root_ + "/scn");
+  std::ofstream(root_ + "/scn/Host.scn") << "genlock = absent\ntrace = " << root_ << "/scn/t.trc\n";
+  ASSERT_TRUE(plat::ChDir("C:\\Q3MConfig"));
+  ASSERT_TRUE(SelectWindowBackend("/SIM=" + root_ + "/scn/Host.scn"));
+  EXPECT_TRUE(sim::Active()->Scn().Is("genlock", "absent"));
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/scn/t.trc"));
+  EXPECT_FALSE(std::filesystem::exists(driveC_ + root_)) << "nothing on the drive";
 }
 
 TEST_F(WindowSelectTest, ATraceFileThatCannotBeWrittenIsRefused) {

@@ -129,6 +129,27 @@ TEST_F(PathsTest, EveryFormOfANameStaysOnItsDrive) {
   EXPECT_EQ(plat::CurDir(), plat::ExePath());
 }
 
+// Names from the command line or a scenario file are the shell's: rooted and climbing
+// forms are the host's own, drive letters and case as for every name.
+TEST_F(PathsTest, ArgumentsKeepTheHostsRootedAndClimbingForms) {
+  fs::create_directories(root_ + "/Scn");
+  Touch(root_ + "/Scn/My.scn");
+  fs::create_directories(settingsDir_ + "/Sub");
+  ASSERT_TRUE(plat::ChDir("C:\\Q3MConfig\\Sub"));
+  struct Case {
+    std::string name, host;
+  };
+  const Case cases[] = {
+      {root_ + "/Scn/My.scn", root_ + "/Scn/My.scn"},
+      {root_ + "/scn/MY.SCN", root_ + "/Scn/My.scn"},
+      {"../../x.scn", "../../x.scn"},
+      {"x.scn", "x.scn"},
+      {"C:\\q3mconfig\\x.scn", settingsDir_ + "/x.scn"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::ArgumentPath(c.name), c.host) << c.name;
+  EXPECT_EQ(plat::HostPath(root_ + "/Scn/My.scn"), driveC_ + root_ + "/Scn/My.scn") << "typed in: on the drive";
+}
+
 TEST_F(PathsTest, FilesAreFoundWhateverTheCase) {
   Touch(settingsDir_ + "/LOG.TXT", "line");
   EXPECT_TRUE(plat::FileExists("C:\\q3mconfig\\log.txt"));
