@@ -170,12 +170,18 @@ void SendVSC7XXXCmd(const std::string& command, int uart, int timeoutMs, int qui
       SerSendRecv(uart, 1, 0, n, text);
       if (n > 0) break;
     }
-    if (n > 0 && text.find('>') != std::string::npos) return;
-    if (n == 0 || spent >= totalPolls) {
+    if (n == 0) {
       if (quiet == 0) ErrMsg("SendVSC7XXXCmd Timeout!");
       return;
     }
+    // The chunk with the prompt is shown too: it often carries the end of the answer
+    // (the last rows of a listing) before the ">".
     if (quiet == 0) SerPrint(text);
+    if (text.find('>') != std::string::npos) return;
+    if (spent >= totalPolls) {
+      if (quiet == 0) ErrMsg("SendVSC7XXXCmd Timeout!");
+      return;
+    }
   }
 }
 

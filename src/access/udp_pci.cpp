@@ -1,18 +1,39 @@
 #include "access/udp_pci.h"
 
 #include "access/udp_access.h"
+#include "console/msgline.h"
 
 namespace {
 
 constexpr uint32_t kCapPointer = 0x34;
 constexpr int kPcieCapId = 0x10;
 constexpr int kMaxCaps = 48;
+constexpr uint32_t kLinkControl = 0x90;
+constexpr int32_t kLinkDisable = 0x10;
+constexpr int32_t kLinkRetrain = 0x20;
+
+// The root port's link control register written back with a bit set; nothing when it
+// cannot be read (all ones would be written over it).
+void SetLinkControlBit(int32_t bit) {
+  const int32_t value = UPciCfgRd(0, 0, 0, kLinkControl);
+  if (value != -1) UPciCfgWr(0, 0, 0, kLinkControl, value | bit);
+}
 
 }  // namespace
 
 int32_t UPciCfgRd(int bus, int device, int function, uint32_t reg) {
   int32_t value = 0;
   return UPciCfg(0, bus, device, function, reg, value) < 0 ? -1 : value;
+}
+
+int UPciCfgWr(int bus, int device, int function, uint32_t reg, int32_t value) {
+  return UPciCfg(1, bus, device, function, reg, value);
+}
+
+void UPciLinkRetrain() {
+  SetLinkControlBit(kLinkDisable);
+  PressAnyKey();
+  SetLinkControlBit(kLinkRetrain);
 }
 
 int UPciFindPcieCap(int bus, int device, int function) {

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "access/host_mailbox.h"
+#include "access/tq27m_access.h"
 #include "app/byte_hex.h"
 #include "app/settings.h"
 #include "app/host_board.h"
@@ -78,6 +79,24 @@ WaitResult WaitForVersion(const std::string& board, std::string& ucVersion, int 
   return r;
 }
 
+// The diagnostic rows of display 1, on the current screen: the results and, of a Q4M,
+// its FPGA's build date and time words (zeros for other boards).
+void ShowVersionRows(const std::string& hwVersion, const std::string& ucVersion, bool q4m) {
+  uint32_t date = 0, time = 0;
+  if (q4m) {
+    Tq27m_Rd32(kHostSx, G.GxBuildDate, date);
+    Tq27m_Rd32(kHostSx, G.GxBuildTime, time);
+  }
+  plat::Screen& s = plat::Scr();
+  s.PrintLine("Hw_Version$...: " + hwVersion);
+  s.PrintLine("uc_Version$...: " + ucVersion);
+  s.PrintLine("gEnQ3m........: " + std::to_string(G.gEnQ3M));
+  s.PrintLine("gRevRvq.......: " + H2(G.gRevRvq));
+  s.PrintLine("gHboot........: " + std::to_string(G.gHboot));
+  s.PrintLine("Q4m RBF date..: " + Hex(date, 8));
+  s.PrintLine("Q4m RBF time..: " + Hex(time & 0xFFFFFF, 6));
+}
+
 }  // namespace
 
 void QmmPollVersion(int& major, int& minor, std::string& ucText, int& answered) {
@@ -92,11 +111,15 @@ void QmmPollVersion(int& major, int& minor, std::string& ucText, int& answered) 
   answered = 1;
   major = DprRd8(kDprParam);
   minor = DprRd8(kDprParam + 1);
-  ucText = H2(major) + "." + H2(minor) + "   " + H2(DprRd8(kDprParam + 2)) + "-" + H2(DprRd8(kDprParam + 3)) + "-" +
-           H2(DprRd8(kDprParam + 4));
+  ucText = DprVersionText();
 }
 
-void GetQmmVersion(int /*display*/, std::string& hwVersion, std::string& ucVersion, int timeoutMs) {
+std::string DprVersionText() {
+  return H2(DprRd8(kDprParam)) + "." + H2(DprRd8(kDprParam + 1)) + "   " + H2(DprRd8(kDprParam + 2)) + "-" +
+         H2(DprRd8(kDprParam + 3)) + "-" + H2(DprRd8(kDprParam + 4));
+}
+
+void GetQmmVersion(int display, std::string& hwVersion, std::string& ucVersion, int timeoutMs) {
   G.gEnQ3M = kNoHost;
   int id = 0, pcb = 0, comp = 0, st1 = 0, cit = 0;
   std::string info;
@@ -140,6 +163,7 @@ void GetQmmVersion(int /*display*/, std::string& hwVersion, std::string& ucVersi
   } else {
     hwVersion = "QMM not detected";
   }
+  if (display == 1) ShowVersionRows(hwVersion, ucVersion, q4m);
 }
 
 void SetFpgaBases() {

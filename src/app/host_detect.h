@@ -9,6 +9,8 @@
 // 2 and 3 and ucText "MM.mm   dd-dd-dd" from bytes 2 to 6; else answered = 0 and the
 // other outputs stay. It does not use the acknowledge wait.
 void QmmPollVersion(int& major, int& minor, std::string& ucText, int& answered);
+// The version answer in the mailbox as that text: "MM.mm   dd-dd-dd".
+std::string DprVersionText();
 
 // Finds the host board (a Q4M by its ID register, else by the version its
 // microcontroller answers: 1.0-1.2 type 0, 1.3 to 32.x type 1, above 32 the D3OD, type
@@ -23,7 +25,8 @@ void QmmPollVersion(int& major, int& minor, std::string& ucText, int& answered);
 // first-generation types and the D3OD leave both as they were.
 // hwVersion: the Q4M's identification and its FPGA build stamp ("Q4M  ID:D0 ...
 // RBF:<date> <time>"), "QMM Board not detected" or "QMM not detected"; ucVersion: the answered version, "QMM uC unknown  " without a host
-// board, else as passed.
+// board, else as passed. display 1 then prints the results as diagnostic rows
+// ("Hw_Version$...: " and so on) with a Q4M's FPGA build date and time words.
 void GetQmmVersion(int display, std::string& hwVersion, std::string& ucVersion, int timeoutMs);
 
 // The host FPGA addresses in the host processor's space: gFpgaHbufBase 0xFF200000,

@@ -60,12 +60,17 @@ void StartKey(plat::KeyCode& pending, const StartCalls& c) {
 
 }  // namespace
 
-std::string UpperCommandLine(int argc, const char* const* argv) {
+std::string CommandLine(int argc, const char* const* argv) {
   std::string cmd;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) cmd += ' ';
     cmd += argv[i];
   }
+  return cmd;
+}
+
+std::string UpperCommandLine(int argc, const char* const* argv) {
+  std::string cmd = CommandLine(argc, argv);
   for (char& ch : cmd) ch = char(std::toupper(static_cast<unsigned char>(ch)));
   return cmd;
 }

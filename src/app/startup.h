@@ -8,8 +8,9 @@
 
 #include "app/start_calls.h"
 
-// The program's arguments joined by blanks and upper-cased: the text the switches are
-// looked for in.
+// The program's arguments joined by blanks, as typed: what names a file keeps its case.
+std::string CommandLine(int argc, const char* const* argv);
+// The same upper-cased: the text the switches are looked for in.
 std::string UpperCommandLine(int argc, const char* const* argv);
 
 // The values only the program entry gives the shared settings, on top of their defaults.

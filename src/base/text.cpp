@@ -28,6 +28,23 @@ std::string PadCut(std::string_view s, size_t w) {
   return out;
 }
 
+std::string ControlsEscaped(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  out.reserve(s.size());
+  for (const char c : s) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 namespace {
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

@@ -13,6 +13,9 @@ std::string RTrim(std::string_view s);
 std::string Trim(std::string_view s);
 // The text cut to w characters or padded with blanks to w.
 std::string PadCut(std::string_view s, size_t w);
+// The text with its control characters (below 0x20, and 0x7F) written as "\xHH", so that
+// outside input shown on a terminal can neither move its cursor nor send it commands.
+std::string ControlsEscaped(std::string_view s);
 
 // The whole number at the start of a text: leading blanks, an optional sign, digits;
 // reading stops at the first character that does not belong to it. No digits give 0; a

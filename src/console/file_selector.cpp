@@ -1,5 +1,8 @@
 #include "console/file_selector.h"
 
+#include <cctype>
+#include <string_view>
+
 #include "base/text.h"
 #include "console/file_selector_lists.h"
 #include "console/files.h"
@@ -132,6 +135,20 @@ std::string AskName(int col, int width, const std::string& prompt) {
   return Trim(plat::Input(prompt));
 }
 
+// The operator's platform takes no name with * ? | < > " or a control character, nor a
+// ":" other than the one after a drive letter.
+bool RefusedByPlatform(const std::string& name) {
+  for (size_t i = 0; i < name.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[i]);
+    if (c < 0x20 || c == 0x7F) return true;
+    if (std::string_view("*?|<>\"").find(char(c)) != std::string_view::npos) return true;
+    if (c == ':' && !(i == 1 && std::isalpha(static_cast<unsigned char>(name[0])))) return true;
+  }
+  return false;
+}
+
+constexpr const char* kRefusedName = "Invalid name - not allowed: * ? | < > : \" and control characters";
+
 bool IsLetterOrDigit(const plat::KeyCode& key) {
   return key.size() == 1 && ((key[0] >= 'A' && key[0] <= 'Z') || (key[0] >= '0' && key[0] <= '9'));
 }
@@ -262,7 +279,9 @@ void FileDirSel(const std::string& title, const std::string& info, std::string& 
       if (pane == kPaneFiles && mode == 1 && fileMode) {
         DrawList(l.files, 7, 38, 40, kListRows, l.nFiles, st.fileTop, st.fileCur, 0, st.shortenLeft);
         std::string name = AskName(38, 42, " New File:");
-        if (!name.empty()) {
+        if (RefusedByPlatform(name)) {
+          err = kRefusedName;  // shown on row 24 at the next drawing; nothing is returned
+        } else if (!name.empty()) {
           if (name.find("." + ext) == std::string::npos) name += "." + ext;
           result = name;
           if (!FileExist(name)) {
@@ -277,7 +296,11 @@ void FileDirSel(const std::string& title, const std::string& info, std::string& 
       } else if (pane == kPaneFolders && mode == 1) {
         DrawList(l.dirs, 7, 2, 33, kListRows, l.nDirs, st.dirTop, st.dirCur, 0, st.shortenLeft);
         std::string name = AskName(2, 78, " Make New dir:");
-        if (!name.empty()) plat::MkDir(name);
+        if (RefusedByPlatform(name)) {
+          err = kRefusedName;
+        } else if (!name.empty()) {
+          plat::MkDir(name);
+        }
         reload = true;
         plat::Scr().ShowCursor(false);
         ClearTo8();

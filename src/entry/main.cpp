@@ -3,7 +3,8 @@
 // unknown switch, a standard input that is no terminal (no key wait could be answered)
 // and a scenario the simulated unit cannot run; chooses what answers the PCIe window (the
 // device, or the simulated unit with /SIM), prepares the console, maps the window and
-// hands over to the program start.
+// hands over to the program start. An exception that escapes ends the run as an
+// internal error (exit code 2), the terminal given back.
 #include <exception>
 #include <string>
 
@@ -18,7 +19,9 @@
 #include "platform/program_end.h"
 #include "platform/terminal_install.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+void Run(int argc, char** argv) {
   ResetProgramState();
   SetEntryValues();
   TQ27m_LoadOdiPhaseTab();
@@ -28,8 +31,9 @@ int main(int argc, char** argv) {
   if (const std::string wrong = UnknownSwitch(argc, argv); !wrong.empty())
     plat::EndProgramFailed("unknown switch " + wrong + " (the switches: " + kKnownSwitches + ")");
   if (!plat::StdinIsTerminal()) plat::EndProgramFailed(plat::kStdinNotTerminal);
-  // A scenario file named with /SIM is looked for where the program was started.
-  SelectWindowBackend(cmd);
+  // A scenario file named with /SIM is looked for where the program was started, by the
+  // name as typed.
+  SelectWindowBackend(CommandLine(argc, argv));
   try {
     plat::InstallTerminal();
   } catch (const std::exception& e) {
@@ -45,4 +49,18 @@ int main(int argc, char** argv) {
   plat::ChDir(plat::ExePath());
   Pcie_Init();
   StartUp(cmd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A fault of the program itself gives the terminal back and ends with its own code and
+  // line on standard error, wherever the exception escapes.
+  plat::EndEscapedExceptions();
+  try {
+    Run(argc, argv);
+  } catch (...) {
+    plat::EndForException(std::current_exception());
+  }
+  return 0;
 }

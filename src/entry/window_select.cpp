@@ -1,8 +1,10 @@
 #include "entry/window_select.h"
 
+#include <cctype>
 #include <memory>
 
 #include "access/pcie_libs.h"
+#include "base/text.h"
 #include "entry/sim_unit.h"
 #include "platform/io.h"
 #include "platform/paths.h"
@@ -16,13 +18,20 @@ namespace {
 constexpr const char* kSimSwitch = "/SIM";
 
 // The terminal is not taken yet: nothing is drawn and no key awaited, the reason goes to
-// standard error alone.
-[[noreturn]] void Refuse(const std::string& why) { plat::EndProgramFailed(why); }
+// standard error alone, with what a file or the command line brought in escaped.
+[[noreturn]] void Refuse(const std::string& why) { plat::EndProgramFailed(ControlsEscaped(why)); }
+
+// Where the switch starts, in any case; npos without it.
+size_t FindSimSwitch(const std::string& cmd) {
+  std::string upper = cmd;
+  for (char& ch : upper) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+  return upper.find(kSimSwitch);
+}
 
 }  // namespace
 
 std::string SimScenarioName(const std::string& cmd) {
-  size_t at = cmd.find(kSimSwitch);
+  const size_t at = FindSimSwitch(cmd);
   if (at == std::string::npos) return "";
   size_t p = at + std::string(kSimSwitch).size();
   if (p >= cmd.size() || cmd[p] != '=') return "";
@@ -36,18 +45,18 @@ std::string SimScenarioName(const std::string& cmd) {
 }
 
 bool SelectWindowBackend(const std::string& cmd) {
-  size_t at = cmd.find(kSimSwitch);
+  const size_t at = FindSimSwitch(cmd);
   if (at == std::string::npos) {
     UseRealPcieLibraries();
     return false;
   }
   sim::Scenario scenario;
-  bool named = at + 4 < cmd.size() && cmd[at + 4] == '=';
-  if (named) {
+  const size_t after = at + std::string(kSimSwitch).size();
+  if (after < cmd.size() && cmd[after] == '=') {
     std::string name = SimScenarioName(cmd);
     std::string error;
     if (name.empty()) Refuse("Scenario file not found: " + name);
-    if (!sim::LoadScenarioFile(plat::HostPath(name), name, scenario, error)) Refuse(error);
+    if (!sim::LoadScenarioFile(plat::ArgumentPath(name), name, scenario, error)) Refuse(error);
   }
   auto unit = std::make_unique<sim::Unit>(scenario);
   if (unit->TraceFailed()) Refuse("Trace file cannot be written: " + scenario.Value("trace"));

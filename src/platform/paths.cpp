@@ -105,6 +105,53 @@ std::string DriveRoot(char letter) {
 
 namespace {
 
+// The host folder of the program file.
+const std::string& ProgramFileFolder() {
+  static const std::string folder = [] {
+    char buf[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string("/");
+    const std::string exe(buf, static_cast<size_t>(n));
+    const std::string dir = exe.substr(0, exe.find_last_of('/'));
+    return dir.empty() ? std::string("/") : dir;
+  }();
+  return folder;
+}
+
+// A rooted host path with its "." and ".." parts taken away (".." at the root stays
+// there) and single slashes.
+std::string Lexical(const std::string& slashed) {
+  std::vector<std::string> parts;
+  for (size_t from = 0; from <= slashed.size();) {
+    const size_t to = std::min(slashed.find('/', from), slashed.size());
+    std::string part = slashed.substr(from, to - from);
+    from = to + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(std::move(part));
+  }
+  std::string out;
+  for (const std::string& part : parts) out += "/" + part;
+  return out.empty() ? "/" : out;
+}
+
+bool InFolder(const std::string& path, const std::string& folder) {
+  if (folder.empty()) return false;
+  if (folder == "/") return true;
+  return path.compare(0, folder.size(), folder) == 0 && (path.size() == folder.size() || path[folder.size()] == '/');
+}
+
+// Whether a rooted host path lies in the program's own folders: the program folder a
+// test set and the folder of the program file. Outside every drive these are named by
+// host paths (WinPath gives them so), which must keep naming them from any folder.
+bool InProgramFolders(const std::string& slashed) {
+  const std::string path = Lexical(slashed);
+  return InFolder(path, ExeFolder()) || InFolder(path, ProgramFileFolder());
+}
+
 // Whether a name has a ".." part.
 bool ClimbsUp(const std::string& slashed) {
   for (size_t from = 0; from <= slashed.size();) {
@@ -117,16 +164,28 @@ bool ClimbsUp(const std::string& slashed) {
 
 }  // namespace
 
-std::string HostPath(std::string_view name) {
+namespace {
+
+// hostRooted: a name from outside the program, whose rooted and climbing forms are the
+// host's own.
+std::string ResolvedPath(std::string_view name, bool hostRooted) {
   std::string s(name);
   std::replace(s.begin(), s.end(), '\\', '/');
   const bool drive = s.size() >= 2 && std::isalpha(static_cast<unsigned char>(s[0])) && s[1] == ':';
   // A relative name that climbs is taken from the current folder in the program's form,
   // so that its ".." stop at the root of the drive the current folder lies on, as they
   // do on a drive: no name typed in reaches outside the folder a drive is mapped to.
-  if (!drive && (s.empty() || s[0] != '/') && ClimbsUp(s)) {
+  if (!hostRooted && !drive && (s.empty() || s[0] != '/') && ClimbsUp(s)) {
     const std::string cur = CurDir();
     if (!cur.empty()) return HostPath(cur + "\\" + std::string(name));
+  }
+  // A rooted name lies at the root of the drive the current folder is on, as on a drive,
+  // so that no name typed in reaches outside the folder its drive is mapped to. Only
+  // from a folder outside every drive (where nothing but the program's own folders lie)
+  // is it the host's, and the program's own folders keep their host names.
+  if (!hostRooted && !drive && !s.empty() && s[0] == '/' && !InProgramFolders(s)) {
+    const std::string cur = CurDir();
+    if (cur.size() >= 2 && cur[1] == ':') return HostPath(cur.substr(0, 2) + std::string(name));
   }
   std::string out;  // the host path resolved so far; empty means the current folder
   if (drive) {
@@ -178,6 +237,12 @@ std::string HostPath(std::string_view name) {
   return Exists(asItStands) ? asItStands : walk(true);
 }
 
+}  // namespace
+
+std::string HostPath(std::string_view name) { return ResolvedPath(name, false); }
+
+std::string ArgumentPath(std::string_view name) { return ResolvedPath(name, true); }
+
 std::string WinPath(std::string_view hostPath) {
   std::string p(hostPath);
   if (p.empty() || p[0] != '/') {
@@ -210,23 +275,6 @@ std::string CurDir() {
 }
 
 bool ChDir(std::string_view folder) { return chdir(HostPath(folder).c_str()) == 0; }
-
-namespace {
-
-// The host folder of the program file.
-const std::string& ProgramFileFolder() {
-  static const std::string folder = [] {
-    char buf[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return std::string("/");
-    const std::string exe(buf, static_cast<size_t>(n));
-    const std::string dir = exe.substr(0, exe.find_last_of('/'));
-    return dir.empty() ? std::string("/") : dir;
-  }();
-  return folder;
-}
-
-}  // namespace
 
 std::string ExePath() {
   if (!ExeFolder().empty()) return WinPath(ExeFolder());

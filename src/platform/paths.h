@@ -3,9 +3,12 @@
 // where such names are mapped onto Linux:
 //  - a drive letter X: stands for a host folder, by default C: for "/" and no other;
 //    Q3M_DRIVE_<letter> in the environment (or SetDriveRoot) maps any letter;
-//  - backslashes and slashes both separate folders; ".." at the root of a drive stays
-//    at that root, as on the original platform, so no name reaches outside the folder
-//    its drive is mapped to;
+//  - backslashes and slashes both separate folders; a name starting with one lies at
+//    the root of the current folder's drive, and ".." at the root of a drive stays at
+//    that root, as on the original platform, so no name reaches outside the folder its
+//    drive is mapped to (from a folder outside every drive, such names are the host's;
+//    the program's own folders, which may lie outside every drive, keep their host
+//    names from any folder);
 //  - a name is looked up without regard to letter case, as on the original platform,
 //    so a file written as "LOG.TXT" is found again as "log.txt".
 // The program works with the Windows-shaped form throughout (CurDir and ExePath give
@@ -32,6 +35,11 @@ std::string DriveRoot(char letter);
 // its drive), each existing component matched without regard to case. Parts that do not
 // exist keep their spelling.
 std::string HostPath(std::string_view name);
+// The host path of a name given to the program from outside, on its command line or in
+// a scenario file: drive letters, backslashes and case as HostPath, but a name starting
+// with "/" or "\" and the ".." of a relative name are the host's own, as the shell that
+// started the program meant them.
+std::string ArgumentPath(std::string_view name);
 // The program's form of a host path: drive letter and backslashes.
 std::string WinPath(std::string_view hostPath);
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 
 #include "platform/io.h"
 
@@ -26,5 +27,22 @@ void SetEndHandler(std::function<void(int, const std::string&)> handler) { Handl
 void EndProgram(int code) { End(code, ""); }
 
 void EndProgramFailed(const std::string& why) { End(kFailedEnd, why.empty() ? "failed" : why); }
+
+void EndForException(std::exception_ptr escaped) {
+  std::string what = "unknown exception";
+  if (escaped) {
+    try {
+      std::rethrow_exception(escaped);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+  }
+  End(kInternalErrorEnd, "internal error: " + what);
+}
+
+void EndEscapedExceptions() {
+  std::set_terminate([] { EndForException(std::current_exception()); });
+}
 
 }  // namespace plat

@@ -5,6 +5,7 @@
 // in its normal mode, where a script that started the program sees it. Tests install a
 // handler that turns the end into an exception they can catch.
 #pragma once
+#include <exception>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -13,6 +14,8 @@ namespace plat {
 
 // The exit code of a failed run.
 inline constexpr int kFailedEnd = 1;
+// The exit code of a run ended by a fault of the program itself.
+inline constexpr int kInternalErrorEnd = 2;
 
 struct ProgramEnded : std::runtime_error {
   explicit ProgramEnded(int c, std::string reason = "")
@@ -24,6 +27,14 @@ struct ProgramEnded : std::runtime_error {
 [[noreturn]] void EndProgram(int code);
 // Ends with kFailedEnd; why is written to standard error as one line "q3m: <why>".
 [[noreturn]] void EndProgramFailed(const std::string& why);
+
+// An exception that nothing handled: the end of a failed run with kInternalErrorEnd and
+// the line "q3m: internal error: <what>" (the exception's text; "unknown exception"
+// for one that is no std::exception), never a raw abort.
+[[noreturn]] void EndForException(std::exception_ptr escaped);
+// Makes every exception that escapes (from main, a thread, a noexcept function) end the
+// program as EndForException does.
+void EndEscapedExceptions();
 
 // The handler runs after the terminal is restored, with the code and the reason of a
 // failed end ("" for any other); it must not return (it throws or exits). An empty

@@ -612,7 +612,7 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
   e.SetStuckBit(eepromStuckBit_, eepromStuckLevel_);
   std::vector<uint8_t> bytes;
   if (image) {
-    if (!plat::ReadHostFile(plat::HostPath(*image), bytes))
+    if (!plat::ReadHostFile(plat::ArgumentPath(*image), bytes))
       unit.Refuse("EEPROM image file not found: " + *image);
     else if (bytes.size() > size_t(kIdEepromSize))
       unit.Refuse("EEPROM image longer than " + std::to_string(kIdEepromSize) + " bytes: " + *image);
@@ -639,7 +639,7 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
 void FpgaModules::LoadFlashImage(Unit& unit, SpiFlash& flash, const std::string& file) {
   std::vector<uint8_t> bytes;
   const size_t room = size_t(1) << (8 * flash.AddrBytes());
-  if (!plat::ReadHostFile(plat::HostPath(file), bytes))
+  if (!plat::ReadHostFile(plat::ArgumentPath(file), bytes))
     unit.Refuse("SPI flash image file not found: " + file);
   else if (bytes.size() > room)
     unit.Refuse("SPI flash image longer than " + std::to_string(room) + " bytes: " + file);

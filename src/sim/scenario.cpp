@@ -4,10 +4,12 @@
 #include <bit>
 #include <cctype>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
 
+#include "base/text.h"
 #include "platform/paths.h"
 
 namespace sim {
@@ -167,12 +169,13 @@ Scenario::Scenario() = default;
 bool Scenario::Set(const std::string& key, const std::string& value, std::string& error) {
   const long index = KeyIndex(key);
   if (index < 0) {
-    error = "unknown key \"" + key + "\"";
+    error = "unknown key \"" + ControlsEscaped(key) + "\"";
     return false;
   }
   std::string expected;
   if (!Check(ScenarioKeys()[size_t(index)], value, expected)) {
-    error = key + " = \"" + value + "\" - expected " + expected;
+    // The expectation may quote the entry it did not take: all of it is escaped.
+    error = ControlsEscaped(key + " = \"" + value + "\" - expected " + expected);
     return false;
   }
   for (auto& [k, v] : set_)
@@ -191,10 +194,11 @@ bool Scenario::Parse(const std::vector<std::string>& lines, const std::string& s
     if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
     line = Trim(line);
     if (line.empty()) continue;
-    std::string where = "Scenario " + source + " line " + std::to_string(i + 1) + ": ";
+    // The file's own text is shown escaped: a line must not command the terminal.
+    std::string where = "Scenario " + ControlsEscaped(source) + " line " + std::to_string(i + 1) + ": ";
     size_t eq = line.find('=');
     if (eq == std::string::npos) {
-      error = where + "\"" + line + "\" is not key = value";
+      error = where + "\"" + ControlsEscaped(line) + "\" is not key = value";
       return false;
     }
     std::string why;
@@ -256,17 +260,18 @@ bool Scenario::Lists(std::string_view key, std::string_view word) const {
 
 bool LoadScenarioFile(const std::string& hostPath, const std::string& shownName, Scenario& out,
                       std::string& error) {
-  std::vector<std::string> lines;
-  if (plat::DirExists(hostPath)) {
-    error = "Scenario file is a folder: " + shownName;
+  std::error_code ec;
+  if (std::filesystem::is_directory(hostPath, ec)) {
+    error = "Scenario file is a folder: " + ControlsEscaped(shownName);
     return false;
   }
-  if (!plat::ReadLines(hostPath, lines)) {
-    error = "Scenario file not found: " + shownName;
+  std::vector<uint8_t> bytes;
+  if (!plat::ReadHostFile(hostPath, bytes)) {
+    error = "Scenario file not found: " + ControlsEscaped(shownName);
     return false;
   }
   Scenario s;
-  if (!s.Parse(lines, shownName, error)) return false;
+  if (!s.ParseText(std::string(bytes.begin(), bytes.end()), shownName, error)) return false;
   out = std::move(s);
   return true;
 }

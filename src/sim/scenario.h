@@ -72,7 +72,8 @@ class Scenario {
   std::vector<std::pair<size_t, std::string>> set_;
 };
 
-// Reads a scenario file (a host path); false with a message when it is missing or wrong.
+// Reads a scenario file by its host path as it stands (plat::ArgumentPath gives it);
+// false with a message naming it as shown when it is missing or wrong.
 bool LoadScenarioFile(const std::string& hostPath, const std::string& shownName, Scenario& out,
                       std::string& error);
 

@@ -42,7 +42,7 @@ Unit::Unit(const Scenario& scenario) : scenario_(scenario) {
   faults_.TraceTo(&trace_);
   FillConfigSpace(config_);
   pciApi_ = MakePciLibrary(scenario_);
-  if (const std::string& file = scenario_.Value("trace"); !file.empty()) trace_.Open(plat::HostPath(file));
+  if (const std::string& file = scenario_.Value("trace"); !file.empty()) trace_.Open(plat::ArgumentPath(file));
   BuildModels(*this);
 }
 

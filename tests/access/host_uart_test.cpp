@@ -146,6 +146,27 @@ TEST_F(HostUartTest, EveryChunkRestartsThePollCount) {
   EXPECT_GE(NowMs() - now, 240);
 }
 
+// The chunk that brings the prompt also brings the last rows of the answer: they are
+// shown before the wait ends.
+TEST_F(HostUartTest, TheChunkWithThePromptIsShown) {
+  InstallSim("vsc = silent");
+  Receive(1);
+  const int64_t now = NowMs();
+  Switch().SendAt(Ns(now + 20), "VLAN 1\r\n");
+  Switch().SendAt(Ns(now + 60), "Ports 3-5,7: 1\r\n>");
+  Screen().Locate(5, 1);
+  SendVSC7XXXCmd("show vlan\r", 1, 100, 0);
+  EXPECT_FALSE(Shown("SendVSC7XXXCmd Timeout!"));
+  EXPECT_EQ(Text(5, 1, 6), "VLAN 1");
+  EXPECT_EQ(Text(6, 1, 15), "Ports 3-5,7: 1 ");
+  EXPECT_EQ(Text(7, 1, 1), ">");
+
+  Screen().Locate(10, 1);
+  Switch().SendAt(Ns(NowMs() + 20), "quiet\r\n>");
+  SendVSC7XXXCmd("show vlan\r", 1, 100, 1);
+  EXPECT_EQ(Text(10, 1, 5), "     ") << "a quiet command shows nothing";
+}
+
 TEST_F(HostUartTest, APortThatNeverSendsThePromptEndsTheWait) {
   InstallSim("q4m = absent");  // the pair floats: 127 bytes of 0xFF wait at every poll
   const int64_t t0 = NowMs();

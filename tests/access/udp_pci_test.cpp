@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/scripted_keys.h"
 #include "udp_support.h"
 
 namespace {
@@ -56,6 +57,44 @@ TEST_F(UdpPciTest, FailedReadsGiveMinusOneAndEndTheSearch) {
   InstallSim("linux.fault = error\nlinux.fault.cmd = 0x8000");
   EXPECT_EQ(UPciCfgRd(0, 0, 0, 0), -1);
   EXPECT_EQ(UPciFindPcieCap(0, 0, 0), 0);
+}
+
+TEST_F(UdpPciTest, ConfigurationWritesReachTheDeviceAndGiveTheCommandsResult) {
+  EXPECT_GT(UPciCfgWr(2, 1, 3, 0x10, int32_t(0xFEDC0000)), 0);
+  EXPECT_EQ(Board().PciReg(2, 1, 3, 0x10), 0xFEDC0000u);
+  EXPECT_EQ(Board().PciReg(2, 0, 0, 0x10), 0u) << "only the device named";
+  EXPECT_EQ(UPciCfgRd(2, 1, 3, 0x10), int32_t(0xFEDC0000));
+
+  InstallSim("linux.fault = error\nlinux.fault.cmd = 0x8000");
+  EXPECT_EQ(UPciCfgWr(2, 1, 3, 0x10, 1), -1);
+}
+
+// Bit 4 of the root port's link control register is set first; after a key, bit 5 over
+// what the register then holds.
+TEST_F(UdpPciTest, LinkRetrainSetsTheDisableBitThenAfterAKeyTheRetrainBit) {
+  Board().SetPciReg(0, 0, 0, 0x90, 0x00110040);
+  EXPECT_THROW(UPciLinkRetrain(), plat::KeysExhausted);  // waits for a key
+  EXPECT_EQ(Board().PciReg(0, 0, 0, 0x90), 0x00110050u);
+  EXPECT_TRUE(Anywhere("Press any key to continue"));
+
+  Board().SetPciReg(0, 0, 0, 0x90, 0x00110040);
+  Press({"x"});
+  UPciLinkRetrain();
+  EXPECT_EQ(Board().PciReg(0, 0, 0, 0x90), 0x00110070u);
+  EXPECT_EQ(Board().PciReg(1, 0, 0, 0x90) & 0x30, 0u) << "no other device";
+}
+
+TEST_F(UdpPciTest, LinkRetrainWritesNothingItCouldNotRead) {
+  InstallSim("linux.fault = error\nlinux.fault.cmd = 0x8000");
+  Board().SetPciReg(0, 0, 0, 0x90, 0x00110040);
+  const size_t before = Sent().size();
+  Press({"x"});
+  UPciLinkRetrain();
+  EXPECT_EQ(Board().PciReg(0, 0, 0, 0x90), 0x00110040u);
+  size_t writes = 0;
+  for (size_t i = before; i < Sent().size(); ++i)
+    if (Sent()[i].datagram.size() > 4 && Sent()[i].datagram[4] != 0) ++writes;
+  EXPECT_EQ(writes, 0u) << "two reads, no write";
 }
 
 // The kernel shows a device's link attributes exactly when the device has a PCI Express

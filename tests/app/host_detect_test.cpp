@@ -189,6 +189,46 @@ TEST_F(HostDetectTest, AQ4mThatNeverAnswersStaysABootedQ4m) {
   EXPECT_EQ(Sim().Find<sim::HostCpu>()->FpgaAccesses(), 2) << "the build stamp's two registers";
 }
 
+// Display 1 adds the diagnostic rows: the results and a Q4M's FPGA build words.
+TEST_F(HostDetectTest, DisplayOnePrintsTheResultsAsRows) {
+  struct Case {
+    const char* scenario;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"",
+       {"Hw_Version$...: Q4M  ID:D0 PCB:02 Comp:1 ST1:0010 Cit:11  RBF:15-06-2021 10:30:45",
+        "uc_Version$...: 01.03   22-10-18", "gEnQ3m........: 3", "gRevRvq.......: D0", "gHboot........: 1",
+        "Q4m RBF date..: 15062021", "Q4m RBF time..: 103045"}},
+      {"q4m = absent\nhost.uc.version = 02.07",
+       {"Hw_Version$...: QMM not detected", "uc_Version$...: 02.07   22-10-18", "gEnQ3m........: 1",
+        "gRevRvq.......: FF", "gHboot........: 0", "Q4m RBF date..: 00000000", "Q4m RBF time..: 000000"}},
+  };
+  for (const Case& c : cases) {
+    InstallSim(c.scenario);
+    TQ27m_SetGxRegMap(0);
+    G.gRevRvq = 0xFF;
+    G.gHboot = 0;
+    Screen().Cls();
+    Screen().Locate(1, 1);
+    std::string hw, uc;
+    GetQmmVersion(1, hw, uc, 30000);
+    // In order from the first row; a row longer than the screen goes on in the next.
+    std::string screen;
+    for (int r = 1; r <= 12; ++r) screen += Row(r);
+    size_t at = 0;
+    for (const std::string& row : c.rows) {
+      const size_t found = screen.find(row, at);
+      EXPECT_EQ(found % 80, 0u) << row << " at the start of a row: " << c.scenario;
+      ASSERT_NE(found, std::string::npos) << row << " in " << screen;
+      at = found + row.size();
+    }
+  }
+  std::string hw, uc;
+  Screen().Cls();
+  GetQmmVersion(0, hw, uc, 30000);
+  EXPECT_EQ(Trimmed(Row(1)), "") << "display 0 prints nothing";
+}
+
 TEST_F(HostDetectTest, FpgaBases) {
   G.gQmmMemBase = 5;
   SetFpgaBases();

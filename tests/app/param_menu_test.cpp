@@ -276,6 +276,29 @@ TEST_F(ParamMenuTest, SaveUnderANewNameWritesItInTheSelectorsFolder) {
   EXPECT_EQ(G.gPrmLastImport, "before.prm");
 }
 
+// A rooted name typed at the selector lies at the root of drive C:, never at the host's.
+TEST_F(ParamMenuTest, SaveUnderARootedNameStaysOnTheDrive) {
+  std::string hostRoot = root_;  // a host folder outside the drive, typed as a name
+  std::replace(hostRoot.begin(), hostRoot.end(), '/', '\\');
+  fs::create_directories(driveC_ + "/tmp");
+  fs::create_directories(driveC_ + root_);
+  const struct {
+    std::string typed, host, notHost;
+  } cases[] = {
+      {"\\y", driveC_ + "/y.prm", ""},
+      {"/z", driveC_ + "/z.prm", ""},
+      {"\\tmp\\y", driveC_ + "/tmp/y.prm", ""},
+      {hostRoot + "\\y", driveC_ + root_ + "/y.prm", root_ + "/y.prm"},
+      {"/.." + hostRoot + "\\w", driveC_ + root_ + "/w.prm", root_ + "/w.prm"},
+  };
+  for (const auto& c : cases) {
+    Press({"S", "Ins", c.typed, "Enter"});
+    EXPECT_EQ(RunMenu(), 0);
+    EXPECT_TRUE(fs::exists(c.host)) << c.typed;
+    if (!c.notHost.empty()) EXPECT_FALSE(fs::exists(c.notHost)) << c.typed;
+  }
+}
+
 TEST_F(ParamMenuTest, SaveOverAnExistingFileAsksFirst) {
   WriteParamFile(settingsDir_, "Bench.prm");
   G.gOpMode = 1;

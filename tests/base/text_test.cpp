@@ -53,3 +53,17 @@ TEST(Text, HexDigit) {
   EXPECT_EQ(HexDigit('g'), -1);
   EXPECT_EQ(HexDigit(' '), -1);
 }
+
+TEST(Text, ControlsEscapedLeavesNothingATerminalWouldObey) {
+  struct Case {
+    std::string in, out;
+  } cases[] = {
+      {"plain = text", "plain = text"},
+      {"\x1B]0;owned\x07", "\\x1B]0;owned\\x07"},
+      {"\x1B[2J\r\n", "\\x1B[2J\\x0D\\x0A"},
+      {std::string("a\0b", 3), "a\\x00b"},
+      {"\x7F\x1F ~", "\\x7F\\x1F ~"},
+      {"C:\\x\xC3\xA9", "C:\\x\xC3\xA9"},  // backslashes and UTF-8 stay
+  };
+  for (const Case& c : cases) EXPECT_EQ(ControlsEscaped(c.in), c.out) << c.out;
+}

@@ -116,6 +116,32 @@ TEST_F(FileSelTest, InsMakesANameWithTheExtension) {
   }
 }
 
+// A name the operator's platform would refuse is refused with a message, and the
+// selector goes on; a drive letter's colon and folders are names like any other.
+TEST_F(FileSelTest, InsRefusesANameThePlatformRefuses) {
+  const std::string message = Padded(" Invalid name - not allowed: * ? | < > : \" and control characters", 76);
+  for (const char* typed : {"a*b", "a?", "x|y", "<a", "a>", "ab:c", "C:x:y", ":x", "\"q\"", "del\x7F"}) {
+    Press({"Ins", typed, "Enter"});
+    SelUntilKeysRunOut("hex", 1);  // no name returned: the selector waits for a key
+    EXPECT_EQ(Text(24, 3, 76), message) << typed;
+    EXPECT_TRUE(Coloured(24, 3, 76, 15, 12)) << typed;
+    EXPECT_EQ(err_, "");
+  }
+  const struct {
+    const char* typed;
+    const char* want;
+  } taken[] = {{"C:\\x", "C:\\x.hex"}, {"c:y", "c:y.hex"}, {"\\tmp\\z", "\\tmp\\z.hex"}, {"a b", "a b.hex"}};
+  for (const auto& c : taken) {
+    Press({"Ins", c.typed, "Enter"});
+    EXPECT_EQ(Sel("hex", 1), c.want) << c.typed;
+  }
+
+  Press({"Left", "Ins", "new*dir", "Enter"});
+  SelUntilKeysRunOut("hex", 1);
+  EXPECT_EQ(Text(24, 3, 76), message);
+  EXPECT_FALSE(fs::exists(progDir_ + "/new*dir"));
+}
+
 TEST_F(FileSelTest, InsOnAnExistingNamePutsTheCursorOnThatFile) {
   Press({"Ins", "a10", "Enter", "F1"});
   EXPECT_EQ(Sel("hex", 1), "A10.HEX");

@@ -4,12 +4,13 @@
   makes it) start-up reaches the main menu with no error line and no "!" mark, the status
   block shows the locked genlock and the code sub-folder, the display fonts lie beside the
   program, a parameter restore shows no message, a file name that climbs with ".." is
-  saved inside drive C:, and "q" ends with exit code 0;
+  saved inside drive C:, and so is a rooted one, and "q" ends with exit code 0;
 - a start that fails (an unknown switch, a refused or missing scenario file, standard
   input that is no terminal, no device) ends with a non-zero exit code and its reason on
   standard error, written to the terminal after the program gave it back (so the line
   stays on the normal screen), with the terminal whole; all but the missing device are
-  refused before the terminal is taken, within a second and without a key wait.
+  refused before the terminal is taken, within a second and without a key wait; a
+  refused scenario is named as typed and its line shown with control characters escaped.
 
 Usage: start_end_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import glob
@@ -83,14 +84,25 @@ def unknown_switch(tmp):
 
 
 def refused_scenario(tmp):
-    with open(os.path.join(tmp, "bad.scn"), "w") as f:
+    with open(os.path.join(tmp, "Bad.scn"), "w") as f:
         f.write("genlock = present\nhost.cpux = silent\n")
-    failed_start(tmp, f"/SIM={tmp}/bad.scn", None,
-                 f'Scenario {tmp.upper()}/BAD.SCN line 2: unknown key "host.cpux"')
+    failed_start(tmp, f"/sim={tmp}/Bad.scn", None,
+                 f'Scenario {tmp}/Bad.scn line 2: unknown key "host.cpux"')
+
+
+def escaped_scenario_line(tmp):
+    """A line that would retitle and clear the terminal is shown escaped."""
+    with open(os.path.join(tmp, "t.scn"), "w") as f:
+        f.write("genlock = present\n\x1b]2;owned\x07\x1b[2J\n")
+    # Started in its folder, so that the line fits one row.
+    failed_start(tmp, "/SIM=t.scn", None, 'Scenario t.scn line 2: "\\x1B]2;owned\\x07\\x1B[2J" is not key = value',
+                 env=f"cd '{tmp}' &&")
+    if pane("#{pane_title}") == "owned":
+        raise Failed("the scenario line retitled the terminal")
 
 
 def missing_scenario(tmp):
-    failed_start(tmp, "/SIM=missing.scn", None, "Scenario file not found: MISSING.SCN")
+    failed_start(tmp, "/SIM=Missing.scn", None, "Scenario file not found: Missing.scn")
 
 
 def stdin_not_a_terminal(tmp):
@@ -166,6 +178,22 @@ def healthy_desk(tmp):
                                                                                        "Climbed.prm")):
         raise Failed("the file was saved outside drive C:")
 
+    # A rooted name lies at the root of drive C:, whatever host folder it names.
+    os.makedirs(os.path.join(drive, tmp.lstrip("/")))
+    tmux("send-keys", "-t", "e2e", "F9")
+    wait_for(has("Save Current Q3M Parameter"), "F9 did not open the parameter menu", 20.0)
+    tmux("send-keys", "-t", "e2e", "S")
+    wait_for(has("Q3MParam.prm"), "the save did not open the selector", 20.0)
+    tmux("send-keys", "-t", "e2e", "IC")
+    wait_for(has("New File:"), "Ins did not ask for a name", 20.0)
+    tmux("send-keys", "-t", "e2e", "-l", tmp.replace("/", "\\") + "\\Rooted")
+    tmux("send-keys", "-t", "e2e", "Enter")
+    wait_for(main_menu_shown, "the main menu did not come back after the save", 30.0)
+    if not os.path.isfile(os.path.join(drive, tmp.lstrip("/"), "Rooted.prm")):
+        raise Failed("the rooted name is not on drive C:")
+    if os.path.exists(os.path.join(tmp, "Rooted.prm")):
+        raise Failed("the rooted name was saved outside drive C:")
+
     tmux("send-keys", "-t", "e2e", "q")
     ended("q", 0)
 
@@ -174,6 +202,7 @@ def main():
     return run_cases([("healthy desk: main menu, restore, save and quit", healthy_desk),
                       ("an unknown switch", unknown_switch),
                       ("a refused scenario file", refused_scenario),
+                      ("a refused scenario line that commands the terminal", escaped_scenario_line),
                       ("a missing scenario file", missing_scenario),
                       ("standard input not a terminal", stdin_not_a_terminal),
                       ("no device", missing_device)])

@@ -9,6 +9,7 @@
 #include "settings/global_vars.h"
 #include "entry/window_select.h"
 #include "fixture.h"
+#include "platform/paths.h"
 #include "platform/pci_sysfs.h"
 #include "sim/sim_libraries.h"
 
@@ -71,6 +72,42 @@ TEST_F(WindowSelectTest, AFaultyScenarioIsRefusedAtStart) {
     EXPECT_EQ(Row(1), std::string(80, ' '));
     EXPECT_EQ(sim::Active(), nullptr);
   }
+}
+
+// The messages name the file as it was typed, whatever the case of the switch; the
+// file's lines are shown with their control characters escaped, so that a line cannot
+// retitle or clear the operator's terminal.
+TEST_F(WindowSelectTest, ARefusalNamesTheFileAsTypedAndEscapesItsLine) {
+  std::ofstream(progDir_ + "/Mixed Case.scn") << "genlock = absent\n\x1B]0;owned\x07\x1B[2J\n";
+  std::ofstream(progDir_ + "/Value.scn") << "host.cpu = \x1B[31msilent\n";
+  struct Case {
+    const char* cmd;
+    const char* line;
+  } cases[] = {
+      {"/sim=\"Mixed Case.scn\" /aglk",
+       "Scenario Mixed Case.scn line 2: \"\\x1B]0;owned\\x07\\x1B[2J\" is not key = value"},
+      {"/Sim=Value.scn", "Scenario Value.scn line 1: host.cpu = \"\\x1B[31msilent\" - expected one of "
+                         "running|silent|error|unbooted"},
+      {"/SIM=None.Scn", "Scenario file not found: None.Scn"},
+      {"/SIM=\"No\x1B[2J.scn\"", "Scenario file not found: No\\x1B[2J.scn"},
+  };
+  for (const Case& c : cases) EXPECT_PROGRAM_FAILS(SelectWindowBackend(c.cmd), c.line);
+  EXPECT_EQ(SimScenarioName("/DEBUG /sim=Mixed.Scn"), "Mixed.Scn");
+  std::ofstream(progDir_ + "/Good Name.scn") << "genlock = absent\n";
+  ASSERT_TRUE(SelectWindowBackend("/debug /sim=\"good name.SCN\""));
+  EXPECT_TRUE(sim::Active()->Scn().Is("genlock", "absent")) << "found whatever its case";
+}
+
+// The command line is the shell's: a host path names the host's file even when the
+// program starts in a folder of drive C:, and so does the trace file the scenario names.
+TEST_F(WindowSelectTest, HostPathsOfTheCommandLineAndTheScenarioAreTheHosts) {
+  std::filesystem::create_directories(root_ + "/scn");
+  std::ofstream(root_ + "/scn/Host.scn") << "genlock = absent\ntrace = " << root_ << "/scn/t.trc\n";
+  ASSERT_TRUE(plat::ChDir("C:\\Q3MConfig"));
+  ASSERT_TRUE(SelectWindowBackend("/SIM=" + root_ + "/scn/Host.scn"));
+  EXPECT_TRUE(sim::Active()->Scn().Is("genlock", "absent"));
+  EXPECT_TRUE(std::filesystem::exists(root_ + "/scn/t.trc"));
+  EXPECT_FALSE(std::filesystem::exists(driveC_ + root_)) << "nothing on the drive";
 }
 
 TEST_F(WindowSelectTest, ATraceFileThatCannotBeWrittenIsRefused) {

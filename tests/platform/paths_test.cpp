@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -78,6 +79,75 @@ TEST_F(PathsTest, DotDotStopsAtTheRootOfTheDrive) {
   // Outside every drive ".." is the host's own.
   ASSERT_TRUE(plat::ChDir(plat::ExePath()));
   EXPECT_EQ(plat::HostPath("..\\prog"), progDir_);
+}
+
+// However a name is typed, it stays in the folder its drive is mapped to: a rooted name
+// lies at the root of the current folder's drive, as on a drive.
+TEST_F(PathsTest, EveryFormOfANameStaysOnItsDrive) {
+  fs::create_directories(settingsDir_ + "/Sub");
+  const std::string driveM = root_ + "/m";
+  fs::create_directories(driveM + "/Deep");
+  plat::SetDriveRoot('M', driveM);
+  std::string hostRoot = root_;  // a host folder outside every drive, typed as a name
+  std::replace(hostRoot.begin(), hostRoot.end(), '/', '\\');
+  struct Case {
+    std::string name, host;
+  };
+  const Case fromC[] = {
+      {"x", "x"},  // in the current folder, C:\Q3MConfig\Sub
+      {"\\x", driveC_ + "/x"},
+      {"/x", driveC_ + "/x"},
+      {"C:\\x", driveC_ + "/x"},
+      {"C:x", driveC_ + "/x"},
+      {"..\\..\\x", driveC_ + "/x"},
+      {"..\\..\\..\\..\\x", driveC_ + "/x"},
+      {"\\..\\x", driveC_ + "/x"},
+      {"/../../x", driveC_ + "/x"},
+      {"\\tmp\\y.prm", driveC_ + "/tmp/y.prm"},
+      {"\\q3mconfig\\sub\\x", settingsDir_ + "/Sub/x"},
+      {hostRoot + "\\esc", driveC_ + root_ + "/esc"},
+      {hostRoot + "\\prog\\..\\m\\x", driveC_ + root_ + "/m/x"},
+      {"M:\\..\\x", driveM + "/x"},
+  };
+  ASSERT_TRUE(plat::ChDir("C:\\Q3MConfig\\Sub"));
+  for (const Case& c : fromC) EXPECT_EQ(plat::HostPath(c.name), c.host) << c.name;
+  ASSERT_TRUE(plat::WriteLines("\\esc.txt", {"x"}));
+  EXPECT_TRUE(fs::exists(driveC_ + "/esc.txt"));
+  EXPECT_FALSE(plat::WriteLines(hostRoot + "\\esc.txt", {"x"})) << "no such folder on drive C:";
+  EXPECT_FALSE(fs::exists(root_ + "/esc.txt"));
+
+  // The root is the current folder's drive's.
+  ASSERT_TRUE(plat::ChDir("M:\\Deep"));
+  EXPECT_EQ(plat::HostPath("\\x"), driveM + "/x");
+  EXPECT_EQ(plat::HostPath("/..\\x"), driveM + "/x");
+
+  // The program's own folders keep their host names from any folder.
+  EXPECT_EQ(plat::HostPath(plat::ExePath()), progDir_);
+  EXPECT_EQ(plat::HostPath(plat::ExePath() + "\\a.prm"), progDir_ + "/a.prm");
+  EXPECT_EQ(plat::HostPath(plat::ExePath() + "\\..\\x"), driveM + root_ + "/x") << "but not what lies beside them";
+  ASSERT_TRUE(plat::ChDir(plat::ExePath()));
+  EXPECT_EQ(plat::CurDir(), plat::ExePath());
+}
+
+// Names from the command line or a scenario file are the shell's: rooted and climbing
+// forms are the host's own, drive letters and case as for every name.
+TEST_F(PathsTest, ArgumentsKeepTheHostsRootedAndClimbingForms) {
+  fs::create_directories(root_ + "/Scn");
+  Touch(root_ + "/Scn/My.scn");
+  fs::create_directories(settingsDir_ + "/Sub");
+  ASSERT_TRUE(plat::ChDir("C:\\Q3MConfig\\Sub"));
+  struct Case {
+    std::string name, host;
+  };
+  const Case cases[] = {
+      {root_ + "/Scn/My.scn", root_ + "/Scn/My.scn"},
+      {root_ + "/scn/MY.SCN", root_ + "/Scn/My.scn"},
+      {"../../x.scn", "../../x.scn"},
+      {"x.scn", "x.scn"},
+      {"C:\\q3mconfig\\x.scn", settingsDir_ + "/x.scn"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(plat::ArgumentPath(c.name), c.host) << c.name;
+  EXPECT_EQ(plat::HostPath(root_ + "/Scn/My.scn"), driveC_ + root_ + "/Scn/My.scn") << "typed in: on the drive";
 }
 
 TEST_F(PathsTest, FilesAreFoundWhateverTheCase) {

@@ -116,6 +116,12 @@ TEST(Scenario, AMistakeRefusesTheWholeTextAndNamesTheLine) {
     const char* error;
   } cases[] = {
       {"hostcpu = silent", "Scenario my.scn line 2: unknown key \"hostcpu\""},
+      // Control characters of the file are shown escaped: a refusal cannot command the terminal.
+      {"\x1B]0;x\x07 = 1", "Scenario my.scn line 2: unknown key \"\\x1B]0;x\\x07\""},
+      {"\x1B[2J", "Scenario my.scn line 2: \"\\x1B[2J\" is not key = value"},
+      {"fpga.counters.host = 2000:7F01 \x1B[2J",
+       "Scenario my.scn line 2: fpga.counters.host = \"2000:7F01 \\x1B[2J\" - expected <offset>:<value> entries in "
+       "hexadecimal; \"\\x1B[2J\" is not one"},
       {"host.cpu silent", "Scenario my.scn line 2: \"host.cpu silent\" is not key = value"},
       {"host.cpu = asleep", "Scenario my.scn line 2: host.cpu = \"asleep\" - expected one of running|silent|error|unbooted"},
       {"host.cpu.status = 16", "Scenario my.scn line 2: host.cpu.status = \"16\" - expected a number from 1 to 15"},
