@@ -327,7 +327,7 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
 
 namespace {
 
-std::string HexText(uint32_t v) {
+std::string FpgaHexText(uint32_t v) {
   char buf[12];
   std::snprintf(buf, sizeof buf, "%X", v);
   return buf;
@@ -531,7 +531,7 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   if (Unit* u = unit_) {
     const std::string who = module == kHost ? "host" : module == kStorage ? "storage" : std::to_string(module);
     regs.sfpControl->OnWritten([u, who](uint32_t value) {
-      if (u->Tracing()) u->Event("FPGA " + who + " SFP control = " + HexText(value));
+      if (u->Tracing()) u->Event("FPGA " + who + " SFP control = " + FpgaHexText(value));
     });
   }
   space.SetPlain(base + 0x1010, 4, buildDate_);
@@ -556,7 +556,7 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   regs.window->SetReg(1, gxbInfo_);
   if (Unit* u = unit_)
     regs.window->OnWritten([u, module](uint32_t index, uint32_t value) {
-      if (u->Tracing()) u->Event("FPGA " + std::to_string(module) + " IND " + HexText(index) + " = " + HexText(value));
+      if (u->Tracing()) u->Event("FPGA " + std::to_string(module) + " IND " + FpgaHexText(index) + " = " + FpgaHexText(value));
     });
   regs.inputs = std::make_unique<VideoInputErrors>(space, base);
   regs.ptp = std::make_unique<PtpRegs>(space, base, module, (ptpSilent_ >> module & 1) != 0, ptpStuckBit_, ptpStuckLevel_);
