@@ -193,26 +193,40 @@ bool SpiFlash::Protected(uint32_t address) const {
 uint8_t SpiFlash::Status() const { return uint8_t(statusReg_ | (wel_ ? kWel : 0) | (Busy() ? kWip : 0)); }
 
 uint8_t SpiFlash::Byte(uint32_t address) const {
-  auto it = mem_.find(address / kPage);
-  return it == mem_.end() ? 0xFF : it->second[address % kPage];
+  const std::map<uint32_t, Page>& pages = Pages();
+  auto it = pages.find(address / kPage);
+  return it == pages.end() ? 0xFF : it->second[address % kPage];
 }
 
 void SpiFlash::SetByte(uint32_t address, uint8_t value) {
-  auto [it, fresh] = mem_.try_emplace(address / kPage);
+  auto [it, fresh] = Pages().try_emplace(address / kPage);
   if (fresh) it->second.fill(0xFF);
   it->second[address % kPage] = value;
 }
 
-void SpiFlash::SetBytes(uint32_t address, std::span<const uint8_t> bytes) {
+void SpiFlash::SetBytes(uint32_t address, std::span<const uint8_t> bytes) { Put(Pages(), address, bytes); }
+
+void SpiFlash::SetImageLater(const std::vector<uint8_t>& (*image)()) { heldImage_ = image; }
+
+void SpiFlash::Put(std::map<uint32_t, Page>& pages, uint32_t address, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const uint32_t at = address % kPage;
     const size_t n = std::min(bytes.size(), size_t(kPage - at));
-    auto [it, fresh] = mem_.try_emplace(address / kPage);
+    auto [it, fresh] = pages.try_emplace(address / kPage);
     if (fresh) it->second.fill(0xFF);
     std::memcpy(it->second.data() + at, bytes.data(), n);
     address += uint32_t(n);
     bytes = bytes.subspan(n);
   }
+}
+
+std::map<uint32_t, SpiFlash::Page>& SpiFlash::Pages() const {
+  if (heldImage_) {
+    const std::vector<uint8_t>& (*image)() = heldImage_;
+    heldImage_ = nullptr;
+    Put(mem_, 0, image());
+  }
+  return mem_;
 }
 
 uint32_t SpiFlash::Address(std::span<const uint8_t> write) const {
@@ -311,7 +325,7 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
         ++refused_;
         break;
       }
-      for (uint32_t p = first / kPage; p < (first + kSector) / kPage; ++p) mem_.erase(p);
+      for (uint32_t p = first / kPage; p < (first + kSector) / kPage; ++p) Pages().erase(p);
       ++erases_;
       erased_.push_back(first);
       StartCycle();
@@ -413,9 +427,8 @@ FpgaModules::FpgaModules(const Scenario& s)
   flashImage_ = s.Value("fpga.spi.image");
   storageFlash_ = ScenarioSpiFlash(s, "storage.spi", 3);
   storageFlashImage_ = s.Value("storage.spi.image");
-  if (storageFlashImage_.empty() && s.Is("storage.spi.content", "controller")) {
-    storageFlash_->SetBytes(0, SasControllerImage());
-  }
+  if (storageFlashImage_.empty() && s.Is("storage.spi.content", "controller"))
+    storageFlash_->SetImageLater(SasControllerImage);
   storageI2c_.Place(s.Value("storage.i2c"));
   storageI2c_.PlaceRetimers(s.Value("storage.ve410"), ScenarioRetimerReadings(s));
   FitStorageBoardDevices(s);
