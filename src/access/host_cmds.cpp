@@ -18,7 +18,7 @@ constexpr uint32_t kNmmCmd = 8;      // command bytes of 0x72
 constexpr int kStopTimeoutMs = 2000;
 constexpr int kI2cMaxCount = 255;
 
-void ShowPause(const std::string& text) {
+void ShowHostPause(const std::string& text) {
   plat::KeyCode key;
   Beep2();
   ErrPauseF9(24, 12, 15, text, key);
@@ -31,7 +31,7 @@ void SendNmm(int mask, int size, std::span<T> data, int timeout, int sentMask, i
              const char* errTag) {
   // A negative size would reach the host processor as a huge count: refused as well.
   if (size > kNmmMaxSize || size < 0) {
-    ShowPause("WrCmdNMM Size Ovfl: " + StrS(size));
+    ShowHostPause("WrCmdNMM Size Ovfl: " + StrS(size));
     return;
   }
   DprWrLe(2, uint32_t(size), 2);
@@ -44,7 +44,7 @@ void SendNmm(int mask, int size, std::span<T> data, int timeout, int sentMask, i
   for (int m = 0; m <= lastModule; ++m)
     if ((mask >> m & 1) && DprRd8(kDprData + uint32_t(m)) != 0) ++errors;
   if (errors > 0)
-    ShowPause("WrCmdNMM Cmd:" + DprHexBytes(0, 6) + " " + DprHexBytes(8, 10) + errTag + DprHexBytes(16, 16 + lastModule));
+    ShowHostPause("WrCmdNMM Cmd:" + DprHexBytes(0, 6) + " " + DprHexBytes(8, 10) + errTag + DprHexBytes(16, 16 + lastModule));
 }
 
 void Simple(uint8_t code) {

@@ -36,7 +36,7 @@ std::string MailboxBytes(int count) {
   return out;
 }
 
-void ShowPause(const std::string& text, plat::KeyCode& key) {
+void ShowMailboxPause(const std::string& text, plat::KeyCode& key) {
   Beep2();
   ErrPauseF9(24, 12, 15, text, key);
 }
@@ -101,12 +101,12 @@ void WaitDprAck(int& ms, int check) {
     // Whole milliseconds, rounded down; the small allowance keeps a binary fraction
     // just below a whole millisecond from losing it.
     int64_t elapsed = int64_t(std::floor((plat::Timer() - t0) * 1000.0 + 1e-6));
-    ShowPause("Timo " + std::to_string(elapsed) + "mS " + MailboxBytes(kTimoBytes), key);
+    ShowMailboxPause("Timo " + std::to_string(elapsed) + "mS " + MailboxBytes(kTimoBytes), key);
     if (key == KeyCtrlR && gHostReset) gHostReset(2);
   } else if ((status & 0x0F) != 0 && check == 1) {
     WinWr8(kDprErrAckByte, 0x0F);
     WinWr8(kDprErrAckByte, 0);
-    ShowPause("Wack ErSta: " + MailboxBytes(kErrStaBytes), key);
+    ShowMailboxPause("Wack ErSta: " + MailboxBytes(kErrStaBytes), key);
   }
 }
 

@@ -32,7 +32,7 @@ constexpr int kBar32Target = 18;
 
 // Whether n bytes from the offset stay inside the mailbox's bulk area; otherwise the
 // routine's refusal is shown.
-bool Fits(const char* routine, uint32_t first, int n) {
+bool BlockFits(const char* routine, uint32_t first, int n) {
   if (n >= 0 && int64_t(first) + n - 1 <= int64_t(kBulkLast)) return true;
   ErrMsg(std::string(routine) + " - Count out of range: " + std::to_string(n));
   return false;
@@ -63,7 +63,7 @@ void Run(uint8_t code) {
 template <class T>
 void ModBlkWrite(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n,
                  std::span<T> data) {
-  if (!Fits(routine, kModBlkDataAt, n)) return;
+  if (!BlockFits(routine, kModBlkDataAt, n)) return;
   ModBlkHeader(target, subTarget, address, n);
   PutData(kModBlkDataAt, n, data);
   Run(code);
@@ -72,7 +72,7 @@ void ModBlkWrite(const char* routine, uint8_t code, uint32_t address, int target
 template <class T>
 void ModBlkRead(const char* routine, uint8_t code, uint32_t address, int target, int subTarget, int n,
                 std::span<T> data) {
-  if (!Fits(routine, kModBlkDataAt, n)) return;
+  if (!BlockFits(routine, kModBlkDataAt, n)) return;
   ModBlkHeader(target, subTarget, address, n);
   Run(code);
   GetData(kModBlkDataAt, n, data);
@@ -83,7 +83,7 @@ bool TwoRangeHeader(const char* routine, uint32_t address1, int& mode, int32_t v
                     bool read, int& w) {
   mode &= kModeBits;
   w = 1 << (mode & 3);
-  if (!Fits(routine, kModBlkValueAt + uint32_t(w), n)) return false;
+  if (!BlockFits(routine, kModBlkValueAt + uint32_t(w), n)) return false;
   DprWr8(kTarget, mode | kTwoRange | (read ? kModBlkRead : 0));
   DprWr8(kSubTarget, 0);
   DprWrLe(kModBlkAddrAt, address1, 4);

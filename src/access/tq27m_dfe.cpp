@@ -34,7 +34,7 @@ constexpr int kTapReadWord = 0x176;
 int ModeField(int mode) { return mode == 11 ? 0x0E : mode == 7 ? 0x0A : mode == 3 ? 0x02 : 0; }
 int FirstTapsField(int mode) { return mode == 3 ? 4 : (mode == 7 || mode == 11) ? 0 : 7; }
 bool On(int mode) { return mode == 3 || mode == 7 || mode == 11; }
-int Count(int count) { return std::clamp(count, 0, kDfeTaps); }
+int TapCount(int count) { return std::clamp(count, 0, kDfeTaps); }
 
 void Begin(int Sx, int lane) {
   GxSelect(Sx, GxRxCh(lane));
@@ -118,7 +118,7 @@ void TQ27m_RdDfeTaps(int Sx, int lane, int count, DfeTapSet& taps) {
   taps.fill(0);
   taps[0] = count;
   Begin(Sx, lane);
-  for (int i = 1; i <= Count(count); ++i) {
+  for (int i = 1; i <= TapCount(count); ++i) {
     GxModify(Sx, kTapSelWord, kTapSelMask, kTapSelValue);
     GxModify(Sx, kTapIndexWord, kTapIndexMask, (i + 29) & kTapIndexMask);
     taps[size_t(i)] = GxRead(Sx, kTapReadWord) & kDfeTapFields[size_t(i)].mask;
@@ -131,7 +131,7 @@ void TQ27m_RdDfeManTaps(int Sx, int lane, int count, DfeTapSet& taps) {
   Begin(Sx, lane);
   for (int i = 1; i <= kDfeTaps; ++i) {
     const int32_t reg = GxRead(Sx, kDfeTapFields[size_t(i)].word);
-    taps[size_t(i)] = i <= Count(count) ? reg & kDfeTapFields[size_t(i)].mask : 0;
+    taps[size_t(i)] = i <= TapCount(count) ? reg & kDfeTapFields[size_t(i)].mask : 0;
   }
   GxGiveBus(Sx);
 }

@@ -55,7 +55,7 @@ constexpr MenuRow kBasicAccessRows[] = {
 // Clears the screen, shows the title and runs the access once, or with the loop flag
 // until a key is pressed (the key is taken).
 template <class Access>
-void Run(const char* title, int loop, Access access) {
+void RunLoop(const char* title, int loop, Access access) {
   plat::Scr().Cls();
   plat::Scr().PrintLine(title);
   do {
@@ -242,52 +242,52 @@ void ToggleLoop(UdpAccessState& m) { m.loop ^= 1; }
 
 void Read8(UdpAccessState& m) {
   uint32_t a = 0;
-  if (AskAddress(m, a)) Run("Loop Read Byte", m.loop, [&] { m.result = "Rd8: " + Hex(uint32_t(URd8(a)) & 0xFF, 2); });
+  if (AskAddress(m, a)) RunLoop("Loop Read Byte", m.loop, [&] { m.result = "Rd8: " + Hex(uint32_t(URd8(a)) & 0xFF, 2); });
 }
 
 void Read16(UdpAccessState& m) {
   uint32_t a = 0;
   if (AskAddress(m, a))
-    Run("Loop Read Word", m.loop, [&] { m.result = "Rd16: " + Hex(uint32_t(URd16(a)) & 0xFFFF, 4); });
+    RunLoop("Loop Read Word", m.loop, [&] { m.result = "Rd16: " + Hex(uint32_t(URd16(a)) & 0xFFFF, 4); });
 }
 
 void Read32(UdpAccessState& m) {
   uint32_t a = 0;
-  if (AskAddress(m, a)) Run("Loop Read DWord", m.loop, [&] { m.result = "Rd32: " + Hex(uint32_t(URd32(a)), 8); });
+  if (AskAddress(m, a)) RunLoop("Loop Read DWord", m.loop, [&] { m.result = "Rd32: " + Hex(uint32_t(URd32(a)), 8); });
 }
 
 void Read64(UdpAccessState& m) {
   uint32_t a = 0;
-  if (AskAddress(m, a)) Run("Loop Read 64-bit", m.loop, [&] { m.result = "Rd64: " + Hex64(uint64_t(URd64(a))); });
+  if (AskAddress(m, a)) RunLoop("Loop Read 64-bit", m.loop, [&] { m.result = "Rd64: " + Hex64(uint64_t(URd64(a))); });
 }
 
 void Write8(UdpAccessState& m) {
   uint32_t a = 0;
-  if (AskAddress(m, a) && AskData(m)) Run("Loop Write Byte", m.loop, [&] { UWr8(a, m.data & 0xFF); });
+  if (AskAddress(m, a) && AskData(m)) RunLoop("Loop Write Byte", m.loop, [&] { UWr8(a, m.data & 0xFF); });
 }
 
 void Write16(UdpAccessState& m) {
   uint32_t a = 0;
-  if (AskAddress(m, a) && AskData(m)) Run("Loop Write Word", m.loop, [&] { UWr16(a, m.data & 0xFFFF); });
+  if (AskAddress(m, a) && AskData(m)) RunLoop("Loop Write Word", m.loop, [&] { UWr16(a, m.data & 0xFFFF); });
 }
 
 void Write32(UdpAccessState& m) {
   uint32_t a = 0;
-  if (AskAddress(m, a) && AskData(m)) Run("Loop Write DWord", m.loop, [&] { UWr32(a, m.data); });
+  if (AskAddress(m, a) && AskData(m)) RunLoop("Loop Write DWord", m.loop, [&] { UWr32(a, m.data); });
 }
 
 void Write64(UdpAccessState& m) {
   uint32_t a = 0;
   int empty = 1;
   if (AskAddress(m, a)) InputHex64("Data    : ", m.data64, empty);
-  if (empty == 0) Run("Loop Write 64-bit", m.loop, [&] { UWr64(a, m.data64); });
+  if (empty == 0) RunLoop("Loop Write 64-bit", m.loop, [&] { UWr64(a, m.data64); });
 }
 
 // 256 zero bytes to one address.
 void WriteBuffer(UdpAccessState& m) {
   static const std::array<uint8_t, kWrBufBytes> zeros{};
   uint32_t a = 0;
-  if (AskAddress(m, a)) Run("Loop Write 64-bit", m.loop, [&] { UWrBuf(3 | kUdpFixedAddress, a, zeros, kWrBufSent); });
+  if (AskAddress(m, a)) RunLoop("Loop Write 64-bit", m.loop, [&] { UWrBuf(3 | kUdpFixedAddress, a, zeros, kWrBufSent); });
 }
 
 void RegisterDump(UdpAccessState& m) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kReplyLimit = 2048;
 
-bool Append(uint8_t op, uint32_t address, int dataBytes, uint32_t data) {
+bool AppendOp(uint8_t op, uint32_t address, int dataBytes, uint32_t data) {
   const int at = G.gUdpBatchPut;
   const int size = 5 + dataBytes;
   if (at < 0 || at + size - G.gUdpBatchStart > UdpCmd::kMaxRequest || at + size > int(G.gUdpBuf.Size())) {
@@ -33,10 +33,10 @@ void UPostInit() {
   G.gUdpBatchPut = 6;
 }
 
-bool UPostRd8(uint32_t address) { return Append(0, address, 0, 0); }
-bool UPostRd32(uint32_t address) { return Append(2, address, 0, 0); }
-bool UPostWr8(uint32_t address, int32_t value) { return Append(3, address, 1, uint8_t(value)); }
-bool UPostWr32(uint32_t address, int32_t value) { return Append(5, address, 4, uint32_t(value)); }
+bool UPostRd8(uint32_t address) { return AppendOp(0, address, 0, 0); }
+bool UPostRd32(uint32_t address) { return AppendOp(2, address, 0, 0); }
+bool UPostWr8(uint32_t address, int32_t value) { return AppendOp(3, address, 1, uint8_t(value)); }
+bool UPostWr32(uint32_t address, int32_t value) { return AppendOp(5, address, 4, uint32_t(value)); }
 
 int UPostRwMultiple(int start, int length) {
   const int size = int(G.gUdpBuf.Size());

@@ -27,7 +27,7 @@ constexpr std::array<int32_t, 4 * kNfWords> kNfPattern = {0xFF, 0xFF, 0xFF, 0xFF
 // The table dump's registers and sizes.
 constexpr uint32_t kTdTableLow = 0x147D, kTdTableHigh = 0x147E, kTdMode = 0x15E4;
 constexpr uint32_t kTdData = 0x15E0, kTdRowLow = 0x15E6, kTdRowHigh = 0x15E7;
-constexpr int kTdRows = 4096, kTdRowBytes = 18, kTdSettleFields = 5;
+constexpr int kTdDataRows = 4096, kTdRowBytes = 18, kTdSettleFields = 5;
 
 void NfAt(int row, int col, const std::string& text) {
   plat::Screen& s = plat::Scr();
@@ -86,7 +86,7 @@ void DumpCodTblToFile(const std::string& file, int table, int module) {
     return;
   }
   std::string digits;
-  for (int i = 0; i < kTdRows; ++i) {
+  for (int i = 0; i < kTdDataRows; ++i) {
     NfAt(1, 60, StrS(i));
     WrCod(kTdRowLow, i & 0xFF, module);
     WrCod(kTdRowHigh, i >> 8, module);

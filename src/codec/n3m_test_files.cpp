@@ -29,7 +29,7 @@ namespace {
 
 constexpr int kXdRecords = 16, kXdSaved = 8, kXdBytes = 256;
 constexpr int kStatBlocks[] = {24, 25, 26};
-constexpr int kStatRecords = 128, kStatEntries = 5;
+constexpr int kStatRecords = 128, kStatFileEntries = 5;
 constexpr int kLaSamples = 16384, kLaShown = 64;
 constexpr int kSmpteDecReg = 0x20E0, kSmpteEncReg = 0x20C0;
 constexpr int kSmpteDecReads = 41, kSmpteWords = 24;
@@ -148,7 +148,7 @@ void N3mSaveStats(N3mTestState& st) {
     plat::Scr().Locate(1, 1);
     Glk_WaitVcntAny(40);
     for (int b = 0; b < 3; ++b) RdChBlock32(st.nMod, kStatBlocks[b], rec, 32 * b);
-    for (int k = 0; k < kStatEntries; ++k)
+    for (int k = 0; k < kStatFileEntries; ++k)
       XdWriteLine(f, "LC:" + StrZ(le(4 * k, 4), 6) + " SF:" + StrZ(le(20 + 2 * k, 2), 5) +
                          " B0:" + StrZ(le(30 + 2 * k, 2), 5) + " B1:" + StrZ(le(40 + 2 * k, 2), 5) +
                          " B2:" + StrZ(le(50 + 2 * k, 2), 5) + " B3:" + StrZ(le(60 + 2 * k, 2), 5));

@@ -54,8 +54,8 @@ constexpr int kToolAll = -1;       // every module, every channel
 constexpr int kToolSendWait = 2;   // module-DPRAM queue: sent once the last is done
 constexpr uint32_t kHbufDumpStart = 0x40000;
 constexpr uint32_t kPicBase = 0x40000, kPicStep = 0x4000;
-constexpr int kFillBursts = 8;     // 1 KB a copy
-constexpr int kFillWords = 256;
+constexpr int kToolFillBursts = 8;     // 1 KB a copy
+constexpr int kToolFillWords = 256;
 constexpr uint32_t kPcDprTable = 0x7C00, kPcDprLastWord = 0x7FFC;
 constexpr int kTableRows = 8;
 constexpr int kLcLines = 24;
@@ -106,11 +106,11 @@ void VcodClrHbuf(VcodMenuState& st) {
   s.PrintLine("Clear HBUF");
   const std::string answer = plat::Input("Number of MB (__=4MB)");
   const int64_t mb = Trim(answer).empty() ? 4 : ValLng(answer);
-  const std::vector<int32_t> fill(kFillWords, 0x55555555);
-  WrHbuf(0, kFillBursts, fill);
+  const std::vector<int32_t> fill(kToolFillWords, 0x55555555);
+  WrHbuf(0, kToolFillBursts, fill);
   for (int64_t i = 1; i <= mb * 1024 - 1; ++i) {
     ToolAt(1, 70, Hex(uint32_t(i), 8));
-    WrHbufDpr(uint32_t(kFillBursts * i), kFillBursts);
+    WrHbufDpr(uint32_t(kToolFillBursts * i), kToolFillBursts);
     if (!plat::Inkey().empty()) break;
   }
 }

@@ -36,7 +36,7 @@ namespace {
 
 constexpr int kHbufMB = 16384;
 constexpr int kHbufFast = 0, kHbufSlow = 1;
-constexpr int kVersionTries = 10;
+constexpr int kGenericVersionTries = 10;
 constexpr int kGenericCursorRow = 20;
 
 // The TGE1 check's screen: labels from row 4, values at column 22.
@@ -77,7 +77,7 @@ void StorageUpdate() {
   if (!StoragePresent()) return;
   std::string version;
   int ok = 0;
-  UWaitVersion(version, kVersionTries, ok);
+  UWaitVersion(version, kGenericVersionTries, ok);
   UUpdateUtilsMenu();
 }
 

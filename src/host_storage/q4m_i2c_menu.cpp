@@ -157,7 +157,7 @@ void RtcInit() {
 }
 
 // Every key's action starts on a blank row 18.
-void BlankActionRow(MenuNoState&) {
+void BlankI2cActionRow(MenuNoState&) {
   plat::Screen& s = plat::Scr();
   s.Locate(kBlankRow, 1);
   s.PrintLine(std::string(kBlankWidth, ' '));
@@ -191,7 +191,7 @@ constexpr MenuKey<> kQ4mI2cKeys[] = {
     {{"q", "Q", KeyEsc}, MENU_QUIT},
 };
 
-constexpr Menu<> kQ4mI2cMenu{.rows = kQ4mI2cRows, .keys = kQ4mI2cKeys, .afterKey = BlankActionRow};
+constexpr Menu<> kQ4mI2cMenu{.rows = kQ4mI2cRows, .keys = kQ4mI2cKeys, .afterKey = BlankI2cActionRow};
 
 }  // namespace
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kDpr8kBytes = 0x2000;
 constexpr uint32_t kDpr8kAt = 0x8000;  // from gPcDprBase
-constexpr int kDprAddrLow = 0x30, kDprAddrHigh = 0x31, kDprData = 0x32;
+constexpr int kDprAddrLow = 0x30, kDprAddrHigh = 0x31, kDprDataPort = 0x32;
 constexpr int kXorPattern = 0x73;
 constexpr int kDprPairs[] = {0, 4, 6};  // from gQ4mIoBase
 
@@ -65,7 +65,7 @@ void SetDprAddress(int port) {
   PortWr8(port, 0);
   PortIdxWr8(port, kDprAddrHigh);
   PortWr8(port, 0);
-  PortIdxWr8(port, kDprData);
+  PortIdxWr8(port, kDprDataPort);
 }
 
 void PrintMismatch(int i, int expected, int read) {

@@ -36,7 +36,7 @@ PageAt ZulpPage(int Sx, int ByteWide, int byteAddress) {
 PageAt TulpPage(int wordAddress) { return {TulpLink(), false, wordAddress, "Add=" + Hex(uint32_t(wordAddress))}; }
 
 // The one answer byte of an erase, write or lock; -1 when none came.
-int AnswerByte(const SdiLink& link, int timeout) {
+int BootAnswerByte(const SdiLink& link, int timeout) {
   std::string answer;
   int error = 0;
   LinkWait(link, 0, 1, timeout, answer, error);
@@ -45,13 +45,13 @@ int AnswerByte(const SdiLink& link, int timeout) {
 
 void Lock(const SdiLink& link) {
   LinkPrint(link, 0, std::string(1, kSdiEsc) + "LOCK");
-  const int ack = AnswerByte(link, G.gSerTimeout);
+  const int ack = BootAnswerByte(link, G.gSerTimeout);
   if (ack != 0) ErrMsg(std::string(LinkName(link)) + "_PIC_Lock bad ack!  Ack=" + Hex(uint32_t(ack < 0 ? 0 : ack)));
 }
 
 void ErasePage(const PageAt& p) {
   LinkPrint(p.link, 0, PageCmd("ERASE", p.wire));
-  if (AnswerByte(p.link, kBootWaitTimeout) != 0)
+  if (BootAnswerByte(p.link, kBootWaitTimeout) != 0)
     ErrMsg(std::string(LinkName(p.link)) + "_PIC_ErasePg bad ack!  " + p.shown);
 }
 
@@ -63,7 +63,7 @@ void WritePage(const PageAt& p, const BArr<int>& words) {
     text += p.byteWide ? high : low;
   }
   LinkPrint(p.link, 0, text);
-  if (AnswerByte(p.link, kBootWaitTimeout) != 0)
+  if (BootAnswerByte(p.link, kBootWaitTimeout) != 0)
     ErrMsg(std::string(LinkName(p.link)) + "_PIC_WrPg Write bad ack!  " + p.shown);
 }
 

@@ -68,7 +68,7 @@ void DrawRegLayout(const RegDump& d) {
   }
 }
 
-int ReadReg(const RegDump& d, int reg) {
+int ReadDumpReg(const RegDump& d, int reg) {
   std::array<int32_t, 1> data{reg};
   BridgeI2cXfer(d.i2c, d.address, 1, 1, data);
   return data[0];
@@ -81,7 +81,7 @@ void WriteReg(const RegDump& d, int reg, int value) {
 
 // One pass: a quarter of the registers read, the pass counter and the grid shown.
 void RegPass(RegDump& d) {
-  for (int reg = d.pass & 3; reg - (d.pass & 3) <= d.count - 1; reg += 4) d.regs[size_t(reg)] = ReadReg(d, reg);
+  for (int reg = d.pass & 3; reg - (d.pass & 3) <= d.count - 1; reg += 4) d.regs[size_t(reg)] = ReadDumpReg(d, reg);
   d.pass = (d.pass + 1) & 0xFF;
   plat::Screen& s = plat::Scr();
   s.SetFg(7);
@@ -154,7 +154,7 @@ void DumpRegsToFile(const RegDump& d) {
       "Dump I2C - I2CAdd=" + HexByte(d.address) + " - " + plat::DateText() + " " + plat::TimeText(), ""};
   std::string line;
   for (int reg = 0; reg < d.count; ++reg) {
-    line += " " + HexByte(ReadReg(d, reg));
+    line += " " + HexByte(ReadDumpReg(d, reg));
     if (line.size() > kRegDumpLineFull) lines.push_back(std::exchange(line, ""));
   }
   if (!line.empty()) lines.push_back(line);

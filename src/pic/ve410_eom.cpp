@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kChannelSelect = 0xFF, kFirstChannelSet = 4;
 constexpr int kEomData = 0x25, kEomDummyBytes = 4;
-constexpr int kAutoRange = 4;
+constexpr int kEomAutoRange = 4;
 
 struct EomStep {
   int reg, mask, value;
@@ -36,7 +36,7 @@ void Ve410RdEom(const I2cRegAccess& io, const char* who, int channel, int range,
       {kChannelSelect, 0xFF, channel + kFirstChannelSet},
       {0x2A, 0xFF, value2A},
       {0x3E, 0x80, 0},
-      {0x2C, 0x40, range == kAutoRange ? 0x40 : 0},
+      {0x2C, 0x40, range == kEomAutoRange ? 0x40 : 0},
       {0x11, 0xE0, range * 64},
       {0x22, 0x80, 0},
       {0x24, 0x81, 0x81},

@@ -121,7 +121,7 @@ int CharScan(unsigned char c) {
   return 0;
 }
 
-ParsedKey Plain(unsigned char c) {
+ParsedKey PlainKey(unsigned char c) {
   if (c == 10 || c == 13) return Key("\r", 1, 0x1C);
   if (c == 0x7F || c == 8) return Key("\b", 1, 0x0E);
   if (c == 0) return Skip(1);  // Ctrl-Space: no key of the program's
@@ -311,7 +311,7 @@ ParsedKey ParseKey(std::string_view bytes) {
   const unsigned char b = bytes[0];
   if (b == kEsc) return Escape(bytes);
   if (b >= 0x80) return Utf8(bytes);
-  return Plain(b);
+  return PlainKey(b);
 }
 
 ParsedKey GiveUpKey(std::string_view bytes) {

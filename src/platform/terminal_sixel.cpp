@@ -7,7 +7,7 @@ namespace plat {
 
 namespace {
 
-void AppendNumber(std::string& out, int v) { out += std::to_string(v); }
+void AppendSixelNumber(std::string& out, int v) { out += std::to_string(v); }
 
 // Sixel colours are given in percent.
 int Percent(uint32_t c) { return int((c * 100 + 127) / 255); }
@@ -21,7 +21,7 @@ uint32_t Coarse(uint32_t c) {
 void AppendRun(std::string& out, char ch, int n) {
   if (n > 3) {
     out += '!';
-    AppendNumber(out, n);
+    AppendSixelNumber(out, n);
     out += ch;
   } else {
     out.append(size_t(n), ch);
@@ -51,18 +51,18 @@ void AppendSixel(const Picture& pic, int x0, int y0, int w, int h, std::string& 
   for (const auto& [c, i] : index) colours[size_t(i)] = c;
   // Pixel aspect 1:1 from the raster attributes; bits that are 0 leave the screen alone.
   out += "\x1bP0;1;0q\"1;1;";
-  AppendNumber(out, w);
+  AppendSixelNumber(out, w);
   out += ';';
-  AppendNumber(out, h);
+  AppendSixelNumber(out, h);
   for (size_t i = 0; i < colours.size(); ++i) {
     out += '#';
-    AppendNumber(out, int(i));
+    AppendSixelNumber(out, int(i));
     out += ";2;";
-    AppendNumber(out, Percent(colours[i] >> 16 & 255));
+    AppendSixelNumber(out, Percent(colours[i] >> 16 & 255));
     out += ';';
-    AppendNumber(out, Percent(colours[i] >> 8 & 255));
+    AppendSixelNumber(out, Percent(colours[i] >> 8 & 255));
     out += ';';
-    AppendNumber(out, Percent(colours[i] & 255));
+    AppendSixelNumber(out, Percent(colours[i] & 255));
   }
   std::vector<int> reg(size_t(w) * 6);
   std::vector<uint8_t> used(colours.size());
@@ -82,7 +82,7 @@ void AppendSixel(const Picture& pic, int x0, int y0, int w, int h, std::string& 
       if (!first) out += '$';  // back to the start of the band for the next colour
       first = false;
       out += '#';
-      AppendNumber(out, int(i));
+      AppendSixelNumber(out, int(i));
       char last = 0;
       int run = 0;
       for (int x = 0; x < w; ++x) {
@@ -153,9 +153,9 @@ void SixelPicture::Draw(const Screen& screen, const TerminalArea& area, std::str
     }
     const int x = c0 * cw, y = r * ch;
     out += "\x1b[";
-    AppendNumber(out, r + 1);
+    AppendSixelNumber(out, r + 1);
     out += ';';
-    AppendNumber(out, c0 + 1);
+    AppendSixelNumber(out, c0 + 1);
     out += 'H';
     AppendSixel(pic, x, y, std::min((c1 + 1) * cw, pw_) - x, std::min((end + 1) * ch, ph_) - y, out);
     r = end + 1;

@@ -17,7 +17,7 @@ std::string Lettered(char plain, char final, int m) {
   return "\x1b[1;" + std::to_string(m) + final;
 }
 
-std::string Numbered(int number, int m) {
+std::string NumberedWindowKey(int number, int m) {
   return "\x1b[" + std::to_string(number) + (m == 1 ? "" : ";" + std::to_string(m)) + "~";
 }
 
@@ -28,7 +28,7 @@ std::string WindowKeyBytes(int sym, int mods) {
   if (sym >= SDLK_F1 && sym <= SDLK_F4) return Lettered('O', char('P' + (sym - SDLK_F1)), m);
   if (sym >= SDLK_F5 && sym <= SDLK_F12) {
     static constexpr int kNumbers[] = {15, 17, 18, 19, 20, 21, 23, 24};
-    return Numbered(kNumbers[sym - SDLK_F5], m);
+    return NumberedWindowKey(kNumbers[sym - SDLK_F5], m);
   }
   switch (sym) {
     case SDLK_UP: return Lettered('[', 'A', m);
@@ -37,10 +37,10 @@ std::string WindowKeyBytes(int sym, int mods) {
     case SDLK_LEFT: return Lettered('[', 'D', m);
     case SDLK_HOME: return Lettered('[', 'H', m);
     case SDLK_END: return Lettered('[', 'F', m);
-    case SDLK_INSERT: return Numbered(2, m);
-    case SDLK_DELETE: return Numbered(3, m);
-    case SDLK_PAGEUP: return Numbered(5, m);
-    case SDLK_PAGEDOWN: return Numbered(6, m);
+    case SDLK_INSERT: return NumberedWindowKey(2, m);
+    case SDLK_DELETE: return NumberedWindowKey(3, m);
+    case SDLK_PAGEUP: return NumberedWindowKey(5, m);
+    case SDLK_PAGEDOWN: return NumberedWindowKey(6, m);
     case SDLK_TAB: return (mods & KMOD_SHIFT) ? "\x1b[Z" : "\t";
     case SDLK_RETURN: case SDLK_KP_ENTER: return "\r";
     case SDLK_BACKSPACE: return "\x7f";

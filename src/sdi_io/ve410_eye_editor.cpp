@@ -26,8 +26,8 @@
 #include "transceiver/eye_draw.h"
 #include "transceiver/eye_scan.h"
 
-namespace {
-
+// The types of the editors' state, which the tests see (ve410_editors.h): of no unnamed
+// namespace.
 enum class VeCounters : uint8_t { kNone, kChannels, kLinks };
 
 // What an editor does differently.
@@ -44,6 +44,13 @@ struct VeVariant {
   int keptSlot;        // of the kept lane and eye setting
   int startLane;
 };
+
+// The lane and the eye setting of each editor, kept for the run.
+struct VeKept {
+  int lane = -1, bw = 3;
+};
+
+namespace {
 
 constexpr const char* kVeRows[] = {
     "           1:S2Tx 2:S1Tx 3:S1Rx 4:S2Rx   <E> DsEye    <K> QEye     <O> AEye",
@@ -73,10 +80,6 @@ constexpr int kVeScanLanes[] = {17, 19};
 constexpr int kVeAddress = 0x30, kVeZulpBus = 0, kVeZulpPerRead = 16;
 constexpr int kVeCounterRow = 19, kVeCounterCol = 3, kVeLinkRow = 18, kVeLinkCol = 13;
 
-// The lane and the eye setting of each editor, kept for the run.
-struct VeKept {
-  int lane = -1, bw = 3;
-};
 std::array<VeKept, 3> veKept;
 void ResetVeKept() { veKept = {}; }
 Q3M_STATE_RESET(ResetVeKept);

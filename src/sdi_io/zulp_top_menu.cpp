@@ -24,7 +24,7 @@ using namespace zulp_menu;
 
 constexpr int kAllModules = 0xFF;
 constexpr int kSfpPassThroughOn = 3;
-constexpr int kVe410Bus = 0, kVe410Address = 0x30;
+constexpr int kVe410Bus = 0, kVe410DevAddress = 0x30;
 constexpr int kGsInfo = 1;
 
 // The channel parameters Shift-F9 sends to channels 2 and 3.
@@ -129,7 +129,7 @@ constexpr MenuKey<ZulpMenuState> kZulpTopKeys[] = {
     {{"2"}, MENU_CALL(ChConfAllModules, st, 0, 2)},
     {{"d", "D"}, "Zulp_VE410_Menu",
      [](ZulpMenuState& st) {
-       int bus = kVe410Bus, address = kVe410Address;
+       int bus = kVe410Bus, address = kVe410DevAddress;
        Zulp_VE410_Menu(st.Sx, bus, address);
        VSelCod(0);
      }},

@@ -50,8 +50,7 @@ AudioBoard::AudioBoard(const Scenario& s)
       stuck0_(uint8_t(s.Number("audio.dpram.stuck0"))),
       stuck1_(uint8_t(s.Number("audio.dpram.stuck1"))) {
   lastControl_.fill(kReleased);
-  if (s.Is("audio.flash", "shipped"))
-    for (const AudioFlashRun& run : ShippedAudioFlash()) SetFlashBytes(run.address, run.bytes);
+  shippedHeld_ = s.Is("audio.flash", "shipped");
   for (size_t i = 0; i < kRuStateKeys.size(); ++i)
     ParseRuState(s.Value(kRuStateKeys[i]), ruCond_[i], ruValue_[i]);
   const std::vector<std::string> words = ListEntries(s.Value("audio.ru.watchdog"));
@@ -111,12 +110,12 @@ void AudioBoard::PlaceLinkPhases() {
 }
 
 uint8_t AudioBoard::Flash(uint32_t address) const {
-  const Sector* s = sectors_[(address % kFlashBytes) / kSector].get();
+  const Sector* s = Stored()[(address % kFlashBytes) / kSector].get();
   return s ? (*s)[address % kSector] : 0xFF;
 }
 
-AudioBoard::Sector& AudioBoard::WrittenSector(uint32_t address) {
-  std::unique_ptr<Sector>& s = sectors_[(address % kFlashBytes) / kSector];
+AudioBoard::Sector& AudioBoard::WrittenSector(Sectors& sectors, uint32_t address) {
+  std::unique_ptr<Sector>& s = sectors[(address % kFlashBytes) / kSector];
   if (!s) {
     s = std::make_unique_for_overwrite<Sector>();
     s->fill(0xFF);
@@ -124,23 +123,36 @@ AudioBoard::Sector& AudioBoard::WrittenSector(uint32_t address) {
   return *s;
 }
 
-void AudioBoard::SetFlash(uint32_t address, uint8_t value) { WrittenSector(address)[address % kSector] = value; }
+void AudioBoard::SetFlash(uint32_t address, uint8_t value) {
+  WrittenSector(Stored(), address)[address % kSector] = value;
+}
 
-void AudioBoard::SetFlashBytes(uint32_t address, std::span<const uint8_t> bytes) {
+void AudioBoard::SetFlashBytes(uint32_t address, std::span<const uint8_t> bytes) { Put(Stored(), address, bytes); }
+
+void AudioBoard::Put(Sectors& sectors, uint32_t address, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     address %= kFlashBytes;
     const uint32_t at = address % kSector;
     const size_t n = std::min(bytes.size(), size_t(kSector - at));
-    std::memcpy(WrittenSector(address).data() + at, bytes.data(), n);
+    std::memcpy(WrittenSector(sectors, address).data() + at, bytes.data(), n);
     address += uint32_t(n);
     bytes = bytes.subspan(n);
   }
 }
 
+AudioBoard::Sectors& AudioBoard::Stored() const {
+  if (shippedHeld_) {
+    shippedHeld_ = false;
+    for (const AudioFlashRun& run : ShippedAudioFlash()) Put(sectors_, run.address, run.bytes);
+  }
+  return sectors_;
+}
+
 std::vector<uint8_t> AudioBoard::FlashImage() const {
   std::vector<uint8_t> image(kFlashBytes, 0xFF);
-  for (size_t k = 0; k < sectors_.size(); ++k)
-    if (sectors_[k]) std::copy(sectors_[k]->begin(), sectors_[k]->end(), image.begin() + long(k * kSector));
+  const Sectors& sectors = Stored();
+  for (size_t k = 0; k < sectors.size(); ++k)
+    if (sectors[k]) std::copy(sectors[k]->begin(), sectors[k]->end(), image.begin() + long(k * kSector));
   return image;
 }
 
@@ -344,7 +356,7 @@ uint8_t AudioBoard::Erase(uint32_t address) {
     return kLocked;
   }
   flashOps_.push_back({kSubErase, address, 0});
-  sectors_[address / kSector].reset();
+  Stored()[address / kSector].reset();
   return 0;
 }
 

@@ -170,8 +170,13 @@ class AudioBoard final : public Model {
     AudioBoard& board_;
   };
   using Sector = std::array<uint8_t, kSector>;
-  // The sector that holds address, made (erased) on its first write.
-  Sector& WrittenSector(uint32_t address);
+  using Sectors = std::array<std::unique_ptr<Sector>, kFlashBytes / kSector>;  // null: erased
+  // The sector of sectors that holds address, made (erased) on its first write.
+  static Sector& WrittenSector(Sectors& sectors, uint32_t address);
+  static void Put(Sectors& sectors, uint32_t address, std::span<const uint8_t> bytes);
+  // The sectors, with the shipped contents put in at the first look: a unit built for a
+  // run that never reads the flash does not make the images.
+  Sectors& Stored() const;
 
   uint8_t ReadByte(int offset);
   void WriteByte(int offset, uint8_t value);
@@ -201,7 +206,8 @@ class AudioBoard final : public Model {
   std::unique_ptr<Window> window_;
   std::array<uint8_t, kDprBytes> dpram_{};
   std::map<int, uint8_t> farRegs_;  // registers beyond the DPRAM
-  std::array<std::unique_ptr<Sector>, kFlashBytes / kSector> sectors_;  // null: erased
+  mutable Sectors sectors_;
+  mutable bool shippedHeld_ = false;  // the shipped contents not yet put in
   int page_ = 0;
 
   bool silent_;

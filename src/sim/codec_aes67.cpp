@@ -10,30 +10,6 @@ namespace sim {
 
 namespace {
 
-// A sample counter that runs at 48 kHz of the clock while it is on.
-class SampleStamp {
- public:
-  uint32_t Now() const {
-    if (!running_) return base_;
-    return base_ + uint32_t((SimNowNs() - sinceNs_) * CodecAes67::kSampleHz / 1000000000);
-  }
-  void Run(bool on) {
-    if (on == running_) return;
-    base_ = Now();
-    sinceNs_ = SimNowNs();
-    running_ = on;
-  }
-  void Set(uint32_t value) {
-    base_ = value;
-    sinceNs_ = SimNowNs();
-  }
-
- private:
-  uint32_t base_ = 0;
-  int64_t sinceNs_ = 0;
-  bool running_ = false;
-};
-
 // A signed 11-bit number.
 int Signed11(uint32_t v) {
   const int x = int(v & CodecAes67::kDelayMask);
@@ -43,6 +19,31 @@ int Signed11(uint32_t v) {
 }  // namespace
 
 class CodecAes67::Block final : public SpaceDevice {
+  // A sample counter that runs at 48 kHz of the clock while it is on. (The block's own
+  // type: the block, a member of the model's class, holds no type of an unnamed namespace.)
+  class SampleStamp {
+   public:
+    uint32_t Now() const {
+      if (!running_) return base_;
+      return base_ + uint32_t((SimNowNs() - sinceNs_) * CodecAes67::kSampleHz / 1000000000);
+    }
+    void Run(bool on) {
+      if (on == running_) return;
+      base_ = Now();
+      sinceNs_ = SimNowNs();
+      running_ = on;
+    }
+    void Set(uint32_t value) {
+      base_ = value;
+      sinceNs_ = SimNowNs();
+    }
+
+   private:
+    uint32_t base_ = 0;
+    int64_t sinceNs_ = 0;
+    bool running_ = false;
+  };
+
  public:
   Block(HostSpace& space, int delay) : space_(space) { delays_.fill(delay); }
 

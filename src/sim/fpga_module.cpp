@@ -193,26 +193,40 @@ bool SpiFlash::Protected(uint32_t address) const {
 uint8_t SpiFlash::Status() const { return uint8_t(statusReg_ | (wel_ ? kWel : 0) | (Busy() ? kWip : 0)); }
 
 uint8_t SpiFlash::Byte(uint32_t address) const {
-  auto it = mem_.find(address / kPage);
-  return it == mem_.end() ? 0xFF : it->second[address % kPage];
+  const std::map<uint32_t, Page>& pages = Pages();
+  auto it = pages.find(address / kPage);
+  return it == pages.end() ? 0xFF : it->second[address % kPage];
 }
 
 void SpiFlash::SetByte(uint32_t address, uint8_t value) {
-  auto [it, fresh] = mem_.try_emplace(address / kPage);
+  auto [it, fresh] = Pages().try_emplace(address / kPage);
   if (fresh) it->second.fill(0xFF);
   it->second[address % kPage] = value;
 }
 
-void SpiFlash::SetBytes(uint32_t address, std::span<const uint8_t> bytes) {
+void SpiFlash::SetBytes(uint32_t address, std::span<const uint8_t> bytes) { Put(Pages(), address, bytes); }
+
+void SpiFlash::SetImageLater(const std::vector<uint8_t>& (*image)()) { heldImage_ = image; }
+
+void SpiFlash::Put(std::map<uint32_t, Page>& pages, uint32_t address, std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
     const uint32_t at = address % kPage;
     const size_t n = std::min(bytes.size(), size_t(kPage - at));
-    auto [it, fresh] = mem_.try_emplace(address / kPage);
+    auto [it, fresh] = pages.try_emplace(address / kPage);
     if (fresh) it->second.fill(0xFF);
     std::memcpy(it->second.data() + at, bytes.data(), n);
     address += uint32_t(n);
     bytes = bytes.subspan(n);
   }
+}
+
+std::map<uint32_t, SpiFlash::Page>& SpiFlash::Pages() const {
+  if (heldImage_) {
+    const std::vector<uint8_t>& (*image)() = heldImage_;
+    heldImage_ = nullptr;
+    Put(mem_, 0, image());
+  }
+  return mem_;
 }
 
 uint32_t SpiFlash::Address(std::span<const uint8_t> write) const {
@@ -311,7 +325,7 @@ void SpiFlash::Transfer(std::span<const uint8_t> write, std::span<uint8_t> read)
         ++refused_;
         break;
       }
-      for (uint32_t p = first / kPage; p < (first + kSector) / kPage; ++p) mem_.erase(p);
+      for (uint32_t p = first / kPage; p < (first + kSector) / kPage; ++p) Pages().erase(p);
       ++erases_;
       erased_.push_back(first);
       StartCycle();
@@ -338,7 +352,7 @@ void PresetSdtiLane(GxBlock& gx, const std::string& rate) {
   }
 }
 
-std::string HexText(uint32_t v) {
+std::string FpgaHexText(uint32_t v) {
   char buf[12];
   std::snprintf(buf, sizeof buf, "%X", v);
   return buf;
@@ -425,9 +439,8 @@ FpgaModules::FpgaModules(const Scenario& s)
   flashImage_ = s.Value("fpga.spi.image");
   storageFlash_ = ScenarioSpiFlash(s, "storage.spi", 3);
   storageFlashImage_ = s.Value("storage.spi.image");
-  if (storageFlashImage_.empty() && s.Is("storage.spi.content", "controller")) {
-    storageFlash_->SetBytes(0, SasControllerImage());
-  }
+  if (storageFlashImage_.empty() && s.Is("storage.spi.content", "controller"))
+    storageFlash_->SetImageLater(SasControllerImage);
   storageI2c_.Place(s.Value("storage.i2c"));
   storageI2c_.PlaceRetimers(s.Value("storage.ve410"), ScenarioRetimerReadings(s));
   FitStorageBoardDevices(s);
@@ -543,7 +556,7 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   if (Unit* u = unit_) {
     const std::string who = module == kHost ? "host" : module == kStorage ? "storage" : std::to_string(module);
     regs.sfpControl->OnWritten([u, who](uint32_t value) {
-      if (u->Tracing()) u->Event("FPGA " + who + " SFP control = " + HexText(value));
+      if (u->Tracing()) u->Event("FPGA " + who + " SFP control = " + FpgaHexText(value));
     });
   }
   space.SetPlain(base + 0x1010, 4, buildDate_);
@@ -568,7 +581,7 @@ void FpgaModules::Equip(HostSpace& space, uint32_t base, int module, ModuleRegs&
   regs.window->SetReg(1, gxbInfo_);
   if (Unit* u = unit_)
     regs.window->OnWritten([u, module](uint32_t index, uint32_t value) {
-      if (u->Tracing()) u->Event("FPGA " + std::to_string(module) + " IND " + HexText(index) + " = " + HexText(value));
+      if (u->Tracing()) u->Event("FPGA " + std::to_string(module) + " IND " + FpgaHexText(index) + " = " + FpgaHexText(value));
     });
   regs.inputs = std::make_unique<VideoInputErrors>(space, base);
   regs.ptp = std::make_unique<PtpRegs>(space, base, module, (ptpSilent_ >> module & 1) != 0, ptpStuckBit_, ptpStuckLevel_);

@@ -371,6 +371,9 @@ class SpiFlash {
   // The bytes from address on, as SetByte of each would set them (an image put in at
   // once, a page at a time).
   void SetBytes(uint32_t address, std::span<const uint8_t> bytes);
+  // The image that image() gives, from address 0, put in as SetBytes would at the first
+  // look at the flash: a unit built for a run that never reads it does not make it.
+  void SetImageLater(const std::vector<uint8_t>& (*image)());
   uint8_t Status() const;
   // Sets status bits 7-2 (the protection) as a status write would.
   void SetStatusBits(uint8_t bits) { statusReg_ = bits & 0xFC; }
@@ -404,7 +407,11 @@ class SpiFlash {
   long statusReads_ = 0;
   int programs_ = 0, erases_ = 0, refused_ = 0;
   std::vector<uint32_t> erased_;
-  std::map<uint32_t, Page> mem_;  // missing pages are erased (0xFF)
+  static void Put(std::map<uint32_t, Page>& pages, uint32_t address, std::span<const uint8_t> bytes);
+  // The pages, the held image put in first.
+  std::map<uint32_t, Page>& Pages() const;
+  mutable std::map<uint32_t, Page> mem_;  // missing pages are erased (0xFF)
+  mutable const std::vector<uint8_t>& (*heldImage_)() = nullptr;
   FaultPort faults_{"SPI flash"};
 };
 

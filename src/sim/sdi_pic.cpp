@@ -11,7 +11,7 @@ namespace sim {
 
 namespace {
 
-constexpr uint8_t kStart = 0x80;
+constexpr uint8_t kFrameStart = 0x80;
 constexpr size_t kHead = 3;  // start, command, N
 constexpr uint8_t kByteWideType = 64;
 
@@ -104,7 +104,7 @@ std::vector<uint8_t> SdiPic::FrameByte(Port& p, int port, uint8_t byte, int64_t 
   }
   p.lastNs = ns;
   if (p.frame.empty()) {
-    if (byte == kStart) {
+    if (byte == kFrameStart) {
       p.frame.push_back(byte);
       p.escape1 = p.dropping = false;
     } else {
@@ -150,7 +150,7 @@ std::vector<uint8_t> SdiPic::Finish(int port, const std::vector<uint8_t>& f) {
     }
   unsigned sent = 0;
   for (size_t k = 0; k < 4; ++k) sent = sent << 4 | f[sumAt + k];
-  const unsigned sum = (std::accumulate(data.begin(), data.end(), 0u) + kStart + f[1] + n) & 0xFFFF;
+  const unsigned sum = (std::accumulate(data.begin(), data.end(), 0u) + kFrameStart + f[1] + n) & 0xFFFF;
   if (sent != sum) {
     faults_(frame + " refused: sum " + Hex2(sent >> 8) + Hex2(sent) + ", not " + Hex2(sum >> 8) + Hex2(sum));
     return {setup_.forcedAck >= 0 ? uint8_t(setup_.forcedAck) : kChecksum};

@@ -14,7 +14,7 @@ namespace {
 // Offsets from the host FPGA module's base, as the block's users name them.
 constexpr uint32_t kSdtiFirst = 0x1700;
 constexpr uint32_t kCtl = 0x1700, kMachine = 0x1702, kIrqClr = 0x1704, kIrqSrc = 0x1705, kStatus = 0x1706,
-                   kIndex = 0x1707, kFifo = 0x1708, kData = 0x1710, kSerial = 0x1712, kTsta = 0x1714,
+                   kIndex = 0x1707, kFifo = 0x1708, kDataReg = 0x1710, kSerial = 0x1712, kTsta = 0x1714,
                    kTstb = 0x1715, kPresence = 0x1716, kRx1Src = 0x1718, kClrA = 0x1719, kRx1Idrq = 0x171A,
                    kTimcnt = 0x171C, kRx2Src = 0x1720, kClrB = 0x1721, kRx2Idrq = 0x1722, kNtrqp = 0x1724,
                    kRx1Paks = 0x1728, kRx2Paks = 0x1729;
@@ -27,7 +27,7 @@ struct SdtiReg {
 constexpr uint8_t k8 = 2, k16 = 4, k32 = 16;
 constexpr SdtiReg kSdtiRegs[] = {
     {kCtl, k16, k8},      {kMachine, 0, k8},      {kIrqClr, k32, k8},    {kIrqSrc, k8, 0},
-    {kStatus, k16, 0},    {kIndex, 0, k8},        {kFifo, k32, k32},     {kData, k16, k16},
+    {kStatus, k16, 0},    {kIndex, 0, k8},        {kFifo, k32, k32},     {kDataReg, k16, k16},
     {kSerial, k16, k16},  {kTsta, k8 | k32, k8},  {kTstb, k8, k8},       {kPresence, k8, k8},
     {kRx1Src, k8, k8},    {kClrA, 0, k8},         {kRx1Idrq, 0, k16},    {kTimcnt, k32, k32},
     {kRx2Src, k8, k8},    {kClrB, 0, k8},         {kRx2Idrq, 0, k16},    {kNtrqp, k32, k32},
@@ -146,7 +146,7 @@ uint32_t SdtiController::ReadRegister(uint32_t off, int width) {
       rx_.pop_front();
       return v;
     }
-    case kData:
+    case kDataReg:
       return lastIdrq_;
     case kSerial:
       return PreviousSerial();
@@ -193,7 +193,7 @@ void SdtiController::WriteRegister(uint32_t off, int, uint32_t value) {
     case kFifo:
       CommandWord(value);
       break;
-    case kData:
+    case kDataReg:
       DataPort(uint16_t(value));
       break;
     case kSerial:

@@ -16,7 +16,7 @@ namespace sim {
 namespace {
 
 constexpr uint32_t kLastSegment = 0x80000000u;
-constexpr uint32_t kKb = 1024, kBurstsPerKb = kKb / PictureMemory::kBurst;
+constexpr uint32_t kKbBytes = 1024, kBurstsPerKb = kKbBytes / PictureMemory::kBurst;
 constexpr uint32_t kEndBit = 4, kTimeoutBit = 12;
 constexpr uint32_t kRebuildAt = 4, kShapeAt = 16, kControlAt = 20, kQueueAt = 24;
 constexpr uint32_t kQueueUnitShift = 23, kQueueAddress = (1u << kQueueUnitShift) - 1;
@@ -236,11 +236,11 @@ void StorageEngine::WriteHost(uint64_t burst, const Block& block) {
 }
 
 void StorageEngine::ReadStorage(uint32_t address1KB, Block& block) const {
-  ddr_->ReadBytes(address1KB * kKb, block.data(), block.size());
+  ddr_->ReadBytes(address1KB * kKbBytes, block.data(), block.size());
 }
 
 void StorageEngine::WriteStorage(uint32_t address1KB, const Block& block) {
-  ddr_->WriteBytes(address1KB * kKb, block.data(), block.size());
+  ddr_->WriteBytes(address1KB * kKbBytes, block.data(), block.size());
 }
 
 // Host to storage ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The SDI I/O board channels of the link lanes and the configuration file selection
 // (gx_preset_update.h).
 #include <array>
+#include <optional>
 #include <string>
 
 #include "base/numtext.h"
@@ -27,8 +28,9 @@ constexpr int kLinkCfgSelGxc = 0x74;
 constexpr int kSelYellow = 14, kSelGrey = 7, kSelGood = 10, kSelBad = 12;
 
 // The configuration selection's data base, kept for the whole run.
-GxDB gSelGxcDb;
-void ResetSelGxcDb() { gSelGxcDb.Clear(); }
+// (Made at the first selection: the start of the program makes none of its tables.)
+std::optional<GxDB> gSelGxcDb;
+void ResetSelGxcDb() { gSelGxcDb.reset(); }
 Q3M_STATE_RESET(ResetSelGxcDb);
 
 void SelSay(int fg, const std::string& text) {
@@ -91,7 +93,7 @@ void Zulp_SelGxcCfg(int Sx, const ModEnPat& pat, int& preset, int mode) {
     plat::Scr().SetFg(kSelGrey);
     return;
   }
-  GxDB& db = gSelGxcDb;
+  GxDB& db = gSelGxcDb ? *gSelGxcDb : gSelGxcDb.emplace();
   int status = 0;
   TQ27m_GXC_ReadFile(Sx, file, preset, pat[0] | pat[1], db.GpDB, db.FdfeDB, db.TulpDB, db.FpmaDB, status);
   if (status == kGxcGood) {

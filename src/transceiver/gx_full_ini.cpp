@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 
 #include "access/tq27m_access.h"
@@ -21,8 +22,9 @@ namespace {
 constexpr int kLinkCfg10G = 0x50, kLinkCfg12G5 = 0x70;
 
 // The full set-up's data base, kept for the whole run.
-GxDB gFullIniDb;
-void ResetFullIniDb() { gFullIniDb.Clear(); }
+// (Made at the first set-up: the start of the program makes none of its tables.)
+std::optional<GxDB> gFullIniDb;
+void ResetFullIniDb() { gFullIniDb.reset(); }
 Q3M_STATE_RESET(ResetFullIniDb);
 
 void LinkSay(const std::string& text) { plat::Scr().PrintLine(text); }
@@ -42,7 +44,7 @@ void N4m1719_GxIP_FullIni(int Sx, int mask17, int mask19, int speed, int preset,
     Tq27m_Wr(sx, G.GxIpCtl, 0);
     TQ27m_WrInd(sx, kIndSfpPass, 0);
   }
-  GxDB& db = gFullIniDb;
+  GxDB& db = gFullIniDb ? *gFullIniDb : gFullIniDb.emplace();
   if (speed == kSpeed10G) {
     TQ27m_N4m1719_Gx_Ini(Sx, mask, speed, verbose);
     TQ27m_N4m1719_IniFpma(Sx, pat, speed, db.GpDB, db.FpmaDB);

@@ -12,15 +12,15 @@
 
 namespace {
 
-constexpr int kLinkLanes = 4;
+constexpr int kErrCntLanes = 4;
 constexpr int kCrcMax = 999, kValidErrMax = 99;
 constexpr int kLinkGood = 10, kLinkBad = 12, kLinkGrey = 7, kTitle = 15, kWarn = 14;
 
 // Totals of the lane blocks; block 3 keeps the CRC Er counts of its two cores in the
 // first two CRC totals and the other four counters of each core beside them.
 struct Totals {
-  std::array<int, kLinkLanes> crc{};
-  std::array<int, kLinkLanes> validErr{};
+  std::array<int, kErrCntLanes> crc{};
+  std::array<int, kErrCntLanes> validErr{};
   std::array<std::array<uint32_t, 4>, 2> core{};
 };
 Totals totals;
@@ -59,14 +59,14 @@ void LaneBlock(int Sx, int row, int col, int block, int sub) {
   PutLinkErr(row, col, kTitle, "Pv PvEr CrcEr");
   const int group = Sx >> 12 & 0xF;
   if (block == 5) plat::Scr().Print(Hex(uint32_t(group), 1));
-  const int lanes = block == 4 ? 2 : kLinkLanes;
+  const int lanes = block == 4 ? 2 : kErrCntLanes;
   if (block == 4) {
     int b = 0;
     Tq27m_Rd(Sx, 0x1005, b);
     Tq27m_Wr32(Sx, 0x1288, b);
     ShowAhead(Sx, uint32_t(b));
   }
-  static constexpr int32_t kBlock2[kLinkLanes] = {0x10650, 0x10648, 0x10644, 0x1064C};
+  static constexpr int32_t kBlock2[kErrCntLanes] = {0x10650, 0x10648, 0x10644, 0x1064C};
   for (int v = 0; v < lanes; ++v) {
     Lane lane{};
     if (block == 1) {

@@ -2,6 +2,7 @@
 // draws the menu.
 #include "transceiver/n4m_tst_ip.h"
 
+#include <optional>
 #include <string>
 
 #include "base/numtext.h"
@@ -26,8 +27,9 @@
 
 namespace {
 
-TstIpKept gTstIpKept;
-void ResetTstIpKept() { gTstIpKept = TstIpKept{}; }
+// (Made when the menu first needs it: the start of the program makes none of its tables.)
+std::optional<TstIpKept> gTstIpKept;
+void ResetTstIpKept() { gTstIpKept.reset(); }
 Q3M_STATE_RESET(ResetTstIpKept);
 
 constexpr int kTstMenuKeyFg = 14, kTstMenuValue = 10, kTstMenuTitle = 15;
@@ -276,7 +278,7 @@ constexpr Menu<TstIpState> kTstIpMenuDef{
 
 }  // namespace
 
-TstIpKept& TstIpKeep() { return gTstIpKept; }
+TstIpKept& TstIpKeep() { return gTstIpKept ? *gTstIpKept : gTstIpKept.emplace(); }
 
 void Zulp_N4m_TstIP(int Sx, int& moduleMask, int& IniMode) {
   TstIpKept& k = TstIpKeep();

@@ -16,16 +16,16 @@
 
 namespace {
 
-using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;
+using RegPairs = std::vector<std::pair<uint32_t, uint32_t>>;
 
 // The bring-up of a port on the wire: core base, stream, node.
-Pairs BringUp(uint32_t b, uint32_t stream, uint32_t node) {
+RegPairs BringUp(uint32_t b, uint32_t stream, uint32_t node) {
   return {{b + 0x3C, 2 * stream},         {b + 0x20, 0x87},       {b + 0x1C, 0x029A},
           {b + 0x18, 0x3E02C000 + node},  {b + 0x00, 0xC0A80000 + node}, {b + 0x04, 0xFFFFFF00},
           {b + 0x08, 0xC0A80001},         {b + 0x20, 0x80},       {b + 0x20, 0x280}};
 }
 // A stream set up towards a destination on the wire.
-Pairs StreamSetUp(uint32_t b, uint32_t stream, uint32_t destination) {
+RegPairs StreamSetUp(uint32_t b, uint32_t stream, uint32_t destination) {
   return {{b + 0x3C, 2 * stream}, {b + 0x20, 0x180}, {b + 0x0C, 0xC222C111}, {b + 0x10, destination}, {b + 0x14, stream}};
 }
 
@@ -62,8 +62,8 @@ TEST_F(SfpStreamingTest, BothPortsLoopTheirStreamsToEachOther) {
   EXPECT_EQ(Line(22), "Start Streaming on SFP2!");
   EXPECT_EQ(Line(23), "");
 
-  Pairs want = BringUp(0x1340, 3, 2);
-  for (const Pairs& p : {BringUp(0x1300, 4, 1), StreamSetUp(0x1340, 3, 0xC0A80001), StreamSetUp(0x1300, 4, 0xC0A80002)})
+  RegPairs want = BringUp(0x1340, 3, 2);
+  for (const RegPairs& p : {BringUp(0x1300, 4, 1), StreamSetUp(0x1340, 3, 0xC0A80001), StreamSetUp(0x1300, 4, 0xC0A80002)})
     want.insert(want.end(), p.begin(), p.end());
   want.emplace_back(0x133C, 9);
   want.emplace_back(0x137C, 7);

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using PicBytes = std::vector<uint8_t>;
 
 class PicxCmdsTest : public SimTest {
  protected:
@@ -46,7 +46,7 @@ TEST_F(PicxCmdsTest, MenuKeysSendTheirCommandThreeTimes) {
     Picx_KeyCmd(kPicPort, 40, c.key, base);
     Clock().Advance(10000);
     EXPECT_EQ(base, c.baseAfter);
-    EXPECT_EQ(Pic(40).Received(), c.sent < 0 ? Bytes{} : Bytes(3, uint8_t(c.sent)));
+    EXPECT_EQ(Pic(40).Received(), c.sent < 0 ? PicBytes{} : PicBytes(3, uint8_t(c.sent)));
   }
   EXPECT_TRUE(Pic(32).Received().empty());
 }

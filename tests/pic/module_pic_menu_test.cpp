@@ -23,7 +23,7 @@ using pictest::Trimmed;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using PicBytes = std::vector<uint8_t>;
 constexpr const char* kHexFile = "TQ27N.X.production.hex";
 constexpr const char* kSource = "FOLBERN OWB UC/TQ27N/PIC/TQ27N.X/dist/default/production";
 
@@ -126,12 +126,12 @@ TEST_F(PicMenuTest, PowerKeysReachEveryPresentModuleOrTheSelectedOne) {
   ClearReceived();
   Menu({"F9", "2", "Q"});
   for (int m = 0; m < 8; ++m)
-    EXPECT_EQ(Pic(m).Received(), (m == 0 || m == 2 || m == 3) ? (Bytes{0x27, 0x27, 0x27}) : Bytes{}) << m;
+    EXPECT_EQ(Pic(m).Received(), (m == 0 || m == 2 || m == 3) ? (PicBytes{0x27, 0x27, 0x27}) : PicBytes{}) << m;
   EXPECT_EQ(G.nMod, 0);
   ClearReceived();
   Menu({"F4", "E", "1", "Y", "Q"});
   for (int m = 0; m < 8; ++m)
-    EXPECT_EQ(Pic(m).Received(), m == 3 ? (Bytes{0x22, 0x22, 0x22, 0x41, 0x41, 0x41}) : Bytes{}) << m;
+    EXPECT_EQ(Pic(m).Received(), m == 3 ? (PicBytes{0x22, 0x22, 0x22, 0x41, 0x41, 0x41}) : PicBytes{}) << m;
   EXPECT_TRUE(log_->Errors().empty());
 }
 
@@ -283,8 +283,8 @@ TEST_F(PicMenuTest, TheToggleLoopCyclesTheSelectedModuleUntilAKey) {
   TQ27n_PicMenu();
   Clock().Advance(20000);
   // The key came during the second cycle, which still ran to its end.
-  const Bytes cycle = {0x21, 0x21, 0x21, 0x23, 0x23, 0x23, 0x27, 0x27, 0x27, 0x2F, 0x2F, 0x2F, 0x3F, 0x3F, 0x3F};
-  Bytes two = cycle;
+  const PicBytes cycle = {0x21, 0x21, 0x21, 0x23, 0x23, 0x23, 0x27, 0x27, 0x27, 0x2F, 0x2F, 0x2F, 0x3F, 0x3F, 0x3F};
+  PicBytes two = cycle;
   two.insert(two.end(), cycle.begin(), cycle.end());
   EXPECT_EQ(Pic(0).Received(), two);
   for (int m = 1; m < 8; ++m) EXPECT_TRUE(Pic(m).Received().empty()) << m;
@@ -300,7 +300,7 @@ TEST_F(PicMenuTest, SendAllReachesEveryPresentModule) {
   TQ27n_PicSendAll("\x26\x26\x26");
   Clock().Advance(20000);
   for (int m = 0; m < 8; ++m)
-    EXPECT_EQ(Pic(m).Received(), (0x36 >> m & 1) ? (Bytes{0x26, 0x26, 0x26}) : Bytes{}) << m;
+    EXPECT_EQ(Pic(m).Received(), (0x36 >> m & 1) ? (PicBytes{0x26, 0x26, 0x26}) : PicBytes{}) << m;
 }
 
 TEST_F(PicMenuTest, KeysReachTheirRoutines) {

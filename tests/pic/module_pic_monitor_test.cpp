@@ -20,7 +20,7 @@ using pictest::Trimmed;
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using PicBytes = std::vector<uint8_t>;
 
 class PicMonitorTest : public SimTest {
  protected:

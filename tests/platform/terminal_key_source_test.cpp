@@ -8,10 +8,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
-int ElapsedMs(Clock::time_point since) {
-  return int(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - since).count());
+int ElapsedMs(SteadyClock::time_point since) {
+  return int(std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now() - since).count());
 }
 
 // TerminalKeys on a pipe in place of the terminal.
@@ -33,7 +33,7 @@ class TerminalKeysTest : public ::testing::Test {
 };
 
 TEST_F(TerminalKeysTest, WaitWithoutKeysLastsItsTime) {
-  const auto start = Clock::now();
+  const auto start = SteadyClock::now();
   EXPECT_FALSE(keys_->WaitFor(80));
   EXPECT_GE(ElapsedMs(start), 80);
   EXPECT_EQ(keys_->Read(), "");
@@ -44,7 +44,7 @@ TEST_F(TerminalKeysTest, KeyEndsTheWaitEarlyAndStaysQueued) {
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
     Type("\x1b[6;5~");
   });
-  const auto start = Clock::now();
+  const auto start = SteadyClock::now();
   EXPECT_TRUE(keys_->WaitFor(5000));
   typist.join();
   EXPECT_LT(ElapsedMs(start), 2000);
@@ -56,7 +56,7 @@ TEST_F(TerminalKeysTest, KeyEndsTheWaitEarlyAndStaysQueued) {
 TEST_F(TerminalKeysTest, LoneEscArrivesDuringTheWait) {
   Type("\x1b");
   EXPECT_FALSE(keys_->Pending());  // it might still begin a sequence
-  const auto start = Clock::now();
+  const auto start = SteadyClock::now();
   EXPECT_TRUE(keys_->WaitFor(5000));
   EXPECT_LT(ElapsedMs(start), 2000);
   EXPECT_EQ(keys_->Read(), "\x1b");
@@ -73,7 +73,7 @@ TEST_F(TerminalKeysTest, TypedAheadKeysComeInOrder) {
 TEST_F(TerminalKeysTest, ClosedInputNeitherEndsWaitsEarlyNorGivesKeys) {
   close(fds_[1]);
   fds_[1] = -1;
-  const auto start = Clock::now();
+  const auto start = SteadyClock::now();
   EXPECT_FALSE(keys_->WaitFor(80));
   EXPECT_GE(ElapsedMs(start), 80);
   EXPECT_EQ(keys_->Read(), "");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ios>
 #include <string>
 #include <vector>
@@ -172,6 +173,38 @@ TEST(AudioBoardFlashTest, ABulkWriteSetsWhatByteWritesWould) {
     EXPECT_TRUE(bulk.FlashImage() == bytes.FlashImage()) << std::hex << "run from " << c.address;
     EXPECT_EQ(bulk.Flash(past), 0x5A);
     EXPECT_EQ(bulk.Flash(c.address - 1), 0xFF) << std::hex << "erased before the run from " << c.address;
+  }
+}
+
+// The shipped contents are in before whatever first changes the flash (a byte written, a
+// run over a sector boundary written, a sector erased by the board's command), and the
+// change stays: the board differs from a shipped one by that change alone.
+TEST_F(AudioBoardTest, TheShippedContentsComeBeforeTheFirstChange) {
+  const std::vector<uint8_t> shipped = sim::AudioBoard(Sim().Scn()).FlashImage();
+  ASSERT_NE(shipped[0x170000], 0xFF) << "slot P0's descriptor";
+  ASSERT_NE(shipped[0x180000], 0xFF) << "slot P1's descriptor";
+  struct Case {
+    const char* first;
+    std::function<void()> step;
+    uint32_t from;
+    std::vector<uint8_t> bytes;  // what reads from there on
+  } cases[] = {
+      {"a byte written", [&] { Board().SetFlash(0x170001, 0x00); }, 0x170001, {0x00}},
+      {"a run written", [&] { Board().SetFlashBytes(0x17FFFE, std::vector<uint8_t>{1, 2, 3, 4}); }, 0x17FFFE,
+       {1, 2, 3, 4}},
+      {"sector 0x170000 erased",
+       [&] {
+         ASSERT_EQ(Unlock(Key(), 1), 0);
+         ASSERT_EQ(Command(5, Flash(0x170123, 0)), 0);
+       },
+       0x170000, std::vector<uint8_t>(0x10000, 0xFF)},
+  };
+  for (const Case& c : cases) {
+    InstallSim("");
+    c.step();
+    std::vector<uint8_t> want = shipped;
+    std::copy(c.bytes.begin(), c.bytes.end(), want.begin() + long(c.from));
+    EXPECT_TRUE(Board().FlashImage() == want) << c.first;
   }
 }
 

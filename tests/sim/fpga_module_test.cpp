@@ -136,6 +136,44 @@ TEST(SpiFlashTest, EraseClearsItsSectorAndAStuckDeviceNeverFinishes) {
   EXPECT_EQ(stuck.Byte(0), 0xFF);
 }
 
+// An image held for later is in before whatever first reaches the flash (a read, a byte
+// or a run written, a sector erased), and what that first step changes stays changed.
+TEST(SpiFlashTest, AHeldImageIsInBeforeTheFirstLook) {
+  const std::vector<uint8_t>& (*held)() = [] () -> const std::vector<uint8_t>& {
+    static const std::vector<uint8_t> image = [] {
+      std::vector<uint8_t> v(0x10010);
+      for (size_t i = 0; i < v.size(); ++i) v[i] = uint8_t(i % 251);
+      return v;
+    }();
+    return image;
+  };
+  const std::vector<uint8_t>& image = held();
+  struct Case {
+    const char* first;
+    void (*step)(sim::SpiFlash&);
+    std::vector<std::pair<uint32_t, int>> reads;  // address, byte read (-1: the image's)
+  } cases[] = {
+      {"a read", [](sim::SpiFlash& f) { (void)f.Byte(7); }, {{0, -1}, {0x1234, -1}, {0x1000F, -1}, {0x10010, 0xFF}}},
+      {"a byte written", [](sim::SpiFlash& f) { f.SetByte(0x10, 0xAB); }, {{0x10, 0xAB}, {0x11, -1}, {0x0F, -1}}},
+      {"a run written", [](sim::SpiFlash& f) { f.SetBytes(0x1000E, Bytes{1, 2, 3, 4}); },
+       {{0x1000D, -1}, {0x1000E, 1}, {0x10011, 4}, {0x10012, 0xFF}, {0, -1}}},
+      {"sector 0 erased",
+       [](sim::SpiFlash& f) {
+         Bytes none;
+         f.Transfer(Bytes{0x06}, none);
+         f.Transfer(Bytes{0xD8, 0, 0x12, 0x34}, none);
+       },
+       {{0, 0xFF}, {0xFFFF, 0xFF}, {0x10000, -1}, {0x1000F, -1}}},
+  };
+  for (const Case& c : cases) {
+    sim::SpiFlash f(3, {}, 0, false);
+    f.SetImageLater(held);
+    c.step(f);
+    for (auto [address, want] : c.reads)
+      EXPECT_EQ(f.Byte(address), want < 0 ? image[address] : want) << c.first << std::hex << ", at " << address;
+  }
+}
+
 TEST(SpiFlashTest, AnEepromWritesWholeBytesInPagesOf32) {
   sim::SpiFlash e(2, {}, 0, false);
   Bytes none;

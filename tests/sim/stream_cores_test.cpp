@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr uint32_t kB = 0xFF200000u;  // a module at the host processor's FPGA base
-constexpr uint32_t kCore0 = kB + 0x1300, kCore1 = kB + 0x1340;
+constexpr uint32_t kModBase = 0xFF200000u;  // a module at the host processor's FPGA base
+constexpr uint32_t kCore0 = kModBase + 0x1300, kCore1 = kModBase + 0x1340;
 
 struct CoresBench {
   sim::HostSpace space;
-  sim::CounterRegs counters{space, kB};
-  sim::StreamCores cores{space, kB, counters, true, 2};
+  sim::CounterRegs counters{space, kModBase};
+  sim::StreamCores cores{space, kModBase, counters, true, 2};
 };
 
 TEST(StreamCoresTest, AddressesGoInWhereCountersComeOut) {
