@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "base/text.h"
 #include "sim/fpga_module_regs.h"
 #include "sim/scenario.h"
 
@@ -20,7 +21,6 @@ RetimerReadings ScenarioRetimerReadings(const Scenario& s) {
 namespace {
 
 bool IsHex(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
-int HexDigit(char c) { return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::toupper(c) - 'A' + 10; }
 
 // The parts of an entry between the separator.
 std::vector<std::string> Parts(const std::string& entry, char sep) {
