@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "console/keycodes.h"
 #include "gs_unit_support.h"
 #include "menu_checks.h"
@@ -320,6 +321,18 @@ TEST_F(GsUnitMenuTest, BoardTypesAndComponentsItDoesNotManage) {
   EXPECT_EQ(At(1, 21, 42), std::string(42, ' '));
   EXPECT_EQ(At(12, 1, 5), "     ");
   EXPECT_EQ(At(6, 35, 4), "0200");
+}
+
+TEST_F(GsUnitMenuTest, ATypedSelectorThatReachesNoUartIsRefusedOnce) {
+  // As the main menu's prompt gives them: "F", "-1" and an entry longer than a selector.
+  for (int Sx : {0x0F, -1, 0x12345678}) {
+    ClearShown();
+    Run({"Space"}, Sx, false);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Zulp_GS_UnitMenu - Invalid value for Sx: 0x" + Hex(uint32_t(Sx))})
+        << std::hex << Sx;
+    EXPECT_EQ(sx_, Sx);
+    EXPECT_FALSE(Screen().Graphics());
+  }
 }
 
 TEST_F(GsUnitMenuTest, WordsThatAreNotEchoedStopUntilAKey) {
