@@ -124,6 +124,9 @@ TEST_F(GsUnitMenuTest, SuppliesShowForTheBoardsThatHaveThemInsideOrOutsideTheirB
     const char* v33;  // "" none shown
     int fg33;
   } cases[] = {
+      // A sound board's rails, as every default board reads them.
+      {"", "1.80", 10, "", 0},
+      {"sdi.types = 0:02\nsdi.revision = 3\n", "1.80", 10, "3.30", 10},
       {"sdi.types = 0:02\nsdi.revision = 3\nsdi.analog = 384:339\n", "1.80", 10, "3.30", 10},
       {"sdi.types = 0:02\nsdi.revision = 3\nsdi.analog = 200:339\n", "1.02", 12, "3.30", 10},
       {"sdi.types = 0:02\nsdi.revision = 4\nsdi.analog = 357:30F\n", "1.71", 10, "3.13", 10},
