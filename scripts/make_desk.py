@@ -39,6 +39,8 @@ What it holds (names as the program looks for them, without regard to case):
   build's hex file, holding the application the simulated boards hold (sim/sdi_pic_boot.h:
   16 bytes at 0x800), so that their verify passes; GS121xx.dat, the register set the GS
   unit menu loads into the chips;
+- GX12G5_HiR_STD.gxc and GX12G5_HiG_STD.gxc, the standard 12.5G presets that the codec
+  modules' IP test menu ("A") sets up and saves: the SFP lanes 17 and 19 at 12.5G;
 - M/: drive M: of "make run", with the audio board's image folder
   "FOLBERN OWB/J3M/JTAG_Programmer/epcs_files" holding the files the simulated board's
   flash slots were written from (sim/audio_flash_images.h), so that their verify passes.
@@ -256,6 +258,19 @@ def pic_firmware(desk):
                 '<REG name="EQ_GAIN" addr="732A" data="207" />', '<REG name="_VERSION" addr="81" data="0" />']))
 
 
+# The standard 12.5G presets: the FPGA's output swing of each.
+STD_PRESETS = (("GX12G5_HiR_STD.gxc", 26), ("GX12G5_HiG_STD.gxc", 22))
+
+
+def std_presets(desk):
+    """The transceiver configuration files of the standard presets: the SFP lanes 17 and 19
+    at 12.5G (speed code 7) both ways."""
+    for name, vod in STD_PRESETS:
+        write(os.path.join(desk, name),
+              text(["#GXData_V0", "#LCH 17,19", "GP_RX_LNK_SPEED = 7", "GP_TX_LNK_SPEED = 7", "TULP_RX_CLTE = 0xFF",
+                    "TULP_TX_VOD = 5", "FPGA_DFE_NTAP = 3", f"FPGA_TX_VOD = {vod}", "FPGA_RX_DCG = 6"]))
+
+
 def main():
     if len(sys.argv) != 2:
         print("usage: make_desk.py DESK_FOLDER", file=sys.stderr)
@@ -273,6 +288,7 @@ def main():
     audio_images(desk)
     storage_images(desk)
     pic_firmware(desk)
+    std_presets(desk)
     return 0
 
 

@@ -273,6 +273,10 @@ SDI_STEPS = [
     Step("S-F6", (), "", ()),
     Step("S-F7", (), "", ()),
     Step("S-F8", (), "ZULP N4M Test IP", ("q",)),
+    # The standard presets from the desk's files, each set up and saved.
+    Step("S-F8", (), "ZULP N4M Test IP",
+         ("A", (["GX12G5_HiR_STD.gxc  OK", "GX12G5_HiG_STD.gxc  OK", "Press any key to continue"], "Enter"),
+          ("ZULP N4M Test IP", "q")), name="S-F8 A (standard presets)", seconds=60),
     Step("S-F9", (), "", ()),
     Step("m", (), "", (), zulp_value(6, 16, "Default")),
     Step("S", (), ["Zulp Board List", "--.--"], (ANY,)),
