@@ -72,7 +72,7 @@ void GiveShape(EyeMap& map) {
 }
 
 // The centre search into a table of counts; offset and edges below wrapBelow get 128
-// added (1 today; the older copy wraps only negative results).
+// added (1 for the current search; its older copy wraps only negative results).
 void CentreScan(const EyeCounter& counter, int& left, int& right, int& s, EyeMap& map,
                 EyeCentreCounts& counts = eyeCentre, int wrapBelow = 1) {
   GiveShape(map);

@@ -101,16 +101,16 @@ TEST_F(EyeScanTest, TheOlderCentreSearches) {
     int lane;
     int s, left, right;
   } cases[] = {
-      {TQ27m_EyeCenterOld, 2, 9, 1, 62},     // as today
+      {TQ27m_EyeCenterOld, 2, 9, 1, 62},     // as the current search
       {TQ27m_EyeCenterOld, 5, 20, 30, 33},   // a run of 4 is a run
       {TQ27m_EyeCenterOld, 8, 32, -32, -32},  // a run of 2 is not
       {TQ27m_EyeCenterOld, 6, 32, -32, -32},
       {TQ27m_EyeCenterOld, 3, 1, 0, 29},     // from step 1, not round step 128; at least 1
       {TQ27m_EyeCenterOld, 7, 65, 55, 61},   // at most 65
       {TQ27m_EyeCenterOld, 1, 33, -32, 95},
-      {TQ27m_EyeCenterScanOld, 4, 10, 0, 62},   // today left 128
-      {TQ27m_EyeCenterScanOld, 9, 0, 17, 46},   // today s 128
-      {TQ27m_EyeCenterScanOld, 3, 98, 2, 60},   // as today
+      {TQ27m_EyeCenterScanOld, 4, 10, 0, 62},   // the current search: left 128
+      {TQ27m_EyeCenterScanOld, 9, 0, 17, 46},   // the current search: s 128
+      {TQ27m_EyeCenterScanOld, 3, 98, 2, 60},   // as the current search
       {TQ27m_EyeCenterScanOld, 1, 34, 96, 95},
   };
   // The current search's counts, which the older ones leave alone.
