@@ -22,7 +22,9 @@ What it holds (names as the program looks for them, without regard to case):
   and -PIC3, for the standard letters S 0 (525 lines) and 1 (625 lines), C the third
   character of the code sub-folder (C of ".\\Codec"); the pictures the video codec
   menu's HD auto test restores beside D8-MIX.f3m (D8-mix.f3m): D8-PATHO.f3m, the
-  references D8-MIX2x.f3m and D8-PATHO2x.f3m and the black picture D8-BLACK.f3m;
+  references D8-MIX2x.f3m and D8-PATHO2x.f3m and the black picture D8-BLACK.f3m; and
+  the pictures the IP module menu's auto tests load beside it: D8-PIC1.f3m, D8-CENY.f3m
+  and D8-PIC2.f3m;
 - SplBuf0.txt, SplBuf1.txt and SplBuf2.txt, the sample files of the audio test menu's
   buffer fill from a file (1920 samples each);
 - MV1495SPI.BIN, the storage board's SAS controller boot image (64 KB) that the SPI
@@ -31,10 +33,14 @@ What it holds (names as the program looks for them, without regard to case):
   RSas2Microcode, the disk-test microcode (16 KB) the microcode download sends: a
   pattern of the desk's own; both behind a name line;
 - PIC/: the SDI I/O boards' firmware list N4mTulp_Pic.dat naming the build every
-  simulated board runs (T05R01C10L03_0123) with its GS chips' firmware text, and that
+  simulated board runs (T05R01C10L03_0123) with its GS chips' firmware text, the test
+  firmware list N4mTulp_Pic_Tst.dat (the SDI I/O board menu's "T" switches to it) naming
+  the same build, and that
   build's hex file, holding the application the simulated boards hold (sim/sdi_pic_boot.h:
   16 bytes at 0x800), so that their verify passes; GS121xx.dat, the register set the GS
   unit menu loads into the chips;
+- GX12G5_HiR_STD.gxc and GX12G5_HiG_STD.gxc, the standard 12.5G presets that the codec
+  modules' IP test menu ("A") sets up and saves: the SFP lanes 17 and 19 at 12.5G;
 - M/: drive M: of "make run", with the audio board's image folder
   "FOLBERN OWB/J3M/JTAG_Programmer/epcs_files" holding the files the simulated board's
   flash slots were written from (sim/audio_flash_images.h), so that their verify passes.
@@ -173,6 +179,14 @@ def auto_test_pictures(desk):
     write(os.path.join(desk, "D8-BLACK.f3m"), f3m(bytes([0x10]) * 0x800))
 
 
+def ip_auto_test_pictures(desk):
+    """The pictures the IP module menu's auto tests load beside D8-mix.f3m: the test
+    picture in the lengths of the standard letters' PIC1, CENY and PIC2 (each field fits
+    the tests' 0x4000 steps of picture memory)."""
+    for name, length in (("PIC1", 0x2800), ("CENY", 0x2400), ("PIC2", 0x2C00)):
+        write(os.path.join(desk, f"D8-{name}.f3m"), f3m(test_picture(length)))
+
+
 def sample_files(desk):
     """Sines of 4, 8 and 16 periods over the 1920 samples the buffer fill takes from a file,
     24 bits, one sample a line as "0x" and six hexadecimal digits."""
@@ -232,7 +246,9 @@ def pic_firmware(desk):
     firmware text) and the hex file it names (the boards' application: eight words of 14
     bits at 0x800, sim::SdiBootloader's AppByte, then the end record); the GS chips'
     register set."""
-    write(os.path.join(desk, "PIC", "N4mTulp_Pic.dat"), text([PIC_KEY + "  " + "  ".join(["0102-0304"] * 4)]))
+    fw_list = text([PIC_KEY + "  " + "  ".join(["0102-0304"] * 4)])
+    for name in ("N4mTulp_Pic.dat", "N4mTulp_Pic_Tst.dat"):
+        write(os.path.join(desk, "PIC", name), fw_list)
     data = bytes(range(0x10, 0x20))
     rec = bytes([len(data), 0x08, 0x00, 0]) + data
     write(os.path.join(desk, "PIC", PIC_KEY + ".hex"),
@@ -240,6 +256,19 @@ def pic_firmware(desk):
     write(os.path.join(desk, "GS121xx.dat"),
           text(["#GS12141 desk unit", '<REG name="CTRL" addr="1E" data="0" />',
                 '<REG name="EQ_GAIN" addr="732A" data="207" />', '<REG name="_VERSION" addr="81" data="0" />']))
+
+
+# The standard 12.5G presets: the FPGA's output swing of each.
+STD_PRESETS = (("GX12G5_HiR_STD.gxc", 26), ("GX12G5_HiG_STD.gxc", 22))
+
+
+def std_presets(desk):
+    """The transceiver configuration files of the standard presets: the SFP lanes 17 and 19
+    at 12.5G (speed code 7) both ways."""
+    for name, vod in STD_PRESETS:
+        write(os.path.join(desk, name),
+              text(["#GXData_V0", "#LCH 17,19", "GP_RX_LNK_SPEED = 7", "GP_TX_LNK_SPEED = 7", "TULP_RX_CLTE = 0xFF",
+                    "TULP_TX_VOD = 5", "FPGA_DFE_NTAP = 3", f"FPGA_TX_VOD = {vod}", "FPGA_RX_DCG = 6"]))
 
 
 def main():
@@ -254,10 +283,12 @@ def main():
     id_batches(desk)
     pictures(desk)
     auto_test_pictures(desk)
+    ip_auto_test_pictures(desk)
     sample_files(desk)
     audio_images(desk)
     storage_images(desk)
     pic_firmware(desk)
+    std_presets(desk)
     return 0
 
 

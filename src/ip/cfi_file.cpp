@@ -192,18 +192,22 @@ void Cfi_SetParam(const std::string& value, int kind, int row, int byte, BArr2<i
         if (value.size() == 3) bad();
         return;
       }
-      bool isBad = false;
-      int first = 0, last = 0;
-      if (kind == kCfiModDigits) {
-        first = CfiModuleDigit(a, isBad);
-        last = CfiModuleDigit(b, isBad);
-      } else {
-        int ok1 = 0, ok2 = 0;
-        Cfi_ValMod(std::string(1, a), first, ok1);
-        Cfi_ValMod(std::string(1, b), last, ok2);
-        isBad = !ok1 || !ok2;
-      }
-      if (isBad) bad();
+      // Each end of a range is checked and reported on its own; one character is both ends.
+      auto end = [&](char c) {
+        int module = 0;
+        if (kind == kCfiModDigits) {
+          bool isBad = false;
+          module = CfiModuleDigit(c, isBad);
+          if (isBad) bad();
+        } else {
+          int ok = 0;
+          Cfi_ValMod(std::string(1, c), module, ok);
+          if (!ok) bad();
+        }
+        return module;
+      };
+      const int first = end(a);
+      const int last = value.size() == 1 ? first : end(b);
       table(row, -1) = last * 16 + first;
       return;
     }
@@ -270,14 +274,16 @@ void Cfi_DecFile(const std::string& folder, const std::string& file, BArr2<int32
   const CfiSection* current = nullptr;
   int lineNo = 1;
   for (std::string& line : lines) {
-    Cfi_CleanLine(line);
-    line = Trim(line);
-    if (!line.empty() && line[0] == '\'') line.clear();
+    // The header is trimmed of blanks only: a comma or a tab after it is not the header.
     if (lineNo == 1) {
-      if (line != kCfiHeader) break;
+      if (Trim(line) != kCfiHeader) break;
       ++lineNo;
       continue;
     }
+    // Other lines read commas and tabs as blanks, at their ends too.
+    Cfi_CleanLine(line);
+    line = Trim(line);
+    if (!line.empty() && line[0] == '\'') line.clear();
     if (!line.empty()) {
       line += ' ';
       std::string token, name, value;

@@ -1,6 +1,7 @@
 #include "pic/sdi_debug.h"
 
 #include "pic/settings.h"
+#include "access/sx_road.h"
 #include "base/numtext.h"
 #include "console/msgline.h"
 #include "pic/sdi_app_cmds.h"
@@ -38,7 +39,8 @@ void DrainTx(int Sx, const char* routine) {
   for (int i = 0; i < kDrainReads; ++i) {
     int flag = 0, empty = 0;
     Zulp_ComTxStatus(Sx, flag, empty);
-    if (empty != 0) return;
+    // A selector that reaches no UART has no FIFO to wait for: its one refusal ends it.
+    if (empty != 0 || !SxRoadOf(Sx)) return;
     ErrMsg(std::string(routine) + " - Wait due to FIFO not empty, Sx=0x" + Hex(uint32_t(Sx)));
   }
 }

@@ -1,6 +1,8 @@
 // The GS unit menu of the ZULP serial layer (by selector): its layer table and key table.
 #include <string>
 
+#include "access/sx_road.h"
+#include "access/tq27m_select.h"
 #include "base/numtext.h"
 #include "console/keycodes.h"
 #include "console/screen_draw.h"
@@ -148,6 +150,12 @@ constexpr MenuKey<GsUnitState> kZgKeys[] = {
 std::span<const MenuKey<GsUnitState>> ZulpGsUnitMenuKeys() { return kZgKeys; }
 
 void Zulp_GS_UnitMenu(int& Sx, int& unit, int& laneA, int& laneB, std::string& label, int& errKind) {
+  // A typed selector that reaches no UART is refused once: the detection and the debug
+  // switch would refuse it again on every register access.
+  if (!SxRoadOf(Sx)) {
+    SxRefuse("Zulp_GS_UnitMenu", Sx);
+    return;
+  }
   GsUnitState st{.layer = kZulpGsLayer, .Sx = Sx, .unit = unit, .laneA = laneA, .laneB = laneB, .label = label,
                  .errKind = errKind};
   RunGsUnitMenu(st, kZgKeys);

@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t kLmhWr = 0x20, kLmhRd = 0x21, kLmhEye = 0x23;
 constexpr int kPageReg = 0xFF, kPageBits = 0x07;
 constexpr int kCdrPage = 4, kLockReg = 2, kSelectReg = 0x0C, kMonitorReg = 0x24;
-constexpr int kLockedBits = 0x18, kStatusField = 5, kStatusSelect = 3;
+constexpr int kLockedBits = 0x18, kHalfLockedBit = 0x10, kStatusField = 5, kStatusSelect = 3;
 constexpr int kBusyReads = 2;
 constexpr int kBlockRows = 4;
 constexpr int kFrameBits = 17, kLeadBits = 4;
@@ -46,7 +46,10 @@ int LmhChips::Read(int device, int reg) {
   if (reg == kLockReg) {
     const int select = c.regs[kCdrPage][kSelectReg] >> 4;
     const bool locked = (setup_.unlocked >> (device - 1) & 1) == 0;
-    if (select == 0) return locked ? kLockedBits : 0;
+    if (select == 0) {
+      if ((setup_.halfLocked >> (device - 1) & 1) != 0) return kHalfLockedBit;
+      return locked ? kLockedBits : 0;
+    }
     if (select == kStatusSelect) return kStatusField << 3;
   }
   if (reg == kMonitorReg && (stored & 1) && !setup_.stuck && --c.busyReads <= 0) {

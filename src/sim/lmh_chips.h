@@ -10,7 +10,7 @@
 //                            after row 63 it begins again
 // Page 4 holds the CDR and its monitor:
 //   register 2 reads, with register 0x0C bits 7-4 at 0, bits 4 and 3 set while the CDR
-//   is locked (0 when not); with 0x0C bits 7-4 at 3, the status field (5) in bits 5-3;
+//   is locked (0 when not; bit 4 alone for a device the scenario half locks); with 0x0C bits 7-4 at 3, the status field (5) in bits 5-3;
 //   else as written
 //   register 0x24: writing bit 0 from 0 to 1 starts the monitor; bit 0 reads 1 for 2
 //   reads, then clears (never, when the monitor is stuck)
@@ -36,6 +36,7 @@ namespace sim {
 
 struct LmhChipsSetup {
   int unlocked = 0;      // bit n: device n + 1's CDR is not locked
+  int halfLocked = 0;    // bit n: device n + 1's lock status shows bit 4 alone
   bool stuck = false;    // the monitors' register 0x24 bit 0 never clears
 };
 

@@ -820,9 +820,11 @@ constexpr KeyDef kKeys[] = {
     // The two analog readings every board's PIC reports (application command 13): the
     // 1.8 V and the 3.3 V supply as 10-bit codes ("<first>:<second>" in hexadecimal; the
     // code is volts x 1024 / 2.048 and volts x 1024 / 4.096).
-    {"sdi.analog", KeyKind::List, "200:339", "<first>:<second> in hexadecimal, each 1 to 3 digits up to 3FF", 0, 0,
+    {"sdi.analog", KeyKind::List, "384:339", "<first>:<second> in hexadecimal, each 1 to 3 digits up to 3FF", 0, 0,
      0, CheckAnalogPairs},
     {"sdi.lmh.unlocked", KeyKind::Number, "0", "", 0, 0xF},
+    // LMH devices (bit n: device n + 1) whose lock status sets one of its two bits only.
+    {"sdi.lmh.half_locked", KeyKind::Number, "0", "", 0, 0xF},
     {"sdi.lmh.monitor", KeyKind::Choice, "ready", "ready|stuck"},
     // Loop plugs in place of every SDI I/O board, for the link loop checks: none (the
     // boards' PICs answer), echo (every line gets back what it sends) or pairs (the PGM

@@ -59,7 +59,8 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
   };
   pair("sdi.gs.firmware", 4, 0xFFFF, setup_.gs.firmware);
   pair("sdi.analog", 3, 0x3FF, setup_.analog);
-  setup_.lmh = {int(s.Number("sdi.lmh.unlocked")), s.Is("sdi.lmh.monitor", "stuck")};
+  setup_.lmh = {int(s.Number("sdi.lmh.unlocked")), int(s.Number("sdi.lmh.half_locked")),
+                s.Is("sdi.lmh.monitor", "stuck")};
   PlaceI2cDevices(s.Value("sdi.i2c"), s.Value("sdi.i2c.absent"));
   for (int link = 0; link <= kUdpLink; ++link) NewPic(link);
 }

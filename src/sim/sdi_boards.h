@@ -29,8 +29,8 @@
 // sdi.i2c.absent takes some of them off again; sdi.i2c.busy_tries and sdi.i2c.eeprom
 // (ready or stuck) tell how the EEPROMs end their write cycles. sdi.gs.unlocked,
 // sdi.gs.block, sdi.gs.echo and sdi.gs.firmware shape the GS chains (gs_chain.h),
-// sdi.lmh.unlocked and sdi.lmh.monitor the LMH chips (lmh_chips.h); sdi.analog gives the
-// two analog readings of every PIC.
+// sdi.lmh.unlocked, sdi.lmh.half_locked and sdi.lmh.monitor the LMH chips (lmh_chips.h);
+// sdi.analog gives the two analog readings of every PIC.
 //
 // sdi.loop puts loop plugs in place of every board (sdi_uart.h): echo plugs every line to
 // itself; pairs crosses the PGM lines of codec modules 0 and 1, 2 and 3, 4 and 5, 6 and 7

@@ -116,8 +116,8 @@ struct SdiPicSetup {
   int start = 0;  // SdiPic::State
   bool fastDebug = false;
   bool debugSilent = false;  // in the debug mode it takes every command and answers none
-  // The two 10-bit analog readings of command 13.
-  std::array<int, 2> analog{0x200, 0x339};
+  // The two 10-bit analog readings of command 13: a sound board's rails, 1.80 V and 3.30 V.
+  std::array<int, 2> analog{0x384, 0x339};
   // The GS chain and the LMH chips of those boards.
   GsChainSetup gs;
   LmhChipsSetup lmh;

@@ -34,9 +34,9 @@ constexpr int kOdiReplyHigh = 5, kOdiReplyLow = 7, kOdiReplyLen = 8;
 struct OdiSavedBits {
   int mag = 0, sign = 0, phase = 0, sel = 0, half = 0, ctl = 0;
 };
-OdiSavedBits odiSavedDir, odiSavedUdp, odiSaved21;
+OdiSavedBits odiSavedDir, odiSavedUdp, odiSaved21, odiSavedDirOld;
 
-void ResetOdiState() { odiSavedDir = odiSavedUdp = odiSaved21 = {}; }
+void ResetOdiState() { odiSavedDir = odiSavedUdp = odiSaved21 = odiSavedDirOld = {}; }
 Q3M_STATE_RESET(ResetOdiState);
 
 int32_t OdiReg(int32_t offset) { return G.gGxBase + offset; }
@@ -87,9 +87,13 @@ int OdiDirPollAndRead(int Sx, const OdiSavedBits& s) {
   return high * 256 + low;
 }
 
-// The counter control steps, the status on the test bus, then poll and count.
-int OdiDirHalf(int Sx, const OdiSavedBits& s) {
-  for (int step : kOdiStartSteps) Tq27m_Wr32(Sx, OdiReg(kOdiCtl), s.ctl | step);
+// The counter control steps, the status on the test bus, then poll and count. With
+// waitBusy the configuration busy wait runs before the last control step.
+int OdiDirHalf(int Sx, const OdiSavedBits& s, bool waitBusy = false) {
+  for (int step : kOdiStartSteps) {
+    if (waitBusy && step == kOdiStartSteps[2]) TQ27m_WaitGxCfg(Sx);
+    Tq27m_Wr32(Sx, OdiReg(kOdiCtl), s.ctl | step);
+  }
   Tq27m_Wr32(Sx, OdiReg(kOdiSel), s.sel | kOdiSelStatus);
   return OdiDirPollAndRead(Sx, s);
 }
@@ -172,8 +176,11 @@ int TQ27m_odi_PatChk(int Sx, int first, int step, int offset) {
   return TQ27m_odi_PatChkDir(Sx, first, step, offset);
 }
 
-int TQ27m_odi_PatChkDir(int Sx, int first, int step, int offset) {
-  OdiSavedBits& s = odiSavedDir;
+namespace {
+
+// The mailbox count with its own saved bits; oldForm waits for the configuration busy
+// bit before the last control step of the second half.
+int OdiDirCount(int Sx, OdiSavedBits& s, int first, int step, int offset, bool oldForm) {
   if (first == 1) OdiCapture(Sx, s);
   Tq27m_Wr32(Sx, OdiReg(kOdiSign), s.sign | OdiSignField(offset));
   Tq27m_Wr32(Sx, OdiReg(kOdiMag), s.mag | OdiMagField(offset));
@@ -181,7 +188,17 @@ int TQ27m_odi_PatChkDir(int Sx, int first, int step, int offset) {
   Tq27m_Wr32(Sx, OdiReg(kOdiPhase), s.phase | OdiCodeOf(step));
   const int firstCount = OdiDirHalf(Sx, s);
   Tq27m_Wr32(Sx, OdiReg(kOdiHalf), s.half | kOdiSecondHalf);
-  return firstCount + OdiDirHalf(Sx, s);
+  return firstCount + OdiDirHalf(Sx, s, oldForm);
+}
+
+}  // namespace
+
+int TQ27m_odi_PatChkDir(int Sx, int first, int step, int offset) {
+  return OdiDirCount(Sx, odiSavedDir, first, step, offset, false);
+}
+
+int TQ27m_odi_PatChkDirOld(int Sx, int first, int step, int offset) {
+  return OdiDirCount(Sx, odiSavedDirOld, first, step, offset, true);
 }
 
 int TQ27m_odi_PatChkUdp(int Sx, int first, int step, int offset) {

@@ -32,6 +32,10 @@ int TQ27m_odi_PatChk(int Sx, int first, int step, int offset);
 // One register at a time: every field written as a whole word (saved bits OR field),
 // the finished bit polled at most 6 times ("*" at row 1, column 80 when it never came).
 int TQ27m_odi_PatChkDir(int Sx, int first, int step, int offset);
+// Its older form, which no screen calls, with saved bits of its own: the same count, but
+// the second half waits for the configuration busy bit (TQ27m_WaitGxCfg) between the
+// control steps 6 and 7.
+int TQ27m_odi_PatChkDirOld(int Sx, int first, int step, int offset);
 // Three UDP batch exchanges a count, no poll. A half counts 0xFFFF unless every batch
 // up to the one that brings its count came back good: a batch lost or refused on the way
 // leaves its count undone or unread.

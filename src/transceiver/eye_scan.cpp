@@ -12,13 +12,21 @@
 
 namespace {
 
-// The centre counts by phase step (index 0 unused).
-std::array<int, kOdiSteps + 1> eyeCentre{};
-void ResetEyeCentre() { eyeCentre.fill(0); }
+// The centre counts by phase step (index 0 unused), and the older searches' own.
+using EyeCentreCounts = std::array<int, kOdiSteps + 1>;
+EyeCentreCounts eyeCentre{}, eyeCentreOld{};
+void ResetEyeCentre() {
+  eyeCentre.fill(0);
+  eyeCentreOld.fill(0);
+}
 Q3M_STATE_RESET(ResetEyeCentre);
 
 // The error-free run the centre search looks for first, and how far it widens a run.
 constexpr int kEyeRunStart = 5;
+// The run the first older search looks for, and the window offsets it keeps to (the
+// window never wraps).
+constexpr int kEyeOldRun = 3;
+constexpr int kEyeOldLastOffset = kOdiSteps - kEyeRows + 1;
 constexpr int kEyeWiden = kOdiSteps - 1;
 // Without a run: the window offset, and the start and end steps.
 constexpr int kEyeNoRunOffset = 32;
@@ -63,10 +71,13 @@ void GiveShape(EyeMap& map) {
   if (map.Size() == 0) DimEyeMap(map);
 }
 
-void CentreScan(const EyeCounter& counter, int& left, int& right, int& s, EyeMap& map) {
+// The centre search into a table of counts; offset and edges below wrapBelow get 128
+// added (1 for the current search; its older copy wraps only negative results).
+void CentreScan(const EyeCounter& counter, int& left, int& right, int& s, EyeMap& map,
+                EyeCentreCounts& counts = eyeCentre, int wrapBelow = 1) {
   GiveShape(map);
-  for (int k = 1; k <= kOdiSteps; ++k) eyeCentre[size_t(k)] = counter.Count(k == 1 ? 1 : 0, k, 0);
-  auto clear = [](int step) { return eyeCentre[size_t(WrapStep(step))] == 0; };
+  for (int k = 1; k <= kOdiSteps; ++k) counts[size_t(k)] = counter.Count(k == 1 ? 1 : 0, k, 0);
+  auto clear = [&counts](int step) { return counts[size_t(WrapStep(step))] == 0; };
   int start = 0, end = 0;
   for (int k = 1; k <= kOdiSteps && start == 0; ++k) {
     bool run = true;
@@ -79,15 +90,41 @@ void CentreScan(const EyeCounter& counter, int& left, int& right, int& s, EyeMap
     for (int i = 0; i < kEyeWiden && clear(end + 1); ++i) end = WrapStep(end + 1);
     const int width = end >= start ? end - start + 1 : end - start + kOdiSteps + 1;
     s = start - FloorDiv2(kEyeRows - width);
-    if (s < 1) s += kOdiSteps;
+    if (s < wrapBelow) s += kOdiSteps;
   } else {
     s = kEyeNoRunOffset;
   }
   left = start - s;
-  if (left < 1) left += kOdiSteps;
+  if (left < wrapBelow) left += kOdiSteps;
   right = end - s;
-  if (right < 1) right += kOdiSteps;
-  for (int r = 0; r < kEyeRows; ++r) map(r, 0) = eyeCentre[size_t(WrapStep(s + r))];
+  if (right < wrapBelow) right += kOdiSteps;
+  for (int r = 0; r < kEyeRows; ++r) map(r, 0) = counts[size_t(WrapStep(s + r))];
+}
+
+// The first older search: the first 3 error-free steps in a row without wrapping, the
+// run up to the first erroring step after it centred in a window kept within the steps,
+// no first flag.
+void CentreScanRun3(const EyeCounter& counter, int& left, int& right, int& s, EyeMap& map) {
+  GiveShape(map);
+  for (int k = 1; k <= kOdiSteps; ++k) eyeCentreOld[size_t(k)] = counter.Count(0, k, 0);
+  auto clear = [](int step) { return eyeCentreOld[size_t(step)] == 0; };
+  int start = 0, stop = 0;  // stop: the first erroring step after the run (129: none)
+  for (int k = 1; k + kEyeOldRun - 1 <= kOdiSteps && start == 0; ++k) {
+    bool run = true;
+    for (int i = 0; i < kEyeOldRun && run; ++i) run = clear(k + i);
+    if (run) start = k;
+  }
+  if (start != 0) {
+    stop = start;
+    while (stop <= kOdiSteps && clear(stop)) ++stop;
+    s = std::clamp(start - FloorDiv2(kEyeRows - (stop - start)), 1, kEyeOldLastOffset);
+  } else {
+    s = kEyeNoRunOffset;
+    stop = 1;
+  }
+  left = start - s;
+  right = stop - 1 - s;
+  for (int r = 0; r < kEyeRows; ++r) map(r, 0) = eyeCentreOld[size_t(s + r)];
 }
 
 void VOpen(const EyeCounter& counter, int step, int& down, int& up) {
@@ -148,6 +185,14 @@ void TQ27m_EyeCenter(int Sx, int unused, int& left, int& right, int& s, EyeMap& 
 
 void TQ27m_EyeCenterScan(int Sx, int, int& left, int& right, int& s, EyeMap& map) {
   CentreScan(EyeCounter("TQ27m_EyeCenterScan", Sx), left, right, s, map);
+}
+
+void TQ27m_EyeCenterOld(int Sx, int, int& left, int& right, int& s, EyeMap& map) {
+  CentreScanRun3(EyeCounter("TQ27m_EyeCenterOld", Sx), left, right, s, map);
+}
+
+void TQ27m_EyeCenterScanOld(int Sx, int, int& left, int& right, int& s, EyeMap& map) {
+  CentreScan(EyeCounter("TQ27m_EyeCenterScanOld", Sx), left, right, s, map, eyeCentreOld, 0);
 }
 
 void TQ27m_EyeScan(int Sx, int lane, int option, int limit, EyeMap& map) {

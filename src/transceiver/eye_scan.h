@@ -37,6 +37,17 @@ void DimEyeMap(EyeMap& map);
 void TQ27m_EyeCenter(int Sx, int unused, int& left, int& right, int& s, EyeMap& map);
 void TQ27m_EyeCenterScan(int Sx, int unused, int& left, int& right, int& s, EyeMap& map);
 
+// Older forms of the centre search, which no screen calls; same arguments, their counts in
+// a table of their own (EyeCenterCount keeps the current search's).
+// The first: counts at offset 0 for steps 1 to 128, none with the first flag; the first
+// run of 3 error-free steps without wrapping round step 128; s centres the run up to the
+// first erroring step after it in the 64 rows, kept within 1 to 65 (32 without a run);
+// left and right are the run's first and last step as rows of the window, unwrapped
+// (without a run -32 both).
+void TQ27m_EyeCenterOld(int Sx, int unused, int& left, int& right, int& s, EyeMap& map);
+// A copy of TQ27m_EyeCenterScan that adds 128 to s, left and right only below 0.
+void TQ27m_EyeCenterScanOld(int Sx, int unused, int& left, int& right, int& s, EyeMap& map);
+
 // Full scan (the option word only goes to TQ27m_OdiBegin): centre search, then per row
 // both directions from offset 1 outwards until a count above the limit; the row number
 // + 1 shows at row 1, column 77 while it runs.

@@ -22,6 +22,9 @@ constexpr int32_t kLnkStatus = 0x1404, kLnkStatusStep = 64;
 constexpr int kLnkWords = 6;
 // The toggled lane is always the host board's module (path 1, module 0, target 0).
 constexpr int kLnkToggleSx = 1;
+// Val0 writes between looks at the keyboard: a pass of the prompt's cycle lengths (0 to
+// 255) is never cut; a longer one ends at a key, which the screen then takes.
+constexpr int kLnkWritesPerLook = 256;
 
 struct LnkSettings {
   int lch = 6;
@@ -66,7 +69,10 @@ void LnkPass(int Sx, const LnkSettings& st) {
   }
   TQ27m_Wr_Emphasis(kLnkToggleSx, st.lch, st.param, st.val1);
   // Counted wide: a typed cycle length of the largest int would never end the loop.
-  for (int64_t i = 0; i <= st.cycle; ++i) TQ27m_Wr_Emphasis(kLnkToggleSx, st.lch, st.param, st.val0);
+  for (int64_t i = 0; i <= st.cycle; ++i) {
+    if (i > 0 && i % kLnkWritesPerLook == 0 && plat::KeyPending()) return;
+    TQ27m_Wr_Emphasis(kLnkToggleSx, st.lch, st.param, st.val0);
+  }
 }
 
 }  // namespace

@@ -10,9 +10,11 @@ a question are left out (said where). Each menu runs in a case of its own, from 
 start; the menu's own quit key leaves it last and "q" ends the program.
 
 The codec base board walk runs at 1080i50 (genlock.std): the uncompressed codec menu
-("Z") reckons its macroblocks for the HD standards only and says so for 625i. The SDI I/O
-walk runs with the test firmware list that "t" switches to; the desk's firmware file holds what the boards run, so that "v" finds
-every board sound. Keys that show nothing of their own are
+("Z") reckons its macroblocks for the HD standards only and says so for 625i. In the SDI
+I/O walk the desk holds the test firmware list that "t" switches to, and the firmware file
+of what the boards run, so that "v" finds every board sound; "G" F2 opens the GS unit
+menu of module B's board with its verdict and supply in green, and nothing in red once
+"R" has numbered the chips. Keys that show nothing of their own are
 watched a moment on the menu back, so that an error line they show fails them.
 
 Usage: walk_codec_storage_sdi_e2e.py PATH_TO_Q3M [MENU [KEY...]]: MENU one of "4", "h",
@@ -25,6 +27,7 @@ import time
 
 import menu_walk
 from menu_walk import Step
+import tmux_pane
 from tmux_pane import row, run_cases
 
 Q3M = os.path.abspath(sys.argv[1])
@@ -239,6 +242,28 @@ def zulp_value(r, c, text):
 
 
 RATE = (" Rx/Tx mode", ("3", "Enter"))  # 3G
+# The foregrounds of the program's red (colour 12) and of the terminal's reds.
+RED_FOREGROUNDS = {"31", "91", "38;5;160", "38;5;196", "38;5;9", "38;5;1"}
+
+
+def red_text(first, last):
+    """Whether a character of rows first to last shows in red."""
+    shown = tmux_pane.coloured_rows()
+    return any(fg in RED_FOREGROUNDS and ch != " " for r in shown[first - 1:last] for ch, fg, _ in r)
+
+
+def gs_unit_board(lines):
+    """the GS unit menu of module B: the verdict " - All Ok" and the 1.8 V reading 1.80,
+    nothing in red on their row"""
+    return (row(lines, 1).startswith(" GS N4M-B") and "All Ok" in row(lines, 3) and row(lines, 3)[69:73] == "1.80"
+            and not red_text(3, 3))
+
+
+def gs_unit_numbered(lines):
+    """the GS unit menu once "R" has numbered the chips: their firmware text, nothing in
+    red"""
+    return "FW:  0102-0304" in row(lines, 1) and gs_unit_board(lines) and not red_text(1, 23)
+
 
 SDI_STEPS = [
     *[Step(f"F{m}", (), "", (), zulp_value(1, 30, f"Mod:{m}")) for m in range(2, 9)],
@@ -254,6 +279,10 @@ SDI_STEPS = [
     Step("S-F6", (), "", ()),
     Step("S-F7", (), "", ()),
     Step("S-F8", (), "ZULP N4M Test IP", ("q",)),
+    # The standard presets from the desk's files, each set up and saved.
+    Step("S-F8", (), "ZULP N4M Test IP",
+         ("A", (["GX12G5_HiR_STD.gxc  OK", "GX12G5_HiG_STD.gxc  OK", "Press any key to continue"], "Enter"),
+          ("ZULP N4M Test IP", "q")), name="S-F8 A (standard presets)", seconds=60),
     Step("S-F9", (), "", ()),
     Step("m", (), "", (), zulp_value(6, 16, "Default")),
     Step("S", (), ["Zulp Board List", "--.--"], (ANY,)),
@@ -262,6 +291,11 @@ SDI_STEPS = [
     Step("p", ((" Tulp Presence Bit Pattern", ("3FF", "Enter")),), "", (), zulp_value(9, 30, "3FF")),
     Step("e", (), "", (), zulp_value(10, 30, "0")),
     Step("r", (), "", (), zulp_value(10, 30, "1")),
+    # The unit menu of module B's board: a sound board's verdict and supply; its chips'
+    # firmware text shows once "R" has numbered them (red until then: they read FFFF).
+    # Before "v" and "k", which leave every board in its bootloader.
+    Step("G", (), "ZULP GS Menu", ("F2", (gs_unit_board, "R"), (gs_unit_numbered, "q"), ("ZULP GS Menu", "q")),
+         name="G F2 (GS unit menu)"),
     Step("o", (), "Bootloader Menu", ("q",)),
     Step("v", (), ["Verify N4M TULP PIC Firmware", "Compare OK"], (ANY,)),
     Step("k", (), "Check for N4M TULP PIC Firmware Update", (ANY,)),
@@ -287,15 +321,6 @@ SDI_STEPS = [
     Step("t", (), "", (), zulp_value(17, 14, "N4mTulp_Pic_Tst.dat")),
     Step("t", (), "", (), zulp_value(17, 14, "N4mTulp_Pic.dat"), name="t (again)"),
 ]
-
-
-def test_list(tmp):
-    """The test list "t" switches to, naming the desk's build; written before the desk,
-    which has none."""
-    pic = os.path.join(tmp, "desk", "PIC")
-    os.makedirs(pic, exist_ok=True)
-    with open(os.path.join(pic, "N4mTulp_Pic_Tst.dat"), "wb") as f:
-        f.write(b"T05R01C10L03_0123  " + b"  ".join([b"0102-0304"] * 4) + b"\r\n")
 
 
 def settled(check, seconds=0.3):
@@ -327,7 +352,6 @@ def selected(steps, menu):
 
 
 def walk_menu(tmp, key, title, check, steps, out, sim_arg="/SIM", allow=()):
-    test_list(tmp)
     menu_walk.start(Q3M, tmp, sim_arg)
     t0 = time.monotonic()
     menu_walk.enter("main menu", Step(key, (), check, allow=allow, name=key))

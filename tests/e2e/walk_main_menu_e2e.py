@@ -65,6 +65,17 @@ def record_screen(n):
     return shown
 
 
+def after_recording(lines):
+    """the auto test's last wait, after the recording's"""
+    rec = [n for n, l in enumerate(lines) if "Rec in module 1" in l]
+    return bool(rec) and sum("Press any key to continue" in l for l in lines[rec[-1]:]) >= 2
+
+
+# The IP module menu's auto tests load their pictures from the desk and run to their end:
+# each stage waits for a key.
+IP_AUTO_A = ("A", ("Play all", "Enter"), ("Rec in module 1", "Enter"), (after_recording, "Enter"), ("Menu IP", "q"))
+IP_AUTO_B = ("B", ("Play all", "Enter"), ("Rec in module 1", "Enter"), ("Menu IP", "q"))
+
 # The L4M status screen labels its packet and CRC error counters.
 L4M = dict(expect="L4M Rx (169.254.0.3)", out=("q",),
            allow=("Pkt Error:", "Rx CRC Error....:", "Rx pkt error....:"))
@@ -74,6 +85,8 @@ L4M = dict(expect="L4M Rx (169.254.0.3)", out=("q",),
 STEPS = [
     Step("U", (), "Apply IP Config from File", ("Escape",)),
     Step("u", (), "Menu IP", ("q",)),
+    Step("u", (), "Menu IP", IP_AUTO_A, name="u A (IP auto test A)", seconds=60),
+    Step("u", (), "Menu IP", IP_AUTO_B, name="u B (IP auto test B)", seconds=60),
     Step(".", (), "Test OSD", ("q",)),
     Step("F", (), "ZULP VE410 Menu", ("Escape",)),
     Step("&", (("Sx value", ("0", "Enter")),), "FW:", ("q",)),

@@ -124,6 +124,8 @@ TEST_F(CfiFileTest, ValuesByKindAndTheirFaults) {
       {{"#VIDIN mod=h-a"}, {}, {{-1, 0x07}}},
       {{"#VIDIN NMOD=5 MOD=0"}, {"Cfi error: Lin=2 MOD Bad Value (0)"}, {{-1, 0}}},
       {{"#VIDIN NMOD=9"}, {"Cfi error: Lin=2 NMOD Bad Value (9)"}, {{-1, 0x99}}},
+      {{"#VIDIN NMOD=8"}, {"Cfi error: Lin=2 NMOD Bad Value (8)"}, {{-1, 0x88}}},
+      {{"#VIDIN NMOD=2-8"}, {"Cfi error: Lin=2 NMOD Bad Value (2-8)"}, {{-1, 0x82}}},
       {{"#VIDIN NMOD=5 NMOD=1-24"}, {}, {{-1, 0x55}}},
       {{"#VIDIN NMOD=5 NMOD=123"}, {"Cfi error: Lin=2 NMOD Bad Value (123)"}, {{-1, 0x55}}},
       {{"#GLOBAL", "ADD1 = 1.2.3.4"},
@@ -150,6 +152,29 @@ TEST_F(CfiFileTest, ValuesByKindAndTheirFaults) {
   }
 }
 
+// Each end of a range outside its values is reported on its own: the same message twice,
+// each taking its key (a message fewer would leave a key, one more would find none).
+TEST_F(CfiFileTest, EachBadEndOfAModuleRangeIsAFaultOfItsOwn) {
+  const struct {
+    const char* name;
+    const char* value;
+    int faults;
+    int cell;
+  } cases[] = {
+      {"NMOD", "9-9", 2, 0x99}, {"NMOD", "8-1", 1, 0x18}, {"NMOD", "9", 1, 0x99},
+      {"MOD", "0-9", 2, 0x00},  {"MOD", "I-A", 1, 0x00},  {"MOD", "9", 1, 0x00},
+  };
+  for (const auto& c : cases) {
+    errors_->shown.clear();
+    const std::string param = std::string(c.name) + "=" + c.value;
+    const int count = Decode({"#N4MIPCONFIG", "#VIDIN " + param}, c.faults);
+    ASSERT_EQ(count, 1) << param;
+    EXPECT_EQ(Errors().back(), std::string("Cfi error: Lin=2 ") + c.name + " Bad Value (" + c.value + ")")
+        << param;
+    EXPECT_EQ(CfiCmd()(1, -1), c.cell) << param;
+  }
+}
+
 TEST_F(CfiFileTest, AParameterBeforeAnySectionFillsNothing) {
   EXPECT_EQ(Decode({"#N4MIPCONFIG", "NMOD=1 #PTPCFG ENPTP=1"}, 1), 1);
   EXPECT_EQ(Errors(), std::vector<std::string>{"Cfi error - Lin=2 Param for unknown Command (0): NMOD"});
@@ -168,6 +193,12 @@ TEST_F(CfiFileTest, AFileWithoutItsHeaderGivesNoRows) {
     EXPECT_EQ(Errors(), std::vector<std::string>{"Cfi_DecFile - #N4MIPCONFIG header not found"});
   }
   EXPECT_EQ(Decode({"  #N4MIPCONFIG  ", "#GLOBAL"}), 1) << "blanks around the header are trimmed";
+  // Only blanks: a comma or a tab is part of the line.
+  for (const char* header : {"#N4MIPCONFIG,", "#N4MIPCONFIG\t", "\t#N4MIPCONFIG", ",#N4MIPCONFIG"}) {
+    errors_->shown.clear();
+    EXPECT_EQ(Decode({header, "#GLOBAL"}, 1, 7), 0) << header;
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Cfi_DecFile - #N4MIPCONFIG header not found"}) << header;
+  }
 }
 
 TEST_F(CfiFileTest, AMissingFolderOrFileLeavesCountAndFolder) {

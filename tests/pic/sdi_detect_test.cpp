@@ -213,6 +213,17 @@ TEST_F(SdiDetectTest, TheRateChangesOnlyWhenTheHostTransmitterHasDrained) {
   EXPECT_EQ(Boards().HostUart(0)->Divisor(), 868u);
   EXPECT_EQ(Keys().Left(), 0u);
 
+  // A selector that reaches no UART: one refusal of the transmit status each way, not a
+  // thousand waits (each message takes a key; far fewer than the keys given are taken).
+  ClearShown();
+  for (int i = 0; i < 40; ++i) Press({"x"});
+  Zulp_EnterDebug(0x000F);
+  Zulp_ExitDebug(0x000F);
+  for (const std::string& line : Shown()) EXPECT_EQ(line.find("Wait due to FIFO"), std::string::npos) << line;
+  EXPECT_EQ(std::count(Shown().begin(), Shown().end(), "Zulp_ComTxStatus - Invalid value for Sx: 0xF"), 2);
+  EXPECT_GT(Keys().Left(), 20u);
+  while (Keys().Left() > 0) Keys().Read();
+
   // A codec module's UART has no transmit status: no wait.
   ClearShown();
   Zulp_ComIni(0x0500, 115200);

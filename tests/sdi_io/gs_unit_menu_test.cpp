@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "base/numtext.h"
 #include "console/keycodes.h"
 #include "gs_unit_support.h"
 #include "menu_checks.h"
@@ -123,6 +124,9 @@ TEST_F(GsUnitMenuTest, SuppliesShowForTheBoardsThatHaveThemInsideOrOutsideTheirB
     const char* v33;  // "" none shown
     int fg33;
   } cases[] = {
+      // A sound board's rails, as every default board reads them.
+      {"", "1.80", 10, "", 0},
+      {"sdi.types = 0:02\nsdi.revision = 3\n", "1.80", 10, "3.30", 10},
       {"sdi.types = 0:02\nsdi.revision = 3\nsdi.analog = 384:339\n", "1.80", 10, "3.30", 10},
       {"sdi.types = 0:02\nsdi.revision = 3\nsdi.analog = 200:339\n", "1.02", 12, "3.30", 10},
       {"sdi.types = 0:02\nsdi.revision = 4\nsdi.analog = 357:30F\n", "1.71", 10, "3.13", 10},
@@ -320,6 +324,18 @@ TEST_F(GsUnitMenuTest, BoardTypesAndComponentsItDoesNotManage) {
   EXPECT_EQ(At(1, 21, 42), std::string(42, ' '));
   EXPECT_EQ(At(12, 1, 5), "     ");
   EXPECT_EQ(At(6, 35, 4), "0200");
+}
+
+TEST_F(GsUnitMenuTest, ATypedSelectorThatReachesNoUartIsRefusedOnce) {
+  // As the main menu's prompt gives them: "F", "-1" and an entry longer than a selector.
+  for (int Sx : {0x0F, -1, 0x12345678}) {
+    ClearShown();
+    Run({"Space"}, Sx, false);
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Zulp_GS_UnitMenu - Invalid value for Sx: 0x" + Hex(uint32_t(Sx))})
+        << std::hex << Sx;
+    EXPECT_EQ(sx_, Sx);
+    EXPECT_FALSE(Screen().Graphics());
+  }
 }
 
 TEST_F(GsUnitMenuTest, WordsThatAreNotEchoedStopUntilAKey) {

@@ -372,6 +372,8 @@ TEST_F(TulpGsTest, SuppliesOfTheBoardsThatHaveThem) {
   } cases[] = {
       {"sdi.types = 0:02\nsdi.revision = 3\nsdi.analog = 384:339\n", "1.80 3.30"},
       {"sdi.analog = 384:339\n", "1.80     "},
+      {"sdi.types = 0:02\nsdi.revision = 3\n", "1.80 3.30"},  // a sound board's rails, by default
+      {"sdi.analog = 200:339\n", "1.02     "},
       {"sdi.types = 0:02\nsdi.revision = 2\n", "         "},
   };
   for (const auto& c : cases) {

@@ -234,6 +234,12 @@ TEST_F(LmhEditorTest, TheDeviceRowsReadTheirPages) {
   Run({});
   EXPECT_EQ(At(4, 12, 5), "U5 00");
   EXPECT_EQ(At(4, 19, 5), "L5 00");
+  // One lock bit of the two is not a lock.
+  Board("sdi.lmh.half_locked = 2\n");
+  Run({});
+  EXPECT_EQ(At(4, 12, 1), "L");
+  EXPECT_EQ(At(4, 19, 1), "U");
+  Board("sdi.lmh.unlocked = 1\n");
   Chips().ClearWrites();
   Run({"U"});
   EXPECT_EQ(At(2, 78, 1), "0");

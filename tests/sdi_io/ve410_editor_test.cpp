@@ -89,6 +89,12 @@ TEST_F(Ve410EditorTest, ScreenValuesAndKeys) {
     EXPECT_EQ(At(4, col, 3), "00 ") << c;
     EXPECT_EQ(FgAt(2, col), 14);
   }
+  // Row 4 is bits 6-5 of register 0x29.
+  const int range[] = {0x40, 0x20, 0x9F, 0x60};
+  const char* shownRange[] = {"02", "01", "00", "03"};
+  for (int c = 0; c < 4; ++c) Rt().SetReg(c, 0x29, uint8_t(range[c]));
+  Run({});
+  for (int c = 0; c < 4; ++c) EXPECT_EQ(At(4, 12 + 7 * c, 2), shownRange[c]) << c;
   EXPECT_EQ(At(2, 78, 1), "1");
   EXPECT_EQ(At(3, 78, 1), "2");
   EXPECT_EQ(At(5, 78, 1), "0");

@@ -274,8 +274,9 @@ TEST_F(SdiBoardsTest, ScenarioKeysSetTheBoardsAndTheirFaults) {
 }
 
 TEST_F(SdiBoardsTest, TheAnalogReadingsAndTheGsFirmwareVersionComeFromTheScenario) {
-  // The default readings: 0x200 and 0x339, left-aligned in two bytes each.
-  EXPECT_EQ(Feed(Boards().Pic(3), Frame(13, {})), Accepted({0x80, 0x00, 0xCE, 0x40}));
+  // The default readings: 0x384 and 0x339 (1.80 V and 3.30 V), left-aligned in two bytes
+  // each.
+  EXPECT_EQ(Feed(Boards().Pic(3), Frame(13, {})), Accepted({0xE1, 0x00, 0xCE, 0x40}));
   InstallSim("sdi.state.debug = 0x008\nsdi.type = 7\nsdi.analog = 100:200, 384:339\nsdi.gs.firmware = 0A:FFFF\n");
   EXPECT_EQ(Feed(Boards().Pic(1), Frame(13, {})), Accepted({0xE1, 0x00, 0xCE, 0x40})) << "the last entry counts";
   // A board of type 7 has the GS chain; its chips report the version.

@@ -69,6 +69,47 @@ TEST_F(EyeMonitorTest, OnThePcsPathACountCapturesTheSavedBitsThenWritesWholeWord
   EXPECT_TRUE(frames_->shots.empty());
 }
 
+// The older form of the mailbox count: the same traffic, and the configuration busy wait
+// only between the control steps 6 and 7 of the second half.
+TEST_F(EyeMonitorTest, TheOlderMailboxFormWaitsForTheBusyBitBeforeTheSecondHalfsLastStep) {
+  const int Sx = 0x0200, lane = 5;
+  sim::GxBlock& gx = GxOf(Sx);
+  struct Run {
+    std::vector<std::string> window;
+    std::vector<std::string> withBusy;  // the lane window and "BUSY" for the busy reads
+    int count = 0;
+  };
+  auto run = [&](int (*count)(int, int, int, int)) {
+    Prepare(Sx, lane);
+    gx.RecordAccesses(true);
+    Run r;
+    r.count = count(Sx, 1, 33, -5);
+    r.window = Window(gx.Accesses());
+    for (const sim::GxBlock::Access& a : gx.Accesses()) {
+      if (a.offset == 0x1000 && !a.write) {
+        r.withBusy.push_back("BUSY");
+      } else if (a.write && a.offset == 0x5A4) {
+        r.withBusy.push_back("W 5A4=" + Hex(a.value, 8));
+      }
+    }
+    return r;
+  };
+  const Run reference = run(TQ27m_odi_PatChkDir);
+  const Run older = run(TQ27m_odi_PatChkDirOld);
+  EXPECT_EQ(older.window, reference.window);
+  EXPECT_EQ(older.count, reference.count);
+  EXPECT_EQ(uint32_t(older.count), gx.EyeErrors(lane, 33, -5));
+  EXPECT_EQ(reference.withBusy, (std::vector<std::string>{"W 5A4=0000007C", "W 5A4=0000007E", "W 5A4=0000007F",
+                                                          "W 5A4=0000007C", "W 5A4=0000007E", "W 5A4=0000007F"}));
+  std::vector<std::string> want = {"W 5A4=0000007C", "W 5A4=0000007E", "W 5A4=0000007F", "W 5A4=0000007C",
+                                   "W 5A4=0000007E"};
+  const size_t busyReads = older.withBusy.size() - want.size() - 1;
+  ASSERT_GE(older.withBusy.size(), want.size() + 2) << "at least one busy read";
+  want.insert(want.end(), busyReads, "BUSY");
+  want.push_back("W 5A4=0000007F");
+  EXPECT_EQ(older.withBusy, want);
+}
+
 TEST_F(EyeMonitorTest, EveryRoadCountsItsModulesLane) {
   Install("fpga.eyes = 2:3:60-90:9 Q:3:10-40:20 L:3:100-20:4");
   struct Case {

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "eye_support.h"
 #include "transceiver/eye_draw.h"
@@ -86,6 +88,52 @@ TEST_F(EyeScanTest, TheCentreSearchFindsTheEyeAndCentresItsWindow) {
   EXPECT_EQ(down, -8) << "step 1 lies in the middle of the run round step 128";
   EXPECT_EQ(up, 8);
   EXPECT_TRUE(frames_->shots.empty());
+}
+
+// The older centre searches, each into a table of its own: the first on 3 error-free
+// steps without wrap and without the first flag, the copy wrapping only below 0.
+TEST_F(EyeScanTest, TheOlderCentreSearches) {
+  Install("fpga.eyes = Q:1:1-128:31 Q:2:10-71:5 Q:3:100-30:8 Q:4:10-72:5 Q:5:50-53:9 Q:6:closed "
+          "Q:7:120-126:5 Q:8:50-51:5 Q:9:17-46:5");
+  using Search = void (*)(int, int, int&, int&, int&, EyeMap&);
+  struct Case {
+    Search search;
+    int lane;
+    int s, left, right;
+  } cases[] = {
+      {TQ27m_EyeCenterOld, 2, 9, 1, 62},     // as the current search
+      {TQ27m_EyeCenterOld, 5, 20, 30, 33},   // a run of 4 is a run
+      {TQ27m_EyeCenterOld, 8, 32, -32, -32},  // a run of 2 is not
+      {TQ27m_EyeCenterOld, 6, 32, -32, -32},
+      {TQ27m_EyeCenterOld, 3, 1, 0, 29},     // from step 1, not round step 128; at least 1
+      {TQ27m_EyeCenterOld, 7, 65, 55, 61},   // at most 65
+      {TQ27m_EyeCenterOld, 1, 33, -32, 95},
+      {TQ27m_EyeCenterScanOld, 4, 10, 0, 62},   // the current search: left 128
+      {TQ27m_EyeCenterScanOld, 9, 0, 17, 46},   // the current search: s 128
+      {TQ27m_EyeCenterScanOld, 3, 98, 2, 60},   // as the current search
+      {TQ27m_EyeCenterScanOld, 1, 34, 96, 95},
+  };
+  // The current search's counts, which the older ones leave alone.
+  int left = 0, right = 0, s = 0;
+  Centre(6, left, right, s);
+  for (const Case& c : cases) {
+    sim::GxBlock& gx = *Fpga().HostGx();
+    TQ27m_OdiBegin(kHostSx, c.lane, 0);
+    gx.RecordAccesses(true);
+    c.search(kHostSx, 0, left, right, s, map_);
+    const std::vector<std::string> window = Window(gx.Accesses());
+    TQ27m_OdiEnd(kHostSx);
+    const bool first = c.search == TQ27m_EyeCenterOld;
+    EXPECT_EQ(s, c.s) << c.lane << (first ? " first" : " copy");
+    EXPECT_EQ(left, c.left) << c.lane << (first ? " first" : " copy");
+    EXPECT_EQ(right, c.right) << c.lane << (first ? " first" : " copy");
+    EXPECT_EQ(std::count(window.begin(), window.end(), "R 50C"), first ? 0 : 1) << "the first flag, " << c.lane;
+    for (int r = 0; r < 64; ++r) {
+      const int step = (s + r + 127) % 128 + 1;
+      EXPECT_EQ(uint32_t(map_(r, 0)), gx.EyeErrors(c.lane, step, 0)) << c.lane << " row " << r;
+    }
+    EXPECT_EQ(uint32_t(EyeCenterCount(40)), gx.EyeErrors(6, 40, 0)) << c.lane;
+  }
 }
 
 TEST_F(EyeScanTest, AFullScanOfASimulatedLaneEqualsItsGoldenMap) {

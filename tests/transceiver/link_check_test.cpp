@@ -72,6 +72,14 @@ TEST_F(LinkCheckTest, EnabledEachPassWritesVal1OnceThenVal0CycleLengthPlusOneTim
     ASSERT_EQ(writes.size() % c.pass.size(), 0u) << "whole passes";
     for (size_t i = 0; i < writes.size(); ++i) EXPECT_EQ(writes[i], c.pass[i % c.pass.size()]) << i;
   }
+  // A cycle far beyond the prompt's range: a key still ends the pass, after a whole
+  // number of 256 writes.
+  Fpga().HostGx()->RecordAccesses(true);
+  Press({"D", "1", "0", "0", "0", "0", "0", "Enter", "E", "Q"});
+  TQ27m_Chk_Q4mN4m_Lnk(1);
+  const std::vector<uint32_t> longPass = Pr1Writes(13);
+  EXPECT_EQ(longPass.size(), 1u + 256u);
+  EXPECT_EQ(Keys().Left(), 0u);
   // Without Enable nothing is written; Enable twice switches it off again.
   Fpga().HostGx()->RecordAccesses(true);
   Press({"E", "E"});
