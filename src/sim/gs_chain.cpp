@@ -39,6 +39,11 @@ int FirmwareWord(int reg) {
 
 bool HasGsChain(int type) { return type == 2 || type == 5 || type == 7 || type == 0x28 || type == 0xF0; }
 
+GsChain::GsChain(const GsChainSetup& setup) : setup_(setup) {
+  if (setup_.numbered)
+    for (size_t i = 0; i < chips_.size(); ++i) chips_[i].unit = int(i) + 1;
+}
+
 void GsChain::Reset() {
   for (Chip& c : chips_) {
     c.regs.clear();
@@ -83,7 +88,8 @@ std::vector<uint8_t> GsChain::Word(std::span<const uint8_t> w) {
   for (Chip& c : chips_)
     if (broadcast || c.unit == unit) reached.push_back(&c);
   const bool numbering = !broadcast && unit == 0 && reg == 0 && !read && (data == kNumberingData || numbered_ < kChips);
-  if (reached.empty() && !numbering)
+  // Unit 0 is where a chip answers before the numbering: asking it is no fault, only unanswered.
+  if (reached.empty() && !numbering && unit != 0)
     faults_(std::string(read ? "read" : "write") + " of register " + std::to_string(reg) + " of unit " +
             std::to_string(unit) + ", which no chip has");
   if (read) {

@@ -8,6 +8,8 @@
 // (high first). The answer echoes bytes 0 to 3 and carries the register's value of a read
 // in bytes 4 and 5 (0 for a write; FF FF when no chip answers to the unit). A word reaches
 // the chips whose unit address is the word's unit, or every chip when broadcast.
+// At power-up the chips have the unit addresses 1 to 4 along the chain, which the PIC
+// gives them when it starts (GsChainSetup::numbered), or 0 when it did not.
 // Registers are 16 bits, 0 at power-up and after a reset, but for the firmware version
 // each chip reports, read-only, in registers 0x7381 and 0x7382 (also at 0x81 and 0x82: the
 // page of the "_" registers), which no reset changes and a write leaves. A write of
@@ -26,7 +28,8 @@
 // around phase 64 and vertical 124.
 //
 // Protocol faults: a word whose byte 0 has bit 5 clear or bit 4 set, a word to a unit
-// that no chip has (the chain is numbered first, and unit 0 broadcast reaches all), a
+// that no chip has (the chain is numbered first, and unit 0 broadcast reaches all; unit 0
+// itself, a chip's address before the numbering, goes unanswered without a fault), a
 // scan of a position outside 0 to 3.
 #pragma once
 #include <array>
@@ -44,6 +47,9 @@ struct GsChainSetup {
   int block = 4032;   // counts per block of a scan's answer (1 to 0xFFFE)
   bool echo = true;   // false: the chips answer 00 in place of the echoed bytes
   std::array<int, 2> firmware{0x0102, 0x0304};  // registers 0x7381 and 0x7382
+  // The board's PIC numbers its chain (units 1 to 4) when it starts, so the chips of a
+  // sound board answer to their units from power-up; false: they still have unit 0.
+  bool numbered = true;
 };
 
 // Whether a board type carries a GS chain.
@@ -55,7 +61,7 @@ class GsChain {
   static constexpr size_t kWord = 6;
   static constexpr int kCodes = 256;
 
-  explicit GsChain(const GsChainSetup& setup) : setup_(setup) {}
+  explicit GsChain(const GsChainSetup& setup);
 
   std::vector<uint8_t> Word(std::span<const uint8_t> word);
   // The 6 argument bytes of ESC 0x10.

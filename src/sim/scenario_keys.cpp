@@ -809,7 +809,8 @@ constexpr KeyDef kKeys[] = {
     // chip at position n + 1) whose eye monitor is not locked, the counts per block of an
     // eye scan's answer, command words answered without their echo, and the firmware
     // version every chip reports in its two version registers ("<first>:<second>", two
-    // hexadecimal words). The chips of the LMH boards (sdi.type 3): those (bit n: device
+    // hexadecimal words), and chips that still have unit 0 (their PIC did not number the
+    // chain at its start). The chips of the LMH boards (sdi.type 3): those (bit n: device
     // n + 1) whose CDR is not locked, and eye monitors whose busy bit (register 0x24 bit
     // 0) never clears.
     {"sdi.gs.unlocked", KeyKind::Number, "0", "", 0, 0xF},
@@ -817,6 +818,7 @@ constexpr KeyDef kKeys[] = {
     {"sdi.gs.echo", KeyKind::Choice, "good", "good|none"},
     {"sdi.gs.firmware", KeyKind::List, "0102:0304", "<first>:<second> in hexadecimal, each 1 to 4 digits", 0, 0, 0,
      CheckWordPairs},
+    {"sdi.gs.units", KeyKind::Choice, "numbered", "numbered|unnumbered"},
     // The two analog readings every board's PIC reports (application command 13): the
     // 1.8 V and the 3.3 V supply as 10-bit codes ("<first>:<second>" in hexadecimal; the
     // code is volts x 1024 / 2.048 and volts x 1024 / 4.096).

@@ -58,6 +58,7 @@ SdiIoBoards::SdiIoBoards(const Scenario& s)
     for (const std::string& entry : ListEntries(s.Value(key))) ParseHexPair(entry, digits, max, into[0], into[1]);
   };
   pair("sdi.gs.firmware", 4, 0xFFFF, setup_.gs.firmware);
+  setup_.gs.numbered = !s.Is("sdi.gs.units", "unnumbered");
   pair("sdi.analog", 3, 0x3FF, setup_.analog);
   setup_.lmh = {int(s.Number("sdi.lmh.unlocked")), int(s.Number("sdi.lmh.half_locked")),
                 s.Is("sdi.lmh.monitor", "stuck")};

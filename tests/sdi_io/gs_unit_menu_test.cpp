@@ -62,10 +62,16 @@ TEST_F(GsUnitMenuTest, ScreenSnapshotAndKeys) {
                                          {KeyF5, "none"},          {"B", "none"}});
 }
 
-TEST_F(GsUnitMenuTest, FromTheMainMenuTheChipsReadUnnumberedUntilTheResetSequence) {
-  ExpectProtocolFaults({"which no chip has"});
+TEST_F(GsUnitMenuTest, FromTheMainMenuUnnumberedChipsReadNothingUntilTheResetSequence) {
   unit_ = laneA_ = laneB_ = errKind_ = 0;
   label_.clear();
+  // A sound board's PIC numbers its chain when it starts: the firmware text is there at once.
+  Run({}, 0x0000);
+  EXPECT_EQ(At(1, 21, 42), kGsText);
+  EXPECT_EQ(FgAt(1, 21), 10);
+
+  Unit("sdi.gs.units = unnumbered\n");
+  ExpectProtocolFaults({"which no chip has"});
   Run({}, 0x0000);
   EXPECT_EQ(At(1, 21, 42), "FFFF-FFFF  FFFF-FFFF  FFFF-FFFF  FFFF-FFFF");
   EXPECT_EQ(FgAt(1, 21), 12);

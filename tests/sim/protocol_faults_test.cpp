@@ -87,7 +87,7 @@ TEST_F(ProtocolFaultsTest, EachModelRecordsWhatItsBoardDoesNotAllow) {
        "SDI PIC link 4: frame of command 02 refused: sum 0083, not 0082"},
       {"GS word without bit 5",
        [](sim::Unit& u) {
-         const std::array<uint8_t, 6> word{0x80, 0, 0, 0, 0, 0};
+         const std::array<uint8_t, 6> word{0x80, 0x80, 0, 0, 0, 0};  // unit 1
          u.Find<sim::SdiIoBoards>()->Pic(1).Gs().Word(word);
        },
        "SDI PIC link 1 GS chain: command word byte 0 80: bit 5 must be 1 and bit 4 0"},

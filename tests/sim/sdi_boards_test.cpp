@@ -277,7 +277,8 @@ TEST_F(SdiBoardsTest, TheAnalogReadingsAndTheGsFirmwareVersionComeFromTheScenari
   // The default readings: 0x384 and 0x339 (1.80 V and 3.30 V), left-aligned in two bytes
   // each.
   EXPECT_EQ(Feed(Boards().Pic(3), Frame(13, {})), Accepted({0xE1, 0x00, 0xCE, 0x40}));
-  InstallSim("sdi.state.debug = 0x008\nsdi.type = 7\nsdi.analog = 100:200, 384:339\nsdi.gs.firmware = 0A:FFFF\n");
+  InstallSim("sdi.state.debug = 0x008\nsdi.type = 7\nsdi.analog = 100:200, 384:339\nsdi.gs.firmware = 0A:FFFF\n"
+            "sdi.gs.units = unnumbered\n");
   EXPECT_EQ(Feed(Boards().Pic(1), Frame(13, {})), Accepted({0xE1, 0x00, 0xCE, 0x40})) << "the last entry counts";
   // A board of type 7 has the GS chain; its chips report the version.
   Bytes word = Feed(Boards().Pic(3), {0x1B, 0x0E, 6, 0xA0, 0x00, 0x73, 0x82, 0, 0});

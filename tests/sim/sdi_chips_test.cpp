@@ -15,6 +15,7 @@ sim::SdiPicSetup ChipBoard(int type) {
   sim::SdiPicSetup s;
   s.start = int(sim::SdiPic::State::Debug);
   s.info[0] = uint8_t(type);
+  s.gs.numbered = false;  // the chains these tests number themselves
   return s;
 }
 
@@ -37,6 +38,16 @@ ChipBytes GsWordCmd(const ChipBytes& word) {
 }
 
 TEST(SdiChipsTest, TheGsChainNumbersItsUnitsAnswersByUnitAndResets) {
+  {
+    // A sound board's PIC has numbered its chain by the time anything asks.
+    sim::SdiPicSetup sound;
+    sound.start = int(sim::SdiPic::State::Debug);
+    sound.info[0] = 2;
+    sim::SdiPic started{sound};
+    for (int chip = 1; chip <= 4; ++chip) EXPECT_EQ(started.Gs().Unit(chip), chip);
+    EXPECT_EQ(ChipAnswer(started, GsWordCmd({0xA1, 0x00, 0x73, 0x81, 0, 0})), (ChipBytes{0xA1, 0, 0x73, 0x81, 1, 2}))
+        << "unit 2 answers its firmware word";
+  }
   sim::SdiPic pic{ChipBoard(2)};
   sim::GsChain& gs = pic.Gs();
   // Before the numbering every chip is unit 0: a write to unit 0 reaches them all.
