@@ -1,5 +1,7 @@
 #include "app/genlock_tools.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "access/window.h"
@@ -149,10 +151,14 @@ void Glk_SelLineOfs(int row) {
       sSelLine = 1;
       update = true;
     } else if (act) {
-      if (direction == ScanLeft) sSelOffset -= step;
-      else if (direction == ScanRight) sSelOffset += step;
-      else if (direction == ScanUp) sSelLine -= step;
-      else sSelLine += step;
+      // Held to the integer range: a typed value may stand at its end already.
+      auto move = [step](int& v, int sign) {
+        v = int(std::clamp<int64_t>(int64_t(v) + int64_t(sign) * step, INT32_MIN, INT32_MAX));
+      };
+      if (direction == ScanLeft) move(sSelOffset, -1);
+      else if (direction == ScanRight) move(sSelOffset, 1);
+      else if (direction == ScanUp) move(sSelLine, -1);
+      else move(sSelLine, 1);
       update = true;
     }
   }

@@ -167,8 +167,10 @@ void CodFpgaWrite() {
       WrCod16W(uint32_t(address), data, m);
       PrintCodWrite(m, address, data);
       if (!all) continue;
-      WrCod16W(uint32_t(address) + kCodSecondChannel, data, m);
-      PrintCodWrite(m, address + kCodSecondChannel, data);
+      // A typed address may be the largest one: the second channel's wraps in 32 bits.
+      const uint32_t second = uint32_t(address) + kCodSecondChannel;
+      WrCod16W(second, data, m);
+      PrintCodWrite(m, int32_t(second), data);
     }
   }
   plat::SleepFixed(kKeyWriteShowMs);

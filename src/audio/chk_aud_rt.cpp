@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -285,11 +286,14 @@ bool RtKey(RtCheck& c, const plat::KeyCode& read) {
   else if (k == ".") c.channel = at48 ? 96 : 48;
   else if (k == "/") c.channel = at48 ? 104 : 56;
   else if (k == "*") c.channel = at48 ? 120 : 72;
-  else if (k == KeyRight) c.channel = std::min(c.channel + 1, lastChannel);
-  else if (k == KeyLeft) c.channel = std::max(c.channel - 1, 0);
+  // The channel may stand anywhere a typed scan start put it.
+  else if (k == KeyRight) c.channel = int(std::min<int64_t>(int64_t(c.channel) + 1, lastChannel));
+  else if (k == KeyLeft) c.channel = int(std::max<int64_t>(int64_t(c.channel) - 1, 0));
   else if (k == "+" || k == "-" || k == KeyUp || k == KeyDown || k == KeyPgUp || k == KeyPgDn) {
     const int step = k == "+" || k == "-" ? 4 : k == KeyUp || k == KeyDown ? 16 : 256;
-    c.inph += (k == "+" || k == KeyUp || k == KeyPgUp) ? step : -step;
+    // Held to the integer range: INPH may have been typed at its top or bottom.
+    c.inph = int(std::clamp<int64_t>(int64_t(c.inph) + ((k == "+" || k == KeyUp || k == KeyPgUp) ? step : -step),
+                                     INT32_MIN, INT32_MAX));
     c.writeInph = true;
   } else if (k == "I") {
     c.inph = RtAskInt(23, 1, " INPH (New Val):");
@@ -322,7 +326,9 @@ void RtScanStep(RtCheck& c) {
   if (!c.scan) return;
   if (c.dwell == kRtDwell) {
     c.dwell = 0;
-    if (++c.channel > c.scanEnd) c.channel = c.scanStart;
+    // The next channel, or the start once it would pass the end (a typed start may stand
+    // at the top of the integer range).
+    c.channel = c.channel >= c.scanEnd ? c.scanStart : c.channel + 1;
   } else {
     ++c.dwell;
   }
@@ -357,6 +363,8 @@ void ChkAud_RT(int& address, int& groups) {
     if (!key.empty() && !RtKey(*c, key)) return;
     RtScanStep(*c);
     if (c->nitEr != 0) c->scan = false;
-    c->address = c->stride * (c->channel % 4) + (c->channel / 4) * kHbufBlockUnits;
+    // The low 32 bits, as the buffer's address register takes them: a scanned channel
+    // may lie far beyond the buffer.
+    c->address = int(uint32_t(int64_t(c->stride) * (c->channel % 4) + int64_t(c->channel / 4) * kHbufBlockUnits));
   }
 }

@@ -31,7 +31,10 @@ void ToImageFolder() { plat::ChDir(kJ3mImageFolder); }
 void RemoteUpdMap(J3mRemoteUpdState&) { J3MCmd_MapSel(InputNum(" Map : (0 = ZADOZ, 1 = J3M, 2 = ZIDER, 3 = HYBRID)")); }
 
 void RemoteUpdRunMode(J3mRemoteUpdState&) {
-  AudSetChModes(kRunModeBase + InputNum("J3M Run Mode (0 or 1)"), kAllChannels, kAllChannels);
+  // Any number typed is taken; the sum wraps in 32 bits and only its low byte reaches
+  // the board.
+  const uint32_t typed = uint32_t(InputNum("J3M Run Mode (0 or 1)"));
+  AudSetChModes(int(uint32_t(kRunModeBase) + typed), kAllChannels, kAllChannels);
 }
 
 // The download and verify keys: the title, the image folder, then the slot routine.

@@ -116,11 +116,13 @@ void DumpHbufCsv(const std::string&, int32_t line, int fields) {
   std::vector<uint32_t> longs(words.size());
   std::vector<std::string> out{"x;y"};
   int number = 0;
+  // The field's line address runs on in 32 bits: a typed address may be the largest.
+  uint32_t at = uint32_t(line);
   for (int f = 0; f < fields; ++f) {
-    RdHbuf(uint32_t(line), lines, words);
+    RdHbuf(at, lines, words);
     std::transform(words.begin(), words.end(), longs.begin(), [](int32_t v) { return uint32_t(v); });
     for (int32_t v : UnpackNiosBlock(longs)) out.push_back(NiosCsvLine(number++, v));
-    line += lines;
+    at += uint32_t(lines);
   }
   plat::Kill(kNiosCsvFile);
   if (!plat::WriteLines(kNiosCsvFile, out)) plat::Scr().PrintLine(std::string("Cannot open file ") + kNiosCsvFile);

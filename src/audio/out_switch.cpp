@@ -1,5 +1,6 @@
 // The preset output switch tables and the embedder link mode.
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -74,8 +75,11 @@ int EmbModuleCode() {
 }  // namespace
 
 void WrZoveSwoEntry(int output, int source) {
-  AudWrReg2(kAudRegSwoTbl + 2 * output, source & 0xFF);
-  AudWrReg2(kAudRegSwoTbl + 2 * output + 1, (source >> 8) & 0xFF);
+  // A typed output is not held to the table: its register number wraps in 32 bits, and
+  // the register address keeps the low bits of that.
+  const uint32_t reg = uint32_t(kAudRegSwoTbl) + 2 * uint32_t(output);
+  AudWrReg2(int32_t(reg), source & 0xFF);
+  AudWrReg2(int32_t(reg + 1), (source >> 8) & 0xFF);
 }
 
 void ZoveIniSwoJ3M(std::string& code) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -187,15 +188,18 @@ void WaveFill(std::string choice) {
 // The next channel's record, or the previous one's, within the four of a block.
 void WaveStepChannel(WaveScreen& w, int direction) {
   const int u = w.Units();
+  // Wide enough for an address typed at either end of the integer range.
+  int64_t a = w.address;
   if (direction > 0) {
     if (WaveChannel(w) >= w.groups * kAudChansPerBlock - 1) return;
-    w.address += u;
-    if (w.address % kHbufBlockUnits > 3 * u) w.address += kHbufBlockUnits - 4 * u;
+    a += u;
+    if (a % kHbufBlockUnits > 3 * u) a += kHbufBlockUnits - 4 * u;
   } else {
-    w.address -= u;
-    if (w.address % kHbufBlockUnits > 3 * u) w.address += 4 * u - kHbufBlockUnits;
-    w.address = std::max(w.address, 0);
+    a -= u;
+    if (a % kHbufBlockUnits > 3 * u) a += 4 * u - kHbufBlockUnits;
+    a = std::max<int64_t>(a, 0);
   }
+  w.address = int(std::min<int64_t>(a, INT32_MAX));
 }
 
 int WaveShortcut(const WaveScreen& w, int at48, int other) { return w.groups == 48 ? at48 : other; }

@@ -137,8 +137,10 @@ void LoadEpr(const EprDump& d) {
 // The moves of the cursor and the page.
 void EprMoveKey(EprDump& d, const plat::KeyCode& k) {
   auto wrap = [](int v) { return (v + kEprRowBytes) % kEprRowBytes; };
+  // Wide sums: the size may have been typed at either end of the integer range.
+  auto moved = [](int64_t v) { return int(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); };
   if (k == KeyHome || k == KeyEnd) {
-    d.base = k == KeyHome ? 0 : d.size - kEprPage;
+    d.base = k == KeyHome ? 0 : moved(int64_t(d.size) - kEprPage);
     d.row = d.col = 0;
   } else if (k == KeyRight) {
     if (++d.col > 15) d.col = 0, d.row = wrap(d.row + 1);
@@ -147,9 +149,9 @@ void EprMoveKey(EprDump& d, const plat::KeyCode& k) {
   } else if (k == KeyDown || k == KeyUp) {
     d.row = wrap(d.row + (k == KeyDown ? 1 : -1));
   } else if (k == KeyPgDn || k == KeyPgUp) {
-    d.base += k == KeyPgDn ? 0x100 : -0x100;
+    d.base = moved(int64_t(d.base) + (k == KeyPgDn ? 0x100 : -0x100));
   } else if (k == KeyCtrlPgDnU || k == KeyCtrlPgUp) {
-    d.base += k == KeyCtrlPgDnU ? 0x1000 : -0x1000;
+    d.base = moved(int64_t(d.base) + (k == KeyCtrlPgDnU ? 0x1000 : -0x1000));
   }
 }
 
@@ -209,6 +211,6 @@ void TQ27m_I2cEprDump(int& Sx, int& bus, int& device, int& size, const std::stri
     if (!EprAskKey(d, k, layout)) EprMoveKey(d, k);
     if (d.base < 0) d.base = 0;
     // A size below one page has no page to end on: the base stays 0.
-    if (d.base + kEprPage - 1 > d.size) d.base = std::max(d.size - kEprPage, 0);
+    if (int64_t(d.base) + kEprPage - 1 > d.size) d.base = int(std::max<int64_t>(int64_t(d.size) - kEprPage, 0));
   }
 }

@@ -68,7 +68,8 @@ void ScanI2cBuses(I2cTestMenuState& st) {
   s.PrintLine("Scan I2C Buses");
   s.PrintLine("---------------");
   s.NewLine();
-  for (int bus = st.bus; bus <= st.bus + 1; ++bus) {
+  // The next bus number wraps in 32 bits: a typed bus may be the largest number.
+  for (const int bus : {st.bus, int(uint32_t(st.bus) + 1)}) {
     s.SetFg(7);
     s.Print(" I2CBus " + Hex(uint32_t(bus)) + ": ");
     s.SetFg(14);

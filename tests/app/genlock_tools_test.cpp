@@ -102,6 +102,36 @@ TEST_F(GenlockToolsTest, TheSelectorTakesTypedEntriesAndKeepsItsValues) {
   EXPECT_EQ(Ctl().PhGenOffset(), 4504500 - 4004);
 }
 
+// Offsets and lines typed at the ends of the integer range: a step past the end keeps
+// the value there.
+TEST_F(GenlockToolsTest, StepsFromTypedValuesAtTheEndsOfTheRangeStopThere) {
+  struct Case {
+    int typeScan;
+    const char* typed;
+    int stepScan;
+    const char *offset, *line;
+    int64_t phase;
+  } cases[] = {
+      {ScanO, "2147483647", ScanRight, "EEEEEEE", "0000", 2147483647 % 5400000},
+      {ScanO, "-2147483648", ScanLeft, "-483648", "0000", 5400000 - 2147483648LL % 5400000},
+      {ScanL, "2147483647", ScanDown, "0000000", "EEEE", 2147483647LL * 8640 % 5400000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ResetGenlockToolsState();
+    t0_ = NowMs();
+    Hold(c.typeScan, 5, 15);
+    for (const char* k = c.typed; *k; ++k) PressAt(t0_ + 20, std::string(1, *k));
+    PressAt(t0_ + 20, "Enter");
+    Hold(c.stepScan, 45, 55);
+    Hold(ScanAlt, 45, 55);
+    RunSelector(85);
+    EXPECT_EQ(Offset(), c.offset);
+    EXPECT_EQ(Line(), c.line);
+    EXPECT_EQ(Ctl().PhGenOffset(), c.phase);
+  }
+}
+
 // The report's entries, "<line>:<field> <line>:<field>" (or with "!"), as the screen
 // shows their end: pairs taken from the last one backwards, the first (maybe cut) left
 // out.

@@ -311,6 +311,10 @@ TEST_F(AudioMenuTest, KeysWriteWhatTheyOffer) {
   for (const char* line : {"nMod=0  Add=0040 Write=005A", "nMod=0  Add=0240 Write=005A", "nMod=1  Add=0040 Write=005A",
                            "nMod=1  Add=0240 Write=005A"})
     EXPECT_TRUE(ShowedAnywhere(line)) << line;
+  // The largest address typed: the second channel's address wraps in 32 bits.
+  Run({{"x", "Enter", "H7FFFFF00", "Enter", "H5B", "Enter"}, {"q"}});
+  for (const char* line : {"nMod=1  Add=7FFFFF00 Write=005B", "nMod=1  Add=80000100 Write=005B"})
+    EXPECT_TRUE(ShowedAnywhere(line)) << line;
 
   // Z with an empty first answer writes nothing.
   Run({{"z", "Enter"}, {"q"}});

@@ -173,6 +173,43 @@ TEST_F(ChkAudRtKeysTest, TypedPhasesAreHeldToTheirRanges) {
   EXPECT_EQ(Text(23, 1, 30), std::string(30, ' '));
 }
 
+// Typed values at the top of the integer range: the keys that step them, the scan that
+// moves the channel on from there and the buffer address of that channel stay defined.
+TEST_F(ChkAudRtKeysTest, StepsFromTheLargestTypedValuesStayInRange) {
+  Steady();
+  TypeAt(kFirstKey, "I2147483647");
+  PressAt(kFirstKey, "Enter");
+  PressAt(kFirstKey + kKeyGap, "+");
+  PressAt(kFirstKey + kKeyGap, "PgUp");
+  // The scan from the largest channel to channel 0: the channel moves to the start,
+  // which is above the end, and from there back to the start again.
+  TypeAt(kFirstKey + 2 * kKeyGap, "N2147483647");
+  PressAt(kFirstKey + 2 * kKeyGap, "Enter");
+  TypeAt(kFirstKey + 2 * kKeyGap, "0");
+  PressAt(kFirstKey + 2 * kKeyGap, "Enter");
+  Check(kFirstKey + 5 * kKeyGap);
+  EXPECT_EQ(std::vector<int>({Reg(2), Reg(3)}), std::vector<int>({0xFF, 0xFF})) << "INPH held at 2147483647";
+  EXPECT_EQ(Text(4, 9, 3), "EEE") << "a channel of more than three digits";
+  // Channel 2147483647: stride 23 x 3 + 536870911 x 128, its low 32 bits.
+  EXPECT_EQ(address_, -128 + 3 * 23);
+}
+
+TEST_F(ChkAudRtKeysTest, RightFromAChannelAboveTheLastGoesToTheLast) {
+  Steady();
+  TypeAt(kFirstKey, "N2147483647");
+  PressAt(kFirstKey, "Enter");
+  TypeAt(kFirstKey, "0");
+  PressAt(kFirstKey, "Enter");
+  // The scan off again once it has moved the channel to its start, then one channel on.
+  TypeAt(kFirstKey + 3 * kKeyGap, "N-1");
+  PressAt(kFirstKey + 3 * kKeyGap, "Enter");
+  PressAt(kFirstKey + 4 * kKeyGap, "Right");
+  Check(kFirstKey + 5 * kKeyGap);
+  EXPECT_TRUE(EverShown(" Q3MBuf:EEE"));
+  EXPECT_EQ(Text(4, 9, 3), "191");
+  EXPECT_EQ(address_, 47 * 128 + 3 * 23);
+}
+
 TEST_F(ChkAudRtKeysTest, KeysMoveThroughTheChannelsAndChangeTheModes) {
   Steady();
   struct Step {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -102,6 +103,20 @@ TEST_F(RemoteUpdTest, AMissingImageFolderIsNotReported) {
   EXPECT_EQ(plat::CurDir(), before);
   EXPECT_EQ(Modes().mode, 0xC1) << "even when nothing else was done";
   EXPECT_TRUE(log_->Errors().empty());
+}
+
+TEST_F(RemoteUpdTest, ARunModeTypedAtTheTopOfTheRangeSendsItsLowByte) {
+  std::vector<int> modes;
+  log_->watch = [&](const plat::Screen&) {
+    if (modes.empty() || modes.back() != Modes().mode) modes.push_back(Modes().mode);
+  };
+  // Q after the frame the mode command waits, which takes keys typed ahead.
+  PressAt(NowMs() + 200, "q");
+  Run({"r", "2147483647", "Enter"});
+  log_->watch = nullptr;
+  // 0xC0 + 0x7FFFFFFF in 32 bits, its low byte; then the mode the menu leaves.
+  EXPECT_NE(std::find(modes.begin(), modes.end(), 0xBF), modes.end());
+  EXPECT_EQ(Modes().mode, 0xC1);
 }
 
 TEST_F(RemoteUpdTest, AfterTheLinkPhaseScreenTheMenuIsTextAgain) {

@@ -432,6 +432,15 @@ TEST_F(NiosTest, TheDumpListsTheSamplesOfFiveFields) {
   EXPECT_FALSE(plat::FileExists("other.csv"));
 }
 
+TEST_F(NiosTest, TheDumpFromTheLargestTypedAddressEndsWithItsFile) {
+  G.g50Hz = 0;
+  Run({"Y", "H", "7FFFFFFF", "Enter", "q"});
+  std::vector<std::string> lines;
+  ASSERT_TRUE(plat::ReadLines("hbuff.csv", lines));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "x;y");
+}
+
 TEST_F(NiosTest, HexAnswers) {
   struct Case {
     const char* text;

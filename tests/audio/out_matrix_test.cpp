@@ -51,6 +51,14 @@ TEST_F(OutMatrixTest, ManualEntriesTakeDecimalOrHexadecimalNumbers) {
   EXPECT_EQ(Entry(5), 216 + 5);
 }
 
+TEST_F(OutMatrixTest, ManualOutputsOutsideTheTableWrapToARegister) {
+  // 400 + 2 x 0x80000000 in 32 bits is 400: entry 0; 400 + 2 x 0x7FFFFF00 is 0xFF90.
+  Press({"&H80000000", "Enter", "9", "Enter", "&H7FFFFF00", "Enter", "300", "Enter", "Enter"});
+  ShowOutMatrixMenu("U", 24);
+  EXPECT_EQ(Entry(0), 9);
+  EXPECT_EQ(std::vector<int>({Reg(0xFF90), Reg(0xFF91)}), std::vector<int>({300 & 0xFF, 300 >> 8}));
+}
+
 TEST_F(OutMatrixTest, OneOutputWithAudioAndEveryOtherWithout) {
   // Sources 5 and 7, then the output typed as 400: none takes the first source.
   Press({"5", "Enter", "7", "Enter", "I", "400", "Enter", "Q"});

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -143,6 +144,8 @@ TEST_F(WaveformTest, KeysMoveThroughTheChannelsAndSamples) {
       {0x300, "Home", 48, 0, 1},       {0, ".", 48, 0xC00, 1},        {0, "/", 48, 0xD00, 1},
       {0, "*", 48, 0xF00, 1},          {0, ".", 24, 0x600, 1},        {0, "*", 24, 0x900, 1},
       {0xC00, "Ctrl-Right", 48, 0xC00, 257}, {0xC00, "Right", 48, 0xC00, 33},
+      // Typed addresses at the ends of the integer range.
+      {INT32_MIN, "-", 48, 0, 1},      {INT32_MAX, "+", 48, INT32_MAX, 1},
   };
   PutSamples(std::vector<int32_t>(960, 5));
   for (const Case& c : cases) {
@@ -158,6 +161,8 @@ TEST_F(WaveformTest, KeysMoveThroughTheChannelsAndSamples) {
   EXPECT_EQ(first_, 1);
   Run({"A", "H80", "Enter", "Q"}, 0);
   EXPECT_EQ(address_, 0x80);
+  Run({"A", "H80000000", "Enter", "-", "Q"}, 0);
+  EXPECT_EQ(address_, 0);
 }
 
 TEST_F(WaveformTest, AttenuationKeys) {

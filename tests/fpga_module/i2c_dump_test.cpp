@@ -209,6 +209,16 @@ TEST_F(I2cDumpTest, EepromDumpPagesAndMoves) {
   EXPECT_TRUE(Errors().empty());
 }
 
+// A size typed at either end of the integer range: the page moves stay within it.
+TEST_F(I2cDumpTest, EepromDumpOfSizesAtTheEndsOfTheIntegerRange) {
+  // The simulated EEPROM holds 8 KB: what lies beyond is read all the same.
+  ExpectProtocolFaults();
+  RunEpr({"End", "Ctrl-PgDn", "PgDn", "Q"}, INT32_MAX);
+  EXPECT_EQ(Text(3, 1, 8), "7FFFFEFF") << "the last page: the size less 256";
+  RunEpr({"End", "PgUp", "Q"}, INT32_MIN);
+  EXPECT_EQ(EprView(), "0000 row 0 col 0");
+}
+
 TEST_F(I2cDumpTest, EepromDumpWritesAByteAndSavesAndLoadsThroughFiles) {
   Bytes& cells = Cells();
   for (int i = 0; i < 8192; ++i) cells[size_t(i)] = uint8_t(i * 7);

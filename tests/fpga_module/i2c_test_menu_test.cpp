@@ -94,6 +94,10 @@ TEST_F(I2cTestMenuTest, ScanListsTheAnsweringDevicesOfTheBusAndTheNext) {
   EXPECT_TRUE(Showed(6, " I2CBus 4:   "));
   EXPECT_EQ(bus_, 3) << "the bus goes back to the caller";
   EXPECT_TRUE(Errors().empty());
+  // The largest bus number typed: the next one wraps round, and the scan ends.
+  Run({"B", "7FFFFFFF", "Enter", "S", "x", "Q"});
+  EXPECT_TRUE(Showed(4, " I2CBus 7FFFFFFF:   "));
+  EXPECT_TRUE(Showed(6, " I2CBus 80000000:   "));
 }
 
 TEST_F(I2cTestMenuTest, ValuesAndTheCheckOffset) {
