@@ -3,8 +3,9 @@
 detached tmux pane of 80x25 without a display: "&" asks "Sx value ", "0" opens the menu
 on the board of codec module 0 in the graphics console (its text shows as text in the
 terminal while no picture is drawn), whose first row shows the chips' firmware text in
-red while the chips are not yet numbered and in green once "R" has numbered them (the
-firmware list of the program folder's PIC folder names that text for the board); "q"
+green, as the board's PIC numbered them at its start, and again once "R" has numbered
+them anew (the firmware list of the program folder's PIC folder names that text for the
+board); "q"
 brings the main menu back. Main menu "S", then "G" opens "ZULP GS Menu" on selector 2
 with lanes 0; F5 opens the unit menu on the board of module E (label in magenta, lane A
 20), F3 takes lane B (18), "q" brings the GS menu back with both lanes.
@@ -23,9 +24,9 @@ tmux_pane.ENV["TERM"] = "xterm-256color"
 for name in ("DISPLAY", "WAYLAND_DISPLAY"):
     tmux_pane.ENV.pop(name, None)
 GS_TEXT = "  ".join(["0102-0304"] * 4)
-# The program's colours 12 (230, 0, 0), 10 (0, 255, 0) and 13 (255, 85, 255) as the
+# The program's colours 10 (0, 255, 0) and 13 (255, 85, 255) as the
 # terminal's 256 colours.
-RED, GREEN, MAGENTA = "\x1b[38;5;160m", "\x1b[38;5;46m", "\x1b[38;5;207m"
+GREEN, MAGENTA = "\x1b[38;5;46m", "\x1b[38;5;207m"
 
 
 def first_row():
@@ -53,9 +54,8 @@ def gs_unit_menu(tmp):
     keys("&")
     wait_for(has("Sx value"), '"&" did not ask for the selector', 20.0)
     keys("0", "Enter")
-    unnumbered = "  ".join(["FFFF-FFFF"] * 4)
-    wait_for(lambda _: "FW:  " + RED + unnumbered in first_row(),
-             "the menu did not show the unnumbered chips' firmware text in red", 30.0)
+    wait_for(lambda _: "FW:  " + GREEN + GS_TEXT in first_row(),
+             "the menu did not show the chips' firmware text in green", 30.0)
     keys("R")
     wait_for(lambda _: "FW:  " + GREEN + GS_TEXT in first_row(),
              '"R" did not show the chips\' firmware text in green', 30.0)

@@ -260,8 +260,8 @@ def gs_unit_board(lines):
 
 
 def gs_unit_numbered(lines):
-    """the GS unit menu once "R" has numbered the chips: their firmware text, nothing in
-    red"""
+    """the GS unit menu with the chips' firmware text (their PIC numbered them at its start,
+    and "R" numbers them again), nothing in red"""
     return "FW:  0102-0304" in row(lines, 1) and gs_unit_board(lines) and not red_text(1, 23)
 
 
@@ -294,7 +294,7 @@ SDI_STEPS = [
     # The unit menu of module B's board: a sound board's verdict and supply; its chips'
     # firmware text shows once "R" has numbered them (red until then: they read FFFF).
     # Before "v" and "k", which leave every board in its bootloader.
-    Step("G", (), "ZULP GS Menu", ("F2", (gs_unit_board, "R"), (gs_unit_numbered, "q"), ("ZULP GS Menu", "q")),
+    Step("G", (), "ZULP GS Menu", ("F2", (gs_unit_numbered, "R"), (gs_unit_numbered, "q"), ("ZULP GS Menu", "q")),
          name="G F2 (GS unit menu)"),
     Step("o", (), "Bootloader Menu", ("q",)),
     Step("v", (), ["Verify N4M TULP PIC Firmware", "Compare OK"], (ANY,)),
