@@ -295,7 +295,9 @@ TEST_F(ParamMenuTest, SaveUnderARootedNameStaysOnTheDrive) {
     Press({"S", "Ins", c.typed, "Enter"});
     EXPECT_EQ(RunMenu(), 0);
     EXPECT_TRUE(fs::exists(c.host)) << c.typed;
-    if (!c.notHost.empty()) EXPECT_FALSE(fs::exists(c.notHost)) << c.typed;
+    if (!c.notHost.empty()) {
+      EXPECT_FALSE(fs::exists(c.notHost)) << c.typed;
+    }
   }
 }
 
