@@ -122,6 +122,19 @@ def missing_device(tmp):
                  "Cannot Open Selected Device - no PCI device 1172:5680 in /sys/bus/pci/devices")
 
 
+def save_parameters_as(name):
+    """F9, S, Ins: saves the parameters under the name typed, back to the main menu."""
+    tmux("send-keys", "-t", "e2e", "F9")
+    wait_for(has("Save Current Q3M Parameter"), "F9 did not open the parameter menu", 20.0)
+    tmux("send-keys", "-t", "e2e", "S")
+    wait_for(has("Q3MParam.prm"), "the save did not open the selector", 20.0)
+    tmux("send-keys", "-t", "e2e", "IC")
+    wait_for(has("New File:"), "Ins did not ask for a name", 20.0)
+    tmux("send-keys", "-t", "e2e", "-l", name)
+    tmux("send-keys", "-t", "e2e", "Enter")
+    wait_for(main_menu_shown, "the main menu did not come back after the save", 30.0)
+
+
 def healthy_desk(tmp):
     program_folder = os.path.dirname(Q3M)
     for name in ("CG1612.BIN", "CG2412.BIN"):
@@ -163,15 +176,7 @@ def healthy_desk(tmp):
         time.sleep(0.05)
 
     # A name that climbs past drive C: is saved at its root.
-    tmux("send-keys", "-t", "e2e", "F9")
-    wait_for(has("Save Current Q3M Parameter"), "F9 did not open the parameter menu", 20.0)
-    tmux("send-keys", "-t", "e2e", "S")
-    wait_for(has("Q3MParam.prm"), "the save did not open the selector", 20.0)
-    tmux("send-keys", "-t", "e2e", "IC")
-    wait_for(has("New File:"), "Ins did not ask for a name", 20.0)
-    tmux("send-keys", "-t", "e2e", "-l", "..\\..\\..\\..\\Climbed")
-    tmux("send-keys", "-t", "e2e", "Enter")
-    wait_for(main_menu_shown, "the main menu did not come back after the save", 30.0)
+    save_parameters_as("..\\..\\..\\..\\Climbed")
     if not os.path.isfile(os.path.join(drive, "Climbed.prm")):
         raise Failed("the file is not at the root of drive C: " + str(os.listdir(drive)))
     if os.path.exists(os.path.join(tmp, "Climbed.prm")) or os.path.exists(os.path.join(os.path.dirname(tmp),
@@ -180,15 +185,7 @@ def healthy_desk(tmp):
 
     # A rooted name lies at the root of drive C:, whatever host folder it names.
     os.makedirs(os.path.join(drive, tmp.lstrip("/")))
-    tmux("send-keys", "-t", "e2e", "F9")
-    wait_for(has("Save Current Q3M Parameter"), "F9 did not open the parameter menu", 20.0)
-    tmux("send-keys", "-t", "e2e", "S")
-    wait_for(has("Q3MParam.prm"), "the save did not open the selector", 20.0)
-    tmux("send-keys", "-t", "e2e", "IC")
-    wait_for(has("New File:"), "Ins did not ask for a name", 20.0)
-    tmux("send-keys", "-t", "e2e", "-l", tmp.replace("/", "\\") + "\\Rooted")
-    tmux("send-keys", "-t", "e2e", "Enter")
-    wait_for(main_menu_shown, "the main menu did not come back after the save", 30.0)
+    save_parameters_as(tmp.replace("/", "\\") + "\\Rooted")
     if not os.path.isfile(os.path.join(drive, tmp.lstrip("/"), "Rooted.prm")):
         raise Failed("the rooted name is not on drive C:")
     if os.path.exists(os.path.join(tmp, "Rooted.prm")):
