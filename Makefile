@@ -6,7 +6,7 @@
 # make fuzz   builds the fuzz targets (clang, libFuzzer, the sanitizers) in build-fuzz and
 #             runs each for FUZZ_SECONDS from its seed corpus in fuzz/corpus (not part of
 #             make test)
-JOBS ?= $(shell nproc)
+JOBS ?= $(shell scripts/cpus.sh)
 FUZZ_SECONDS ?= 10
 
 .PHONY: deps build build-asan build-program run test bench fuzz clean

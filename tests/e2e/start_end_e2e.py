@@ -9,7 +9,8 @@
   input that is no terminal, no device) ends with a non-zero exit code and its reason on
   standard error, written to the terminal after the program gave it back (so the line
   stays on the normal screen), with the terminal whole; all but the missing device are
-  refused before the terminal is taken, within a second and without a key wait; a
+  refused before the terminal is taken (not one control sequence is sent to it) and
+  without a key wait; a
   refused scenario is named as typed and its line shown with control characters escaped.
 
 Usage: start_end_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
@@ -37,20 +38,27 @@ def desk(tmp):
     return drive
 
 
-def start(tmp, command):
-    """Runs the command in the pane; after it the exit code, the milliseconds it took and
-    whether the terminal modes are those from before it."""
-    shell = (f"stty -g > {tmp}/before; s=$(date +%s%N); {command}; rc=$?; e=$(date +%s%N); "
-             "echo EXIT $rc MS $(( (e - s) / 1000000 )); "
+def start(tmp, command, watched=False):
+    """Runs the command in the pane; after it the exit code and whether the terminal modes
+    are those from before it. Watched: everything the pane is sent from the command's start
+    on is also written to the file "sent" (the command waits until that copy runs)."""
+    go = os.path.join(tmp, "go")
+    if os.path.exists(go):
+        os.remove(go)
+    wait = f"while [ ! -e {go} ]; do sleep 0.02; done; " if watched else ""
+    shell = (f"{wait}stty -g > {tmp}/before; {command}; echo EXIT $?; "
              f"stty -g > {tmp}/after; cmp -s {tmp}/before {tmp}/after && echo TTY-SAME || echo TTY-CHANGED; "
              "exec sleep 600")
     tmux("new-session", "-d", "-s", "e2e", "-x", "80", "-y", "25", "sh", "-c", shell)
+    if watched:
+        tmux("pipe-pane", "-o", "-t", "e2e", f"cat > '{tmp}/sent'")
+        open(go, "w").close()
 
 
 def ended(what, code):
     """Waits for the end; checks the exit code and that the terminal is whole."""
     lines = wait_for(has("TTY-"), f"{what}: the program did not end", 30.0)
-    if not any(l.startswith(f"EXIT {code} MS ") for l in lines):
+    if f"EXIT {code}" not in lines:
         raise Failed(f"{what}: expected exit code {code}:\n" + "\n".join(lines))
     if "TTY-SAME" not in lines:
         raise Failed(f"{what}: the terminal modes differ from before the program:\n" + "\n".join(lines))
@@ -61,18 +69,33 @@ def ended(what, code):
     return lines
 
 
+def sent_to_pane(tmp):
+    """What the watched pane was sent, once the shell's last line is in it."""
+    path, end = os.path.join(tmp, "sent"), time.monotonic() + 10.0
+    while True:
+        text = open(path, "rb").read().decode("utf-8", "replace") if os.path.exists(path) else ""
+        if "TTY-" in text or time.monotonic() > end:
+            return text
+        time.sleep(0.05)
+
+
 def failed_start(tmp, args, shown, reason, env="", stdin=""):
-    """A start that fails: what it shows (None: nothing, it ends within a second without
-    a key; else a key is answered), then exit code 1 and the reason on the normal screen."""
-    start(tmp, f"{env} '{Q3M}' {args} {stdin}")
+    """A start that fails: what it shows (None: nothing, it ends without a key and without
+    ever taking the terminal; else a key is answered), then exit code 1 and the reason on
+    the normal screen."""
+    start(tmp, f"{env} '{Q3M}' {args} {stdin}", watched=shown is None)
     if shown:
         wait_for(has(shown), f"{args}: the reason was not shown", 30.0)
         tmux("send-keys", "-t", "e2e", "-l", "x")
     lines = ended(args, 1)
     if shown is None:
-        took = next(int(l.split()[3]) for l in lines if l.startswith("EXIT "))
-        if took >= 1000:
-            raise Failed(f"{args} {stdin}: the refusal took {took} ms")
+        # The terminal was never taken: not one control sequence reached it (the reason
+        # itself shows control characters escaped).
+        sent = sent_to_pane(tmp)
+        if "TTY-" not in sent:
+            raise Failed(f"{args} {stdin}: the copy of the pane's output stayed incomplete: {sent!r}")
+        if "\x1b" in sent:
+            raise Failed(f"{args} {stdin}: the terminal was sent control sequences: {sent!r}")
     want = "q3m: " + reason
     # A line longer than the pane goes on in the next row.
     if want not in "".join(lines):

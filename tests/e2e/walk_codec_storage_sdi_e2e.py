@@ -178,6 +178,12 @@ def spi_sound():
 # key sent at once holds it until the next.
 HOLD = ("", "x")
 
+
+def loop_passed(lines):
+    """The link loop check after a whole pass: its block came back whole, with no error
+    so far. (Its pass count runs too fast to be caught at a given value.)"""
+    return any(" ComLoc: 0100" in l for l in lines) and any(" Total Nbr of Error: 000000" in l for l in lines)
+
 STORAGE_STEPS = [
     # A sound board: module type, FPGA code and temperature not red (a key the menu does
     # not know redraws it). The external DDR code (row 9) the menu shows green is not the
@@ -215,7 +221,7 @@ STORAGE_STEPS = [
     l4m("m", (), "All Ok", ()),  # its block lines scroll the title away
     l4m("t", (), "L4M DIMM Test:", ("Q", ("Exit Test - Are you sure [N]", ("Y", "Enter")))),
     # Its link loop check passes on a sound board (its error counts a label); a key ends it.
-    Step("x", (), "L4M Menu ZLP", ("k", (menu_walk.no_red([" Nit: 2", " ComLoc: 0100"], range(1, 13)), "x"),
+    Step("x", (), "L4M Menu ZLP", ("k", (menu_walk.no_red(loop_passed, range(1, 13)), "x"),
                                    ("L4M Menu ZLP", "q")), None, L4M_LABELS + ("Nbr of Error:",)),
     # The SAS controller's boot flash holds the desk's image: checked, nothing programmed
     # (programming would show its message and take the reboot's 8 seconds).

@@ -9,6 +9,7 @@ back on the same selector. "L" runs the pair check, whose pass count grows until
 "l" runs the single-link loop on the selector's link until a key.
 
 Usage: zulp_bl_links_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
+import re
 import sys
 import time
 
@@ -27,6 +28,12 @@ def bootloader_shown(lines):
 def count_at_60(lines):
     digits = row(lines, 1)[59:].strip()
     return int(digits) if digits.isdigit() else -1
+
+
+def passes(lines):
+    """The loop check's pass count (" Nit: N" on row 4), -1 before it shows."""
+    m = re.match(r" Nit: (\d+)", row(lines, 4))
+    return int(m.group(1)) if m else -1
 
 
 def top_menu(tmp):
@@ -73,7 +80,8 @@ def loop_checks(tmp):
 
     keys("l")
     wait_for(has("Check RX-TX Loop on TULP link          Sx = 0x0002"), '"l" did not start the loop check', 20.0)
-    wait_for(has(" Nit: 3"), "the loop check does not count its passes", 20.0)
+    first = passes(wait_for(lambda ls: passes(ls) >= 0, "the loop check shows no pass count", 20.0))
+    wait_for(lambda ls: passes(ls) > first + 2, "the loop check does not count its passes", 20.0)
     keys("x")
     back_to_top_menu("a key in the loop check")
 
