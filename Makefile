@@ -58,11 +58,18 @@ run: build-program
 # that the run ends with its verdict. The unit tests share JOBS slots ("cpus"); the
 # end-to-end tests, which mostly wait on the screen, JOBS + 2 slots of their own ("panes"),
 # so that they run beside the unit tests and no core waits with them (tests/CMakeLists.txt).
+#
+# AddressSanitizer keeps freed memory out of use for a while, so that a late use of it is
+# caught: 16 MB of it per process (not the default 256 MB) still catches the uses a test
+# makes, and lets the tests reuse warm memory instead of faulting in fresh pages for every
+# model they build (a sixth of the tests' CPU); reports keep the 8 innermost calls of where
+# a block was allocated or freed.
+ASAN_TEST_OPTIONS = detect_leaks=1:quarantine_size_mb=16:malloc_context_size=8
 E2E_SLOTS = $(shell echo $$(( $(JOBS) + 2 )))
 test: build-asan
 	printf '{"version": {"major": 1, "minor": 0}, "local": [{"cpus": [{"id": "0", "slots": %d}], "panes": [{"id": "0", "slots": %d}]}]}\n' \
 	  $(JOBS) $(E2E_SLOTS) > build-asan/test_slots.json
-	cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure \
+	cd build-asan && ASAN_OPTIONS=$(ASAN_TEST_OPTIONS) UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure \
 	  --no-label-summary -j $$(( $(JOBS) + $(E2E_SLOTS) )) --resource-spec-file test_slots.json
 
 bench: deps
