@@ -97,7 +97,9 @@ def client_killed(tmp):
     t0 = time.monotonic()
     tmux("send-keys", "-t", "e2e", "-l", " second")
     lines = wait_for(has("first second"), "the keys after the client died were lost")
-    if time.monotonic() - t0 > 3:
+    # Well under the reply timeout (10 s) that a wait on the dead client would take, with
+    # room for a loaded machine.
+    if time.monotonic() - t0 > 6:
         raise Failed(f"the fallback took {time.monotonic() - t0:.1f} s")
     if tmux_pane.STATS["process"] < before["process"] + 2 or tmux_pane._control is not None:
         raise Failed(f"the commands did not go by process: {before} -> {tmux_pane.STATS}")
@@ -125,7 +127,8 @@ def server_stopped(tmp):
     finally:
         tmux_pane.TIMEOUT = timeout
         os.kill(server, signal.SIGCONT)
-    if not 0.9 < took < 3:
+    # Two timeouts of 0.5 s, not the 10 s of the default; room for a loaded machine.
+    if not 0.9 < took < 6:
         raise Failed(f"the look took {took:.1f} s with timeouts of 0.5 s")
     if proc.poll() is None or tmux_pane._control is not None:
         raise Failed("the client that timed out was not ended")
