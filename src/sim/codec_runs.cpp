@@ -32,9 +32,8 @@ class CodecRuns::Module final : public SpaceDevice {
     for (int g = 0; g < kGroups; ++g) {
       const uint32_t base = kControl + uint32_t(g - 1) * kStep;
       for (const GroupPart& p : kGroupParts) {
-        Part part{base + p.first, base + p.last, {}};
-        for (uint32_t a = part.first; a <= part.last; ++a) part.under.push_back(space.DeviceAt(a));
-        parts_.push_back(std::move(part));
+        // What lies below the part, stretch by stretch: the unit is built at every start.
+        parts_.push_back(Part{base + p.first, base + p.last, space.Beneath(base + p.first, base + p.last)});
         space.Attach(base + p.first, base + p.last, *this);
       }
     }
@@ -91,7 +90,7 @@ class CodecRuns::Module final : public SpaceDevice {
   };
   struct Part {
     uint32_t first, last;
-    std::vector<SpaceDevice*> under;
+    std::vector<HostSpace::Stretch> under;  // in address order, covering first..last
   };
 
   static uint32_t ChannelBase(int c) { return kControl + uint32_t(c) * kStep; }
@@ -106,8 +105,11 @@ class CodecRuns::Module final : public SpaceDevice {
     return v;
   }
   SpaceDevice* Under(uint32_t address) const {
-    for (const Part& p : parts_)
-      if (address >= p.first && address <= p.last) return p.under[address - p.first];
+    for (const Part& p : parts_) {
+      if (address < p.first || address > p.last) continue;
+      for (const HostSpace::Stretch& b : p.under)
+        if (address <= b.last) return b.device;
+    }
     return nullptr;
   }
 

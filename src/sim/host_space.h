@@ -44,6 +44,14 @@ class HostSpace {
   // The device that answers an address now (null: the plain store), for a device that
   // goes over a part of another and passes on what it does not serve.
   SpaceDevice* DeviceAt(uint32_t address) const;
+  // What answers the addresses first..last now (first <= last), as stretches in address
+  // order that cover them, each answered by one device (null: the plain store): a device
+  // that goes over a range keeps what lies below it stretch by stretch, not byte by byte.
+  struct Stretch {
+    uint32_t first, last;
+    SpaceDevice* device;
+  };
+  std::vector<Stretch> Beneath(uint32_t first, uint32_t last) const;
   // The plain store, devices aside.
   uint32_t Plain(uint32_t address, int width) const;
   void SetPlain(uint32_t address, int width, uint32_t value);
