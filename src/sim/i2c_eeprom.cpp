@@ -10,7 +10,12 @@ constexpr uint8_t kEepromErased = 0xFF;
 
 }  // namespace
 
-I2cEeprom::I2cEeprom(int size) : I2cDevice("EEPROM"), mem_(size_t(size > 0 ? size : 1), kEepromErased) {}
+I2cEeprom::I2cEeprom(int size) : I2cDevice("EEPROM"), size_(size > 0 ? size : 1) {}
+
+std::vector<uint8_t>& I2cEeprom::Made() {
+  if (mem_.empty()) mem_.assign(size_t(size_), kEepromErased);
+  return mem_;
+}
 
 void I2cEeprom::SetStuckBit(int bit, int level) {
   stuckMask_ = bit >= 0 && bit <= 7 ? uint8_t(1u << bit) : 0;
@@ -20,7 +25,8 @@ void I2cEeprom::SetStuckBit(int bit, int level) {
 uint8_t I2cEeprom::At(int offset) const {
   const size_t at = Wrap(offset);
   if (auto it = stuck_.find(at); it != stuck_.end()) return it->second;
-  return uint8_t((mem_[at] & ~stuckMask_) | stuckValue_);
+  const uint8_t cell = mem_.empty() ? kEepromErased : mem_[at];
+  return uint8_t((cell & ~stuckMask_) | stuckValue_);
 }
 
 bool I2cEeprom::Acknowledge() {
@@ -40,8 +46,8 @@ void I2cEeprom::Write(std::span<const uint8_t> bytes) {
   }
   uint32_t a = 0;
   for (size_t i = 0; i < head; ++i) a = a << 8 | bytes[i];
-  if (a >= mem_.size())
-    faults_("address " + std::to_string(a) + " beyond the device's " + std::to_string(mem_.size()) + " bytes");
+  if (a >= uint32_t(size_))
+    faults_("address " + std::to_string(a) + " beyond the device's " + std::to_string(size_) + " bytes");
   counter_ = uint32_t(Wrap(long(a)));
   if (bytes.size() == head) return;  // the address of a read that follows
   const uint32_t page = uint32_t(Page());
@@ -50,8 +56,9 @@ void I2cEeprom::Write(std::span<const uint8_t> bytes) {
   if (in + (bytes.size() - head) > page)
     faults_("write of " + std::to_string(bytes.size() - head) + " bytes from " + std::to_string(counter_) +
             " runs past the end of its " + std::to_string(page) + "-byte page");
+  std::vector<uint8_t>& cells = Made();
   for (size_t i = head; i < bytes.size(); ++i) {
-    mem_[Wrap(long(base + in))] = bytes[i];
+    cells[Wrap(long(base + in))] = bytes[i];
     in = (in + 1) % page;
   }
   counter_ = uint32_t(Wrap(long(base + in)));

@@ -35,14 +35,14 @@ class I2cEeprom final : public I2cDevice {
 
   explicit I2cEeprom(int size);
 
-  int Size() const { return int(mem_.size()); }
+  int Size() const { return size_; }
   int AddressBytes() const { return Size() <= 256 ? 1 : 2; }
   int Page() const { return Size() < 8192 ? 8 : Size() == 8192 ? 32 : 64; }
   // The cells as stored (what is stuck shows only on the bus).
-  std::vector<uint8_t>& Cells() { return mem_; }
+  std::vector<uint8_t>& Cells() { return Made(); }
   // A byte as the bus reads it, and a cell set directly.
   uint8_t At(int offset) const;
-  void Set(int offset, uint8_t value) { mem_[Wrap(offset)] = value; }
+  void Set(int offset, uint8_t value) { Made()[Wrap(offset)] = value; }
 
   void SetBusyProbes(long n) { busyProbes_ = n; }
   // Bit 0 to 7 reads as level (0 or 1); bit -1: none.
@@ -68,10 +68,14 @@ class I2cEeprom final : public I2cDevice {
 
  private:
   size_t Wrap(long offset) const {
-    const long n = long(mem_.size());
+    const long n = long(size_);
     return size_t((offset % n + n) % n);
   }
-  std::vector<uint8_t> mem_;
+  // The cells, made (erased) when first written or handed out: a blank device keeps
+  // none, and the unit fits several large ones at every start.
+  std::vector<uint8_t>& Made();
+  int size_;
+  std::vector<uint8_t> mem_;  // empty: all erased
   uint32_t counter_ = 0;
   long busyProbes_ = 0;
   long busyLeft_ = 0;  // -1: for ever

@@ -31,6 +31,29 @@ TEST(I2cEepromTest, TheSizeDecidesTheAddressBytesAndThePage) {
   }
 }
 
+TEST(I2cEepromTest, ABlankDeviceReadsErasedOnTheBusUntilWritten) {
+  // Read on the bus before anything set or handed out its cells: from the last byte,
+  // rolling over to byte 0; a stuck bit shows on blank cells too.
+  for (const int size : {256, 32768}) {
+    sim::I2cEeprom e(size);
+    const uint32_t last = uint32_t(size - 1);
+    const Bytes address = size <= 256 ? Bytes{uint8_t(last)} : Bytes{uint8_t(last >> 8), uint8_t(last)};
+    Bytes two(2);
+    ASSERT_EQ(e.Transfer(address, two), sim::I2cEeprom::kDone);
+    EXPECT_EQ(two, (Bytes{0xFF, 0xFF})) << size;
+    e.SetStuckBit(0, 0);
+    ASSERT_EQ(e.Transfer(address, two), sim::I2cEeprom::kDone);
+    EXPECT_EQ(two, (Bytes{0xFE, 0xFE})) << size;
+    e.SetStuckBit(-1, 0);
+    Bytes write = address;
+    write.push_back(0x3C);
+    ASSERT_EQ(e.Transfer(write, {}), sim::I2cEeprom::kDone);
+    ASSERT_EQ(e.Transfer(address, two), sim::I2cEeprom::kDone);
+    EXPECT_EQ(two, (Bytes{0x3C, 0xFF})) << size;
+    EXPECT_EQ(e.At(1), 0xFF) << size;
+  }
+}
+
 TEST(I2cEepromTest, AWriteRunningPastItsPageEndWrapsToThePageStart) {
   sim::I2cEeprom big(8192);
   Bytes w{0x01, 0xC8};
