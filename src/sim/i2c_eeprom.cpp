@@ -1,5 +1,6 @@
 #include "sim/i2c_eeprom.h"
 
+#include <algorithm>
 #include <string>
 
 namespace sim {
@@ -12,9 +13,29 @@ constexpr uint8_t kEepromErased = 0xFF;
 
 I2cEeprom::I2cEeprom(int size) : I2cDevice("EEPROM"), size_(size > 0 ? size : 1) {}
 
-std::vector<uint8_t>& I2cEeprom::Made() {
-  if (mem_.empty()) mem_.assign(size_t(size_), kEepromErased);
+std::vector<uint8_t>& I2cEeprom::Cells() {
+  if (mem_.empty()) {
+    mem_.assign(size_t(size_), kEepromErased);
+    for (size_t i = 0; i < chunks_.size(); ++i)
+      if (chunks_[i]) std::copy_n(chunks_[i].get(), std::min(kChunk, mem_.size() - i * kChunk), mem_.begin() + ptrdiff_t(i * kChunk));
+    chunks_.clear();
+  }
   return mem_;
+}
+
+uint8_t& I2cEeprom::Cell(size_t at) {
+  if (!mem_.empty()) return mem_[at];
+  if (chunks_.empty()) chunks_.resize((size_t(size_) + kChunk - 1) / kChunk);
+  std::unique_ptr<uint8_t[]>& chunk = chunks_[at / kChunk];
+  if (!chunk) {
+    chunk = std::make_unique_for_overwrite<uint8_t[]>(kChunk);
+    std::fill_n(chunk.get(), kChunk, kEepromErased);
+  }
+  return chunk[at % kChunk];
+}
+
+void I2cEeprom::Load(int offset, std::span<const uint8_t> bytes) {
+  for (size_t i = 0; i < bytes.size(); ++i) Cell(Wrap(long(offset) + long(i))) = bytes[i];
 }
 
 void I2cEeprom::SetStuckBit(int bit, int level) {
@@ -25,7 +46,9 @@ void I2cEeprom::SetStuckBit(int bit, int level) {
 uint8_t I2cEeprom::At(int offset) const {
   const size_t at = Wrap(offset);
   if (auto it = stuck_.find(at); it != stuck_.end()) return it->second;
-  const uint8_t cell = mem_.empty() ? kEepromErased : mem_[at];
+  uint8_t cell = kEepromErased;
+  if (!mem_.empty()) cell = mem_[at];
+  else if (at / kChunk < chunks_.size() && chunks_[at / kChunk]) cell = chunks_[at / kChunk][at % kChunk];
   return uint8_t((cell & ~stuckMask_) | stuckValue_);
 }
 
@@ -56,9 +79,8 @@ void I2cEeprom::Write(std::span<const uint8_t> bytes) {
   if (in + (bytes.size() - head) > page)
     faults_("write of " + std::to_string(bytes.size() - head) + " bytes from " + std::to_string(counter_) +
             " runs past the end of its " + std::to_string(page) + "-byte page");
-  std::vector<uint8_t>& cells = Made();
   for (size_t i = head; i < bytes.size(); ++i) {
-    cells[Wrap(long(base + in))] = bytes[i];
+    Cell(Wrap(long(base + in))) = bytes[i];
     in = (in + 1) % page;
   }
   counter_ = uint32_t(Wrap(long(base + in)));

@@ -21,6 +21,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -39,10 +40,12 @@ class I2cEeprom final : public I2cDevice {
   int AddressBytes() const { return Size() <= 256 ? 1 : 2; }
   int Page() const { return Size() < 8192 ? 8 : Size() == 8192 ? 32 : 64; }
   // The cells as stored (what is stuck shows only on the bus).
-  std::vector<uint8_t>& Cells() { return Made(); }
+  std::vector<uint8_t>& Cells();
   // A byte as the bus reads it, and a cell set directly.
   uint8_t At(int offset) const;
-  void Set(int offset, uint8_t value) { Made()[Wrap(offset)] = value; }
+  void Set(int offset, uint8_t value) { Cell(Wrap(offset)) = value; }
+  // Cells set directly from offset on (wrapping at the end), as production programmed them.
+  void Load(int offset, std::span<const uint8_t> bytes);
 
   void SetBusyProbes(long n) { busyProbes_ = n; }
   // Bit 0 to 7 reads as level (0 or 1); bit -1: none.
@@ -71,11 +74,14 @@ class I2cEeprom final : public I2cDevice {
     const long n = long(size_);
     return size_t((offset % n + n) % n);
   }
-  // The cells, made (erased) when first written or handed out: a blank device keeps
-  // none, and the unit fits several large ones at every start.
-  std::vector<uint8_t>& Made();
+  // The cells are kept in erased chunks made when first written, until they are handed
+  // out whole: a blank device keeps none, and the unit fits a dozen devices of up to
+  // 32 KB at every start that hold a few records or nothing.
+  static constexpr size_t kChunk = 256;
+  uint8_t& Cell(size_t at);
   int size_;
-  std::vector<uint8_t> mem_;  // empty: all erased
+  std::vector<uint8_t> mem_;  // all the cells once handed out, else empty
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;  // before: chunk i, null while erased
   uint32_t counter_ = 0;
   long busyProbes_ = 0;
   long busyLeft_ = 0;  // -1: for ever

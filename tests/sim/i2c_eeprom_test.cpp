@@ -51,6 +51,10 @@ TEST(I2cEepromTest, ABlankDeviceReadsErasedOnTheBusUntilWritten) {
     ASSERT_EQ(e.Transfer(address, two), sim::I2cEeprom::kDone);
     EXPECT_EQ(two, (Bytes{0x3C, 0xFF})) << size;
     EXPECT_EQ(e.At(1), 0xFF) << size;
+    // Handed out whole, the cells hold what was written and erased bytes elsewhere.
+    Bytes want(size_t(size), 0xFF);
+    want[last] = 0x3C;
+    EXPECT_EQ(e.Cells(), want) << size;
   }
 }
 
