@@ -35,7 +35,14 @@ uint8_t& I2cEeprom::Cell(size_t at) {
 }
 
 void I2cEeprom::Load(int offset, std::span<const uint8_t> bytes) {
-  for (size_t i = 0; i < bytes.size(); ++i) Cell(Wrap(long(offset) + long(i))) = bytes[i];
+  size_t at = Wrap(offset);
+  for (size_t i = 0; i < bytes.size();) {
+    // As far as the end of the chunk, or of the device (where the cells wrap).
+    const size_t n = std::min({bytes.size() - i, kChunk - at % kChunk, size_t(size_) - at});
+    std::copy_n(bytes.data() + i, n, &Cell(at));
+    i += n;
+    at = (at + n) % size_t(size_);
+  }
 }
 
 void I2cEeprom::SetStuckBit(int bit, int level) {

@@ -58,6 +58,24 @@ TEST(I2cEepromTest, ABlankDeviceReadsErasedOnTheBusUntilWritten) {
   }
 }
 
+TEST(I2cEepromTest, LoadedBytesLandFromTheirOffsetOnWrappingAtTheEnd) {
+  struct Case {
+    int size, offset, count;
+  } cases[] = {{256, 0, 10}, {8192, 250, 20}, {8192, 8190, 5}, {300, 200, 150}, {32768, 1000, 3000}, {256, -2, 4}};
+  for (const Case& c : cases) {
+    sim::I2cEeprom e(c.size);
+    Bytes bytes(size_t(c.count)), want(size_t(c.size), 0xFF);
+    for (int i = 0; i < c.count; ++i) {
+      bytes[size_t(i)] = uint8_t(i * 7 + 1);
+      want[size_t(((c.offset + i) % c.size + c.size) % c.size)] = uint8_t(i * 7 + 1);
+    }
+    e.Load(c.offset, bytes);
+    for (int a : {c.offset, c.offset + c.count - 1, c.offset + c.count})
+      EXPECT_EQ(e.At(a), want[size_t((a % c.size + c.size) % c.size)]) << c.size << " at " << a;
+    EXPECT_EQ(e.Cells(), want) << c.size << " from " << c.offset;
+  }
+}
+
 TEST(I2cEepromTest, AWriteRunningPastItsPageEndWrapsToThePageStart) {
   sim::I2cEeprom big(8192);
   Bytes w{0x01, 0xC8};
