@@ -264,7 +264,8 @@ void TerminalPresenter::Draw(int row, int col, const Cell& cell) {
   const bool guard = lastCell && caps_.autoMargin && !caps_.eatNewlineGlitch;
   if (guard && caps_.rmam.empty()) return;
   MoveTo(row, col);
-  if (const TerminalColours::Look& look = colours_.For(cell.fg, cell.bg); !lookKnown_ || !(look == look_)) SetLook(look);
+  const TerminalColours::Look& look = colours_.For(cell.fg, cell.bg);
+  if (!lookKnown_ || !(look == look_)) SetLook(look);
   if (guard) pending_ += caps_.rmam;
   AddGlyph(cell.ch);
   if (guard) pending_ += caps_.smam;

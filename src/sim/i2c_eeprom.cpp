@@ -17,7 +17,8 @@ std::vector<uint8_t>& I2cEeprom::Cells() {
   if (mem_.empty()) {
     mem_.assign(size_t(size_), kEepromErased);
     for (size_t i = 0; i < chunks_.size(); ++i)
-      if (chunks_[i]) std::copy_n(chunks_[i].get(), std::min(kChunk, mem_.size() - i * kChunk), mem_.begin() + ptrdiff_t(i * kChunk));
+      if (chunks_[i])
+        std::copy_n(chunks_[i].get(), std::min(kChunk, mem_.size() - i * kChunk), mem_.begin() + ptrdiff_t(i * kChunk));
     chunks_.clear();
   }
   return mem_;
