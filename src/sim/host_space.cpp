@@ -52,12 +52,13 @@ SpaceDevice* HostSpace::DeviceAt(uint32_t address) const {
   return span_.device;
 }
 
-std::vector<HostSpace::Stretch> HostSpace::Beneath(uint32_t first, uint32_t last) const {
+std::vector<HostSpace::Stretch> HostSpace::Beneath(uint32_t first, uint32_t last, size_t attached) const {
   // The devices that reach into the range, in the order attached (the latest wins): one
   // pass over them all, then each stretch is found among these few.
   std::vector<Mapped> over;
-  for (const Mapped& d : devices_)
-    if (d.first <= last && d.last >= first) over.push_back(d);
+  const size_t count = std::min(attached, devices_.size());
+  for (size_t i = 0; i < count; ++i)
+    if (devices_[i].first <= last && devices_[i].last >= first) over.push_back(devices_[i]);
   std::vector<Stretch> out;
   for (uint64_t at = first; at <= last;) {
     const uint32_t a = uint32_t(at);

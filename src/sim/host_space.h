@@ -51,7 +51,12 @@ class HostSpace {
     uint32_t first, last;
     SpaceDevice* device;
   };
-  std::vector<Stretch> Beneath(uint32_t first, uint32_t last) const;
+  // With attached, as the space was when it held its first attached devices (devices
+  // are never taken away, so that state stays known): a device over a range can look
+  // below it when first used rather than when it is attached.
+  std::vector<Stretch> Beneath(uint32_t first, uint32_t last, size_t attached = SIZE_MAX) const;
+  // The devices attached so far.
+  size_t Attached() const { return devices_.size(); }
   // The plain store, devices aside.
   uint32_t Plain(uint32_t address, int width) const;
   void SetPlain(uint32_t address, int width, uint32_t value);

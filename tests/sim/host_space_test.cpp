@@ -135,6 +135,15 @@ TEST(HostSpaceTest, WhatLiesBelowARangeComesInStretchesThatAnswerAsEachAddressDo
       EXPECT_EQ(got[i].device, c.want[i].device) << std::hex << c.first << " stretch " << i;
     }
   }
+  // As the space was before the late device came.
+  const std::vector<S> before = space.Beneath(0x0FF0, 0x1500, 3);
+  ASSERT_EQ(before.size(), 4u);
+  EXPECT_EQ(before[1].first, 0x1000u);
+  EXPECT_EQ(before[1].last, 0x13FFu);
+  EXPECT_EQ(before[1].device, &wide);
+  EXPECT_EQ(before[3].first, 0x1500u);
+  EXPECT_EQ(before[3].device, &wide);
+  EXPECT_EQ(space.Attached(), 4u);
   // Every address of the stretches answers as its own look-up does.
   for (const S& s : space.Beneath(0x0F00, 0x2200))
     for (uint32_t a = s.first; a <= s.last; ++a) ASSERT_EQ(space.DeviceAt(a), s.device) << std::hex << a;
