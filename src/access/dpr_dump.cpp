@@ -1,7 +1,7 @@
 #include "access/dpr_dump.h"
 
 #include <cstdint>
-#include <cstdio>
+#include <string>
 
 #include "access/window.h"
 #include "base/text.h"
@@ -11,14 +11,18 @@
 #include "platform/io.h"
 
 void DprDumpLine(int offset) {
+  // (Made digit by digit: the main menu shows eight of these lines at every start.)
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  const unsigned at = static_cast<unsigned>(offset) & 0xFFFFu;
+  std::string line = "   ";
+  for (int shift = 12; shift >= 0; shift -= 4) line += kDigits[at >> shift & 15];
+  line += "   ";
   uint8_t bytes[16];
-  char b[16];
-  std::snprintf(b, sizeof b, "   %04X   ", static_cast<unsigned>(offset) & 0xFFFFu);
-  std::string line = b;
   for (int i = 0; i < 16; ++i) {
     bytes[i] = WinRd8(static_cast<uint32_t>(offset + i));
-    std::snprintf(b, sizeof b, "%02X ", bytes[i]);
-    line += b;
+    line += kDigits[bytes[i] >> 4];
+    line += kDigits[bytes[i] & 15];
+    line += ' ';
   }
   line += "   ";
   for (uint8_t c : bytes) line += c < 32 ? '.' : static_cast<char>(c);

@@ -80,6 +80,8 @@ class Screen {
   std::string RowText(int row) const;
   // The cells of the page shown.
   Cell ShownAt(int row, int col) const;
+  // All of them, row after row (Rows() x Cols()).
+  std::span<const Cell> ShownCells() const { return pages_[size_t(shown_)].cells; }
 
   // --- Graphics ---
   // Opens a graphics screen of width x height pixels (at most kMaxWidth x kMaxHeight),

@@ -184,12 +184,40 @@ bool TerminalCaps::Load(const char* term) {
   return true;
 }
 
+namespace {
+// A number in decimal at p; returns the end.
+char* PutDecimal(char* p, unsigned v) {
+  char digits[10];
+  int n = 0;
+  do {
+    digits[n++] = char('0' + v % 10);
+    v /= 10;
+  } while (v && n < 10);
+  while (n > 0) *p++ = digits[--n];
+  return p;
+}
+}  // namespace
+
 std::string TerminalCaps::Cup(int row, int col) const {
+  std::string out;
+  AppendCup(out, row, col);
+  return out;
+}
+
+void TerminalCaps::AppendCup(std::string& out, int row, int col) const {
   // Nearly every terminal takes the ANSI sequence: made here, it spares the terminal
   // library's reading of the format at every cursor move.
-  if (cup == "\033[%i%p1%d;%p2%dH" && row >= 0 && col >= 0)
-    return "\033[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
-  return Param(cup, row, col);
+  static constexpr std::string_view kAnsiCup = "\033[%i%p1%d;%p2%dH";
+  if (cup == kAnsiCup && row >= 0 && col >= 0) {
+    char bytes[32] = "\033[";
+    char* p = PutDecimal(bytes + 2, unsigned(row) + 1);
+    *p++ = ';';
+    p = PutDecimal(p, unsigned(col) + 1);
+    *p++ = 'H';
+    out.append(bytes, size_t(p - bytes));
+    return;
+  }
+  out += Param(cup, row, col);
 }
 
 namespace {
@@ -211,6 +239,28 @@ std::string TerminalCaps::Fg(int n) const { return Colour(fgMade_, n, setaf, set
 
 std::string TerminalCaps::Bg(int n) const { return Colour(bgMade_, n, setab, setb); }
 
-std::string TerminalCaps::InitColour(int n, int r, int g, int b) const { return Param(initc, n, r, g, b); }
+std::string TerminalCaps::InitColour(int n, int r, int g, int b) const {
+  // xterm's sequence (most terminals take it), made here: the palette is set at every
+  // start, and the terminal library's reading of the format costs more than the rest of
+  // the first frame's colours.
+  static constexpr std::string_view kXtermInitc =
+      "\033]4;%p1%d;rgb:%p2%{255}%*%{1000}%/%2.2X/%p3%{255}%*%{1000}%/%2.2X/%p4%{255}%*%{1000}%/%2.2X\033\\";
+  auto inRange = [](int v) { return v >= 0 && v <= 1000; };
+  if (initc != kXtermInitc || n < 0 || !inRange(r) || !inRange(g) || !inRange(b)) return Param(initc, n, r, g, b);
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  char number[10];
+  std::string out = "\033]4;";
+  out.append(number, size_t(PutDecimal(number, unsigned(n)) - number));
+  out += ";rgb:";
+  const int parts[3] = {r, g, b};
+  for (int i = 0; i < 3; ++i) {
+    const int level = parts[i] * 255 / 1000;
+    if (i > 0) out += '/';
+    out += kHex[level >> 4];
+    out += kHex[level & 15];
+  }
+  out += "\033\\";
+  return out;
+}
 
 }  // namespace plat

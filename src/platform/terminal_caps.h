@@ -23,6 +23,8 @@ struct TerminalCaps {
 
   // The cursor to row, column (from 0).
   std::string Cup(int row, int col) const;
+  // The same, appended to out (what the presenter does at every cursor move).
+  void AppendCup(std::string& out, int row, int col) const;
   // Foreground or background colour n, in ANSI's order (setaf/setab, else setf/setb).
   std::string Fg(int n) const;
   std::string Bg(int n) const;

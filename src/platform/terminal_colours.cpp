@@ -50,6 +50,12 @@ void TerminalColours::Start(const TerminalCaps& caps) {
   // Differs from every real palette, so that the first Follow applies it.
   const short nearest = Nearest256(Rgb{1, 2, 3});
   for (int i = 0; i < 16; ++i) palette_[i] = Rgb{1, 2, 3}, nearest_[i] = nearest;
+  MakeLooks();
+}
+
+void TerminalColours::MakeLooks() {
+  for (int fg = 0; fg < 16; ++fg)
+    for (int bg = 0; bg < 16; ++bg) looks_[fg << 4 | bg] = Made(fg, bg);
 }
 
 short TerminalColours::TerminalColour(int colour) const {
@@ -72,14 +78,13 @@ bool TerminalColours::Follow(const Screen& screen, std::string& out) {
     if (mode_ == kRedefined)
       out += caps_->InitColour(TerminalColour(i), Thousandths(c.r), Thousandths(c.g), Thousandths(c.b));
   }
+  if (changed) MakeLooks();
   // A redefined palette changes what the terminal shows by itself; nearest colours are
   // other colour numbers now.
   return changed && mode_ == kNearest256;
 }
 
-TerminalColours::Look TerminalColours::For(int fg, int bg) const {
-  fg &= 15;
-  bg &= 15;
+TerminalColours::Look TerminalColours::Made(int fg, int bg) const {
   Look look;
   if (mode_ == kMono) {
     look.bold = (fg & 8) != 0;

@@ -18,6 +18,8 @@ class TerminalColours {
     bool operator==(const Look&) const = default;
   };
 
+  TerminalColours() { MakeLooks(); }
+
   void Start(const TerminalCaps& caps);
   // Takes over the screen's palette for colours 0-15, appending to out what redefines
   // the terminal's palette. Returns true when the colours changed so that everything on
@@ -25,16 +27,20 @@ class TerminalColours {
   bool Follow(const Screen& screen, std::string& out);
   // Whether the terminal's own palette was changed (and must be given back at the end).
   bool Redefines() const { return mode_ == kRedefined; }
-  Look For(int fg, int bg) const;
+  // (Asked for every cell drawn: a table, made again whenever the colours change.)
+  const Look& For(int fg, int bg) const { return looks_[(fg & 15) << 4 | (bg & 15)]; }
 
  private:
   enum Mode { kMono, kEight, kSixteen, kNearest256, kRedefined };
   short TerminalColour(int colour) const;
+  Look Made(int fg, int bg) const;
+  void MakeLooks();
 
   const TerminalCaps* caps_ = nullptr;
   Mode mode_ = kMono;
   Rgb palette_[16];
   short nearest_[16] = {};  // the nearest of 256 colours to each of palette_, found once per change
+  Look looks_[256];  // by foreground x 16 + background
 };
 
 }  // namespace plat

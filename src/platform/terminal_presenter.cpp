@@ -92,6 +92,7 @@ TerminalPresenter::TerminalPresenter(int outFd, int inFd) : out_(outFd), in_(inF
   if (!isatty(out_)) throw std::runtime_error("standard output is not a terminal");
   utf8_ = LocaleSaysUtf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
   if (!caps_.Load(std::getenv("TERM"))) throw std::runtime_error("the terminal type in TERM is not known");
+  MakeGlyphs();
   InstallTerminalSignals();
   Enter();
   // The answer comes with the keys; it tells whether pictures can go in sixel.
@@ -188,26 +189,36 @@ void TerminalPresenter::SetLook(const TerminalColours::Look& look) {
   lookKnown_ = true;
 }
 
-void TerminalPresenter::AddGlyph(uint8_t byte) { AppendGlyph(pending_, byte); }
+void TerminalPresenter::AddGlyph(uint8_t byte) {
+  const std::array<char, 4>& g = glyphs_[byte];
+  if (g[3] == 1) pending_ += g[0];
+  else pending_.append(g.data(), size_t(g[3]));
+}
 
-void TerminalPresenter::AppendGlyph(std::string& out, uint8_t byte) const {
-  const char32_t u = Cp437ToUnicode(byte);
-  if (utf8_ || u < 0x7F) {
-    AppendUtf8(out, u < 0x20 ? U' ' : u);
-    return;
+void TerminalPresenter::MakeGlyphs() {
+  for (int byte = 0; byte < 256; ++byte) {
+    const char32_t u = Cp437ToUnicode(uint8_t(byte));
+    std::string out;
+    if (utf8_ || u < 0x7F) {
+      AppendUtf8(out, u < 0x20 ? U' ' : u);
+    } else {
+      // No UTF-8: ASCII look-alikes keep frames and bars readable.
+      char c = '?';
+      if (u == 0x2500 || u == 0x2550) c = '-';
+      else if (u == 0x2502 || u == 0x2551) c = '|';
+      else if (u > 0x2500 && u < 0x2580) c = '+';
+      else if ((u >= 0x2580 && u < 0x25A0) || u == 0x25A0) c = '#';
+      out += c;
+    }
+    std::array<char, 4>& g = glyphs_[size_t(byte)];
+    std::copy(out.begin(), out.end(), g.begin());  // at most three bytes (below U+10000)
+    g[3] = char(out.size());
   }
-  // No UTF-8: ASCII look-alikes keep frames and bars readable.
-  char c = '?';
-  if (u == 0x2500 || u == 0x2550) c = '-';
-  else if (u == 0x2502 || u == 0x2551) c = '|';
-  else if (u > 0x2500 && u < 0x2580) c = '+';
-  else if ((u >= 0x2580 && u < 0x25A0) || u == 0x25A0) c = '#';
-  out += c;
 }
 
 void TerminalPresenter::MoveTo(int row, int col) {
   if (row == curRow_ && col == curCol_) return;
-  pending_ += caps_.Cup(row, col);
+  caps_.AppendCup(pending_, row, col);
   curRow_ = row;
   curCol_ = col;
 }
@@ -225,20 +236,23 @@ bool BlankAlike(const TerminalColours::Look& a, const TerminalColours::Look& b) 
 // Text written over blank cells leaves the blanks between its words unchanged: the
 // cursor crosses them by writing them again where that costs no more bytes than moving
 // it, which they must then show the same in the look set now.
-bool TerminalPresenter::Bridge(const Screen& screen, int row, int col) {
+bool TerminalPresenter::Bridge(std::span<const Cell> cells, int cols, int row, int col) {
   if (curRow_ != row || curCol_ < 0 || curCol_ >= col || !lookKnown_) return false;
-  const size_t move = caps_.Cup(row, col).size();
-  std::string run;
+  move_.clear();
+  caps_.AppendCup(move_, row, col);
+  const size_t move = move_.size();
+  size_t run = 0;
+  const Cell* line = cells.data() + size_t(row) * size_t(cols);
   for (int c = curCol_; c < col; ++c) {
     // The cells crossed are unchanged: those before the cell at hand were drawn already.
-    const Cell cell = screen.ShownAt(row + 1, c + 1);
+    const Cell cell = line[c];
     const TerminalColours::Look look = colours_.For(cell.fg, cell.bg);
     const bool blank = cell.ch == ' ' || cell.ch == 0;
     if (!(look == look_) && !(blank && BlankAlike(look, look_))) return false;
-    AppendGlyph(run, cell.ch);
-    if (run.size() > move) return false;
+    run += size_t(glyphs_[cell.ch][3]);
+    if (run > move) return false;
   }
-  pending_ += run;
+  for (int c = curCol_; c < col; ++c) AddGlyph(line[c].ch);
   curCol_ = col;
   return true;
 }
@@ -250,7 +264,8 @@ void TerminalPresenter::Draw(int row, int col, const Cell& cell) {
   const bool guard = lastCell && caps_.autoMargin && !caps_.eatNewlineGlitch;
   if (guard && caps_.rmam.empty()) return;
   MoveTo(row, col);
-  SetLook(colours_.For(cell.fg, cell.bg));
+  const TerminalColours::Look& look = colours_.For(cell.fg, cell.bg);
+  if (!lookKnown_ || !(look == look_)) SetLook(look);
   if (guard) pending_ += caps_.rmam;
   AddGlyph(cell.ch);
   if (guard) pending_ += caps_.smam;
@@ -342,14 +357,17 @@ void TerminalPresenter::Present(const Screen& screen) {
   // When the terminal is too small, its last line tells so.
   const int rows = std::min(screen.Rows(), small ? lines_ - 1 : lines_);
   const int cols = std::min(screen.Cols(), cols_);
+  const std::span<const Cell> cells = screen.ShownCells();
+  const int screenCols = screen.Cols();
   for (int r = 0; r < rows; ++r) {
+    const Cell* line = cells.data() + size_t(r) * size_t(screenCols);
+    Cell* shownLine = shown_.data() + size_t(r) * size_t(shownCols_);
     for (int c = 0; c < cols; ++c) {
-      const Cell cell = screen.ShownAt(r + 1, c + 1);
-      Cell& shown = shown_[size_t(r) * size_t(shownCols_) + size_t(c)];
-      if (cell == shown) continue;
-      Bridge(screen, r, c);
+      const Cell cell = line[c];
+      if (cell == shownLine[c]) continue;
+      if (curRow_ == r && curCol_ >= 0 && curCol_ < c) Bridge(cells, screenCols, r, c);
       Draw(r, c, cell);
-      shown = cell;
+      shownLine[c] = cell;
     }
   }
   if (small) {

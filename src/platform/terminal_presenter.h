@@ -10,7 +10,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -67,8 +69,8 @@ class TerminalPresenter final : public Presenter {
   void MoveTo(int row, int col);
   void SetLook(const TerminalColours::Look& look);
   void AddGlyph(uint8_t byte);
-  void AppendGlyph(std::string& out, uint8_t byte) const;
-  bool Bridge(const Screen& screen, int row, int col);
+  void MakeGlyphs();
+  bool Bridge(std::span<const Cell> cells, int cols, int row, int col);
   void DrawHint(const Screen& screen);
   void PlaceCursor(const Screen& screen, int rows, int cols);
   void Flush();
@@ -91,6 +93,9 @@ class TerminalPresenter final : public Presenter {
   TerminalColours::Look look_;
   int cursorShown_ = -1;
   std::string pending_;  // bytes of the frame being drawn
+  std::string move_;     // a cursor move Bridge weighs
+  // The bytes each code page 437 byte is sent as (size in the last byte), made once.
+  std::array<std::array<char, 4>, 256> glyphs_{};
   long writes_ = 0, bytes_ = 0;
   bool pictures_ = true;
   enum class Drawn { kNone, kHalfBlock, kSixel };

@@ -25,10 +25,11 @@ class CodecHpsDpr::Port final : public SpaceDevice {
     if (strobe != 0) return;
     const uint8_t data = uint8_t(word_ >> 16);
     if (Strobe() == kStrobePc) space_.Write(CodecMailbox::kDprRegs + Address(), 1, data);
-    else if (Strobe() == kStrobeOwn) own_[Address()] = data;
+    else if (Strobe() == kStrobeOwn) OwnMemory()[Address()] = data;
   }
 
-  std::array<uint8_t, kBytes> own_{};
+  // Byte b of the own memory; 0 until something is written there.
+  uint8_t Own(uint32_t b) const { return own_ ? own_[b % kBytes] : 0; }
 
  private:
   uint8_t Strobe() const { return uint8_t(word_ >> 24); }
@@ -37,12 +38,19 @@ class CodecHpsDpr::Port final : public SpaceDevice {
     const uint32_t at = address - kCommand;
     if (at < 4) return uint8_t(word_ >> (8 * at));
     if (address == kPcData) return uint8_t(space_.Read(CodecMailbox::kDprRegs + Address(), 1));
-    if (address == kOwnData) return own_[Address()];
+    if (address == kOwnData) return Own(Address());
     return 0;
+  }
+  // The own memory is made (zero) at its first write: most runs never use it, and the
+  // unit is built at every start.
+  uint8_t* OwnMemory() {
+    if (!own_) own_ = std::make_unique<uint8_t[]>(kBytes);
+    return own_.get();
   }
 
   HostSpace& space_;
   uint32_t word_ = 0;
+  std::unique_ptr<uint8_t[]> own_;
 };
 
 CodecHpsDpr::CodecHpsDpr(const Scenario&) {}
@@ -57,7 +65,7 @@ void CodecHpsDpr::Attach(Unit& unit) {
 
 uint8_t CodecHpsDpr::Own(int m, int b) const {
   const Port* p = ports_[size_t(m & 7)].get();
-  return p ? p->own_[size_t(b) % kBytes] : 0;
+  return p ? p->Own(uint32_t(b) % kBytes) : 0;
 }
 
 }  // namespace sim

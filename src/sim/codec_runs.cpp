@@ -28,13 +28,16 @@ constexpr int kBurst = 256;
 class CodecRuns::Module final : public SpaceDevice {
  public:
   Module(HostSpace& space, CodecRegs& regs, int module, long reads, bool stuck)
-      : space_(space), regs_(regs), module_(module), reads_(reads), stuck_(stuck) {
+      : space_(space),
+        regs_(regs),
+        module_(module),
+        reads_(reads),
+        stuck_(stuck),
+        below_(space.Attached()) {
     for (int g = 0; g < kGroups; ++g) {
       const uint32_t base = kControl + uint32_t(g - 1) * kStep;
       for (const GroupPart& p : kGroupParts) {
-        Part part{base + p.first, base + p.last, {}};
-        for (uint32_t a = part.first; a <= part.last; ++a) part.under.push_back(space.DeviceAt(a));
-        parts_.push_back(std::move(part));
+        parts_.push_back(Part{base + p.first, base + p.last, {}});
         space.Attach(base + p.first, base + p.last, *this);
       }
     }
@@ -91,7 +94,7 @@ class CodecRuns::Module final : public SpaceDevice {
   };
   struct Part {
     uint32_t first, last;
-    std::vector<SpaceDevice*> under;
+    std::vector<HostSpace::Stretch> under;  // in address order, covering first..last; empty: not yet looked up
   };
 
   static uint32_t ChannelBase(int c) { return kControl + uint32_t(c) * kStep; }
@@ -105,9 +108,15 @@ class CodecRuns::Module final : public SpaceDevice {
     k = (k + 1) % kValuesPerRun;
     return v;
   }
-  SpaceDevice* Under(uint32_t address) const {
-    for (const Part& p : parts_)
-      if (address >= p.first && address <= p.last) return p.under[address - p.first];
+  SpaceDevice* Under(uint32_t address) {
+    for (Part& p : parts_) {
+      if (address < p.first || address > p.last) continue;
+      // What lay below the part when the module came, stretch by stretch, looked up when
+      // the part is first used: the unit is built at every start.
+      if (p.under.empty()) p.under = space_.Beneath(p.first, p.last, below_);
+      for (const HostSpace::Stretch& b : p.under)
+        if (address <= b.last) return b.device;
+    }
     return nullptr;
   }
 
@@ -142,6 +151,7 @@ class CodecRuns::Module final : public SpaceDevice {
   int module_;
   long reads_;
   bool stuck_;
+  size_t below_;  // the devices of the space below the module's groups
   std::vector<Part> parts_;
   std::array<Run, kChannels> runs_{};
 };

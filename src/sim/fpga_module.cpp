@@ -630,20 +630,20 @@ void FpgaModules::FitIdEeprom(Unit& unit, I2cBus& bus, IdProduct product, int mo
     else if (bytes.size() > size_t(kIdEepromSize))
       unit.Refuse("EEPROM image longer than " + std::to_string(kIdEepromSize) + " bytes: " + *image);
     else
-      std::copy(bytes.begin(), bytes.end(), e.Cells().begin());
+      e.Load(0, bytes);
   } else if (eeprom_ == "shipped") {
     bytes = ShippedIdRecord(product, ShippedSerial(product, module));
-    std::copy(bytes.begin(), bytes.end(), e.Cells().begin());
+    e.Load(0, bytes);
     for (int number = 1; tempRecords_ && number <= 2; ++number) {
       bytes = ShippedTempRecord(number);
-      std::copy(bytes.begin(), bytes.end(), e.Cells().begin() + TempRecordAddress(number));
+      e.Load(TempRecordAddress(number), bytes);
     }
     // The transceiver presets production stored, on a codec module.
     for (const auto& [m, preset] : eepromPresets_) {
       if (product != IdProduct::Codec || m != module) continue;
       for (int lane : {17, 19}) {
         bytes = ShippedGxPreset(module, lane, preset);
-        std::copy(bytes.begin(), bytes.end(), e.Cells().begin() + GxPresetAddress(lane, preset));
+        e.Load(GxPresetAddress(lane, preset), bytes);
       }
     }
   }

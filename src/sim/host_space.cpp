@@ -52,6 +52,32 @@ SpaceDevice* HostSpace::DeviceAt(uint32_t address) const {
   return span_.device;
 }
 
+std::vector<HostSpace::Stretch> HostSpace::Beneath(uint32_t first, uint32_t last, size_t attached) const {
+  // The devices that reach into the range, in the order attached (the latest wins): one
+  // pass over them all, then each stretch is found among these few.
+  std::vector<Mapped> over;
+  const size_t count = std::min(attached, devices_.size());
+  for (size_t i = 0; i < count; ++i)
+    if (devices_[i].first <= last && devices_[i].last >= first) over.push_back(devices_[i]);
+  std::vector<Stretch> out;
+  for (uint64_t at = first; at <= last;) {
+    const uint32_t a = uint32_t(at);
+    size_t found = over.size();
+    for (size_t i = over.size(); i-- > 0;)
+      if (a >= over[i].first && a <= over[i].last) {
+        found = i;
+        break;
+      }
+    // The stretch ends where the device found ends or a device that wins over it begins.
+    uint32_t end = found < over.size() ? std::min(over[found].last, last) : last;
+    for (size_t i = found < over.size() ? found + 1 : 0; i < over.size(); ++i)
+      if (over[i].first > a) end = std::min(end, over[i].first - 1);
+    out.push_back({a, end, found < over.size() ? over[found].device : nullptr});
+    at = uint64_t(end) + 1;
+  }
+  return out;
+}
+
 uint8_t* HostSpace::Page::At(uint32_t offset) const {
   if (whole) return bytes.get() + offset;
   const int block = int(offset >> kBlockBits);

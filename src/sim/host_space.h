@@ -44,6 +44,19 @@ class HostSpace {
   // The device that answers an address now (null: the plain store), for a device that
   // goes over a part of another and passes on what it does not serve.
   SpaceDevice* DeviceAt(uint32_t address) const;
+  // What answers the addresses first..last now (first <= last), as stretches in address
+  // order that cover them, each answered by one device (null: the plain store): a device
+  // that goes over a range keeps what lies below it stretch by stretch, not byte by byte.
+  struct Stretch {
+    uint32_t first, last;
+    SpaceDevice* device;
+  };
+  // With attached, as the space was when it held its first attached devices (devices
+  // are never taken away, so that state stays known): a device over a range can look
+  // below it when first used rather than when it is attached.
+  std::vector<Stretch> Beneath(uint32_t first, uint32_t last, size_t attached = SIZE_MAX) const;
+  // The devices attached so far.
+  size_t Attached() const { return devices_.size(); }
   // The plain store, devices aside.
   uint32_t Plain(uint32_t address, int width) const;
   void SetPlain(uint32_t address, int width, uint32_t value);

@@ -21,6 +21,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -35,14 +36,16 @@ class I2cEeprom final : public I2cDevice {
 
   explicit I2cEeprom(int size);
 
-  int Size() const { return int(mem_.size()); }
+  int Size() const { return size_; }
   int AddressBytes() const { return Size() <= 256 ? 1 : 2; }
   int Page() const { return Size() < 8192 ? 8 : Size() == 8192 ? 32 : 64; }
   // The cells as stored (what is stuck shows only on the bus).
-  std::vector<uint8_t>& Cells() { return mem_; }
+  std::vector<uint8_t>& Cells();
   // A byte as the bus reads it, and a cell set directly.
   uint8_t At(int offset) const;
-  void Set(int offset, uint8_t value) { mem_[Wrap(offset)] = value; }
+  void Set(int offset, uint8_t value) { Cell(Wrap(offset)) = value; }
+  // Cells set directly from offset on (wrapping at the end), as production programmed them.
+  void Load(int offset, std::span<const uint8_t> bytes);
 
   void SetBusyProbes(long n) { busyProbes_ = n; }
   // Bit 0 to 7 reads as level (0 or 1); bit -1: none.
@@ -68,10 +71,17 @@ class I2cEeprom final : public I2cDevice {
 
  private:
   size_t Wrap(long offset) const {
-    const long n = long(mem_.size());
+    const long n = long(size_);
     return size_t((offset % n + n) % n);
   }
-  std::vector<uint8_t> mem_;
+  // The cells are kept in erased chunks made when first written, until they are handed
+  // out whole: a blank device keeps none, and the unit fits a dozen devices of up to
+  // 32 KB at every start that hold a few records or nothing.
+  static constexpr size_t kChunk = 256;
+  uint8_t& Cell(size_t at);
+  int size_;
+  std::vector<uint8_t> mem_;  // all the cells once handed out, else empty
+  std::vector<std::unique_ptr<uint8_t[]>> chunks_;  // before: chunk i, null while erased
   uint32_t counter_ = 0;
   long busyProbes_ = 0;
   long busyLeft_ = 0;  // -1: for ever

@@ -9,6 +9,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "base/barray.h"
@@ -96,8 +98,16 @@ class Unit {
   // The first model of a type, null when none.
   template <class M>
   M* Find() {
-    for (auto& m : models_)
-      if (auto* p = dynamic_cast<M*>(m.get())) return p;
+    for (auto& m : models_) {
+      // A model of a final type is that type exactly: its type alone tells, which costs
+      // less than a cast (the models look each other up while the unit is built).
+      if constexpr (std::is_final_v<M> && requires(Model* b) { static_cast<M*>(b); }) {
+        const Model& model = *m;
+        if (typeid(model) == typeid(M)) return static_cast<M*>(m.get());
+      } else if (auto* p = dynamic_cast<M*>(m.get())) {
+        return p;
+      }
+    }
     return nullptr;
   }
   // A byte range first..last (inclusive) served by a model; ranges never overlap.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -81,6 +82,13 @@ bool SameAsLibrary(const char* type) {
       EXPECT_EQ(caps.Fg(n), expand(LibStr("setaf"), n)) << type << " colour " << n;
       EXPECT_EQ(caps.Bg(n), expand(LibStr("setab"), n)) << type << " colour " << n;
     }
+  // Components 0 to 1000, as the colours' own table gives them, and the edges.
+  for (const auto& [n, r, g, b] : {std::array{0, 0, 0, 0}, {1, 1000, 1000, 1000}, {9, 333, 667, 4},
+                                   {15, 1000, 0, 999}, {200, 500, 500, 500}, {7, 1001, 0, -1}}) {
+    const std::string format = LibStr("initc");
+    const char* s = format.empty() ? nullptr : tiparm(format.c_str(), n, r, g, b);
+    EXPECT_EQ(caps.InitColour(n, r, g, b), s ? Plain(s) : std::string()) << type << " " << n << " " << r << " " << g;
+  }
   EXPECT_EQ(caps.canChange, tigetflag("ccc") > 0) << type;
   EXPECT_EQ(caps.autoMargin, tigetflag("am") > 0) << type;
   EXPECT_EQ(caps.eatNewlineGlitch, tigetflag("xenl") > 0) << type;

@@ -63,7 +63,10 @@ TEST_F(CodecModuleSimTest, TheIndirectPortWritesOnTheStrobesRisingEdge) {
   auto word = [](int address, int data, int strobe) {
     return uint32_t(address & 0xFF) | uint32_t(address >> 8 & 0xFF) << 8 | uint32_t(data) << 16 | uint32_t(strobe) << 24;
   };
+  // The own memory reads 0 before anything was written to it.
   Regs().SetReg(4, 0x2E004, 4, word(0x0105, 0xAB, 0));
+  EXPECT_EQ(Regs().Reg(4, 0x2E00C, 1), 0u);
+  EXPECT_EQ(hps.Own(4, 0x105), 0);
   Regs().SetReg(4, 0x2E004, 4, word(0x0105, 0xAB, 2));
   EXPECT_EQ(hps.Own(4, 0x105), 0xAB);
   Regs().SetReg(4, 0x2E004, 4, word(0x0106, 0xCD, 2));

@@ -100,4 +100,53 @@ TEST(HostSpaceTest, EachAddressGoesToTheLatestDeviceHoldingItWhateverWasAskedBef
   EXPECT_EQ(space.Read(0x1100, 1), 0xA1u);
 }
 
+TEST(HostSpaceTest, WhatLiesBelowARangeComesInStretchesThatAnswerAsEachAddressDoes) {
+  // The layout above, the late device attached too; a range is asked for whole.
+  Named wide(0xA1), narrow(0xB2), tail(0xC3), late(0xD4);
+  sim::HostSpace space;
+  space.Attach(0x1000, 0x1FFF, wide);
+  space.Attach(0x1400, 0x14FF, narrow);
+  space.Attach(0x1F00, 0x20FF, tail);
+  space.Attach(0x1000, 0x10FF, late);
+  using S = sim::HostSpace::Stretch;
+  struct Case {
+    uint32_t first, last;
+    std::vector<S> want;
+  } cases[] = {
+      {0x0FF0, 0x2110,
+       {{0x0FF0, 0x0FFF, nullptr},
+        {0x1000, 0x10FF, &late},
+        {0x1100, 0x13FF, &wide},
+        {0x1400, 0x14FF, &narrow},
+        {0x1500, 0x1EFF, &wide},
+        {0x1F00, 0x20FF, &tail},
+        {0x2100, 0x2110, nullptr}}},
+      {0x1410, 0x1420, {{0x1410, 0x1420, &narrow}}},
+      {0x14FF, 0x1500, {{0x14FF, 0x14FF, &narrow}, {0x1500, 0x1500, &wide}}},
+      {0x3000, 0x3000, {{0x3000, 0x3000, nullptr}}},
+      {0xFFFFFFF0u, 0xFFFFFFFFu, {{0xFFFFFFF0u, 0xFFFFFFFFu, nullptr}}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<S> got = space.Beneath(c.first, c.last);
+    ASSERT_EQ(got.size(), c.want.size()) << std::hex << c.first;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, c.want[i].first) << std::hex << c.first << " stretch " << i;
+      EXPECT_EQ(got[i].last, c.want[i].last) << std::hex << c.first << " stretch " << i;
+      EXPECT_EQ(got[i].device, c.want[i].device) << std::hex << c.first << " stretch " << i;
+    }
+  }
+  // As the space was before the late device came.
+  const std::vector<S> before = space.Beneath(0x0FF0, 0x1500, 3);
+  ASSERT_EQ(before.size(), 4u);
+  EXPECT_EQ(before[1].first, 0x1000u);
+  EXPECT_EQ(before[1].last, 0x13FFu);
+  EXPECT_EQ(before[1].device, &wide);
+  EXPECT_EQ(before[3].first, 0x1500u);
+  EXPECT_EQ(before[3].device, &wide);
+  EXPECT_EQ(space.Attached(), 4u);
+  // Every address of the stretches answers as its own look-up does.
+  for (const S& s : space.Beneath(0x0F00, 0x2200))
+    for (uint32_t a = s.first; a <= s.last; ++a) ASSERT_EQ(space.DeviceAt(a), s.device) << std::hex << a;
+}
+
 }  // namespace

@@ -31,6 +31,51 @@ TEST(I2cEepromTest, TheSizeDecidesTheAddressBytesAndThePage) {
   }
 }
 
+TEST(I2cEepromTest, ABlankDeviceReadsErasedOnTheBusUntilWritten) {
+  // Read on the bus before anything set or handed out its cells: from the last byte,
+  // rolling over to byte 0; a stuck bit shows on blank cells too.
+  for (const int size : {256, 32768}) {
+    sim::I2cEeprom e(size);
+    const uint32_t last = uint32_t(size - 1);
+    const Bytes address = size <= 256 ? Bytes{uint8_t(last)} : Bytes{uint8_t(last >> 8), uint8_t(last)};
+    Bytes two(2);
+    ASSERT_EQ(e.Transfer(address, two), sim::I2cEeprom::kDone);
+    EXPECT_EQ(two, (Bytes{0xFF, 0xFF})) << size;
+    e.SetStuckBit(0, 0);
+    ASSERT_EQ(e.Transfer(address, two), sim::I2cEeprom::kDone);
+    EXPECT_EQ(two, (Bytes{0xFE, 0xFE})) << size;
+    e.SetStuckBit(-1, 0);
+    Bytes write = address;
+    write.push_back(0x3C);
+    ASSERT_EQ(e.Transfer(write, {}), sim::I2cEeprom::kDone);
+    ASSERT_EQ(e.Transfer(address, two), sim::I2cEeprom::kDone);
+    EXPECT_EQ(two, (Bytes{0x3C, 0xFF})) << size;
+    EXPECT_EQ(e.At(1), 0xFF) << size;
+    // Handed out whole, the cells hold what was written and erased bytes elsewhere.
+    Bytes want(size_t(size), 0xFF);
+    want[last] = 0x3C;
+    EXPECT_EQ(e.Cells(), want) << size;
+  }
+}
+
+TEST(I2cEepromTest, LoadedBytesLandFromTheirOffsetOnWrappingAtTheEnd) {
+  struct Case {
+    int size, offset, count;
+  } cases[] = {{256, 0, 10}, {8192, 250, 20}, {8192, 8190, 5}, {300, 200, 150}, {32768, 1000, 3000}, {256, -2, 4}};
+  for (const Case& c : cases) {
+    sim::I2cEeprom e(c.size);
+    Bytes bytes(size_t(c.count)), want(size_t(c.size), 0xFF);
+    for (int i = 0; i < c.count; ++i) {
+      bytes[size_t(i)] = uint8_t(i * 7 + 1);
+      want[size_t(((c.offset + i) % c.size + c.size) % c.size)] = uint8_t(i * 7 + 1);
+    }
+    e.Load(c.offset, bytes);
+    for (int a : {c.offset, c.offset + c.count - 1, c.offset + c.count})
+      EXPECT_EQ(e.At(a), want[size_t((a % c.size + c.size) % c.size)]) << c.size << " at " << a;
+    EXPECT_EQ(e.Cells(), want) << c.size << " from " << c.offset;
+  }
+}
+
 TEST(I2cEepromTest, AWriteRunningPastItsPageEndWrapsToThePageStart) {
   sim::I2cEeprom big(8192);
   Bytes w{0x01, 0xC8};
