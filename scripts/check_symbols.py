@@ -33,23 +33,21 @@ RUNTIME_LIBRARIES = ("libstdc++.so.6", "libc++.so.1", "libc++abi.so.1", "libc.so
                      "libgcc_s.so.1")
 
 
-def read_symbols(out, path, dynamic=False):
-    """(defined, {undefined symbol: [members that need it]}) from nm's listing of an
-    archive or object (-A -P -g) or of a shared library's dynamic symbols."""
+def read_symbols(lines, path, dynamic=False):
+    """(defined, {undefined symbol: [members that need it]}) from nm's lines (-A -P) of an
+    archive or object (-g) or of a shared library's dynamic symbols (-D --defined-only)."""
     defined, undefined = set(), {}
-    for line in out.splitlines():
-        if dynamic:
-            fields = line.split()
-            if len(fields) >= 3:
-                defined.add(fields[2].split("@")[0])
-            continue
-        # "<path>[<member>]: <name> <type> ..." (an object: "<path>: <name> <type> ...")
+    for line in lines:
+        # "<path>[<member>]: <name> <type> ..." (an object or a shared library:
+        # "<path>: <name> <type> ...")
         head, sep, rest = line[len(path):].partition(": ")
         fields = rest.split()
         if not sep or len(fields) < 2:
             continue
         name, kind = fields[0], fields[1]
-        if kind in UNDEFINED:
+        if dynamic:
+            defined.add(name.split("@")[0])
+        elif kind in UNDEFINED:
             undefined.setdefault(name, []).append(head.strip("[]") or os.path.basename(path))
         else:
             defined.add(name)
@@ -57,17 +55,26 @@ def read_symbols(out, path, dynamic=False):
 
 
 def symbols_of(nm, paths, dynamic=False):
-    """read_symbols of each path, nm running on all of them at once."""
-    options = ["-D", "--defined-only"] if dynamic else ["-A", "-P", "-g"]
-    running = [(path, subprocess.Popen([nm, *options, path], stdout=subprocess.PIPE, text=True))
-               for path in paths]
-    tables = []
-    for path, process in running:
-        out, _ = process.communicate()
-        if process.returncode != 0:
-            raise SystemExit(f"{nm} could not read {path}")
-        tables.append(read_symbols(out, path, dynamic))
-    return tables
+    """read_symbols of each path, from one run of nm over all of them (each of its
+    starts loads the tool's libraries and plugins, which takes longer than reading)."""
+    paths = list(paths)
+    options = ["-A", "-P"] + (["-D", "--defined-only"] if dynamic else ["-g"])
+    r = subprocess.run([nm, *options, *paths], stdout=subprocess.PIPE, text=True)
+    if r.returncode != 0:
+        raise SystemExit(f"{nm} could not read {' '.join(paths)}")
+    # Each line starts with its file's path: the longest first, so that a path that
+    # begins another is not taken for it.
+    by_path = {path: [] for path in paths}
+    longest_first = sorted(by_path, key=len, reverse=True)
+    current = None  # the lines of one file come together
+    for line in r.stdout.splitlines():
+        if current is None or not (line.startswith(current) and line[len(current):len(current) + 1] in "[:"):
+            current = next((path for path in longest_first
+                            if line.startswith(path) and line[len(path):len(path) + 1] in ("[", ":")), None)
+            if current is None:
+                continue
+        by_path[current].append(line)
+    return [read_symbols(by_path[path], path, dynamic) for path in paths]
 
 
 def runtime_symbols(nm, cxx):

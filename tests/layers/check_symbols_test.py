@@ -39,19 +39,18 @@ LAYER_FILES = {
 
 
 def compile_objects(folder, texts):
-    """{name: object file} of {name: C++ text}, compiled at once."""
-    running = {}
+    """{name: object file} of {name: C++ text}, compiled by one run of the compiler (each
+    start of it loads its libraries, which takes longer than these files): the objects
+    land in folder."""
+    sources = []
     for name, text in texts.items():
         source = os.path.join(folder, name + ".cpp")
         with open(source, "w", encoding="utf-8") as f:
             f.write(text)
-        obj = os.path.join(folder, name + ".o")
-        command = [CXX, "-std=c++20", "-g", "-O0", *CXXFLAGS, "-c", source, "-o", obj]
-        running[name] = (obj, subprocess.Popen(command))
-    for name, (obj, process) in running.items():
-        if process.wait() != 0:
-            raise RuntimeError(f"{CXX} could not compile {name}.cpp")
-    return {name: obj for name, (obj, _) in running.items()}
+        sources.append(source)
+    if subprocess.run([CXX, "-std=c++20", "-g", "-O0", *CXXFLAGS, "-c", *sources], cwd=folder).returncode != 0:
+        raise RuntimeError(f"{CXX} could not compile the layers' files")
+    return {name: os.path.join(folder, name + ".o") for name in texts}
 
 
 # (layer a file is planted in, its text, the symbol reported, the layer defining it)
@@ -85,14 +84,27 @@ class SymbolCheck(unittest.TestCase):
 
     def build_tree(self, name, planted=()):
         """A build folder with one library a layer, the planted files of the named layers
-        added to theirs."""
+        added to theirs (the libraries without one are copies of the clean tree's: each
+        start of the archiver loads its plugins, which takes longer than the archive)."""
         build = os.path.join(self.tmp, name)
         os.makedirs(os.path.join(build, "src"))
         for layer in LAYER_FILES:
             library = os.path.join(build, "src", f"libq3m_{layer}.a")
-            objects = [self.objects[layer]] + ([self.objects[layer + "_planted"]] if layer in planted else [])
-            subprocess.run([AR, "rcs", library, *objects], check=True)
+            if layer in planted:
+                subprocess.run([AR, "rcs", library, self.objects[layer], self.objects[layer + "_planted"]],
+                               check=True)
+            else:
+                shutil.copyfile(self.clean_library(layer), library)
         return build
+
+    @classmethod
+    def clean_library(cls, layer):
+        """The library of a layer with its own file alone, made once."""
+        library = os.path.join(cls.tmp, "libraries", f"libq3m_{layer}.a")
+        if not os.path.exists(library):
+            os.makedirs(os.path.dirname(library), exist_ok=True)
+            subprocess.run([AR, "rcs", library, cls.objects[layer]], check=True)
+        return library
 
     def run_check(self, build):
         r = subprocess.run([sys.executable, CHECK, "--nm", NM, "--cxx", CXX, build],
