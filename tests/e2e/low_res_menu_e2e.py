@@ -199,13 +199,34 @@ def same_picture(shot, model):
     return all(shot[y][x] == model[y // f][x // f] for y in range(len(shot)) for x in range(len(shot[0])))
 
 
+def program_display():
+    """The DISPLAY of this case's q3m process, as its environment holds it (None: no such
+    process, "unset": it has none)."""
+    drive = ("Q3M_DRIVE_C=" + tmux_pane.ENV.get("Q3M_DRIVE_C", "")).encode()
+    for pid in filter(str.isdigit, os.listdir("/proc")):
+        try:
+            with open(f"/proc/{pid}/cmdline", "rb") as f:
+                if not f.read().startswith(Q3M.encode() + b"\0"):
+                    continue
+            with open(f"/proc/{pid}/environ", "rb") as f:
+                env = f.read().split(b"\0")
+        except OSError:
+            continue
+        if drive in env:
+            found = [e[len(b"DISPLAY="):].decode() for e in env if e.startswith(b"DISPLAY=")]
+            return found[0] if found else "unset"
+    return None
+
+
 def window(tmp):
     missing = [t for t in ("Xvfb", "xwd", "xwininfo") if not shutil.which(t)]
     if missing:
         raise Failed("missing " + ", ".join(missing) + " (scripts/install-deps.sh installs them)")
     model = read_png(GOLDEN)
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+    xvfb_log = os.path.join(tmp, "xvfb.log")
+    with open(xvfb_log, "wb") as log:
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                                stdout=subprocess.PIPE, stderr=log)
     try:
         number = xvfb.stdout.readline().decode().strip()
         if not number:
@@ -216,7 +237,17 @@ def window(tmp):
         if window_id(display):
             raise Failed("a window is open before the picture")
         keys("-l", "D")
-        wid = wait_for(lambda _: window_id(display), '"D" opened no window', 30.0) and window_id(display)
+        try:
+            wait_for(lambda _: window_id(display), '"D" opened no window', 30.0)
+        except Failed as failed:
+            # What the program and the server saw, for a failure on another machine.
+            tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
+                                  text=True, timeout=10)
+            with open(xvfb_log, errors="replace") as f:
+                server = f.read()[-3000:]
+            raise Failed(f"{failed}\nthe program's DISPLAY: {program_display()} (the server's {display})\n"
+                         f"the server's windows:\n{tree.stdout}{tree.stderr}\nthe server's log:\n{server}")
+        wid = window_id(display)
         wait_for(lambda _: same_picture(xwd_pixels(display, wid), model),
                  "the window does not show the picture of the PNG file", 30.0)
         keys("Escape")
