@@ -193,8 +193,12 @@ std::vector<uint8_t> HostChannels::Received(Unit& u, int module, int channel, ui
     const uint64_t length = std::min<uint64_t>(uint64_t(lc) * (ext ? 64 : 8), uint64_t(slot) * PictureMemory::kBurst);
     const uint64_t from = uint64_t(p.base) + uint64_t(stream) * p.second + uint64_t(pf) * slot;
     bytes.resize(size_t(length));
-    for (uint64_t i = 0; i < length; ++i)
-      bytes[size_t(i)] = services->Hbuf().Byte(uint32_t(from + i / PictureMemory::kBurst), uint32_t(i % PictureMemory::kBurst));
+    // Burst by burst: a field is thousands of them, read whole.
+    for (uint64_t at = 0; at < length; at += PictureMemory::kBurst) {
+      const PictureMemory::Burst b = services->Hbuf().Read(uint32_t(from + at / PictureMemory::kBurst));
+      const uint64_t n = std::min<uint64_t>(PictureMemory::kBurst, length - at);
+      std::copy_n(b.begin(), n, bytes.begin() + long(at));
+    }
   }
   if (auto l = lengths_.find(module); l != lengths_.end()) bytes.resize(l->second);
   if (auto fl = flips_.find(module);
