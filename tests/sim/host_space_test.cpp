@@ -64,14 +64,21 @@ class Named final : public sim::SpaceDevice {
   uint8_t name_;
 };
 
-TEST(HostSpaceTest, EachAddressGoesToTheLatestDeviceHoldingItWhateverWasAskedBefore) {
-  // A wide device, a narrow one inside it attached later, one attached later still that
-  // overlaps the wide one's end, and one attached at the end over the first range.
-  Named wide(0xA1), narrow(0xB2), tail(0xC3), late(0xD4);
+// A wide device, a narrow one inside it attached later and one attached later still that
+// overlaps the wide one's end; late is for a test to attach over the first range.
+struct Layout {
+  Layout() {
+    space.Attach(0x1000, 0x1FFF, wide);
+    space.Attach(0x1400, 0x14FF, narrow);
+    space.Attach(0x1F00, 0x20FF, tail);
+  }
+  Named wide{0xA1}, narrow{0xB2}, tail{0xC3}, late{0xD4};
   sim::HostSpace space;
-  space.Attach(0x1000, 0x1FFF, wide);
-  space.Attach(0x1400, 0x14FF, narrow);
-  space.Attach(0x1F00, 0x20FF, tail);
+};
+
+TEST(HostSpaceTest, EachAddressGoesToTheLatestDeviceHoldingItWhateverWasAskedBefore) {
+  Layout layout;
+  auto& [wide, narrow, tail, late, space] = layout;
   space.SetPlain(0x0FFF, 1, 0x55);
   space.SetPlain(0x2100, 1, 0x66);
   const auto expected = [](uint32_t a) -> uint32_t {
@@ -101,12 +108,9 @@ TEST(HostSpaceTest, EachAddressGoesToTheLatestDeviceHoldingItWhateverWasAskedBef
 }
 
 TEST(HostSpaceTest, WhatLiesBelowARangeComesInStretchesThatAnswerAsEachAddressDoes) {
-  // The layout above, the late device attached too; a range is asked for whole.
-  Named wide(0xA1), narrow(0xB2), tail(0xC3), late(0xD4);
-  sim::HostSpace space;
-  space.Attach(0x1000, 0x1FFF, wide);
-  space.Attach(0x1400, 0x14FF, narrow);
-  space.Attach(0x1F00, 0x20FF, tail);
+  // The layout, the late device attached too; a range is asked for whole.
+  Layout layout;
+  auto& [wide, narrow, tail, late, space] = layout;
   space.Attach(0x1000, 0x10FF, late);
   using S = sim::HostSpace::Stretch;
   struct Case {
