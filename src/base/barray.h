@@ -61,8 +61,8 @@ class ZeroedElements {
   const T* data() const { return p_; }
   T* begin() { return p_; }
   T* end() { return p_ + n_; }
-  T& operator[](size_t i) { return p_[i]; }
-  const T& operator[](size_t i) const { return p_[i]; }
+  [[gnu::always_inline]] T& operator[](size_t i) { return p_[i]; }
+  [[gnu::always_inline]] const T& operator[](size_t i) const { return p_[i]; }
 
  private:
   void CopyFrom(const ZeroedElements& o) {
@@ -111,7 +111,7 @@ class BoundedArray {
   static_assert(!std::is_same_v<T, bool>, "use uint8_t for flags");
 
  public:
-  BoundedArray() { lo_.fill(0), hi_.fill(-1); }
+  BoundedArray() { std::fill_n(lo_, N, 0), std::fill_n(hi_, N, -1); }
 
   // Allocates lo1, hi1[, lo2, hi2[, lo3, hi3]] with every element value-initialised
   // (0, empty text). A bound pair with hi below lo gives no elements.
@@ -121,8 +121,8 @@ class BoundedArray {
     const int b[] = {static_cast<int>(bounds)...};
     size_t count = 1;
     for (int d = 0; d < N; ++d) {
-      lo_[size_t(d)] = b[2 * d];
-      hi_[size_t(d)] = b[2 * d + 1];
+      lo_[d] = b[2 * d];
+      hi_[d] = b[2 * d + 1];
       count *= Extent(d);
     }
     v_.assign(count, T{});
@@ -132,23 +132,25 @@ class BoundedArray {
   void Erase() {
     v_.clear();
     v_.shrink_to_fit();
-    lo_.fill(0), hi_.fill(-1);
+    std::fill_n(lo_, N, 0), std::fill_n(hi_, N, -1);
   }
 
   // Bounds of a dimension counted from 1.
-  int Lo(int dim = 1) const { return lo_.at(size_t(dim - 1)); }
-  int Hi(int dim = 1) const { return hi_.at(size_t(dim - 1)); }
+  int Lo(int dim = 1) const { return lo_[Dimension(dim)]; }
+  int Hi(int dim = 1) const { return hi_[Dimension(dim)]; }
   size_t Size() const { return v_.size(); }
 
   template <class... I>
     requires(sizeof...(I) == N && (std::is_convertible_v<I, int> && ...))
-  T& operator()(I... idx) {
-    return v_[Offset({static_cast<int>(idx)...})];
+  [[gnu::always_inline]] T& operator()(I... idx) {
+    const int at[N] = {static_cast<int>(idx)...};
+    return v_[Offset(at)];
   }
   template <class... I>
     requires(sizeof...(I) == N && (std::is_convertible_v<I, int> && ...))
-  const T& operator()(I... idx) const {
-    return v_[Offset({static_cast<int>(idx)...})];
+  [[gnu::always_inline]] const T& operator()(I... idx) const {
+    const int at[N] = {static_cast<int>(idx)...};
+    return v_[Offset(at)];
   }
 
   // All elements in storage order, for block copies and fills.
@@ -157,23 +159,31 @@ class BoundedArray {
   void Fill(const T& value) { std::fill(v_.begin(), v_.end(), value); }
 
  private:
-  size_t Extent(int d) const {
-    return hi_[size_t(d)] < lo_[size_t(d)] ? 0 : size_t(hi_[size_t(d)] - lo_[size_t(d)]) + 1;
-  }
+  // The index checks and the offset are written over plain arrays and forced inline:
+  // every element access of the settings and work buffers goes through them, and the
+  // unoptimised builds would otherwise make a dozen calls of each.
+  [[gnu::always_inline]] size_t Extent(int d) const { return hi_[d] < lo_[d] ? 0 : size_t(hi_[d] - lo_[d]) + 1; }
 
-  size_t Offset(const std::array<int, N>& idx) const {
+  [[gnu::always_inline]] size_t Offset(const int (&idx)[N]) const {
     size_t off = 0;
     for (int d = 0; d < N; ++d) {
-      int i = idx[size_t(d)];
-      if (i < lo_[size_t(d)] || i > hi_[size_t(d)]) Fault(idx);
-      off = off * Extent(d) + size_t(i - lo_[size_t(d)]);
+      const int i = idx[d];
+      if (i < lo_[d] || i > hi_[d]) Fault(idx);
+      off = off * Extent(d) + size_t(i - lo_[d]);
     }
     return off;
   }
 
-  [[noreturn]] void Fault(const std::array<int, N>& idx) const { BoundsFault(N, idx.data(), lo_.data(), hi_.data()); }
+  // A dimension counted from 1, as an index of the bounds; one outside 1..N throws as
+  // an index outside the bounds does.
+  static size_t Dimension(int dim) {
+    if (dim < 1 || dim > N) throw std::out_of_range("no dimension " + std::to_string(dim));
+    return size_t(dim - 1);
+  }
 
-  std::array<int, N> lo_, hi_;
+  [[noreturn]] void Fault(const int (&idx)[N]) const { BoundsFault(N, idx, lo_, hi_); }
+
+  int lo_[N], hi_[N];
   std::conditional_t<std::is_arithmetic_v<T>, ZeroedElements<T>, LazyElements<T>> v_;
 };
 
