@@ -27,18 +27,28 @@ import os
 import re
 import sys
 
+# One token, after the blanks before it. The blanks up to the last line break are passed
+# in one step (the search would otherwise try every token's pattern at each blank), so
+# that a directive is still seen from its line's start.
 TOKEN = re.compile(
-    r"""(?P<directive>^[ \t]*\#(?:\\\n|/\*.*?\*/|[^\n])*)
-      | (?P<comment>//(?:\\\n|[^\n])*|/\*.*?\*/)
-      | (?P<raw>(?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)")
-      | (?P<string>(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*")
-      | (?P<number>\.?[0-9](?:[eEpP][+-]|[\w.'])*)
-      | (?P<char>(?:u8|u|U|L)?'(?:\\.|[^'\\\n])*')
-      | (?P<ident>[A-Za-z_]\w*)
-      | (?P<punct>::|->|[^\s\w])
+    r"""(?:[ \t\n]*\n)?+
+      (?: (?P<directive>^[ \t]*\#(?:\\\n|/\*.*?\*/|[^\n])*)
+        | [ \t]*+
+          (?: (?P<comment>//(?:\\\n|[^\n])*|/\*.*?\*/)
+            | (?P<raw>(?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)")
+            | (?P<string>(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*")
+            | (?P<number>\.?[0-9](?:[eEpP][+-]|[\w.'])*)
+            | (?P<char>(?:u8|u|U|L)?'(?:\\.|[^'\\\n])*')
+            | (?P<ident>[A-Za-z_]\w*)
+            | (?P<punct>::|->|[^\s\w])))
     """,
     re.VERBOSE | re.MULTILINE | re.DOTALL,
 )
+
+IDENT, PUNCT = TOKEN.groupindex["ident"], TOKEN.groupindex["punct"]
+# Literals become one token of their kind.
+LITERALS = {TOKEN.groupindex["raw"]: ("str", '"'), TOKEN.groupindex["string"]: ("str", '"'),
+            TOKEN.groupindex["char"]: ("lit", "0"), TOKEN.groupindex["number"]: ("lit", "0")}
 
 KEYWORDS = {
     "alignas", "alignof", "auto", "bool", "char", "char8_t", "char16_t", "char32_t", "class",
@@ -59,15 +69,14 @@ def tokens(text):
     out = []
     append = out.append
     for m in TOKEN.finditer(text):
-        kind = m.lastgroup
-        if kind == "ident":
-            append(("id", m.group(), m.start()))
-        elif kind == "punct":
-            append(("p", m.group(), m.start()))
-        elif kind in ("raw", "string"):
-            append(("str", '"', m.start()))
-        elif kind in ("char", "number"):
-            append(("lit", "0", m.start()))
+        # The match starts at the blanks, the token at its group.
+        group = m.lastindex
+        if group == IDENT:
+            append(("id", m.group(group), m.start(group)))
+        elif group == PUNCT:
+            append(("p", m.group(group), m.start(group)))
+        elif group in LITERALS:
+            append(LITERALS[group] + (m.start(group),))
     return out
 
 
