@@ -412,15 +412,21 @@ class Headers:
     def __init__(self, root):
         self.dirs = [os.path.join(root, d) for d in ("src", os.path.join("tests", "support"), "bench")]
         self.declared = {}
+        self.found = {}  # (folder of the including file, name) -> the header, or None
 
     def included(self, path, text):
         out = set()
+        folder = os.path.dirname(path)
         for name in INCLUDE.findall(text):
-            for d in [os.path.dirname(path)] + self.dirs:
-                candidate = os.path.normpath(os.path.join(d, name))
-                if os.path.isfile(candidate):
-                    out.add(candidate)
-                    break
+            if (folder, name) not in self.found:
+                self.found[folder, name] = None
+                for d in [folder] + self.dirs:
+                    candidate = os.path.normpath(os.path.join(d, name))
+                    if os.path.isfile(candidate):
+                        self.found[folder, name] = candidate
+                        break
+            if self.found[folder, name] is not None:
+                out.add(self.found[folder, name])
         return out
 
     def names(self, header):
@@ -458,11 +464,13 @@ def clashes(root):
             text = read(path)
             names[path] = names_of(text, False)
             includes[path] = headers.included(path, text)
-        # Each name a header declares, with the header and a file that includes it.
+        # Each name a header declares that a file of the folder holds as its own, with the
+        # header and a file that includes it.
+        local = set().union(*names.values())
         declared = {}
         for path in files:
             for h in sorted(includes[path]):
-                for name in headers.names(h):
+                for name in local.intersection(headers.names(h)):
                     declared.setdefault(name, []).append((h, path))
         for path in files:
             rel = os.path.relpath(path, root)
