@@ -94,6 +94,14 @@ class StateCheck(unittest.TestCase):
                 "console/planted.cpp": "#include <string>\nnamespace {\n"
                                        'const std::string kName = std::string("x") + "y";\n}\n'
                                        "std::size_t Use() { return kName.size(); }\n"}),
+            ("a reset naming the variable only in a comment and a literal", 1, "gPlanted", {
+                "console/planted.cpp": reset + "void Note(const char*);\nnamespace {\nint gPlanted = 0;\n"
+                                       'void ResetPlanted() { /* gPlanted = 0; */ Note("gPlanted = 0"); }\n'
+                                       "Q3M_STATE_RESET(ResetPlanted);\n}\nint Use() { return ++gPlanted; }\n"}),
+            ("a reset whose literals hold braces and quotes", 0, "", {
+                "console/planted.cpp": reset + "void Note(char, const char*);\nnamespace {\nint gPlanted = 0;\n"
+                                       "void ResetPlanted() { Note('}', \"}\\\"'\"); gPlanted = 0; }\n"
+                                       "Q3M_STATE_RESET(ResetPlanted);\n}\nint Use() { return ++gPlanted; }\n"}),
             ("a pointer to constant characters is mutable", 1, "kText", {
                 "console/planted.cpp": 'const char* kText = "x";\nconst char* Use() { return kText; }\n'}),
         ]
