@@ -190,6 +190,19 @@ class Tree:
         self.roots = {"src": src_roots + test_roots[:1] + bench_roots[:1],
                       "tests": test_roots, "bench": bench_roots, "fuzz": test_roots}
         self.resolved = {}
+        self.real_folders = {}
+
+    def realpath(self, path):
+        """os.path.realpath of a path, with the real path of each folder found once: few
+        files are symbolic links, and resolving every part of every path costs a system
+        call a part."""
+        folder, name = os.path.split(path)
+        if name in ("", os.curdir, os.pardir):
+            return os.path.realpath(path)
+        if folder not in self.real_folders:
+            self.real_folders[folder] = os.path.realpath(folder)
+        candidate = os.path.join(self.real_folders[folder], name)
+        return os.path.realpath(candidate) if os.path.islink(candidate) else candidate
 
     def rel(self, path):
         prefix = self.root + os.sep
@@ -216,7 +229,7 @@ class Tree:
             for base in ([key[0]] if key[0] else []) + self.roots[top]:
                 candidate = os.path.join(base, name)
                 if os.path.isfile(candidate):
-                    self.resolved[key] = os.path.realpath(candidate)
+                    self.resolved[key] = self.realpath(candidate)
                     break
         return self.resolved[key]
 
@@ -225,7 +238,7 @@ class Tree:
             for dirpath, _, files in os.walk(os.path.join(self.root, top)):
                 for name in sorted(files):
                     if name.endswith(SOURCE_SUFFIXES):
-                        yield os.path.realpath(os.path.join(dirpath, name))
+                        yield self.realpath(os.path.join(dirpath, name))
 
     def check(self):
         problems = []
@@ -269,7 +282,7 @@ class Tree:
             outside = self.rel(target)
             written = f" (written {name})" if name != outside else ""
             return [f"{where}: {folder} may not include {outside}{written}"] if top == "src" else []
-        header = os.path.relpath(target, self.src).replace(os.sep, "/")
+        header = self.rel(target)[len("src" + os.sep):].replace(os.sep, "/")
         written = f" (written {name})" if name != header else ""
         if place[1] is None:
             return [f"{where}: {header}{written} lies directly in src/ and belongs to no layer"]
@@ -291,8 +304,9 @@ def check_tree(root):
     return Tree(root).check()
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
+def main(argv=None):
+    argv = sys.argv if argv is None else argv
+    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     problems = check_tree(root)
     for p in problems:
         print(p)

@@ -27,18 +27,28 @@ import os
 import re
 import sys
 
+# One token, after the blanks before it. The blanks up to the last line break are passed
+# in one step (the search would otherwise try every token's pattern at each blank), so
+# that a directive is still seen from its line's start.
 TOKEN = re.compile(
-    r"""(?P<directive>^[ \t]*\#(?:\\\n|/\*.*?\*/|[^\n])*)
-      | (?P<comment>//(?:\\\n|[^\n])*|/\*.*?\*/)
-      | (?P<raw>(?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)")
-      | (?P<string>(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*")
-      | (?P<number>\.?[0-9](?:[eEpP][+-]|[\w.'])*)
-      | (?P<char>(?:u8|u|U|L)?'(?:\\.|[^'\\\n])*')
-      | (?P<ident>[A-Za-z_]\w*)
-      | (?P<punct>::|->|[^\s\w])
+    r"""(?:[ \t\n]*\n)?+
+      (?: (?P<directive>^[ \t]*\#(?:\\\n|/\*.*?\*/|[^\n])*)
+        | [ \t]*+
+          (?: (?P<comment>//(?:\\\n|[^\n])*|/\*.*?\*/)
+            | (?P<raw>(?:u8|u|U|L)?R"(?P<delim>[^(\s]*)\(.*?\)(?P=delim)")
+            | (?P<string>(?:u8|u|U|L)?"(?:\\.|[^"\\\n])*")
+            | (?P<number>\.?[0-9](?:[eEpP][+-]|[\w.'])*)
+            | (?P<char>(?:u8|u|U|L)?'(?:\\.|[^'\\\n])*')
+            | (?P<ident>[A-Za-z_]\w*)
+            | (?P<punct>::|->|[^\s\w])))
     """,
     re.VERBOSE | re.MULTILINE | re.DOTALL,
 )
+
+IDENT, PUNCT = TOKEN.groupindex["ident"], TOKEN.groupindex["punct"]
+# Literals become one token of their kind.
+LITERALS = {TOKEN.groupindex["raw"]: ("str", '"'), TOKEN.groupindex["string"]: ("str", '"'),
+            TOKEN.groupindex["char"]: ("lit", "0"), TOKEN.groupindex["number"]: ("lit", "0")}
 
 KEYWORDS = {
     "alignas", "alignof", "auto", "bool", "char", "char8_t", "char16_t", "char32_t", "class",
@@ -59,15 +69,14 @@ def tokens(text):
     out = []
     append = out.append
     for m in TOKEN.finditer(text):
-        kind = m.lastgroup
-        if kind == "ident":
-            append(("id", m.group(), m.start()))
-        elif kind == "punct":
-            append(("p", m.group(), m.start()))
-        elif kind in ("raw", "string"):
-            append(("str", '"', m.start()))
-        elif kind in ("char", "number"):
-            append(("lit", "0", m.start()))
+        # The match starts at the blanks, the token at its group.
+        group = m.lastindex
+        if group == IDENT:
+            append(("id", m.group(group), m.start(group)))
+        elif group == PUNCT:
+            append(("p", m.group(group), m.start(group)))
+        elif group in LITERALS:
+            append(LITERALS[group] + (m.start(group),))
     return out
 
 
@@ -403,15 +412,21 @@ class Headers:
     def __init__(self, root):
         self.dirs = [os.path.join(root, d) for d in ("src", os.path.join("tests", "support"), "bench")]
         self.declared = {}
+        self.found = {}  # (folder of the including file, name) -> the header, or None
 
     def included(self, path, text):
         out = set()
+        folder = os.path.dirname(path)
         for name in INCLUDE.findall(text):
-            for d in [os.path.dirname(path)] + self.dirs:
-                candidate = os.path.normpath(os.path.join(d, name))
-                if os.path.isfile(candidate):
-                    out.add(candidate)
-                    break
+            if (folder, name) not in self.found:
+                self.found[folder, name] = None
+                for d in [folder] + self.dirs:
+                    candidate = os.path.normpath(os.path.join(d, name))
+                    if os.path.isfile(candidate):
+                        self.found[folder, name] = candidate
+                        break
+            if self.found[folder, name] is not None:
+                out.add(self.found[folder, name])
         return out
 
     def names(self, header):
@@ -449,11 +464,13 @@ def clashes(root):
             text = read(path)
             names[path] = names_of(text, False)
             includes[path] = headers.included(path, text)
-        # Each name a header declares, with the header and a file that includes it.
+        # Each name a header declares that a file of the folder holds as its own, with the
+        # header and a file that includes it.
+        local = set().union(*names.values())
         declared = {}
         for path in files:
             for h in sorted(includes[path]):
-                for name in headers.names(h):
+                for name in local.intersection(headers.names(h)):
                     declared.setdefault(name, []).append((h, path))
         for path in files:
             rel = os.path.relpath(path, root)

@@ -39,24 +39,36 @@ NOT_STATE = re.compile(r"^(__|\.|DW\.ref|guard variable|vtable|typeinfo|constini
 RESET = re.compile(r"\bQ3M_STATE_RESET(?:_FIRST)?\(\s*(\w+)\s*\)")
 
 
-def writable_objects(library):
-    """The demangled names of the objects in writable data sections of a library."""
-    out = subprocess.run(["objdump", "-t", "-C", library], capture_output=True, text=True,
+# "0000000000000000 l     O .bss\t0000000000000004 (anonymous namespace)::gFaults"
+SYMBOL = re.compile(r"^[0-9a-f]+ [ lgu!][ w][ C][ W][ Ii][ dD][ FfO] (\S+)\t[0-9a-f]+\s+(?:\.hidden\s+)?(.+)$")
+WRITABLE = re.compile(r"^\.(bss|data)(\.|$)")
+
+
+def writable_objects(libraries):
+    """{library: the demangled names of the objects in its writable data sections}, from
+    one run of objdump over all of them (each start of it loads its plugins)."""
+    found = {library: set() for library in libraries}
+    if not libraries:
+        return found
+    out = subprocess.run(["objdump", "-t", "-C", *libraries], capture_output=True, text=True,
                          check=True).stdout
-    names = set()
+    names = None
     for line in out.splitlines():
-        # "0000000000000000 l     O .bss\t0000000000000004 (anonymous namespace)::gFaults"
-        m = re.match(r"^[0-9a-f]+ [ lgu!][ w][ C][ W][ Ii][ dD][ FfO] (\S+)\t[0-9a-f]+\s+(?:\.hidden\s+)?(.+)$", line)
-        if not m:
+        # Each library's members follow its "In archive <path>:".
+        if line.startswith("In archive ") and line.endswith(":") and line[11:-1] in found:
+            names = found[line[11:-1]]
+            continue
+        m = SYMBOL.match(line)
+        if not m or names is None:
             continue
         section, name = m.groups()
-        if not re.match(r"^\.(bss|data)(\.|$)", section) or section.startswith(".data.rel.ro"):
+        if not WRITABLE.match(section) or section.startswith(".data.rel.ro"):
             continue
         name = name.replace("[abi:cxx11]", "")
         if NOT_STATE.search(name) or name.startswith("__"):
             continue
         names.add(name)
-    return names
+    return found
 
 
 def split_name(name):
@@ -86,32 +98,23 @@ def split_name(name):
     return name[close + 3:].split("::")[-1], name[:open_].split("::")[-1]
 
 
+DIRECTIVE_LINE = re.compile(r"(?m)^[ \t]*#.*$")
+# A comment or literal, from where it starts: a line comment to its line's end, a block
+# comment to its "*/", a literal to its closing quote with any character escaped by a
+# backslash, newlines included (one left open runs to the end of the text).
+BLANKED = re.compile(r"""//[^\n]*|/\*(?:.*?\*/|.*)|"(?:[^"\\]|\\.?)*"?|'(?:[^'\\]|\\.?)*'?""", re.S)
+
+
+def blank(m):
+    """A comment becomes the newlines it spans, a literal its empty quotes."""
+    s = m.group()
+    return "\n" * s.count("\n") if s[0] == "/" else s[0] * 2
+
+
 def strip_comments(text):
     """The text with comments, string and character literals and preprocessor lines
     blanked (lines kept)."""
-    text = re.sub(r"(?m)^[ \t]*#.*$", "", text)
-    out, i, n = [], 0, len(text)
-    while i < n:
-        c = text[i]
-        if text.startswith("//", i):
-            j = text.find("\n", i)
-            j = n if j < 0 else j
-            i = j
-        elif text.startswith("/*", i):
-            j = text.find("*/", i + 2)
-            j = n if j < 0 else j + 2
-            out.append("\n" * text.count("\n", i, j))
-            i = j
-        elif c in "\"'":
-            j = i + 1
-            while j < n and text[j] != c:
-                j += 2 if text[j] == "\\" else 1
-            out.append(c + c)
-            i = j + 1
-        else:
-            out.append(c)
-            i += 1
-    return "".join(out)
+    return BLANKED.sub(blank, DIRECTIVE_LINE.sub("", text))
 
 
 def statements_at_namespace_scope(code):
@@ -205,26 +208,33 @@ def covered(code, var, func):
 
 def check(repo, build):
     problems = []
-    headers = {}
-    for folder in [f for folders in LAYERS.values() for f in folders]:
-        base = os.path.join(repo, "src", folder)
-        for name in sorted(os.listdir(base)) if os.path.isdir(base) else []:
-            if name.endswith(".h"):
-                with open(os.path.join(base, name), encoding="utf-8", errors="replace") as f:
-                    headers[os.path.join("src", folder, name)] = strip_comments(f.read())
-    for layer, folders in LAYERS.items():
-        library = os.path.join(build, "src", f"libq3m_{layer}.a")
-        if not os.path.exists(library):
-            problems.append(f"{library}: not built")
-            continue
-        sources = {}
+    stripped = {}  # path below the repository -> its text, stripped, read once
+
+    def files(folders, suffixes):
+        """{path below the repository: stripped text} of the files of the folders of src/
+        with those suffixes."""
+        out = {}
         for folder in folders:
             base = os.path.join(repo, "src", folder)
             for name in sorted(os.listdir(base)) if os.path.isdir(base) else []:
-                if name.endswith((".cpp", ".h")):
-                    with open(os.path.join(base, name), encoding="utf-8", errors="replace") as f:
-                        sources[os.path.join("src", folder, name)] = strip_comments(f.read())
-        for name in sorted(writable_objects(library)):
+                if name.endswith(suffixes):
+                    rel = os.path.join("src", folder, name)
+                    if rel not in stripped:
+                        with open(os.path.join(repo, rel), encoding="utf-8", errors="replace") as f:
+                            stripped[rel] = strip_comments(f.read())
+                    out[rel] = stripped[rel]
+        return out
+
+    headers = files([f for folders in LAYERS.values() for f in folders], ".h")
+    libraries = {layer: os.path.join(build, "src", f"libq3m_{layer}.a") for layer in LAYERS}
+    objects = writable_objects([library for library in libraries.values() if os.path.exists(library)])
+    for layer, folders in LAYERS.items():
+        library = libraries[layer]
+        if library not in objects:
+            problems.append(f"{library}: not built")
+            continue
+        sources = files(folders, (".cpp", ".h"))
+        for name in sorted(objects[library]):
             var, func = split_name(name)
             found = [(rel, decl) for rel, code in sources.items()
                      for decl in [declaration_of(code, var, func)] if decl]
@@ -244,11 +254,12 @@ def check(repo, build):
     return problems
 
 
-def main():
-    if len(sys.argv) != 3:
+def main(argv=None):
+    argv = sys.argv if argv is None else argv
+    if len(argv) != 3:
         print(__doc__)
         return 2
-    problems = check(sys.argv[1], sys.argv[2])
+    problems = check(argv[1], argv[2])
     for p in problems:
         print(p)
     if problems:

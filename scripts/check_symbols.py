@@ -17,6 +17,7 @@ Usage: check_symbols.py [--nm NM] [--cxx CXX] BUILD_DIR
   objects that need it and exits with 1 when there is one.
 """
 import argparse
+import functools
 import os
 import re
 import subprocess
@@ -77,8 +78,10 @@ def symbols_of(nm, paths, dynamic=False):
     return [read_symbols(by_path[path], path, dynamic) for path in paths]
 
 
+@functools.lru_cache(maxsize=None)
 def runtime_symbols(nm, cxx):
-    """The symbols the C and C++ run-time libraries of the compiler define."""
+    """The symbols the C and C++ run-time libraries of the compiler define (read once a
+    process: a caller that checks several trees reads them once)."""
     r = subprocess.run([cxx, "-print-search-dirs"], capture_output=True, text=True)
     folders = []
     for line in r.stdout.splitlines():
@@ -113,24 +116,30 @@ def find_libraries(build):
     return found
 
 
-def places(path, names, nm):
-    """{symbol: [source lines that need it]} of the named symbols in an archive, read
-    from its debugging information where an nm (GNU's) can tell them."""
+def places(paths, names, nm):
+    """{path: {symbol: [source lines that need it]}} of the named symbols in archives,
+    read from their debugging information where an nm (GNU's) can tell them, by one run
+    of it over all the archives."""
+    paths = list(paths)
+    longest_first = sorted(paths, key=len, reverse=True)
     for tool in dict.fromkeys((nm, "nm")):
         try:
-            r = subprocess.run([tool, "-A", "-l", "-u", path], capture_output=True, text=True)
+            r = subprocess.run([tool, "-A", "-l", "-u", *paths], capture_output=True, text=True)
         except OSError:
             continue
         if r.returncode != 0:
             continue
-        found = {}
+        found = {path: {} for path in paths}
         for line in r.stdout.splitlines():
             symbol, tab, place = line.partition("\t")
             fields = symbol.split()
             if tab and fields and fields[-1] in names:
-                found.setdefault(fields[-1], []).append(place)
+                # "<path>:<member>: U <symbol>\t<source line>"
+                path = next((path for path in longest_first if line.startswith(path + ":")), None)
+                if path is not None:
+                    found[path].setdefault(fields[-1], []).append(place)
         return found
-    return {}
+    return {path: {} for path in paths}
 
 
 def shown_place(place):
@@ -172,20 +181,21 @@ def against_the_layers(libraries, nm, runtime):
     return found
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+def main(argv=None):
+    argv = sys.argv if argv is None else argv
+    parser = argparse.ArgumentParser(prog=os.path.basename(argv[0]), description=__doc__.split("\n")[0])
     parser.add_argument("--nm", default="nm")
     parser.add_argument("--cxx", default="c++")
     parser.add_argument("build")
-    args = parser.parse_args()
+    args = parser.parse_args(argv[1:])
     libraries = find_libraries(args.build)
     found = against_the_layers(libraries, args.nm, runtime_symbols(args.nm, args.cxx))
     names = demangle([name for _, name, _, _ in found])
-    lines = {layer: places(libraries[layer], names, args.nm) for layer in {f[0] for f in found}}
+    lines = places(sorted({libraries[layer] for layer, _, _, _ in found}), names, args.nm) if found else {}
     for layer, name, owners, users in found:
         print(f"{os.path.relpath(libraries[layer], args.build)}: {layer} needs {names[name]} ({name}),"
               f" defined only by {', '.join(owners)}, which {layer} does not stand on")
-        shown = sorted(shown_place(place) for place in lines[layer].get(name, []))
+        shown = sorted(shown_place(place) for place in lines[libraries[layer]].get(name, []))
         for place in shown or [f"{member} of the library" for member in users]:
             print(f"    used in {place}")
     if found:

@@ -3,26 +3,46 @@
 against the direction of the layers, however the include is written."""
 import os
 import shutil
-import subprocess
-import sys
 import tempfile
 import unittest
 
+from in_process import load, run_main, run_script
+
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(REPO, "scripts", "check_layers.py")
+check_layers = load("check_layers")
 
 
-def run_check(root):
-    r = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-    return r.returncode, r.stdout
+def run_check(root, as_program=False):
+    """(exit status, output) of the check on a tree: run in this process, or with
+    `as_program` as the script itself (once, for its command line and exit status)."""
+    if as_program:
+        code, out, _ = run_script(CHECK, [CHECK, root])
+    else:
+        code, out, _ = run_main(check_layers.main, [CHECK, root])
+    return code, out
 
 
 class LayerCheck(unittest.TestCase):
+    TOPS = ("src", "tests", "bench", "fuzz")
+
+    @classmethod
+    def setUpClass(cls):
+        # One copy of the tree; each test works on a copy of that made of hard links, and
+        # a file it plants in becomes a file of its own first.
+        cls.tree = tempfile.mkdtemp()
+        for top in cls.TOPS:
+            shutil.copytree(os.path.join(REPO, top), os.path.join(cls.tree, top),
+                            ignore=shutil.ignore_patterns("*.png", "*.hex", "*.bin", "corpus"))
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tree)
+
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
-        for top in ("src", "tests", "bench", "fuzz"):
-            shutil.copytree(os.path.join(REPO, top), os.path.join(self.tmp, top),
-                            ignore=shutil.ignore_patterns("*.png", "*.hex", "*.bin", "corpus"))
+        for top in self.TOPS:
+            shutil.copytree(os.path.join(self.tree, top), os.path.join(self.tmp, top), copy_function=os.link)
 
     def tearDown(self):
         shutil.rmtree(self.tmp)
@@ -30,6 +50,9 @@ class LayerCheck(unittest.TestCase):
     def plant(self, rel, include):
         path = os.path.join(self.tmp, rel)
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        if os.path.exists(path) and os.stat(path).st_nlink > 1:
+            shutil.copyfile(path, path + ".own")
+            os.replace(path + ".own", path)
         # The check judges the file an include opens: the header must be there.
         header = os.path.join(self.tmp, "src", include)
         if not os.path.exists(header):
@@ -176,7 +199,7 @@ class IncludeTricks(unittest.TestCase):
     def test_a_symbolic_link_is_judged_by_the_file_it_names(self):
         os.symlink(os.path.join("..", "app", "upward.h"), os.path.join(self.tmp, "src", "console", "alias.h"))
         self.write("src/console/a.cpp", '#include "console/alias.h"\n')
-        code, out = run_check(self.tmp)
+        code, out = run_check(self.tmp, as_program=True)
         self.assertEqual(code, 1, out)
         self.assertIn("src/console/a.cpp:1: console may not include app/upward.h (written console/alias.h)",
                       out)

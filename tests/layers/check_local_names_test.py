@@ -4,18 +4,24 @@ that define the same file-local name (naming both files), and leaves alone what 
 grouping compiles: the same name in two folders, members, locals, the same alias twice."""
 import os
 import shutil
-import subprocess
-import sys
 import tempfile
 import unittest
 
+from in_process import load, run_main, run_script
+
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(REPO, "scripts", "check_local_names.py")
+check_local_names = load("check_local_names")
 
 
-def run_check(root):
-    r = subprocess.run([sys.executable, CHECK, root], capture_output=True, text=True)
-    return r.returncode, r.stdout
+def run_check(root, as_program=False):
+    """(exit status, output) of the check on a tree: run in this process, or with
+    `as_program` as the script itself (once, for its command line and exit status)."""
+    if as_program:
+        code, out, _ = run_script(CHECK, [CHECK, root])
+    else:
+        code, out, _ = run_main(check_local_names.main, [CHECK, root])
+    return code, out
 
 
 # (what the case shows, {file: text}, the name the check must report, or None for a pass).
@@ -58,6 +64,10 @@ CASES = [
       "src/sim/b.cpp": "namespace {\nint Thrice(int v) { return 3 * v; }\n}\n",
       "src/pic/a.cpp": "namespace {\nint Twice(int v) { return 2 * v; }\n}\n",
       "src/pic/b.cpp": "namespace {\nint Thrice(int v) { return 3 * v; }\n}\n"},
+     None),
+    ("a preprocessor line indented under a condition",
+     {"src/console/a.cpp": "namespace {\nint kStep = 1;\n}\n",
+      "src/console/b.cpp": "#if defined(Q3M_TRACE)\n  #define STEP_ONCE static int kStep = 0;\n#endif\n"},
      None),
     ("the same alias of the same type",
      {"tests/pic/a_test.cpp": "namespace {\nusing Bytes = std::vector<uint8_t>;\n}\n",
@@ -108,7 +118,7 @@ class LocalNameCheck(unittest.TestCase):
             for n in (1, 2):
                 with open(os.path.join(root, "src", "sim", f"planted_{n}.cpp"), "w", encoding="utf-8") as f:
                     f.write("namespace {\nint PlantedHelper() { return 1; }\n}  // namespace\n")
-            code, out = run_check(root)
+            code, out = run_check(root, as_program=True)
             self.assertEqual(code, 1, out)
             self.assertIn("src/sim/planted_2.cpp:2: the file-local name 'PlantedHelper' is file-local in "
                           "src/sim/planted_1.cpp:2 too", out)

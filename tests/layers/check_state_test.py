@@ -5,26 +5,40 @@ is compiled for real into a small tree of layer libraries."""
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
+
+from in_process import load, run_main, run_script
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(REPO, "scripts", "check_state.py")
 LIBRARIES = ["base", "settings", "console", "access", "subsystems", "entry"]
 CXX = os.environ.get("CXX", "c++")
+check_state = load("check_state")
 
 
 class StateCheck(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        # The libraries other than the console's hold nothing: copies of one empty archive
+        # made once (each start of the archiver loads its plugins).
+        cls.empty = os.path.join(tempfile.mkdtemp(), "empty.a")
+        subprocess.run(["ar", "rc", cls.empty], check=True)
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(os.path.dirname(cls.empty))
+
     def setUp(self):
         self.tmp = tempfile.mkdtemp()
 
     def tearDown(self):
         shutil.rmtree(self.tmp)
 
-    def run_case(self, files):
+    def run_case(self, files, as_program=False):
         """Compiles the files (path below src/ -> text) into the console library of a
-        fresh tree and runs the check on it."""
+        fresh tree and runs the check on it: in this process, or with `as_program` as the
+        script itself."""
         repo, build = os.path.join(self.tmp, "repo"), os.path.join(self.tmp, "build")
         shutil.rmtree(repo, ignore_errors=True)
         shutil.rmtree(build, ignore_errors=True)
@@ -42,11 +56,14 @@ class StateCheck(unittest.TestCase):
                                check=True)
                 objects.append(obj)
         for lib in LIBRARIES:
-            members = objects if lib == "console" else []
             archive = os.path.join(build, "src", f"libq3m_{lib}.a")
-            subprocess.run(["ar", "rc", archive] + members, check=True)
-        r = subprocess.run([sys.executable, CHECK, repo, build], capture_output=True, text=True)
-        return r.returncode, r.stdout
+            if lib == "console":
+                subprocess.run(["ar", "rc", archive] + objects, check=True)
+            else:
+                shutil.copyfile(self.empty, archive)
+        code, out, _ = (run_script(CHECK, [CHECK, repo, build]) if as_program
+                        else run_main(check_state.main, [CHECK, repo, build]))
+        return code, out
 
     def test_cases(self):
         reset = '#include "platform/state_reset.h"\n'
@@ -77,12 +94,21 @@ class StateCheck(unittest.TestCase):
                 "console/planted.cpp": "#include <string>\nnamespace {\n"
                                        'const std::string kName = std::string("x") + "y";\n}\n'
                                        "std::size_t Use() { return kName.size(); }\n"}),
+            ("a reset naming the variable only in a comment and a literal", 1, "gPlanted", {
+                "console/planted.cpp": reset + "void Note(const char*);\nnamespace {\nint gPlanted = 0;\n"
+                                       'void ResetPlanted() { /* gPlanted = 0; */ Note("gPlanted = 0"); }\n'
+                                       "Q3M_STATE_RESET(ResetPlanted);\n}\nint Use() { return ++gPlanted; }\n"}),
+            ("a reset whose literals hold braces and quotes", 0, "", {
+                "console/planted.cpp": reset + "void Note(char, const char*);\nnamespace {\nint gPlanted = 0;\n"
+                                       "void ResetPlanted() { Note('}', \"}\\\"'\"); gPlanted = 0; }\n"
+                                       "Q3M_STATE_RESET(ResetPlanted);\n}\nint Use() { return ++gPlanted; }\n"}),
             ("a pointer to constant characters is mutable", 1, "kText", {
                 "console/planted.cpp": 'const char* kText = "x";\nconst char* Use() { return kText; }\n'}),
         ]
-        for what, code, named, files in cases:
+        for n, (what, code, named, files) in enumerate(cases):
             with self.subTest(what):
-                got, out = self.run_case(files)
+                # The first case runs the script as a program, for its exit status.
+                got, out = self.run_case(files, as_program=n == 0)
                 self.assertEqual(got, code, out)
                 self.assertIn(named, out)
 

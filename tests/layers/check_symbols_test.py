@@ -8,12 +8,14 @@ import os
 import shlex
 import shutil
 import subprocess
-import sys
 import tempfile
 import unittest
 
+from in_process import load, run_main, run_script
+
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(REPO, "scripts", "check_symbols.py")
+check_symbols = load("check_symbols")
 CXX = os.environ.get("Q3M_CXX") or os.environ.get("CXX") or "c++"
 AR = os.environ.get("Q3M_AR") or "ar"
 NM = os.environ.get("Q3M_NM") or "nm"
@@ -84,32 +86,30 @@ class SymbolCheck(unittest.TestCase):
 
     def build_tree(self, name, planted=()):
         """A build folder with one library a layer, the planted files of the named layers
-        added to theirs (the libraries without one are copies of the clean tree's: each
-        start of the archiver loads its plugins, which takes longer than the archive)."""
+        added to theirs (the libraries are copies, each made once: each start of the
+        archiver loads its plugins, which takes longer than the archive)."""
         build = os.path.join(self.tmp, name)
         os.makedirs(os.path.join(build, "src"))
         for layer in LAYER_FILES:
-            library = os.path.join(build, "src", f"libq3m_{layer}.a")
-            if layer in planted:
-                subprocess.run([AR, "rcs", library, self.objects[layer], self.objects[layer + "_planted"]],
-                               check=True)
-            else:
-                shutil.copyfile(self.clean_library(layer), library)
+            shutil.copyfile(self.library(layer, layer in planted), os.path.join(build, "src", f"libq3m_{layer}.a"))
         return build
 
     @classmethod
-    def clean_library(cls, layer):
-        """The library of a layer with its own file alone, made once."""
-        library = os.path.join(cls.tmp, "libraries", f"libq3m_{layer}.a")
+    def library(cls, layer, planted):
+        """The library of a layer with its own file alone, or with its planted file too."""
+        library = os.path.join(cls.tmp, "libraries", "planted" if planted else "clean", f"libq3m_{layer}.a")
         if not os.path.exists(library):
             os.makedirs(os.path.dirname(library), exist_ok=True)
-            subprocess.run([AR, "rcs", library, cls.objects[layer]], check=True)
+            members = [cls.objects[layer]] + ([cls.objects[layer + "_planted"]] if planted else [])
+            subprocess.run([AR, "rcs", library, *members], check=True)
         return library
 
-    def run_check(self, build):
-        r = subprocess.run([sys.executable, CHECK, "--nm", NM, "--cxx", CXX, build],
-                           capture_output=True, text=True)
-        return r.returncode, r.stdout + r.stderr
+    def run_check(self, build, as_program=False):
+        """(exit status, output) of the check on a build folder: run in this process, or
+        with `as_program` as the script itself."""
+        argv = [CHECK, "--nm", NM, "--cxx", CXX, build]
+        code, out, err = run_script(CHECK, argv) if as_program else run_main(check_symbols.main, argv)
+        return code, out + err
 
     def test_a_tree_that_keeps_the_direction_passes(self):
         build = self.build_tree("clean")
@@ -134,7 +134,7 @@ class SymbolCheck(unittest.TestCase):
         self.assertIn(f"{len(PLANTED)} symbol(s) needed against the direction", out)
 
     def test_one_planted_symbol_fails_the_check(self):
-        code, out = self.run_check(self.build_tree("console_up", ["console"]))
+        code, out = self.run_check(self.build_tree("console_up", ["console"]), as_program=True)
         self.assertEqual(code, 1, out)
         self.assertIn("console needs AppValue()", out)
         self.assertIn("1 symbol(s) needed against the direction", out)
