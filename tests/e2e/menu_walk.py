@@ -152,13 +152,23 @@ def error_on(allow=(), c=None):
     Rows holding an allowed text pass."""
     c = tmux_pane.coloured_rows() if c is None else c
     lines = ["".join(ch for ch, _, _ in row) for row in c]
+    return error_line(allow, lines, lambda: c[MESSAGE_ROW - 1])
+
+
+def error_line(allow, lines, message_cells):
+    """error_on's answer from the rows' texts, lines, and message_cells(), the message
+    row's (character, fg, bg) cells: asked for only when that row holds text, since a
+    row of blanks shows no red text (the colours of a capture cost a walk most of its
+    looks' time)."""
     for n, line in enumerate(lines, start=1):
         if ERROR_WORDS.search(line) and not any(a in line for a in allow):
             return f"row {n}: {line.rstrip()!r}"
-    row = c[MESSAGE_ROW - 1]
-    red = "".join(ch for ch, _, bg in row if red_background(bg)).strip()
-    if red and not any(a in lines[MESSAGE_ROW - 1] for a in allow):
-        return f"row {MESSAGE_ROW} in red: {lines[MESSAGE_ROW - 1].strip()!r}"
+    text = lines[MESSAGE_ROW - 1] if len(lines) >= MESSAGE_ROW else ""
+    if not text.strip():
+        return ""
+    red = "".join(ch for ch, _, bg in message_cells() if red_background(bg)).strip()
+    if red and not any(a in text for a in allow):
+        return f"row {MESSAGE_ROW} in red: {text.strip()!r}"
     return ""
 
 
@@ -195,7 +205,8 @@ def look(allow=()):
     """One look at the pane: its rows, as tmux_pane.screen() gives them, and its error line
     (error_on's), from a single capture."""
     captured = tmux_pane.capture_coloured()
-    return text_of(captured), error_on(allow, tmux_pane.coloured_rows(captured))
+    lines = text_of(captured)
+    return lines, error_line(allow, lines[:25], lambda: tmux_pane.coloured_rows(captured)[MESSAGE_ROW - 1])
 
 
 def as_test(check):
