@@ -15,13 +15,12 @@ Usage: low_res_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
 import re
 import shutil
-import struct
 import subprocess
 import sys
 import time
-import zlib
 
 import tmux_pane
+from pictures import read_png, same_picture, xwd_pixels
 from tmux_pane import Failed, keys, main_menu_shown, run_cases, tmux, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
@@ -130,73 +129,11 @@ def viewers(tmp):
     leave(tmp)
 
 
-def read_png(path):
-    """The pixels of an 8-bit RGB PNG as rows of (r, g, b)."""
-    data = open(path, "rb").read()
-    pos, idat, width, height = 8, b"", 0, 0
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        if kind == b"IHDR":
-            width, height, depth, colour = struct.unpack(">IIBB", body[:10])
-            if depth != 8 or colour != 2:
-                raise Failed(f"{path}: not 8-bit RGB")
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + length
-    raw, stride, rows, prev = zlib.decompress(idat), width * 3, [], bytearray(width * 3)
-    for y in range(height):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b, c = prev[i], (prev[i - 3] if i >= 3 else 0)
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append([tuple(line[3 * x:3 * x + 3]) for x in range(width)])
-        prev = line
-    return rows
-
-
-def xwd_pixels(display, window):
-    shot = subprocess.run(["xwd", "-display", display, "-id", window, "-silent"], capture_output=True,
-                          timeout=10).stdout
-    if len(shot) < 100:
-        return None
-    h = struct.unpack(">25I", shot[:100])
-    size, width, height, order, bpp, stride, ncolors = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
-    if bpp != 32:
-        raise Failed(f"screenshot with {bpp} bits per pixel")
-    data = shot[size + 12 * ncolors:]
-    fmt = "<" if order == 0 else ">"
-    rows = []
-    for y in range(height):
-        words = struct.unpack(f"{fmt}{width}I", data[y * stride:y * stride + 4 * width])
-        rows.append([(w >> 16 & 255, w >> 8 & 255, w & 255) for w in words])
-    return rows
-
-
 def window_id(display):
     tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True, text=True,
                           timeout=10).stdout
     m = re.search(r"(0x[0-9a-f]+) \"q3m[^\"]*\"", tree)
     return m.group(1) if m else None
-
-
-def same_picture(shot, model):
-    if not shot or len(shot) % len(model) or len(shot[0]) % len(model[0]):
-        return False
-    f = len(shot) // len(model)
-    if len(shot[0]) // len(model[0]) != f:
-        return False
-    return all(shot[y][x] == model[y // f][x // f] for y in range(len(shot)) for x in range(len(shot[0])))
 
 
 def program_display():
