@@ -13,6 +13,11 @@
 # Q3M_OPTIMISED_FOLDERS compile with -O1 and without the shared header; so do the files
 # named in Q3M_OPTIMISED_FILES ("<folder>/<file>.cpp"), apart from the rest of their
 # folder, in a target of their own, q3m_folder_<folder>_hot (its groups hold only them).
+# Optimised code leaves out the undefined-behaviour check of object sizes, which the
+# unoptimised code never has (clang makes it only when optimising): its checks on every
+# member access made the small library functions too costly to inline, so that the
+# optimised code called them one by one as unoptimised code does (AddressSanitizer
+# still checks every access).
 function(q3m_layer name)
   cmake_parse_arguments(L "" "EXCLUDE;PCH_FROM" "FOLDERS;LINKS" ${ARGN})
   add_library(q3m_${name} STATIC)
@@ -41,7 +46,7 @@ function(q3m_layer name)
       add_library(${objects}_hot OBJECT ${hot})
       target_include_directories(${objects}_hot PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
       target_link_libraries(${objects}_hot PUBLIC ${L_LINKS})
-      target_compile_options(${objects}_hot PRIVATE -O1)
+      target_compile_options(${objects}_hot PRIVATE -O1 -fno-sanitize=object-size)
       set_target_properties(${objects}_hot PROPERTIES UNITY_BUILD_BATCH_SIZE 16)
       target_sources(q3m_${name} PRIVATE $<TARGET_OBJECTS:${objects}_hot>)
     endif()
@@ -49,7 +54,7 @@ function(q3m_layer name)
     target_include_directories(${objects} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
     target_link_libraries(${objects} PUBLIC ${L_LINKS})
     if(folder IN_LIST Q3M_OPTIMISED_FOLDERS)
-      target_compile_options(${objects} PRIVATE -O1)
+      target_compile_options(${objects} PRIVATE -O1 -fno-sanitize=object-size)
     elseif(L_PCH_FROM AND NOT L_PCH_FROM STREQUAL objects)
       target_precompile_headers(${objects} REUSE_FROM ${L_PCH_FROM})
     endif()

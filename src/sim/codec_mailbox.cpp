@@ -415,8 +415,15 @@ void CodecMailbox::Serve(Unit& unit, int m, uint8_t command, bool sharedParams, 
   const uint8_t ack = firmware_ ? firmware_->Execute(m, image) : uint8_t(0xFE);
   // The reply: the bytes the module answered (it may have written its mailbox memory
   // as registers meanwhile), then the command mark and the ACK.
-  for (int k = 2; k < kSlotBytes; ++k)
-    if (image[size_t(k)] != asTaken_[size_t(k)]) mem_[At(kRequestPage + k / kSlotLen, slot + k % kSlotLen)] = image[size_t(k)];
+  // (A page's part at a time: most requests are answered in a few bytes, and a part the
+  // module left alone is passed over whole.)
+  for (int part = 0; part < kSlotBytes / kSlotLen; ++part) {
+    const size_t at = size_t(part * kSlotLen);
+    if (std::memcmp(&image[at], &asTaken_[at], kSlotLen) == 0) continue;
+    uint8_t* to = &mem_[At(kRequestPage + part, slot)];
+    for (int j = part == 0 ? 2 : 0; j < kSlotLen; ++j)
+      if (image[at + size_t(j)] != asTaken_[at + size_t(j)]) to[j] = image[at + size_t(j)];
+  }
   SetByte(kRequestPage, slot, sharedCommand ? uint8_t(command | kSharedMark) : command);
   SetByte(kRequestPage, slot + 1, ack);
   if ((slow_ >> m & 1) && slowReads_ > 0) {
