@@ -6,7 +6,7 @@ import shutil
 import tempfile
 import unittest
 
-from in_process import load, run_main, run_script
+from in_process import load, run
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(REPO, "scripts", "check_layers.py")
@@ -14,12 +14,8 @@ check_layers = load("check_layers")
 
 
 def run_check(root, as_program=False):
-    """(exit status, output) of the check on a tree: run in this process, or with
-    `as_program` as the script itself (once, for its command line and exit status)."""
-    if as_program:
-        code, out, _ = run_script(CHECK, [CHECK, root])
-    else:
-        code, out, _ = run_main(check_layers.main, [CHECK, root])
+    """(exit status, output) of the check on a tree, in this process or as a program."""
+    code, out, _ = run(check_layers.main, CHECK, [CHECK, root], as_program)
     return code, out
 
 

@@ -8,7 +8,7 @@ import subprocess
 import tempfile
 import unittest
 
-from in_process import load, run_main, run_script
+from in_process import load, run
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(REPO, "scripts", "check_state.py")
@@ -61,8 +61,7 @@ class StateCheck(unittest.TestCase):
                 subprocess.run(["ar", "rc", archive] + objects, check=True)
             else:
                 shutil.copyfile(self.empty, archive)
-        code, out, _ = (run_script(CHECK, [CHECK, repo, build]) if as_program
-                        else run_main(check_state.main, [CHECK, repo, build]))
+        code, out, _ = run(check_state.main, CHECK, [CHECK, repo, build], as_program)
         return code, out
 
     def test_cases(self):

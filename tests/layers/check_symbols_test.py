@@ -11,7 +11,7 @@ import subprocess
 import tempfile
 import unittest
 
-from in_process import load, run_main, run_script
+from in_process import load, run
 
 REPO = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 CHECK = os.path.join(REPO, "scripts", "check_symbols.py")
@@ -108,7 +108,7 @@ class SymbolCheck(unittest.TestCase):
         """(exit status, output) of the check on a build folder: run in this process, or
         with `as_program` as the script itself."""
         argv = [CHECK, "--nm", NM, "--cxx", CXX, build]
-        code, out, err = run_script(CHECK, argv) if as_program else run_main(check_symbols.main, argv)
+        code, out, err = run(check_symbols.main, CHECK, argv, as_program)
         return code, out + err
 
     def test_a_tree_that_keeps_the_direction_passes(self):

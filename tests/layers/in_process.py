@@ -43,3 +43,9 @@ def run_script(script, argv):
     """The same, from a separate run of the script as a program."""
     r = subprocess.run([sys.executable, script, *argv[1:]], capture_output=True, text=True)
     return r.returncode, r.stdout, r.stderr
+
+
+def run(main, script, argv, as_program=False):
+    """run_main's answer, or with as_program run_script's (a test runs its script as a
+    program once, for its command line and exit status)."""
+    return run_script(script, argv) if as_program else run_main(main, argv)
