@@ -55,6 +55,14 @@ def read_symbols(lines, path, dynamic=False):
     return defined, {name: users for name, users in undefined.items() if name not in defined}
 
 
+def path_of(line, longest_first, ends=("[", ":")):
+    """The path of nm's line (-A): the first of longest_first that the line starts with,
+    followed by one of ends; None when there is none. Longest first, so that a path that
+    begins another is not taken for it."""
+    return next((path for path in longest_first
+                 if line.startswith(path) and line[len(path):len(path) + 1] in ends), None)
+
+
 def symbols_of(nm, paths, dynamic=False):
     """read_symbols of each path, from one run of nm over all of them (each of its
     starts loads the tool's libraries and plugins, which takes longer than reading)."""
@@ -63,15 +71,13 @@ def symbols_of(nm, paths, dynamic=False):
     r = subprocess.run([nm, *options, *paths], stdout=subprocess.PIPE, text=True)
     if r.returncode != 0:
         raise SystemExit(f"{nm} could not read {' '.join(paths)}")
-    # Each line starts with its file's path: the longest first, so that a path that
-    # begins another is not taken for it.
+    # Each line starts with its file's path.
     by_path = {path: [] for path in paths}
     longest_first = sorted(by_path, key=len, reverse=True)
     current = None  # the lines of one file come together
     for line in r.stdout.splitlines():
-        if current is None or not (line.startswith(current) and line[len(current):len(current) + 1] in "[:"):
-            current = next((path for path in longest_first
-                            if line.startswith(path) and line[len(path):len(path) + 1] in ("[", ":")), None)
+        if current is None or path_of(line, [current]) is None:
+            current = path_of(line, longest_first)
             if current is None:
                 continue
         by_path[current].append(line)
@@ -135,7 +141,7 @@ def places(paths, names, nm):
             fields = symbol.split()
             if tab and fields and fields[-1] in names:
                 # "<path>:<member>: U <symbol>\t<source line>"
-                path = next((path for path in longest_first if line.startswith(path + ":")), None)
+                path = path_of(line, longest_first, (":",))
                 if path is not None:
                     found[path].setdefault(fields[-1], []).append(place)
         return found
