@@ -17,7 +17,7 @@ import sys
 import time
 
 import tmux_pane
-from pictures import pixel, read_png, same_picture, xwd_pixels
+from pictures import pixel, read_png, same_picture, window_id, xwd_pixels
 from tmux_pane import Failed, pane, run_cases, screen, tmux
 
 GFXDEMO = os.path.abspath(sys.argv[1])
@@ -149,12 +149,6 @@ def terminal(tmp):
     quit_and_check()
 
 
-def window_id(display):
-    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True, text=True,
-                          timeout=10).stdout
-    m = re.search(r"(0x[0-9a-f]+) \"gfxdemo\"", tree)
-    return m.group(1) if m else None
-
 
 def window(tmp):
     xvfb = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -166,7 +160,7 @@ def window(tmp):
         display = ":" + number
         png = start(tmp, display)
         model = draw(png)
-        wid = wait_for(lambda: window_id(display), "no window named gfxdemo")
+        wid = wait_for(lambda: window_id(display, "gfxdemo"), "no window named gfxdemo")
         wait_for(lambda: same_picture(xwd_pixels(display, wid), model), "the window does not show the model's pixels")
         if "q3m graphics" not in "\n".join(screen()):
             raise Failed("the terminal does not show the screen's text while the window shows the picture")
@@ -177,7 +171,7 @@ def window(tmp):
                        env={**tmux_pane.ENV, "DISPLAY": display}, capture_output=True, timeout=10)
         wait_for(has("KEY 3: FF 3B"), "F1 typed in the window was not read")
         tmux("send-keys", "-t", "e2e", "t")
-        wait_for(lambda: window_id(display) is None, "the window stays open after going back to text")
+        wait_for(lambda: window_id(display, "gfxdemo") is None, "the window stays open after going back to text")
         wait_for(has("gfxdemo -"), "the text screen did not come back")
         quit_and_check()
     finally:

@@ -13,17 +13,18 @@ scaled by the window's whole factor; Esc closes it.
 
 Usage: low_res_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
-import re
 import shutil
 import subprocess
 import sys
 import time
 
 import tmux_pane
-from pictures import read_png, same_picture, xwd_pixels
+from pictures import read_png, same_picture, window_id, xwd_pixels
 from tmux_pane import Failed, keys, main_menu_shown, run_cases, tmux, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
+# The program's picture window: its title begins with q3m.
+WINDOW = r'q3m[^"]*'
 tmux_pane.ENV["TERM"] = "xterm-256color"
 # The terminal shows the pictures unless a case names a display of its own.
 for name in ("DISPLAY", "WAYLAND_DISPLAY"):
@@ -129,12 +130,6 @@ def viewers(tmp):
     leave(tmp)
 
 
-def window_id(display):
-    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True, text=True,
-                          timeout=10).stdout
-    m = re.search(r"(0x[0-9a-f]+) \"q3m[^\"]*\"", tree)
-    return m.group(1) if m else None
-
 
 def program_display():
     """The DISPLAY of this case's q3m process, as its environment holds it (None: no such
@@ -171,11 +166,11 @@ def window(tmp):
         display = ":" + number
         tmux_pane.ENV["DISPLAY"] = display
         open_menu_with_picture(tmp)
-        if window_id(display):
+        if window_id(display, WINDOW):
             raise Failed("a window is open before the picture")
         keys("-l", "D")
         try:
-            wait_for(lambda _: window_id(display), '"D" opened no window', 30.0)
+            wait_for(lambda _: window_id(display, WINDOW), '"D" opened no window', 30.0)
         except Failed as failed:
             # What the program and the server saw, for a failure on another machine.
             tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
@@ -184,11 +179,11 @@ def window(tmp):
                 server = f.read()[-3000:]
             raise Failed(f"{failed}\nthe program's DISPLAY: {program_display()} (the server's {display})\n"
                          f"the server's windows:\n{tree.stdout}{tree.stderr}\nthe server's log:\n{server}")
-        wid = window_id(display)
+        wid = window_id(display, WINDOW)
         wait_for(lambda _: same_picture(xwd_pixels(display, wid), model),
                  "the window does not show the picture of the PNG file", 30.0)
         keys("Escape")
-        wait_for(lambda _: window_id(display) is None, "Esc did not close the window", 20.0)
+        wait_for(lambda _: window_id(display, WINDOW) is None, "Esc did not close the window", 20.0)
         wait_for(low_res_menu_shown, "Esc did not give the menu back", 20.0)
         leave(tmp)
     finally:

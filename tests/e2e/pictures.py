@@ -4,6 +4,7 @@ screenshot (xwd), each as a list of rows, a row being bytes of three a pixel (r,
 Both are decoded here with Python alone. Rows are kept as bytes and compared whole, and
 the PNG rows are unfiltered a whole row at a time where the filter allows it: a tuple
 per pixel and a loop per byte cost a picture test several seconds of CPU."""
+import re
 import struct
 import subprocess
 import zlib
@@ -90,6 +91,15 @@ def xwd_pixels(display, window):
         row[0::3], row[1::3], row[2::3] = words[r::4], words[g::4], words[b::4]
         rows.append(bytes(row))
     return rows
+
+
+def window_id(display, title):
+    """The id of the first window on display whose title matches the regular expression
+    title (the whole title), None when there is none."""
+    tree = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True, text=True,
+                          timeout=10).stdout
+    m = re.search(r'(0x[0-9a-f]+) "(?:%s)"' % title, tree)
+    return m.group(1) if m else None
 
 
 def pixel(rows, x, y):
