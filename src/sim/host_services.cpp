@@ -86,8 +86,8 @@ PictureMemory::PictureMemory(const Scenario& scenario)
 
 PictureMemory::Burst PictureMemory::Read(uint32_t burst) const {
   const uint32_t at = Decoded(burst);
-  auto it = bursts_.find(at);
-  Burst b = it == bursts_.end() ? Burst{} : it->second;
+  const Burst* cells = Cells(at);
+  Burst b = cells ? *cells : Burst{};
   for (auto [f, last] = faults_.equal_range(at); f != last; ++f)
     for (int k = 0; k < 4; ++k) b[size_t(4 * f->second.word + k)] ^= uint8_t(f->second.bits >> (24 - 8 * k));
   if (stuckBit_ >= 0) {
@@ -103,8 +103,20 @@ PictureMemory::Burst PictureMemory::Read(uint32_t burst) const {
   return b;
 }
 
+const PictureMemory::Burst* PictureMemory::Cells(uint32_t at) const {
+  auto it = pages_.find(at / kPageBursts);
+  return it == pages_.end() ? nullptr : &it->second->bursts[at % kPageBursts];
+}
+
 void PictureMemory::Write(uint32_t burst, const Burst& bytes) {
-  Burst& cells = bursts_[Decoded(burst)];
+  const uint32_t at = Decoded(burst);
+  std::unique_ptr<Page>& page = pages_[at / kPageBursts];
+  if (!page) page = std::make_unique<Page>();
+  if (!page->written.test(at % kPageBursts)) {
+    page->written.set(at % kPageBursts);
+    ++written_;
+  }
+  Burst& cells = page->bursts[at % kPageBursts];
   if (!byteLine_) {
     cells = bytes;
     return;

@@ -43,12 +43,14 @@
 //   (byte 2 and perhaps 4 to 63) is unknown to this processor.
 #pragma once
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "sim/host_cpu.h"
@@ -65,7 +67,9 @@ namespace sim {
 // byte the most significant) reads at host.hbuf.stuck_level, and a byte-address bit
 // (host.hbuf.address_line) is not decoded: the addresses with it set reach the cells of
 // those without it. What was written is kept as written. The mailbox moves and the
-// storage transfer engine meet the same memory.
+// storage transfer engine meet the same memory. The bursts are kept in pages of
+// kPageBursts, taken when a burst of theirs is first written: the transfer tests move
+// hundreds of megabytes, a few blocks of it at a time.
 class PictureMemory {
  public:
   static constexpr uint32_t kBurst = 128;
@@ -86,13 +90,21 @@ class PictureMemory {
   // One byte at burst × 128 + offset.
   uint8_t Byte(uint32_t burst, uint32_t offset) const;
   // Bursts written so far.
-  size_t BurstsWritten() const { return bursts_.size(); }
+  size_t BurstsWritten() const { return written_; }
   // The bursts fitted.
   uint64_t Fitted() const { return fitted_; }
 
  private:
+  static constexpr uint32_t kPageBursts = 128;
+  struct Page {
+    std::array<Burst, kPageBursts> bursts{};
+    std::bitset<kPageBursts> written;
+  };
   uint32_t Decoded(uint32_t burst) const { return uint32_t((burst & ~burstLine_) % fitted_); }
-  std::map<uint32_t, Burst> bursts_;
+  // The cells of a decoded burst: null when no burst of its page was written.
+  const Burst* Cells(uint32_t at) const;
+  std::unordered_map<uint32_t, std::unique_ptr<Page>> pages_;  // by decoded burst / kPageBursts
+  size_t written_ = 0;
   uint64_t fitted_ = kBursts;
   std::multimap<uint32_t, Fault> faults_;  // by burst
   int stuckBit_ = -1, stuckLevel_ = 0;
