@@ -17,9 +17,9 @@ menu of module B's board with its verdict and supply in green, and nothing in re
 "R" has numbered the chips. Keys that show nothing of their own are
 watched a moment on the menu back, so that an error line they show fails them.
 
-Usage: walk_codec_storage_sdi_e2e.py PATH_TO_Q3M [MENU [KEY...]]: MENU one of "4", "h",
-"s" walks that menu only; with keys, only the steps of those keys (names). Exits 77
-(skipped) without tmux."""
+Usage: walk_codec_storage_sdi_e2e.py PATH_TO_Q3M [MENUS [KEY...]]: MENUS, letters of "4",
+"h" and "s", walks those menus only ("" or none: all three); with keys, only the steps of
+those keys (names). Exits 77 (skipped) without tmux."""
 import os
 import re
 import sys
@@ -31,7 +31,7 @@ import tmux_pane
 from tmux_pane import row, run_cases
 
 Q3M = os.path.abspath(sys.argv[1])
-ONLY_MENU = sys.argv[2] if len(sys.argv) > 2 else ""
+ONLY_MENUS = sys.argv[2] if len(sys.argv) > 2 else ""
 ONLY = sys.argv[3:]
 
 # Shift- and Ctrl-function keys are tmux key names too.
@@ -388,7 +388,7 @@ def main():
     cases = [("4", "the codec base board menu's keys", codec_base),
              ("h", "the storage board main test menu's keys", storage),
              ("s", "the SDI I/O board top menu's keys", sdi_io)]
-    return run_cases([(name, case) for key, name, case in cases if not ONLY_MENU or key == ONLY_MENU])
+    return run_cases([(name, case) for key, name, case in cases if not ONLY_MENUS or key in ONLY_MENUS])
 
 
 if __name__ == "__main__":

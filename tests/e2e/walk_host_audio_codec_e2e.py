@@ -17,8 +17,10 @@ takes a key typed during its wait as the wait's end: after each of its keys the 
 turns the page there and back (PgDn, PgUp) and waits until the menu shows it, so that
 the next key reaches the menu, not the routine before it.
 
-Usage: walk_host_audio_codec_e2e.py PATH_TO_Q3M [KEY...]: with keys, only the steps of
-those keys (in every menu). Exits 77 (skipped) without tmux."""
+Usage: walk_host_audio_codec_e2e.py PATH_TO_Q3M [CASES [KEY...]]: CASES, letters of "t"
+(the key tables' check), "f" (the host board and audio test menus) and "o" (the video
+codec menu), runs those cases only ("" or none: all); with keys, only the steps of those
+keys (in every menu walked). Exits 77 (skipped) without tmux."""
 import os
 import re
 import sys
@@ -30,7 +32,8 @@ from menu_walk import Step, error_on, send
 from tmux_pane import Failed, run_cases
 
 Q3M = os.path.abspath(sys.argv[1])
-ONLY = sys.argv[2:]
+ONLY_CASES = sys.argv[2] if len(sys.argv) > 2 else ""
+ONLY = sys.argv[3:]
 
 # The modified function keys of the video codec menu, sent as tmux names them.
 menu_walk.KEY_NAMES |= {"C-F1", "C-F2", "C-F3", "C-NPage", "S-F3", "S-F4", "S-F5", "S-F6", "S-F7", "S-F8"}
@@ -474,9 +477,10 @@ def tables(tmp):
 
 
 def main():
-    return run_cases([("every key of the three key tables has its step", tables),
-                      ("host board test menu and audio test menu", host_and_audio),
-                      ("video codec menu with its tool keys", video_codec)])
+    cases = [("t", "every key of the three key tables has its step", tables),
+             ("f", "host board test menu and audio test menu", host_and_audio),
+             ("o", "video codec menu with its tool keys", video_codec)]
+    return run_cases([(name, case) for letter, name, case in cases if not ONLY_CASES or letter in ONLY_CASES])
 
 
 if __name__ == "__main__":
