@@ -39,6 +39,11 @@ What it holds (names as the program looks for them, without regard to case):
   build's hex file, holding the application the simulated boards hold (sim/sdi_pic_boot.h:
   16 bytes at 0x800), so that their verify passes; GS121xx.dat, the register set the GS
   unit menu loads into the chips;
+- M/FOLBERN OWB UC/TQ27x/PIC/TQ27x.X/dist/default/production/TQ27x.X.production.hex for
+  x N, Q and L: the production code of the codec modules', the host board's and the
+  storage board's PICs that their menus' verify and flash keys load, holding the
+  application the simulated PICs hold as they leave the factory (sim/module_pic.cpp:
+  words 0x200 to 0xFFF), so that their verify passes;
 - GX12G5_HiR_STD.gxc and GX12G5_HiG_STD.gxc, the standard 12.5G presets that the codec
   modules' IP test menu ("A") sets up and saves: the SFP lanes 17 and 19 at 12.5G;
 - M/: drive M: of "make run", with the audio board's image folder
@@ -258,6 +263,37 @@ def pic_firmware(desk):
                 '<REG name="EQ_GAIN" addr="732A" data="207" />', '<REG name="_VERSION" addr="81" data="0" />']))
 
 
+# The application area of the FPGA modules' PICs (14-bit words), and the word each holds
+# as the simulated PIC leaves the factory (sim::ModulePic::FactoryWord).
+MODULE_PIC_APP = range(0x200, 0x1000)
+
+
+def module_pic_factory_word(word):
+    return (word * 7 + 0x123) & 0x3FFF
+
+
+def intel_hex(data, start, record=16):
+    """Intel HEX text of data from byte address start (below 64 KB): data records of
+    record bytes, then the end record."""
+    lines = []
+    for at in range(0, len(data), record):
+        chunk = data[at:at + record]
+        rec = bytes([len(chunk), (start + at) >> 8 & 0xFF, (start + at) & 0xFF, 0]) + chunk
+        lines.append(f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}")
+    return text(lines + [":00000001FF"])
+
+
+def module_pic_code(desk):
+    """The production hex files of the codec modules' (TQ27N), the host board's (TQ27Q)
+    and the storage board's (TQ27L) PICs: the factory application, each word two bytes,
+    low byte first, at byte address twice the word's."""
+    data = b"".join(module_pic_factory_word(w).to_bytes(2, "little") for w in MODULE_PIC_APP)
+    for board in ("TQ27N", "TQ27Q", "TQ27L"):
+        folder = os.path.join(desk, "M", "FOLBERN OWB UC", board, "PIC", board + ".X", "dist", "default",
+                              "production")
+        write(os.path.join(folder, board + ".X.production.hex"), intel_hex(data, 2 * MODULE_PIC_APP[0]))
+
+
 # The standard 12.5G presets: the FPGA's output swing of each.
 STD_PRESETS = (("GX12G5_HiR_STD.gxc", 26), ("GX12G5_HiG_STD.gxc", 22))
 
@@ -288,6 +324,7 @@ def main():
     audio_images(desk)
     storage_images(desk)
     pic_firmware(desk)
+    module_pic_code(desk)
     std_presets(desk)
     return 0
 
