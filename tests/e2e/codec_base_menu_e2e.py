@@ -7,7 +7,7 @@ Usage: codec_base_menu_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
 import sys
 
-from tmux_pane import Failed, keys, main_menu_shown, run_cases, tmux, to_main_menu, wait_for
+from tmux_pane import Failed, base_menu_shown, keys, main_menu_shown, run_cases, tmux, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 
@@ -34,14 +34,10 @@ ROWS = {
 }
 
 
-def menu_shown(lines):
-    return len(lines) >= 20 and lines[1].startswith("  <Sp> Detect HW") and lines[19].startswith("  <W>")
-
-
 def run(tmp):
     to_main_menu(Q3M, tmp)
     keys("-l", "4")
-    lines = wait_for(menu_shown, '"4" did not open the codec base board menu', 30.0)
+    lines = wait_for(base_menu_shown, '"4" did not open the codec base board menu', 30.0)
     for r, want in ROWS.items():
         got = lines[r - 1]
         if r == 7:
@@ -55,7 +51,7 @@ def run(tmp):
         raise Failed(f"the board select is not shown as 1: {lines[8]!r}")
 
     def shows(row, col, text, what):
-        return wait_for(lambda ls: menu_shown(ls) and ls[row - 1][col - 1:col - 1 + len(text)] == text, what, 20.0)
+        return wait_for(lambda ls: base_menu_shown(ls) and ls[row - 1][col - 1:col - 1 + len(text)] == text, what, 20.0)
 
     keys("-l", "-")
     shows(9, 67, " 0", '"-" did not show the board select 0')

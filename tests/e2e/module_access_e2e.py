@@ -11,13 +11,10 @@ Usage: module_access_e2e.py PATH_TO_Q3M. Exits 77 (skipped) without tmux."""
 import os
 import sys
 
-from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, to_main_menu, wait_for
+from tmux_pane import Failed, base_menu_shown, has, keys, main_menu_shown, row, run_cases, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 
-
-def base_menu_shown(lines):
-    return row(lines, 2).startswith("  <Sp> Detect HW") and row(lines, 20).startswith("  <W>")
 
 
 def mem_shown(lines):

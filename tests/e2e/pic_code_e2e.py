@@ -11,21 +11,13 @@ import re
 import sys
 
 import menu_walk
-from tmux_pane import Failed, has, keys, main_menu_shown, row, run_cases, wait_for
+from tmux_pane import Failed, base_menu_shown, has, keys, main_menu_shown, q4m_menu_shown, row, run_cases, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 
 # A verify reads the application area a page at a time over the PIC's 9600-baud line:
 # about 8 s of the program's real time.
 VERIFY_SECONDS = 60.0
-
-
-def base_menu(lines):
-    return row(lines, 2).startswith("  <Sp> Detect HW") and row(lines, 20).startswith("  <W>")
-
-
-def q4m_menu(lines):
-    return row(lines, 1).rstrip() == "Test Q4M"
 
 
 def l4m_pic_menu(lines):
@@ -80,16 +72,16 @@ def verify_in(name, title, back, back_name, reboot=False):
 
 def pic_code(tmp):
     menu_walk.start(Q3M, tmp)
-    step("4", base_menu, "the codec base board menu")
-    verify_in("codec modules' PIC menu", "Test Menu", base_menu, "the codec base board menu")
+    step("4", base_menu_shown, "the codec base board menu")
+    verify_in("codec modules' PIC menu", "Test Menu", base_menu_shown, "the codec base board menu")
     step("q", main_menu_shown, "the main menu")
 
-    step("f", q4m_menu, "the host board test menu")
-    verify_in("host board's PIC menu", "Menu Pic Q4m", q4m_menu, "the host board test menu", reboot=True)
+    step("f", q4m_menu_shown, "the host board test menu")
+    verify_in("host board's PIC menu", "Menu Pic Q4m", q4m_menu_shown, "the host board test menu", reboot=True)
     step("d", l4m_pic_menu, "the storage board's PIC and power menu")
     verify_in("storage board's PIC menu", "Menu Pic L4M", l4m_pic_menu, "the storage board's PIC and power menu",
               reboot=True)
-    step("q", q4m_menu, "the host board test menu")
+    step("q", q4m_menu_shown, "the host board test menu")
     step("q", main_menu_shown, "the main menu")
     menu_walk.quit_program()
 

@@ -222,6 +222,16 @@ def main_menu_shown(lines):
     return any("F9 Param Menu" in l for l in lines) and any("F1 Vconf" in l for l in lines)
 
 
+def base_menu_shown(lines):
+    """the codec base board menu"""
+    return row(lines, 2).startswith("  <Sp> Detect HW") and row(lines, 20).startswith("  <W>")
+
+
+def q4m_menu_shown(lines):
+    """the host board test menu"""
+    return row(lines, 1).rstrip() == "Test Q4M" and row(lines, 18).startswith(" <?> Chk PC/HPS Dpr8K")
+
+
 def run_cases(cases, prefix="q3m-e2e-"):
     """Runs each (name, case) in a temporary folder of its own with a private tmux server,
     calling case(folder), and prints a line per case. Returns the exit code of the test:

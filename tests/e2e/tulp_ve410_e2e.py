@@ -10,7 +10,7 @@ import os
 import sys
 
 import tmux_pane
-from tmux_pane import Failed, keys, main_menu_shown, row, run_cases, to_main_menu, wait_for
+from tmux_pane import Failed, base_menu_shown, keys, main_menu_shown, row, run_cases, to_main_menu, wait_for
 
 Q3M = os.path.abspath(sys.argv[1])
 # The terminal shows the graphics console (its text as text while no picture is drawn):
@@ -18,9 +18,6 @@ Q3M = os.path.abspath(sys.argv[1])
 for name in ("DISPLAY", "WAYLAND_DISPLAY"):
     tmux_pane.ENV.pop(name, None)
 
-
-def base_menu_shown(lines):
-    return len(lines) >= 20 and lines[1].startswith("  <Sp> Detect HW") and lines[19].startswith("  <W>")
 
 
 def tulp_menu_shown(lines):

@@ -50,9 +50,7 @@ def at(r, c, text):
 
 # ---- The codec base board menu ("4") ----
 
-def base_menu(lines):
-    """the codec base board menu"""
-    return row(lines, 2).startswith("  <Sp> Detect HW") and row(lines, 20).startswith("  <W>")
+base_menu = tmux_pane.base_menu_shown
 
 
 def module_shown(text):

@@ -79,9 +79,7 @@ def row(lines, n):
 
 # ---- The host board test menu ----
 
-def q4m_menu(lines):
-    """the host board test menu"""
-    return row(lines, 1).rstrip() == "Test Q4M" and row(lines, 18).startswith(" <?> Chk PC/HPS Dpr8K")
+q4m_menu = tmux_pane.q4m_menu_shown
 
 
 def q4m_at(r, col, text):
