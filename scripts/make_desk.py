@@ -241,6 +241,17 @@ def storage_images(desk):
         write(os.path.join(desk, name), head + body)
 
 
+def intel_hex(data, start, record=16):
+    """Intel HEX text of data from byte address start (below 64 KB): data records of
+    record bytes, then the end record."""
+    lines = []
+    for at in range(0, len(data), record):
+        chunk = data[at:at + record]
+        rec = bytes([len(chunk), (start + at) >> 8 & 0xFF, (start + at) & 0xFF, 0]) + chunk
+        lines.append(f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}")
+    return text(lines + [":00000001FF"])
+
+
 # The build every simulated SDI I/O board runs: type 5, revision 1, component 0x10,
 # bootloader 3, firmware 0123.
 PIC_KEY = "T05R01C10L03_0123"
@@ -254,10 +265,7 @@ def pic_firmware(desk):
     fw_list = text([PIC_KEY + "  " + "  ".join(["0102-0304"] * 4)])
     for name in ("N4mTulp_Pic.dat", "N4mTulp_Pic_Tst.dat"):
         write(os.path.join(desk, "PIC", name), fw_list)
-    data = bytes(range(0x10, 0x20))
-    rec = bytes([len(data), 0x08, 0x00, 0]) + data
-    write(os.path.join(desk, "PIC", PIC_KEY + ".hex"),
-          text([f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}", ":00000001FF"]))
+    write(os.path.join(desk, "PIC", PIC_KEY + ".hex"), intel_hex(bytes(range(0x10, 0x20)), 0x800))
     write(os.path.join(desk, "GS121xx.dat"),
           text(["#GS12141 desk unit", '<REG name="CTRL" addr="1E" data="0" />',
                 '<REG name="EQ_GAIN" addr="732A" data="207" />', '<REG name="_VERSION" addr="81" data="0" />']))
@@ -270,17 +278,6 @@ MODULE_PIC_APP = range(0x200, 0x1000)
 
 def module_pic_factory_word(word):
     return (word * 7 + 0x123) & 0x3FFF
-
-
-def intel_hex(data, start, record=16):
-    """Intel HEX text of data from byte address start (below 64 KB): data records of
-    record bytes, then the end record."""
-    lines = []
-    for at in range(0, len(data), record):
-        chunk = data[at:at + record]
-        rec = bytes([len(chunk), (start + at) >> 8 & 0xFF, (start + at) & 0xFF, 0]) + chunk
-        lines.append(f":{rec.hex().upper()}{(-sum(rec)) & 0xFF:02X}")
-    return text(lines + [":00000001FF"])
 
 
 def module_pic_code(desk):
